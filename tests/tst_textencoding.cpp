@@ -1,0 +1,88 @@
+#include "textencoding.h"
+
+#include <QStringDecoder>
+#include <QtTest>
+
+class TestTextEncoding : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void utf8Validity_data();
+    void utf8Validity();
+    void everyWindows1252ByteRoundTrips();
+    void windows1252AgreesWithTheSystemCodec();
+    void charactersWindows1252LacksAreRefused_data();
+    void charactersWindows1252LacksAreRefused();
+};
+
+void TestTextEncoding::utf8Validity_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("valid");
+
+    QTest::newRow("ASCII") << QByteArray("G01 X1.5 EOB\r\n") << true;
+    QTest::newRow("two, three and four bytes") << QByteArray("\xC3\x98 \xE2\x82\xAC \xF0\x9F\x94\xA7")
+                                               << true;
+    QTest::newRow("long ASCII run then a lone byte") << QByteArray(40, 'A') + "\xD8" << false;
+    QTest::newRow("overlong slash") << QByteArray("\xC0\xAF") << false;
+    QTest::newRow("overlong three-byte") << QByteArray("\xE0\x80\xAF") << false;
+    QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << false;
+    QTest::newRow("beyond U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << false;
+    QTest::newRow("truncated at the end") << QByteArray("ab\xE2\x82") << false;
+    QTest::newRow("continuation without lead") << QByteArray("\x80") << false;
+}
+
+void TestTextEncoding::utf8Validity()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, valid);
+    QCOMPARE(TextCodec::isValidUtf8(bytes), valid);
+}
+
+void TestTextEncoding::everyWindows1252ByteRoundTrips()
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
+    const QByteArray utf8 = TextCodec::windows1252ToUtf8(all);
+    QVERIFY(TextCodec::isValidUtf8(utf8));
+    QCOMPARE(QString::fromUtf8(utf8).size(), 256);
+    QByteArray back;
+    QVERIFY(TextCodec::utf8ToWindows1252(utf8, back));
+    QCOMPARE(back, all);
+}
+
+void TestTextEncoding::windows1252AgreesWithTheSystemCodec()
+{
+    QStringDecoder decoder("windows-1252");
+    QVERIFY(decoder.isValid());
+    for (int b = 0; b < 256; ++b) {
+        const QByteArray byte(1, char(b));
+        const QString ours = QString::fromUtf8(TextCodec::windows1252ToUtf8(byte));
+        const QString system = decoder.decode(byte);
+        if (ours != system)
+            QFAIL(qPrintable(QStringLiteral("byte 0x%1: ours U+%2, system U+%3")
+                                     .arg(b, 2, 16, QLatin1Char('0'))
+                                     .arg(ours.at(0).unicode(), 4, 16, QLatin1Char('0'))
+                                     .arg(system.isEmpty() ? 0 : system.at(0).unicode(), 4, 16,
+                                          QLatin1Char('0'))));
+    }
+}
+
+void TestTextEncoding::charactersWindows1252LacksAreRefused_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Greek omega") << QStringLiteral("(R \u03A9)");
+    QTest::newRow("outside the BMP") << QStringLiteral("(\U0001F527)");
+}
+
+void TestTextEncoding::charactersWindows1252LacksAreRefused()
+{
+    QFETCH(QString, text);
+    QByteArray out;
+    QVERIFY(!TextCodec::utf8ToWindows1252(text.toUtf8(), out));
+}
+
+QTEST_GUILESS_MAIN(TestTextEncoding)
+#include "tst_textencoding.moc"

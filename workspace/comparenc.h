@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QLocale>
+
+// Cuts a text at every "EOB" in any letter case, left to right, dropping the markers. k markers
+// give k + 1 pieces, empty ones included; an empty text gives none. The pieces are views into
+// the text, nothing is copied.
+class BlockSplitter
+{
+public:
+    explicit BlockSplitter(QByteArrayView text);
+
+    bool next(QByteArrayView &piece); // false once every piece has been given
+
+private:
+    QByteArrayView text;
+    qsizetype pos;
+};
+
+// Equality of two UTF-8 blocks ignoring letter case as the given locale lowercases text;
+// spaces, line ends and every other difference count.
+class CaseRule
+{
+public:
+    explicit CaseRule(const QLocale &locale);
+    static CaseRule forSystemLocale();
+
+    bool same(QByteArrayView a, QByteArrayView b) const;
+
+private:
+    bool sameByLocale(QByteArrayView a, QByteArrayView b) const;
+
+    QLocale locale;
+    bool asciiFoldsPlainly; // false where the locale lowercases I or i specially
+};
+
+// The report over the first n blocks: "Line <i> : Similar" or "Line <i> : Not similar", each
+// ending in "\r\n". A block that exists in one text only is not similar; the report ends early
+// where neither text has a block left.
+QByteArray compareReport(QByteArrayView text1, QByteArrayView text2, qint32 n,
+                         const CaseRule &rule);

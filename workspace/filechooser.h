@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// The open-file dialog as the load procedure sees it. One chooser serves both sides and keeps
+// its file name between showings; a cancelled showing leaves fileName() blank.
+class FileChooser
+{
+public:
+    virtual ~FileChooser() = default;
+
+    virtual void setDialogTitle(const QString &title) = 0;
+    virtual void setFilter(const QString &filter) = 0; // "Description|pattern|Description|pattern"
+    virtual void setFilterIndex(int index) = 0;        // 1-based
+    virtual void setInitDir(const QString &dir) = 0;
+    virtual void showOpen() = 0; // modal; returns when the user has chosen or cancelled
+    virtual QString fileName() const = 0;
+};

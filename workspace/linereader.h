@@ -1,0 +1,44 @@
+#pragma once
+
+#include "textencoding.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+// Text-mode line input. A line ends at a carriage return or at a carriage return followed by a
+// line feed; the ending is not part of the line, a bare line feed is, and a last line without an
+// ending still counts. Lines come back as UTF-8.
+class LineReader
+{
+public:
+    virtual ~LineReader() = default;
+
+    virtual bool open(const QString &path) = 0; // false: errorString() says why
+    virtual bool atEnd() const = 0;
+    virtual QByteArrayView readLine() = 0; // valid until the next call or close()
+    virtual void close() = 0;
+
+    virtual QString errorString() const = 0;
+    virtual TextEncoding encoding() const = 0; // of the file last opened
+    virtual qsizetype sizeHint() const = 0;    // UTF-8 bytes of the open file
+};
+
+// Reads a file from disk: all of it at open, decoded by TextCodec's rule.
+class FileLineReader : public LineReader
+{
+public:
+    bool open(const QString &path) override;
+    bool atEnd() const override;
+    QByteArrayView readLine() override;
+    void close() override;
+
+    QString errorString() const override { return error; }
+    TextEncoding encoding() const override { return fileEncoding; }
+    qsizetype sizeHint() const override { return text.size(); }
+
+private:
+    QByteArray text;
+    qsizetype pos = 0;
+    QString error;
+    TextEncoding fileEncoding = TextEncoding::Utf8;
+};

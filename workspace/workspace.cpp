@@ -1,0 +1,114 @@
+#include "workspace.h"
+
+#include "comparenc.h"
+
+#include <QDir>
+
+#include <new>
+
+namespace {
+
+const QString kFilter = QStringLiteral("CNC Files (*.cnc)|*.cnc|NC Files (*.nc)|*.nc");
+constexpr QByteArrayView kLineEnd = "\r\n";
+
+// Only spaces count as blank padding around a path, as the chooser returns it.
+bool isBlankPath(const QString &path)
+{
+    for (const QChar ch : path) {
+        if (ch != QLatin1Char(' '))
+            return false;
+    }
+    return true;
+}
+
+QString failure(const QString &path, const QString &reason)
+{
+    return QStringLiteral("Cannot open \"%1\":\n%2").arg(QDir::toNativeSeparators(path), reason);
+}
+
+} // namespace
+
+Workspace::Workspace(FileChooser &chooser, LineReader &reader, PaneText &f1, PaneText &f2,
+                     PaneText &rr, QString programDir)
+    : chooser(chooser),
+      reader(reader),
+      rr(rr),
+      programDir(std::move(programDir)),
+      side1{"Select FIRST File", f1, {}},
+      side2{"Select SECOND File", f2, {}}
+{
+}
+
+void Workspace::initialise()
+{
+    for (Side *side : {&side1, &side2}) {
+        side->sFile.clear();
+        side->bLoaded = false;
+        side->nLines = 0;
+        side->encoding = TextEncoding::Utf8;
+    }
+}
+
+LoadResult Workspace::loadFile1()
+{
+    return load(side1);
+}
+
+LoadResult Workspace::loadFile2()
+{
+    return load(side2);
+}
+
+LoadResult Workspace::load(Side &side)
+{
+    chooser.setDialogTitle(QString::fromLatin1(side.dialogTitle));
+    chooser.setFilter(kFilter);
+    chooser.setFilterIndex(1);
+    chooser.setInitDir(programDir);
+    chooser.showOpen();
+    side.sFile = chooser.fileName();
+    side.pane.clear();
+    if (isBlankPath(side.sFile))
+        return {LoadResult::NothingChosen, {}};
+
+    if (!reader.open(side.sFile))
+        return {LoadResult::Failed, failure(side.sFile, reader.errorString())};
+
+    // The count and the pane change only once the whole file has been read.
+    qint32 count = 0;
+    QByteArray text;
+    try {
+        text.reserve(reader.sizeHint() + reader.sizeHint() / 16 + kLineEnd.size());
+        while (!reader.atEnd()) {
+            if (count == lineLimit) {
+                reader.close();
+                return {LoadResult::Failed,
+                        failure(side.sFile, QStringLiteral("It has more than %L1 lines, more than "
+                                                           "Velkor can count.")
+                                                .arg(lineLimit))};
+            }
+            text.append(reader.readLine());
+            text.append(kLineEnd);
+            ++count;
+        }
+    } catch (const std::bad_alloc &) {
+        reader.close();
+        return {LoadResult::Failed,
+                failure(side.sFile, QStringLiteral("The file is too large to hold in memory."))};
+    }
+    const TextEncoding encoding = reader.encoding();
+    reader.close();
+
+    side.pane.setUtf8Text(std::move(text));
+    side.nLines = count;
+    side.encoding = encoding;
+    side.bLoaded = true;
+    return {LoadResult::Loaded, {}};
+}
+
+void Workspace::CompareNC()
+{
+    const qint32 n = std::min(side1.nLines, side2.nLines);
+    rr.setUtf8Text(compareReport(side1.pane.utf8Text(), side2.pane.utf8Text(), n,
+                                 CaseRule::forSystemLocale()));
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "filechooser.h"
+#include "linereader.h"
+#include "panetext.h"
+#include "textencoding.h"
+
+#include <QString>
+
+#include <limits>
+
+// What a load did, for the window to show.
+struct LoadResult
+{
+    enum Kind { Loaded, NothingChosen, Failed };
+    Kind kind = NothingChosen;
+    QString message; // set when Failed: the path and what went wrong
+};
+
+// The two files side by side: what was chosen and loaded for each side, the load procedure that
+// reads a file into its pane, and the block comparison that writes the report pane.
+class Workspace
+{
+public:
+    static constexpr qint32 maxLines = std::numeric_limits<qint32>::max();
+
+    Workspace(FileChooser &chooser, LineReader &reader, PaneText &f1, PaneText &f2, PaneText &rr,
+              QString programDir);
+
+    void initialise();
+    LoadResult loadFile1();
+    LoadResult loadFile2();
+    void CompareNC();
+
+    const QString &sFile1() const { return side1.sFile; }
+    const QString &sFile2() const { return side2.sFile; }
+    bool bLoaded1() const { return side1.bLoaded; }
+    bool bLoaded2() const { return side2.bLoaded; }
+    qint32 nLines1() const { return side1.nLines; }
+    qint32 nLines2() const { return side2.nLines; }
+    TextEncoding encoding1() const { return side1.encoding; }
+    TextEncoding encoding2() const { return side2.encoding; }
+
+    // Lets tests reach the line limit without a file of two thousand million lines.
+    void setLineLimit(qint32 limit) { lineLimit = limit; }
+
+private:
+    struct Side
+    {
+        const char *dialogTitle;
+        PaneText &pane;
+        QString sFile;
+        bool bLoaded = false;
+        qint32 nLines = 0;
+        TextEncoding encoding = TextEncoding::Utf8;
+    };
+
+    LoadResult load(Side &side);
+
+    FileChooser &chooser;
+    LineReader &reader;
+    PaneText &rr;
+    QString programDir;
+    qint32 lineLimit = maxLines;
+    Side side1;
+    Side side2;
+};
