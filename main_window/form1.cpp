@@ -1,0 +1,267 @@
+#include "form1.h"
+
+#include "pane.h"
+#include "twips.h"
+
+#include <QAction>
+#include <QMenuBar>
+#include <QToolBar>
+
+#include <array>
+
+const QString Form1::caption = QStringLiteral("Velkor v1.0");
+
+namespace {
+
+constexpr float kDesignClientWidth = 7755;
+constexpr float kDesignClientHeight = 3660;
+constexpr float kMargin = 100;
+constexpr double kReportToolbarFactor = 2.3;
+
+struct ToolbarButton
+{
+    const char *tag;
+    const char *toolTip;
+};
+
+// Left to right; each button's key, tag and image key are the same.
+constexpr std::array<ToolbarButton, 5> kToolbarButtons = {{
+        {"open1", "Open File 1"},
+        {"open2", "Open File 2"},
+        {"save", "Save"},
+        {"comp", "Compare Files"},
+        {"help", "Help"},
+}};
+
+const QColor kImageMaskColour(192, 192, 192);
+
+} // namespace
+
+Form1::Form1(WindowServices services, QString programDir)
+    : Form(LivesOn),
+      f1(new Pane(client())),
+      f2(new Pane(client())),
+      rr(new Pane(client())),
+      services(services),
+      ws(services.chooser, reader, *f1, *f2, *rr, std::move(programDir))
+{
+    setWindowTitle(caption);
+    setWindowIcon(QIcon(QStringLiteral(":/velkor.ico")));
+    createImageList();
+    createActions();
+    createMenus();
+    createToolbar();
+    createPanes();
+    setClientSize(kDesignClientWidth, kDesignClientHeight);
+}
+
+Form1::~Form1()
+{
+    delete help;
+    delete about;
+}
+
+void Form1::createImageList()
+{
+    for (const ToolbarButton &button : kToolbarButtons) {
+        QPixmap image(QStringLiteral(":/%1.bmp").arg(QLatin1String(button.tag)));
+        image.setMask(image.createMaskFromColor(kImageMaskColour));
+        ImageList1.insert(QLatin1String(button.tag), QIcon(image));
+    }
+}
+
+void Form1::createActions()
+{
+    struct MenuRow
+    {
+        QAction *&item;
+        const char *text;
+        QKeySequence shortcut;
+        void (Form1::*command)();
+    };
+    const MenuRow rows[] = {
+            {mnuOpen1, "Open File &1", QKeySequence(Qt::CTRL | Qt::Key_F1), &Form1::openFile1},
+            {mnuOpen2, "Open File &2", QKeySequence(Qt::CTRL | Qt::Key_F2), &Form1::openFile2},
+            {mnuSave, "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), &Form1::save},
+            {mnuExit, "E&xit", QKeySequence(Qt::CTRL | Qt::Key_X), &Form1::exitProgram},
+            {mnuCompare, "&Compare", QKeySequence(Qt::CTRL | Qt::Key_R), &Form1::compare},
+            {mnuHelp, "&Help", QKeySequence(Qt::Key_F1), &Form1::showHelp},
+            {mnuTechSupp, "&Technical Support", QKeySequence(), &Form1::techSupport},
+            {mnuAbout, "&About", QKeySequence(), &Form1::showAbout},
+    };
+    for (const MenuRow &row : rows) {
+        row.item = new QAction(QString::fromLatin1(row.text), this);
+        row.item->setShortcut(row.shortcut);
+        row.item->setShortcutContext(Qt::WindowShortcut);
+        connect(row.item, &QAction::triggered, this, row.command);
+    }
+    mnuSep01 = new QAction(this);
+    mnuSep01->setSeparator(true);
+}
+
+void Form1::createMenus()
+{
+    mnuFileMenu = menuBar()->addMenu(QStringLiteral("&File"));
+    mnuFileMenu->addActions({mnuOpen1, mnuOpen2, mnuSave, mnuSep01, mnuExit});
+    mnuToolsMenu = menuBar()->addMenu(QStringLiteral("&Tools"));
+    mnuToolsMenu->addAction(mnuCompare);
+    mnuHelpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
+    mnuHelpMenu->addActions({mnuHelp, mnuTechSupp, mnuAbout});
+}
+
+void Form1::createToolbar()
+{
+    Toolbar1 = new QToolBar(client());
+    Toolbar1->setMovable(false);
+    Toolbar1->setFloatable(false);
+    Toolbar1->setIconSize(QSize(28, 28));
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    // Snug around the 28-pixel images: the report pane's height is measured against this.
+    Toolbar1->setStyleSheet(QStringLiteral("QToolBar { border: 0; padding: 0; spacing: 0; }"
+                                           "QToolButton { padding: 1px; margin: 0; }"));
+    for (const ToolbarButton &button : kToolbarButtons) {
+        const QString tag = QLatin1String(button.tag);
+        QAction *action = Toolbar1->addAction(ImageList1.value(tag), QString::fromLatin1(button.toolTip));
+        action->setObjectName(tag);
+        action->setData(tag);
+        action->setToolTip(QString::fromLatin1(button.toolTip));
+    }
+    connect(Toolbar1, &QToolBar::actionTriggered, this, &Form1::toolbar1ButtonClick);
+}
+
+void Form1::createPanes()
+{
+    QList<QKeySequence> menuKeys;
+    for (const QAction *item : {mnuOpen1, mnuOpen2, mnuSave, mnuExit, mnuCompare, mnuHelp})
+        menuKeys.append(item->shortcut());
+    const std::array<std::pair<Pane *, const char *>, 3> panes = {
+            {{f1, "f1"}, {f2, "f2"}, {rr, "rr"}}};
+    for (const auto &[pane, name] : panes) {
+        pane->setObjectName(QLatin1String(name));
+        pane->reserveKeys(menuKeys);
+    }
+    setTabOrder(f1, f2);
+    setTabOrder(f2, rr);
+    f1->setFocus();
+}
+
+void Form1::formLoad()
+{
+    centreOnScreen();
+    setNormalState();
+    ws.initialise();
+}
+
+// Both halves are measured on the window's outer size; the panes together reach a little past
+// the client area and rely on their scroll bars rather than an exact fit.
+void Form1::formResize()
+{
+    if (isMinimized())
+        return;
+    Toolbar1->setGeometry(0, 0, client()->width(), Toolbar1->sizeHint().height());
+    const float w = outerWidth();
+    const float h = outerHeight();
+    const float t = Twips::height(Toolbar1);
+
+    Twips::setTop(f1, t);
+    Twips::setLeft(f1, 0);
+    Twips::setWidth(f1, w / 2);
+    Twips::setHeight(f1, h / 2);
+
+    Twips::setTop(f2, t);
+    Twips::setLeft(f2, Twips::width(f1));
+    Twips::setWidth(f2, w / 2 - kMargin);
+    Twips::setHeight(f2, h / 2);
+
+    Twips::setTop(rr, t + Twips::height(f1));
+    Twips::setLeft(rr, 0);
+    Twips::setWidth(rr, w - kMargin);
+    Twips::setHeight(rr, float(double(h / 2) - kReportToolbarFactor * double(t)));
+}
+
+void Form1::toolbar1ButtonClick(QAction *button)
+{
+    struct TagCommand
+    {
+        const char *tag;
+        void (Form1::*command)();
+    };
+    static constexpr TagCommand dispatch[] = {
+            {"open1", &Form1::openFile1}, {"open2", &Form1::openFile2}, {"save", &Form1::save},
+            {"comp", &Form1::compare},    {"help", &Form1::showHelp},
+    };
+    const QString tag = button->data().toString();
+    for (const TagCommand &entry : dispatch) {
+        if (tag == QLatin1String(entry.tag)) {
+            (this->*entry.command)();
+            return;
+        }
+    }
+}
+
+void Form1::openFile1()
+{
+    showLoadResult(ws.loadFile1());
+}
+
+void Form1::openFile2()
+{
+    showLoadResult(ws.loadFile2());
+}
+
+void Form1::showLoadResult(const LoadResult &result)
+{
+    if (result.kind == LoadResult::Failed)
+        warn(result.message);
+}
+
+void Form1::warn(const QString &text)
+{
+    services.messages.show(this, text, MessageBoxes::Warning, windowTitle());
+}
+
+void Form1::save() { }
+
+void Form1::compare()
+{
+    struct Guard
+    {
+        bool loaded1;
+        bool loaded2;
+        const char *text;
+    };
+    static constexpr Guard guards[] = {
+            {true, false, "Select file 2."},
+            {false, true, "Select file 1."},
+            {false, false, "Select TWO files."},
+    };
+    for (const Guard &guard : guards) {
+        if (ws.bLoaded1() == guard.loaded1 && ws.bLoaded2() == guard.loaded2) {
+            warn(QString::fromLatin1(guard.text));
+            return;
+        }
+    }
+    ws.CompareNC();
+}
+
+void Form1::exitProgram()
+{
+    services.programEnd.end();
+}
+
+void Form1::showHelp()
+{
+    hideForm();
+    if (!help)
+        help = new frmHelp(this);
+    help->showForm();
+}
+
+void Form1::techSupport() { }
+
+void Form1::showAbout()
+{
+    if (!about)
+        about = new frmAbout(this);
+    about->showForm();
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "form.h"
+#include "frmabout.h"
+#include "frmhelp.h"
+#include "linereader.h"
+#include "services.h"
+#include "workspace.h"
+
+#include <QHash>
+#include <QIcon>
+#include <QPointer>
+
+class Pane;
+class QAction;
+class QMenu;
+class QToolBar;
+
+// The start-up window: the toolbar, the two file panes side by side and the report pane below,
+// the menus, and the commands behind them.
+class Form1 : public Form
+{
+    Q_OBJECT
+
+public:
+    Form1(WindowServices services, QString programDir);
+    ~Form1() override;
+
+    static const QString caption;
+
+    Workspace &workspace() { return ws; }
+    frmHelp *helpWindow() const { return help; }
+    frmAbout *aboutWindow() const { return about; }
+
+    Pane *f1;
+    Pane *f2;
+    Pane *rr;
+    QToolBar *Toolbar1;
+    QHash<QString, QIcon> ImageList1;
+
+    QMenu *mnuFileMenu;
+    QMenu *mnuToolsMenu;
+    QMenu *mnuHelpMenu;
+    QAction *mnuOpen1;
+    QAction *mnuOpen2;
+    QAction *mnuSave;
+    QAction *mnuSep01;
+    QAction *mnuExit;
+    QAction *mnuCompare;
+    QAction *mnuHelp;
+    QAction *mnuTechSupp;
+    QAction *mnuAbout;
+
+    void openFile1();
+    void openFile2();
+    void save();
+    void compare();
+    void exitProgram();
+    void showHelp();
+    void techSupport();
+    void showAbout();
+
+    void toolbar1ButtonClick(QAction *button);
+
+protected:
+    void formLoad() override;
+    void formResize() override;
+
+private:
+    void createImageList();
+    void createActions();
+    void createMenus();
+    void createToolbar();
+    void createPanes();
+    void showLoadResult(const LoadResult &result);
+    void warn(const QString &text);
+
+    WindowServices services;
+    FileLineReader reader;
+    Workspace ws;
+    QPointer<frmHelp> help;
+    QPointer<frmAbout> about;
+};

@@ -1,0 +1,105 @@
+#include "pane.h"
+
+#include <Qsci/qscicommandset.h>
+
+#include <QFontDatabase>
+#include <QKeyEvent>
+
+namespace {
+
+QFont paneFont()
+{
+    QFont font(QStringLiteral("Fixedsys"), 9);
+    if (!QFontInfo(font).fixedPitch() || QFontInfo(font).family() != font.family()) {
+        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        font.setPointSize(9);
+    }
+    return font;
+}
+
+} // namespace
+
+Pane::Pane(QWidget *parent) : QsciScintilla(parent)
+{
+    setUtf8(true);
+    setEolMode(EolWindows); // Enter types "\r\n", as in a loaded file
+    setWrapMode(WrapNone);
+    setFont(paneFont());
+    for (int margin = 0; margin < margins(); ++margin)
+        setMarginWidth(margin, 0);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+QByteArrayView Pane::utf8Text()
+{
+    const auto length = qsizetype(SendScintilla(SCI_GETLENGTH));
+    if (length == 0)
+        return {};
+    return QByteArrayView(static_cast<const char *>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER)),
+                          length);
+}
+
+// Loading is not an edit the user can undo, and recording it would keep a second copy of the
+// whole text in the undo history.
+void Pane::setUtf8Text(QByteArray text)
+{
+    SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
+    SendScintilla(SCI_CLEARALL);
+    SendScintilla(SCI_APPENDTEXT, uintptr_t(text.size()), text.constData());
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
+    SendScintilla(SCI_GOTOPOS, 0UL);
+}
+
+void Pane::clear()
+{
+    setUtf8Text(QByteArray());
+}
+
+void Pane::reserveKeys(const QList<QKeySequence> &keys)
+{
+    reserved = keys;
+    for (const QKeySequence &key : keys) {
+        if (QsciCommand *command = standardCommands()->boundTo(key[0].toCombined())) {
+            if (command->key() == key[0].toCombined())
+                command->setKey(0);
+            else
+                command->setAlternateKey(0);
+        }
+    }
+}
+
+bool Pane::isReserved(const QKeyEvent *event) const
+{
+    const QKeySequence pressed(event->keyCombination());
+    for (const QKeySequence &key : reserved) {
+        if (key.matches(pressed) == QKeySequence::ExactMatch)
+            return true;
+    }
+    return false;
+}
+
+bool Pane::event(QEvent *event)
+{
+    // Left unaccepted, the shortcut override lets the window's shortcut fire.
+    if (event->type() == QEvent::ShortcutOverride && isReserved(static_cast<QKeyEvent *>(event))) {
+        event->ignore();
+        return false;
+    }
+    return QsciScintilla::event(event);
+}
+
+// Tab and Shift+Tab move between the panes, as between a window's text boxes.
+void Pane::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Tab && mods == Qt::NoModifier)
+        || (event->key() == Qt::Key_Backtab && (mods == Qt::ShiftModifier || mods == Qt::NoModifier))) {
+        QWidget::focusNextPrevChild(event->key() == Qt::Key_Tab);
+        return;
+    }
+    QsciScintilla::keyPressEvent(event);
+}

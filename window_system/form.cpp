@@ -1,0 +1,120 @@
+#include "form.h"
+
+#include "twips.h"
+
+#include <QMenuBar>
+#include <QMouseEvent>
+
+Form::Form(Lifetime lifetime, QWidget *parent)
+    : QMainWindow(parent, Qt::Window), clientArea(new QWidget(this))
+{
+    if (lifetime == DestroyedOnUnload)
+        setAttribute(Qt::WA_DeleteOnClose);
+    setCentralWidget(clientArea);
+    clientArea->installEventFilter(this);
+}
+
+void Form::showForm()
+{
+    if (!loaded) {
+        loaded = true;
+        winId(); // the native window knows its frame, so the load handler sees the outer size
+        formLoad();
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+void Form::hideForm()
+{
+    hide();
+}
+
+void Form::unload()
+{
+    close();
+}
+
+void Form::setClientSize(float widthTwips, float heightTwips)
+{
+    const int menuHeight = menuWidget() ? menuWidget()->sizeHint().height() : 0;
+    resize(Twips::toPixels(widthTwips), Twips::toPixels(heightTwips) + menuHeight);
+}
+
+float Form::outerLeft() const
+{
+    return Twips::fromPixels(frameGeometry().x());
+}
+
+float Form::outerTop() const
+{
+    return Twips::fromPixels(frameGeometry().y());
+}
+
+float Form::outerWidth() const
+{
+    return Twips::fromPixels(frameGeometry().width());
+}
+
+float Form::outerHeight() const
+{
+    return Twips::fromPixels(frameGeometry().height());
+}
+
+// move() places a window by its frame, so these set the outer position.
+void Form::setOuterLeft(float twips)
+{
+    move(Twips::toPixels(twips), pos().y());
+}
+
+void Form::setOuterTop(float twips)
+{
+    move(pos().x(), Twips::toPixels(twips));
+}
+
+void Form::centreOnScreen()
+{
+    setOuterLeft((Twips::screenWidth() - outerWidth()) / 2);
+    setOuterTop((Twips::screenHeight() - outerHeight()) / 2);
+}
+
+void Form::setNormalState()
+{
+    setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized
+                                     | Qt::WindowFullScreen));
+}
+
+void Form::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    formResize();
+}
+
+void Form::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        formResize();
+}
+
+// A click reaches the form only when it both starts and ends on the client area itself, not on
+// one of its controls (a label lets its clicks through to its parent; they are dropped here).
+bool Form::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == clientArea
+        && (event->type() == QEvent::MouseButtonPress
+            || event->type() == QEvent::MouseButtonRelease)) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        const bool onBackground = mouse->button() == Qt::LeftButton
+                && clientArea->childAt(mouse->position().toPoint()) == nullptr;
+        if (event->type() == QEvent::MouseButtonPress) {
+            pressedOnBackground = onBackground;
+        } else if (pressedOnBackground && onBackground) {
+            pressedOnBackground = false;
+            formClick();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,57 @@
+#include "qtservices.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+void QtFileChooser::setFilter(const QString &filter)
+{
+    filters = nameFilters(filter);
+}
+
+QStringList QtFileChooser::nameFilters(const QString &filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList result;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString &description = parts.at(i);
+        const QString &pattern = parts.at(i + 1);
+        // The dialog takes its patterns from the parentheses of each entry.
+        const QString shown = QStringLiteral("(%1)").arg(pattern);
+        result.append(description.endsWith(shown) ? description
+                                                  : QStringLiteral("%1 %2").arg(description, shown));
+    }
+    return result;
+}
+
+void QtFileChooser::showOpen()
+{
+    QFileDialog dialog(QApplication::activeWindow(), dialogTitle, initDir);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(QStringLiteral("cnc"));
+    dialog.setNameFilters(filters);
+    if (filterIndex >= 1 && filterIndex <= filters.size())
+        dialog.selectNameFilter(filters.at(filterIndex - 1));
+    if (!name.isEmpty())
+        dialog.selectFile(QFileInfo(name).fileName());
+    name = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+            ? dialog.selectedFiles().constFirst()
+            : QString();
+}
+
+void QtMessageBoxes::show(QWidget *parent, const QString &text, Icon icon, const QString &title)
+{
+    QMessageBox box(icon == Warning ? QMessageBox::Warning : QMessageBox::Information, title, text,
+                    QMessageBox::Ok, parent);
+    box.exec();
+}
+
+void QtProgramEnd::end()
+{
+    // Leaves the event loop without closing any window first, so no close handler runs.
+    for (QWidget *window : QApplication::topLevelWidgets())
+        window->hide();
+    QCoreApplication::exit(0);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "services.h"
+
+#include <QStringList>
+
+class QtFileChooser : public FileChooser
+{
+public:
+    void setDialogTitle(const QString &title) override { dialogTitle = title; }
+    void setFilter(const QString &filter) override;
+    void setFilterIndex(int index) override { filterIndex = index; }
+    void setInitDir(const QString &dir) override { initDir = dir; }
+    void showOpen() override;
+    QString fileName() const override { return name; }
+
+    // A filter in "Description|pattern|..." form as the dialog's list of name filters.
+    static QStringList nameFilters(const QString &filter);
+
+private:
+    QString dialogTitle;
+    QStringList filters;
+    int filterIndex = 1;
+    QString initDir;
+    QString name;
+};
+
+class QtMessageBoxes : public MessageBoxes
+{
+public:
+    void show(QWidget *parent, const QString &text, Icon icon, const QString &title) override;
+};
+
+class QtProgramEnd : public ProgramEnd
+{
+public:
+    void end() override;
+};
