@@ -136,9 +136,9 @@ QImage helpPage()
     body.setPixelSize(14);
     p.setFont(body);
     const QStringList bullets = {
-        "Velkor is an NC file editor.",
-        "It also compares two NC/CNC files block by block.",
-        "It serves the CNC files of any CAM program whose blocks end in EOB.",
+            "Velkor is an NC file editor.",
+            "It also compares two NC/CNC files block by block.",
+            "It serves the CNC files of any CAM program whose blocks end in EOB.",
     };
     int y = 76;
     for (const QString &text : bullets) {

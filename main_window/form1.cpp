@@ -121,7 +121,8 @@ void Form1::createToolbar()
                                            "QToolButton { padding: 1px; margin: 0; }"));
     for (const ToolbarButton &button : kToolbarButtons) {
         const QString tag = QLatin1String(button.tag);
-        QAction *action = Toolbar1->addAction(ImageList1.value(tag), QString::fromLatin1(button.toolTip));
+        QAction *action
+                = Toolbar1->addAction(ImageList1.value(tag), QString::fromLatin1(button.toolTip));
         action->setObjectName(tag);
         action->setData(tag);
         action->setToolTip(QString::fromLatin1(button.toolTip));
@@ -134,8 +135,8 @@ void Form1::createPanes()
     QList<QKeySequence> menuKeys;
     for (const QAction *item : {mnuOpen1, mnuOpen2, mnuSave, mnuExit, mnuCompare, mnuHelp})
         menuKeys.append(item->shortcut());
-    const std::array<std::pair<Pane *, const char *>, 3> panes = {
-            {{f1, "f1"}, {f2, "f2"}, {rr, "rr"}}};
+    const std::array<std::pair<Pane *, const char *>, 3> panes
+            = {{{f1, "f1"}, {f2, "f2"}, {rr, "rr"}}};
     for (const auto &[pane, name] : panes) {
         pane->setObjectName(QLatin1String(name));
         pane->reserveKeys(menuKeys);

@@ -38,8 +38,8 @@ QByteArrayView Pane::utf8Text()
     const auto length = qsizetype(SendScintilla(SCI_GETLENGTH));
     if (length == 0)
         return {};
-    return QByteArrayView(static_cast<const char *>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER)),
-                          length);
+    return QByteArrayView(
+            static_cast<const char *>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER)), length);
 }
 
 // Loading is not an edit the user can undo, and recording it would keep a second copy of the
@@ -97,7 +97,8 @@ void Pane::keyPressEvent(QKeyEvent *event)
 {
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     if ((event->key() == Qt::Key_Tab && mods == Qt::NoModifier)
-        || (event->key() == Qt::Key_Backtab && (mods == Qt::ShiftModifier || mods == Qt::NoModifier))) {
+        || (event->key() == Qt::Key_Backtab
+            && (mods == Qt::ShiftModifier || mods == Qt::NoModifier))) {
         QWidget::focusNextPrevChild(event->key() == Qt::Key_Tab);
         return;
     }

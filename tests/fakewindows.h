@@ -38,7 +38,7 @@ class WindowFixture
 {
 public:
     WindowFixture()
-        : form(std::make_unique<Form1>(WindowServices{chooser, messages, programEnd}, dir.path()))
+        : form(std::make_unique<Form1>(WindowServices {chooser, messages, programEnd}, dir.path()))
     {
         form->showForm();
         if (!QTest::qWaitForWindowExposed(form.get()))

@@ -64,20 +64,22 @@ void TestCompareNC::splitsAtEveryMarker_data()
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QList<QByteArray>>("pieces");
 
-    QTest::newRow("empty text has no pieces") << QByteArray() << QList<QByteArray>{};
-    QTest::newRow("no marker is one piece") << QByteArray("G00\r\n") << QList<QByteArray>{"G00\r\n"};
-    QTest::newRow("a lone marker gives two empty pieces") << QByteArray("EOB")
-                                                          << QList<QByteArray>{"", ""};
+    QTest::newRow("empty text has no pieces") << QByteArray() << QList<QByteArray> {};
+    QTest::newRow("no marker is one piece")
+            << QByteArray("G00\r\n") << QList<QByteArray> {"G00\r\n"};
+    QTest::newRow("a lone marker gives two empty pieces")
+            << QByteArray("EOB") << QList<QByteArray> {"", ""};
     QTest::newRow("any letter case cuts")
-            << QByteArray("aEOBbeobcEoBd") << QList<QByteArray>{"a", "b", "c", "d"};
+            << QByteArray("aEOBbeobcEoBd") << QList<QByteArray> {"a", "b", "c", "d"};
     QTest::newRow("two adjacent markers give an empty block")
-            << QByteArray("aEOBEOBb") << QList<QByteArray>{"a", "", "b"};
+            << QByteArray("aEOBEOBb") << QList<QByteArray> {"a", "", "b"};
     QTest::newRow("near misses do not cut")
-            << QByteArray("EO B EOEOB EEOBB E0B") << QList<QByteArray>{"EO B EO", " E", "B E0B"};
+            << QByteArray("EO B EOEOB EEOBB E0B") << QList<QByteArray> {"EO B EO", " E", "B E0B"};
     QTest::newRow("line ends stay in the pieces")
-            << QByteArray("G0 EOB\r\nG1 EOB\r\n") << QList<QByteArray>{"G0 ", "\r\nG1 ", "\r\n"};
-    QTest::newRow("markers next to UTF-8") << QByteArray("\xC3\x98" "EOB\xC3\x98")
-                                           << QList<QByteArray>{"\xC3\x98", "\xC3\x98"};
+            << QByteArray("G0 EOB\r\nG1 EOB\r\n") << QList<QByteArray> {"G0 ", "\r\nG1 ", "\r\n"};
+    QTest::newRow("markers next to UTF-8") << QByteArray("\xC3\x98"
+                                                         "EOB\xC3\x98")
+                                           << QList<QByteArray> {"\xC3\x98", "\xC3\x98"};
 }
 
 void TestCompareNC::splitsAtEveryMarker()
@@ -99,20 +101,22 @@ void TestCompareNC::reportsLoadedFiles_data()
     QTest::addColumn<QByteArray>("file2");
     QTest::addColumn<QByteArray>("report");
 
-    QTest::newRow("equal blocks")
-            << QByteArray("G00 X0 EOB\r\nG01 X5 EOB\r\n") << QByteArray("G00 X0 EOB\r\nG01 X5 EOB\r\n")
-            << QByteArray("Line 1 : Similar\r\nLine 2 : Similar\r\n");
+    QTest::newRow("equal blocks") << QByteArray("G00 X0 EOB\r\nG01 X5 EOB\r\n")
+                                  << QByteArray("G00 X0 EOB\r\nG01 X5 EOB\r\n")
+                                  << QByteArray("Line 1 : Similar\r\nLine 2 : Similar\r\n");
     QTest::newRow("lower-case markers cut and letter case is ignored")
-            << QByteArray("G00 X0 EOB\r\nG01 X5 EOB\r\n") << QByteArray("g00 x0 eob\r\nG01 X6 EOB\r\n")
+            << QByteArray("G00 X0 EOB\r\nG01 X5 EOB\r\n")
+            << QByteArray("g00 x0 eob\r\nG01 X6 EOB\r\n")
             << QByteArray("Line 1 : Similar\r\nLine 2 : Not similar\r\n");
-    QTest::newRow("two spaces against one") << QByteArray("G00 X0 EOB\r\n")
-                                            << QByteArray("G00  X0 EOB\r\n")
-                                            << QByteArray("Line 1 : Not similar\r\n");
+    QTest::newRow("two spaces against one")
+            << QByteArray("G00 X0 EOB\r\n") << QByteArray("G00  X0 EOB\r\n")
+            << QByteArray("Line 1 : Not similar\r\n");
     QTest::newRow("three lines against five")
             << QByteArray("A EOB\r\nB EOB\r\nC EOB\r\n")
             << QByteArray("A EOB\r\nB EOB\r\nX EOB\r\nD EOB\r\nE EOB\r\n")
             << QByteArray("Line 1 : Similar\r\nLine 2 : Similar\r\nLine 3 : Not similar\r\n");
-    QTest::newRow("empty files give an empty report") << QByteArray() << QByteArray() << QByteArray();
+    QTest::newRow("empty files give an empty report")
+            << QByteArray() << QByteArray() << QByteArray();
     QTest::newRow("bare CR lines compare like CR LF lines")
             << QByteArray("X1 EOB\r\nY2 EOB\r\n") << QByteArray("X1 EOB\rY2 EOB\r")
             << QByteArray("Line 1 : Similar\r\nLine 2 : Similar\r\n");
@@ -145,7 +149,8 @@ void TestCompareNC::editsAfterLoadingAreCompared()
     f1.text.replace("\r\nB ", "\r\nQ ");
     f2.text.append("D EOB\r\nE EOB\r\n"); // typed lines do not change the count
     ws->CompareNC();
-    QCOMPARE(rr.text, QByteArray("Line 1 : Similar\r\nLine 2 : Not similar\r\nLine 3 : Similar\r\n"));
+    QCOMPARE(rr.text,
+             QByteArray("Line 1 : Similar\r\nLine 2 : Not similar\r\nLine 3 : Similar\r\n"));
 }
 
 void TestCompareNC::secondRunReplacesTheReport()
@@ -175,8 +180,9 @@ void TestCompareNC::reportStopsWhereNeitherSideHasBlocks_data()
     QTest::addColumn<QByteArray>("report");
 
     QTest::newRow("both texts empty") << QByteArray() << QByteArray() << 5 << QByteArray();
-    QTest::newRow("one text empty") << QByteArray() << QByteArray("a EOB b") << 5
-                                    << QByteArray("Line 1 : Not similar\r\nLine 2 : Not similar\r\n");
+    QTest::newRow("one text empty")
+            << QByteArray() << QByteArray("a EOB b") << 5
+            << QByteArray("Line 1 : Not similar\r\nLine 2 : Not similar\r\n");
     QTest::newRow("bound below the pieces") << QByteArray("a EOB b EOB c") << QByteArray("a EOB b")
                                             << 1 << QByteArray("Line 1 : Similar\r\n");
     QTest::newRow("the largest bound ends with the pieces")
@@ -200,17 +206,39 @@ void TestCompareNC::letterCaseFollowsTheLocale_data()
     QTest::addColumn<QString>("b");
     QTest::addColumn<bool>("same");
 
-    QTest::newRow("ASCII letters") << "en_US" << "G01 x-5.5 f200" << "g01 X-5.5 F200" << true;
-    QTest::newRow("case-like punctuation is not a letter") << "en_US" << "[" << "{" << false;
-    QTest::newRow("one more space") << "en_US" << "G0 X1" << "G0  X1" << false;
-    QTest::newRow("accented capitals") << "de_DE" << "(FRÄSER Ø6)" << "(fräser ø6)" << true;
-    QTest::newRow("sharp s is not SS") << "de_DE" << "STRASSE" << "straße" << false;
-    QTest::newRow("Kelvin sign lowercases to k") << "en_US" << "\u212A1" << "k1" << true;
-    QTest::newRow("same bytes around non-ASCII") << "en_US" << "(Ø) X1" << "(Ø) x1" << true;
-    QTest::newRow("different non-ASCII") << "en_US" << "(Ø)" << "(Å)" << false;
-    QTest::newRow("Turkish dotless I") << "tr_TR" << "I" << "i" << false;
-    QTest::newRow("Turkish dotted I") << "tr_TR" << "\u0130" << "i" << true;
-    QTest::newRow("English I") << "en_US" << "I" << "i" << true;
+    QTest::newRow("ASCII letters") << "en_US"
+                                   << "G01 x-5.5 f200"
+                                   << "g01 X-5.5 F200" << true;
+    QTest::newRow("case-like punctuation is not a letter") << "en_US"
+                                                           << "["
+                                                           << "{" << false;
+    QTest::newRow("one more space") << "en_US"
+                                    << "G0 X1"
+                                    << "G0  X1" << false;
+    QTest::newRow("accented capitals") << "de_DE"
+                                       << "(FRÄSER Ø6)"
+                                       << "(fräser ø6)" << true;
+    QTest::newRow("sharp s is not SS") << "de_DE"
+                                       << "STRASSE"
+                                       << "straße" << false;
+    QTest::newRow("Kelvin sign lowercases to k") << "en_US"
+                                                 << "\u212A1"
+                                                 << "k1" << true;
+    QTest::newRow("same bytes around non-ASCII") << "en_US"
+                                                 << "(Ø) X1"
+                                                 << "(Ø) x1" << true;
+    QTest::newRow("different non-ASCII") << "en_US"
+                                         << "(Ø)"
+                                         << "(Å)" << false;
+    QTest::newRow("Turkish dotless I") << "tr_TR"
+                                       << "I"
+                                       << "i" << false;
+    QTest::newRow("Turkish dotted I") << "tr_TR"
+                                      << "\u0130"
+                                      << "i" << true;
+    QTest::newRow("English I") << "en_US"
+                               << "I"
+                               << "i" << true;
 }
 
 void TestCompareNC::letterCaseFollowsTheLocale()
@@ -219,7 +247,7 @@ void TestCompareNC::letterCaseFollowsTheLocale()
     QFETCH(QString, a);
     QFETCH(QString, b);
     QFETCH(bool, same);
-    const CaseRule rule{QLocale(locale)};
+    const CaseRule rule {QLocale(locale)};
     QCOMPARE(rule.same(a.toUtf8(), b.toUtf8()), same);
     QCOMPARE(rule.same(b.toUtf8(), a.toUtf8()), same);
 }

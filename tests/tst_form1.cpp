@@ -66,7 +66,9 @@ void TestForm1::checkLayout()
     QVERIFY(t > 0);
     QCOMPARE(form.Toolbar1->width(), form.client()->width());
 
-    auto near = [](float actual, float expected) { return std::abs(actual - expected) <= kTolerance; };
+    auto near = [](float actual, float expected) {
+        return std::abs(actual - expected) <= kTolerance;
+    };
     const float f1h = std::max(0.f, outerH / 2);
     QVERIFY(near(Twips::top(form.f1), t));
     QCOMPARE(Twips::left(form.f1), 0.f);
@@ -183,7 +185,8 @@ void TestForm1::menuBarRows()
         const QList<QAction *> items = row.menu->actions();
         QCOMPARE(items.size(), row.captions.size());
         for (int i = 0; i < items.size(); ++i) {
-            QCOMPARE(items[i]->isSeparator() ? QStringLiteral("-") : items[i]->text(), row.captions[i]);
+            QCOMPARE(items[i]->isSeparator() ? QStringLiteral("-") : items[i]->text(),
+                     row.captions[i]);
             QCOMPARE(items[i]->shortcut().toString(), row.shortcuts[i]);
         }
     }
@@ -267,10 +270,14 @@ void TestForm1::toolbarButtonsRunTheirCommands_data()
 {
     QTest::addColumn<QString>("tag");
     QTest::addColumn<QString>("effect");
-    QTest::newRow("open1") << "open1" << "Select FIRST File";
-    QTest::newRow("open2") << "open2" << "Select SECOND File";
-    QTest::newRow("comp") << "comp" << "Select TWO files.";
-    QTest::newRow("help") << "help" << "help";
+    QTest::newRow("open1") << "open1"
+                           << "Select FIRST File";
+    QTest::newRow("open2") << "open2"
+                           << "Select SECOND File";
+    QTest::newRow("comp") << "comp"
+                          << "Select TWO files.";
+    QTest::newRow("help") << "help"
+                          << "help";
 }
 
 void TestForm1::toolbarButtonsRunTheirCommands()
@@ -402,7 +409,8 @@ void TestForm1::tabMovesBetweenPanes()
     QVERIFY(form.rr->hasFocus());
     QTest::keyClick(form.rr, Qt::Key_Backtab, Qt::ShiftModifier);
     QVERIFY(form.f2->hasFocus());
-    QCOMPARE(form.f1->utf8Text().size() + form.f2->utf8Text().size() + form.rr->utf8Text().size(), 0);
+    QCOMPARE(form.f1->utf8Text().size() + form.f2->utf8Text().size() + form.rr->utf8Text().size(),
+             0);
 }
 
 void TestForm1::paneTextIsKeptExactly()

@@ -140,9 +140,9 @@ void TestInfoWindows::aboutBoxLayout()
     for (const Expected &e : labels) {
         QVERIFY(e.label->text().startsWith(e.text));
         QVERIFY(!e.label->text().isEmpty());
-        QCOMPARE(e.label->geometry(), QRect(Twips::toPixels(e.twips.x()), Twips::toPixels(e.twips.y()),
-                                            Twips::toPixels(e.twips.width()),
-                                            Twips::toPixels(e.twips.height())));
+        QCOMPARE(e.label->geometry(),
+                 QRect(Twips::toPixels(e.twips.x()), Twips::toPixels(e.twips.y()),
+                       Twips::toPixels(e.twips.width()), Twips::toPixels(e.twips.height())));
         QCOMPARE(e.label->palette().color(QPalette::WindowText), e.colour);
         QVERIFY(e.label->font().bold());
         QCOMPARE(e.label->font().pointSizeF(), 9.75);
@@ -152,8 +152,8 @@ void TestInfoWindows::aboutBoxLayout()
     }
     QCOMPARE(about->Picture1->pos(), QPoint(Twips::toPixels(1905), Twips::toPixels(480)));
     QCOMPARE(about->Picture1->size(), QSize(28, 20));
-    QCOMPARE(about->Line1->geometry(), QRect(Twips::toPixels(488), Twips::toPixels(1635),
-                                             Twips::toPixels(3728 - 488), 1));
+    QCOMPARE(about->Line1->geometry(),
+             QRect(Twips::toPixels(488), Twips::toPixels(1635), Twips::toPixels(3728 - 488), 1));
 }
 
 void TestInfoWindows::aboutIsOneWindowBroughtForward()
@@ -195,9 +195,8 @@ void TestInfoWindows::aboutClosesOnBackgroundClickOnly()
     Form1 &form = *w->form;
     form.mnuAbout->trigger();
     QPointer<frmAbout> about = form.aboutWindow();
-    const QMap<QString, QWidget *> targets = {{"Label1", about->Label1},
-                                              {"Label3", about->Label3},
-                                              {"Picture1", about->Picture1}};
+    const QMap<QString, QWidget *> targets
+            = {{"Label1", about->Label1}, {"Label3", about->Label3}, {"Picture1", about->Picture1}};
     if (target == "background")
         clickBackground(about->client(), QPoint(10, 10));
     else

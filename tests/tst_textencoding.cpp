@@ -22,8 +22,8 @@ void TestTextEncoding::utf8Validity_data()
     QTest::addColumn<bool>("valid");
 
     QTest::newRow("ASCII") << QByteArray("G01 X1.5 EOB\r\n") << true;
-    QTest::newRow("two, three and four bytes") << QByteArray("\xC3\x98 \xE2\x82\xAC \xF0\x9F\x94\xA7")
-                                               << true;
+    QTest::newRow("two, three and four bytes")
+            << QByteArray("\xC3\x98 \xE2\x82\xAC \xF0\x9F\x94\xA7") << true;
     QTest::newRow("long ASCII run then a lone byte") << QByteArray(40, 'A') + "\xD8" << false;
     QTest::newRow("overlong slash") << QByteArray("\xC0\xAF") << false;
     QTest::newRow("overlong three-byte") << QByteArray("\xE0\x80\xAF") << false;

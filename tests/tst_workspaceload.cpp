@@ -79,21 +79,21 @@ void TestWorkspaceLoad::loadsFileIntoPane_data()
             << QByteArray("A\r\nB") << QByteArray("A\r\nB\r\n") << 2 << true;
     QTest::newRow("bare LF is part of the line")
             << QByteArray("A\nB\n") << QByteArray("A\nB\n\r\n") << 1 << true;
-    QTest::newRow("bare CR ends a line") << QByteArray("A\rB\r") << QByteArray("A\r\nB\r\n") << 2
-                                         << true;
-    QTest::newRow("a single CR is one empty line") << QByteArray("\r") << QByteArray("\r\n") << 1
-                                                   << true;
+    QTest::newRow("bare CR ends a line")
+            << QByteArray("A\rB\r") << QByteArray("A\r\nB\r\n") << 2 << true;
+    QTest::newRow("a single CR is one empty line")
+            << QByteArray("\r") << QByteArray("\r\n") << 1 << true;
     QTest::newRow("CR then CR LF is an empty line between")
             << QByteArray("A\r\r\nB") << QByteArray("A\r\n\r\nB\r\n") << 3 << true;
-    QTest::newRow("NUL bytes are kept") << QByteArray("G0\0X1\r\n\0", 8)
-                                        << QByteArray("G0\0X1\r\n\0\r\n", 10) << 2 << true;
+    QTest::newRow("NUL bytes are kept")
+            << QByteArray("G0\0X1\r\n\0", 8) << QByteArray("G0\0X1\r\n\0\r\n", 10) << 2 << true;
     QTest::newRow("UTF-8 stays UTF-8") << QByteArray("(Bohrer \xC3\x98 5)\r\n")
                                        << QByteArray("(Bohrer \xC3\x98 5)\r\n") << 1 << true;
     QTest::newRow("UTF-8 byte order mark is kept")
             << QByteArray("\xEF\xBB\xBF%\r\n") << QByteArray("\xEF\xBB\xBF%\r\n") << 1 << true;
     QTest::newRow("other bytes are Windows-1252")
-            << QByteArray("(\xD8 \x80 \x81)\r\n") << QByteArray("(\xC3\x98 \xE2\x82\xAC \xC2\x81)\r\n")
-            << 1 << false;
+            << QByteArray("(\xD8 \x80 \x81)\r\n")
+            << QByteArray("(\xC3\x98 \xE2\x82\xAC \xC2\x81)\r\n") << 1 << false;
     QTest::newRow("a truncated UTF-8 sequence makes it Windows-1252")
             << QByteArray("X\xC3") << QByteArray("X\xC3\x83\r\n") << 1 << false;
 }
@@ -206,7 +206,8 @@ void TestWorkspaceLoad::unreadablePathKeepsEverything_data()
     QTest::newRow("missing file") << dir.filePath("missing.nc") << "No such file";
     QTest::newRow("a folder") << dir.path() << "folder";
 #ifdef Q_OS_UNIX
-    QTest::newRow("a device that never ends") << "/dev/zero" << "not a regular file";
+    QTest::newRow("a device that never ends") << "/dev/zero"
+                                              << "not a regular file";
     const QString fifo = dir.filePath("pipe.nc");
     QFile::remove(fifo);
     QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
@@ -240,7 +241,8 @@ void TestWorkspaceLoad::unreadablePathKeepsEverything()
 
 void TestWorkspaceLoad::tooManyLinesIsRefused()
 {
-    chooser.answers = {write("three.nc", "1\r\n2\r\n3\r\n"), write("four.nc", "1\r\n2\r\n3\r\n4\r\n")};
+    chooser.answers
+            = {write("three.nc", "1\r\n2\r\n3\r\n"), write("four.nc", "1\r\n2\r\n3\r\n4\r\n")};
     ws->setLineLimit(3);
     QCOMPARE(ws->loadFile1().kind, LoadResult::Loaded);
     const LoadResult result = ws->loadFile1();

@@ -81,8 +81,8 @@ void Form::centreOnScreen()
 
 void Form::setNormalState()
 {
-    setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized
-                                     | Qt::WindowFullScreen));
+    setWindowState(windowState()
+                   & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
 }
 
 void Form::resizeEvent(QResizeEvent *event)

@@ -19,8 +19,9 @@ QStringList QtFileChooser::nameFilters(const QString &filter)
         const QString &pattern = parts.at(i + 1);
         // The dialog takes its patterns from the parentheses of each entry.
         const QString shown = QStringLiteral("(%1)").arg(pattern);
-        result.append(description.endsWith(shown) ? description
-                                                  : QStringLiteral("%1 %2").arg(description, shown));
+        result.append(description.endsWith(shown)
+                              ? description
+                              : QStringLiteral("%1 %2").arg(description, shown));
     }
     return result;
 }

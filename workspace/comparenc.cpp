@@ -60,7 +60,8 @@ void appendReportLine(QByteArray &report, qint32 number, bool similar)
     report.append("Line ");
     while (length)
         report.append(digits[--length]);
-    report.append(similar ? QByteArrayView(" : Similar\r\n") : QByteArrayView(" : Not similar\r\n"));
+    report.append(similar ? QByteArrayView(" : Similar\r\n")
+                          : QByteArrayView(" : Not similar\r\n"));
 }
 
 } // namespace
@@ -87,8 +88,7 @@ CaseRule::CaseRule(const QLocale &locale)
       asciiFoldsPlainly(locale.language() != QLocale::Turkish
                         && locale.language() != QLocale::Azerbaijani
                         && locale.language() != QLocale::Lithuanian)
-{
-}
+{ }
 
 CaseRule CaseRule::forSystemLocale()
 {
@@ -132,8 +132,7 @@ bool CaseRule::sameByLocale(QByteArrayView a, QByteArrayView b) const
     return locale.toLower(QString::fromUtf8(a)) == locale.toLower(QString::fromUtf8(b));
 }
 
-QByteArray compareReport(QByteArrayView text1, QByteArrayView text2, qint32 n,
-                         const CaseRule &rule)
+QByteArray compareReport(QByteArrayView text1, QByteArrayView text2, qint32 n, const CaseRule &rule)
 {
     QByteArray report;
     BlockSplitter blocks1(text1);

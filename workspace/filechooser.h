@@ -11,7 +11,7 @@ public:
 
     virtual void setDialogTitle(const QString &title) = 0;
     virtual void setFilter(const QString &filter) = 0; // "Description|pattern|Description|pattern"
-    virtual void setFilterIndex(int index) = 0;        // 1-based
+    virtual void setFilterIndex(int index) = 0; // 1-based
     virtual void setInitDir(const QString &dir) = 0;
     virtual void showOpen() = 0; // modal; returns when the user has chosen or cancelled
     virtual QString fileName() const = 0;

@@ -20,7 +20,7 @@ public:
 
     virtual QString errorString() const = 0;
     virtual TextEncoding encoding() const = 0; // of the file last opened
-    virtual qsizetype sizeHint() const = 0;    // UTF-8 bytes of the open file
+    virtual qsizetype sizeHint() const = 0; // UTF-8 bytes of the open file
 };
 
 // Reads a file from disk: all of it at open, decoded by TextCodec's rule.

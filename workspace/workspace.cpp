@@ -34,10 +34,9 @@ Workspace::Workspace(FileChooser &chooser, LineReader &reader, PaneText &f1, Pan
       reader(reader),
       rr(rr),
       programDir(std::move(programDir)),
-      side1{"Select FIRST File", f1, {}},
-      side2{"Select SECOND File", f2, {}}
-{
-}
+      side1 {"Select FIRST File", f1, {}},
+      side2 {"Select SECOND File", f2, {}}
+{ }
 
 void Workspace::initialise()
 {
@@ -83,9 +82,10 @@ LoadResult Workspace::load(Side &side)
             if (count == lineLimit) {
                 reader.close();
                 return {LoadResult::Failed,
-                        failure(side.sFile, QStringLiteral("It has more than %L1 lines, more than "
-                                                           "Velkor can count.")
-                                                .arg(lineLimit))};
+                        failure(side.sFile,
+                                QStringLiteral("It has more than %L1 lines, more than "
+                                               "Velkor can count.")
+                                        .arg(lineLimit))};
             }
             text.append(reader.readLine());
             text.append(kLineEnd);
