@@ -7,9 +7,10 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QtFileChooser CD1;
+    QtSaveChooser saveChooser;
     QtMessageBoxes messages;
     QtProgramEnd programEnd;
-    Form1 form({CD1, messages, programEnd}, QCoreApplication::applicationDirPath());
+    Form1 form({CD1, saveChooser, messages, programEnd}, QCoreApplication::applicationDirPath());
     form.showForm();
     return app.exec();
 }

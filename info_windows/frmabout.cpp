@@ -1,5 +1,6 @@
 #include "frmabout.h"
 
+#include "credits.h"
 #include "twips.h"
 
 #include <QFrame>
@@ -80,11 +81,11 @@ frmAbout::frmAbout(QWidget *parent) : Form(DestroyedOnUnload, parent)
     place(Line1, 488, 1635, 3728 - 488, 0);
     Line1->resize(Line1->width(), 1);
 
-    Label2 = label(client(), QStringLiteral("Programmer : Velkor team"), 0x000000C0);
+    Label2 = label(client(), Credits::programmer, 0x000000C0);
     place(Label2, 608, 1875, 3015, 255);
-    Label3 = label(client(), QStringLiteral("Email : support@velkor.invalid"), 0x00004000);
+    Label3 = label(client(), Credits::email, 0x00004000);
     place(Label3, 555, 2475, 3120, 255);
-    Label4 = label(client(), QStringLiteral("www.velkor.invalid"), 0x00004000);
+    Label4 = label(client(), Credits::web, 0x00004000);
     place(Label4, 555, 2835, 3120, 255);
 
     setClientSize(kClientWidth, kClientHeight);

@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "credits.h"
 #include "pane.h"
 #include "twips.h"
 
@@ -43,6 +44,7 @@ Form1::Form1(WindowServices services, QString programDir)
       f2(new Pane(client())),
       rr(new Pane(client())),
       services(services),
+      lastFocused(f1),
       ws(services.chooser, reader, *f1, *f2, *rr, std::move(programDir))
 {
     setWindowTitle(caption);
@@ -140,6 +142,7 @@ void Form1::createPanes()
     for (const auto &[pane, name] : panes) {
         pane->setObjectName(QLatin1String(name));
         pane->reserveKeys(menuKeys);
+        connect(pane, &Pane::focused, this, [this, pane = pane] { lastFocused = pane; });
     }
     setTabOrder(f1, f2);
     setTabOrder(f2, rr);
@@ -221,7 +224,16 @@ void Form1::warn(const QString &text)
     services.messages.show(this, text, MessageBoxes::Warning, windowTitle());
 }
 
-void Form1::save() { }
+// Saves the pane that last had the keyboard focus.
+void Form1::save()
+{
+    const Workspace::PaneId pane = lastFocused == f1 ? Workspace::PaneId::F1
+            : lastFocused == f2                      ? Workspace::PaneId::F2
+                                                     : Workspace::PaneId::Report;
+    const SaveResult result = ws.save(pane, services.saveChooser);
+    if (result.kind == SaveResult::Failed)
+        warn(result.message);
+}
 
 void Form1::compare()
 {
@@ -258,7 +270,13 @@ void Form1::showHelp()
     help->showForm();
 }
 
-void Form1::techSupport() { }
+void Form1::techSupport()
+{
+    services.messages.show(
+            this,
+            QStringLiteral("For technical support:\n\n%1\n%2").arg(Credits::email, Credits::web),
+            MessageBoxes::Information, windowTitle());
+}
 
 void Form1::showAbout()
 {

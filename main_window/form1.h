@@ -31,6 +31,7 @@ public:
     Workspace &workspace() { return ws; }
     frmHelp *helpWindow() const { return help; }
     frmAbout *aboutWindow() const { return about; }
+    Pane *lastFocusedPane() const { return lastFocused; }
 
     Pane *f1;
     Pane *f2;
@@ -77,6 +78,7 @@ private:
 
     WindowServices services;
     FileLineReader reader;
+    Pane *lastFocused;
     Workspace ws;
     QPointer<frmHelp> help;
     QPointer<frmAbout> about;

@@ -82,6 +82,12 @@ bool Pane::isReserved(const QKeyEvent *event) const
     return false;
 }
 
+void Pane::focusInEvent(QFocusEvent *event)
+{
+    QsciScintilla::focusInEvent(event);
+    emit focused();
+}
+
 bool Pane::event(QEvent *event)
 {
     // Left unaccepted, the shortcut override lets the window's shortcut fire.

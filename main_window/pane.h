@@ -24,7 +24,11 @@ public:
     // the focus is here.
     void reserveKeys(const QList<QKeySequence> &keys);
 
+signals:
+    void focused(); // the keyboard focus came into the pane
+
 protected:
+    void focusInEvent(QFocusEvent *event) override;
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 

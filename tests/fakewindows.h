@@ -26,6 +26,24 @@ public:
     QList<ShownMessage> shown;
 };
 
+// Answers each save dialog with the next scripted name and remembers how it was asked.
+class ScriptedSaveChooser : public SaveChooser
+{
+public:
+    QString askSaveFileName(const QString &t, const QString &f, const QString &suffix,
+                            const QString &) override
+    {
+        ++asked;
+        title = t;
+        filter = f;
+        defaultSuffix = suffix;
+        return answers.isEmpty() ? QString() : answers.takeFirst();
+    }
+    QStringList answers;
+    QString title, filter, defaultSuffix;
+    int asked = 0;
+};
+
 class RecordingEnd : public ProgramEnd
 {
 public:
@@ -38,7 +56,8 @@ class WindowFixture
 {
 public:
     WindowFixture()
-        : form(std::make_unique<Form1>(WindowServices {chooser, messages, programEnd}, dir.path()))
+        : form(std::make_unique<Form1>(WindowServices {chooser, saveChooser, messages, programEnd},
+                                       dir.path()))
     {
         form->showForm();
         if (!QTest::qWaitForWindowExposed(form.get()))
@@ -49,6 +68,12 @@ public:
     {
         form.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    QByteArray read(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
     }
 
     QString write(const QString &name, const QByteArray &bytes)
@@ -62,6 +87,7 @@ public:
 
     QTemporaryDir dir;
     ScriptedChooser chooser;
+    ScriptedSaveChooser saveChooser;
     RecordingMessages messages;
     RecordingEnd programEnd;
     std::unique_ptr<Form1> form;

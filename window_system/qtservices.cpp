@@ -42,6 +42,19 @@ void QtFileChooser::showOpen()
             : QString();
 }
 
+QString QtSaveChooser::askSaveFileName(const QString &title, const QString &filter,
+                                       const QString &defaultSuffix, const QString &initDir)
+{
+    QFileDialog dialog(QApplication::activeWindow(), title, initDir);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(defaultSuffix);
+    dialog.setNameFilters(QtFileChooser::nameFilters(filter));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
 void QtMessageBoxes::show(QWidget *parent, const QString &text, Icon icon, const QString &title)
 {
     QMessageBox box(icon == Warning ? QMessageBox::Warning : QMessageBox::Information, title, text,

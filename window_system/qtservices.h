@@ -25,6 +25,13 @@ private:
     QString name;
 };
 
+class QtSaveChooser : public SaveChooser
+{
+public:
+    QString askSaveFileName(const QString &title, const QString &filter,
+                            const QString &defaultSuffix, const QString &initDir) override;
+};
+
 class QtMessageBoxes : public MessageBoxes
 {
 public:

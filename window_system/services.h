@@ -28,6 +28,7 @@ public:
 struct WindowServices
 {
     FileChooser &chooser;
+    SaveChooser &saveChooser;
     MessageBoxes &messages;
     ProgramEnd &programEnd;
 };

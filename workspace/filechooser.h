@@ -16,3 +16,15 @@ public:
     virtual void showOpen() = 0; // modal; returns when the user has chosen or cancelled
     virtual QString fileName() const = 0;
 };
+
+// The save-file dialog: the name to write to, or a blank string when the user cancelled. The
+// dialog itself asks before overwriting an existing file.
+class SaveChooser
+{
+public:
+    virtual ~SaveChooser() = default;
+
+    virtual QString askSaveFileName(const QString &title, const QString &filter,
+                                    const QString &defaultSuffix, const QString &initDir)
+            = 0;
+};

@@ -1,6 +1,7 @@
 #include "workspace.h"
 
 #include "comparenc.h"
+#include "textfile.h"
 
 #include <QDir>
 
@@ -26,6 +27,14 @@ QString failure(const QString &path, const QString &reason)
     return QStringLiteral("Cannot open \"%1\":\n%2").arg(QDir::toNativeSeparators(path), reason);
 }
 
+SaveResult written(const QString &path, const QString &error)
+{
+    if (error.isEmpty())
+        return {SaveResult::Saved, {}};
+    return {SaveResult::Failed,
+            QStringLiteral("Cannot save \"%1\":\n%2").arg(QDir::toNativeSeparators(path), error)};
+}
+
 } // namespace
 
 Workspace::Workspace(FileChooser &chooser, LineReader &reader, PaneText &f1, PaneText &f2,
@@ -34,8 +43,8 @@ Workspace::Workspace(FileChooser &chooser, LineReader &reader, PaneText &f1, Pan
       reader(reader),
       rr(rr),
       programDir(std::move(programDir)),
-      side1 {"Select FIRST File", f1, {}},
-      side2 {"Select SECOND File", f2, {}}
+      side1 {"Select FIRST File", "Save FIRST File", f1, {}},
+      side2 {"Select SECOND File", "Save SECOND File", f2, {}}
 { }
 
 void Workspace::initialise()
@@ -45,6 +54,7 @@ void Workspace::initialise()
         side->bLoaded = false;
         side->nLines = 0;
         side->encoding = TextEncoding::Utf8;
+        side->paneIsFromFile = false;
     }
 }
 
@@ -67,6 +77,7 @@ LoadResult Workspace::load(Side &side)
     chooser.showOpen();
     side.sFile = chooser.fileName();
     side.pane.clear();
+    side.paneIsFromFile = false;
     if (isBlankPath(side.sFile))
         return {LoadResult::NothingChosen, {}};
 
@@ -103,6 +114,7 @@ LoadResult Workspace::load(Side &side)
     side.nLines = count;
     side.encoding = encoding;
     side.bLoaded = true;
+    side.paneIsFromFile = true;
     return {LoadResult::Loaded, {}};
 }
 
@@ -111,4 +123,43 @@ void Workspace::CompareNC()
     const qint32 n = std::min(side1.nLines, side2.nLines);
     rr.setUtf8Text(compareReport(side1.pane.utf8Text(), side2.pane.utf8Text(), n,
                                  CaseRule::forSystemLocale()));
+}
+
+SaveResult Workspace::save(PaneId pane, SaveChooser &saveChooser)
+{
+    switch (pane) {
+    case PaneId::F1:
+        return saveSide(side1, saveChooser);
+    case PaneId::F2:
+        return saveSide(side2, saveChooser);
+    case PaneId::Report:
+        break;
+    }
+    const QString path = saveChooser.askSaveFileName(QStringLiteral("Save Report"),
+                                                     QStringLiteral("Text Files (*.txt)|*.txt"),
+                                                     QStringLiteral("txt"), programDir);
+    if (isBlankPath(path))
+        return {SaveResult::Cancelled, {}};
+    return written(path, TextFile::write(path, rr.utf8Text(), TextEncoding::Utf8));
+}
+
+SaveResult Workspace::saveSide(Side &side, SaveChooser &saveChooser)
+{
+    // A side whose last load failed has a path but not its text; it is saved under a new name.
+    if (side.paneIsFromFile)
+        return written(side.sFile,
+                       TextFile::write(side.sFile, side.pane.utf8Text(), side.encoding));
+
+    const QString path = saveChooser.askSaveFileName(QString::fromLatin1(side.saveTitle), kFilter,
+                                                     QStringLiteral("cnc"), programDir);
+    if (isBlankPath(path))
+        return {SaveResult::Cancelled, {}};
+    const SaveResult result
+            = written(path, TextFile::write(path, side.pane.utf8Text(), TextEncoding::Utf8));
+    if (result.kind == SaveResult::Saved) {
+        side.sFile = path;
+        side.encoding = TextEncoding::Utf8;
+        side.paneIsFromFile = true;
+    }
+    return result;
 }

@@ -17,6 +17,14 @@ struct LoadResult
     QString message; // set when Failed: the path and what went wrong
 };
 
+// What a save did, for the window to show.
+struct SaveResult
+{
+    enum Kind { Saved, Cancelled, Failed };
+    Kind kind = Cancelled;
+    QString message; // set when Failed: the path and what went wrong
+};
+
 // The two files side by side: what was chosen and loaded for each side, the load procedure that
 // reads a file into its pane, and the block comparison that writes the report pane.
 class Workspace
@@ -31,6 +39,11 @@ public:
     LoadResult loadFile1();
     LoadResult loadFile2();
     void CompareNC();
+
+    // Writes a file pane back to its file, asking for a name when the side has none; writes the
+    // report pane to a file the user names. Nothing else in the state changes.
+    enum class PaneId { F1, F2, Report };
+    SaveResult save(PaneId pane, SaveChooser &saveChooser);
 
     const QString &sFile1() const { return side1.sFile; }
     const QString &sFile2() const { return side2.sFile; }
@@ -48,14 +61,17 @@ private:
     struct Side
     {
         const char *dialogTitle;
+        const char *saveTitle;
         PaneText &pane;
         QString sFile;
         bool bLoaded = false;
         qint32 nLines = 0;
         TextEncoding encoding = TextEncoding::Utf8;
+        bool paneIsFromFile = false; // the pane holds what was last read from or written to sFile
     };
 
     LoadResult load(Side &side);
+    SaveResult saveSide(Side &side, SaveChooser &saveChooser);
 
     FileChooser &chooser;
     LineReader &reader;

@@ -1,0 +1,271 @@
+#include "fakewindows.h"
+
+#include <QDir>
+#include <QToolBar>
+
+class TestSave : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void editedPaneIsWrittenBackExactly();
+    void windows1252FileComesBackByteForByte();
+    void characterWindows1252LacksIsRefused();
+    void sideWithoutAFileAsksForAName();
+    void cancelledSaveDialogWritesNothing();
+    void failedLoadIsNotWrittenOverItsPath();
+    void reportIsSavedAsText();
+    void failingTargetLeavesTheOldFile_data();
+    void failingTargetLeavesTheOldFile();
+    void everyWayToSaveSavesTheFocusedPane_data();
+    void everyWayToSaveSavesTheFocusedPane();
+    void loadedLineEndsComeBackAsCrLf();
+    void technicalSupportShowsTheContactLines();
+
+private:
+    void load(QAction *open, const QString &name, const QByteArray &bytes);
+    void typeAtEnd(Pane *pane, const QByteArray &utf8);
+
+    std::unique_ptr<WindowFixture> w;
+};
+
+void TestSave::init()
+{
+    w = std::make_unique<WindowFixture>();
+    QVERIFY(QTest::qWaitForWindowActive(w->form.get()));
+}
+
+void TestSave::cleanup()
+{
+    w.reset();
+    QVERIFY(noWindowsLeft());
+}
+
+void TestSave::load(QAction *open, const QString &name, const QByteArray &bytes)
+{
+    w->chooser.answers = {w->write(name, bytes)};
+    open->trigger();
+}
+
+void TestSave::typeAtEnd(Pane *pane, const QByteArray &utf8)
+{
+    pane->setFocus();
+    pane->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
+    pane->SendScintilla(QsciScintilla::SCI_REPLACESEL, 0UL, utf8.constData());
+}
+
+void TestSave::editedPaneIsWrittenBackExactly()
+{
+    Form1 &form = *w->form;
+    load(form.mnuOpen1, "one.nc", "G00 X0 EOB\r\n(\xC3\x98 6)\r\n");
+    typeAtEnd(form.f1, "G01 X\xE2\x82\xAC EOB\n");
+    form.mnuSave->trigger();
+    QVERIFY(w->messages.shown.isEmpty());
+    QCOMPARE(w->saveChooser.asked, 0);
+    QCOMPARE(w->read(w->dir.filePath("one.nc")),
+             QByteArray("G00 X0 EOB\r\n(\xC3\x98 6)\r\nG01 X\xE2\x82\xAC EOB\n"));
+    QVERIFY(form.workspace().bLoaded1());
+    QCOMPARE(form.workspace().nLines1(), 2);
+}
+
+void TestSave::windows1252FileComesBackByteForByte()
+{
+    Form1 &form = *w->form;
+    QByteArray file("(");
+    for (int b = 0x80; b <= 0xFF; ++b)
+        file.append(char(b));
+    file.append(")\r\nG01 EOB\r\n");
+    load(form.mnuOpen2, "latin.cnc", file);
+    QCOMPARE(form.workspace().encoding2(), TextEncoding::Windows1252);
+    form.f2->setFocus();
+    QTest::keyClick(form.f2, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(w->messages.shown.isEmpty());
+    QCOMPARE(w->read(w->dir.filePath("latin.cnc")), file);
+}
+
+void TestSave::characterWindows1252LacksIsRefused()
+{
+    Form1 &form = *w->form;
+    const QByteArray file("(\xD8 6)\r\n");
+    load(form.mnuOpen1, "latin.nc", file);
+    typeAtEnd(form.f1, "(\xCE\xA9)"); // Greek omega
+    form.mnuSave->trigger();
+    QCOMPARE(w->messages.shown.size(), 1);
+    QVERIFY(w->messages.shown[0].text.contains("Windows-1252"));
+    QVERIFY(w->messages.shown[0].text.contains(
+            QDir::toNativeSeparators(w->dir.filePath("latin.nc"))));
+    QCOMPARE(w->messages.shown[0].icon, MessageBoxes::Warning);
+    QCOMPARE(w->messages.shown[0].title, Form1::caption);
+    QCOMPARE(w->read(w->dir.filePath("latin.nc")), file);
+}
+
+void TestSave::sideWithoutAFileAsksForAName()
+{
+    Form1 &form = *w->form;
+    const QString target = w->dir.filePath("new.cnc");
+    w->saveChooser.answers = {target};
+    typeAtEnd(form.f2, "G00 \xC3\x98 EOB\r\n");
+    form.mnuSave->trigger();
+    QCOMPARE(w->saveChooser.asked, 1);
+    QCOMPARE(w->saveChooser.title, QStringLiteral("Save SECOND File"));
+    QCOMPARE(w->saveChooser.filter, QStringLiteral("CNC Files (*.cnc)|*.cnc|NC Files (*.nc)|*.nc"));
+    QCOMPARE(w->saveChooser.defaultSuffix, QStringLiteral("cnc"));
+    QCOMPARE(w->read(target), QByteArray("G00 \xC3\x98 EOB\r\n"));
+    QCOMPARE(form.workspace().sFile2(), target);
+    QVERIFY(!form.workspace().bLoaded2()); // saving is not loading
+
+    typeAtEnd(form.f2, "M30\r\n");
+    form.mnuSave->trigger();
+    QCOMPARE(w->saveChooser.asked, 1); // the next save writes to the same file
+    QCOMPARE(w->read(target), QByteArray("G00 \xC3\x98 EOB\r\nM30\r\n"));
+}
+
+void TestSave::cancelledSaveDialogWritesNothing()
+{
+    Form1 &form = *w->form;
+    typeAtEnd(form.f1, "G00\r\n");
+    form.mnuSave->trigger();
+    QCOMPARE(w->saveChooser.asked, 1);
+    QVERIFY(w->messages.shown.isEmpty());
+    QVERIFY(form.workspace().sFile1().isEmpty());
+    QCOMPARE(QDir(w->dir.path()).entryList(QDir::Files), QStringList());
+    QCOMPARE(form.f1->utf8Text(), QByteArrayView("G00\r\n"));
+}
+
+void TestSave::failedLoadIsNotWrittenOverItsPath()
+{
+    Form1 &form = *w->form;
+    load(form.mnuOpen1, "one.nc", "A EOB\r\n");
+    w->chooser.answers = {QStringLiteral("/dev/zero")};
+    form.mnuOpen1->trigger();
+    QCOMPARE(w->messages.shown.size(), 1);
+    typeAtEnd(form.f1, "B EOB\r\n");
+    form.mnuSave->trigger();
+    QCOMPARE(w->saveChooser.asked, 1); // asks, rather than writing to the path that failed
+    QVERIFY(QFileInfo("/dev/zero").isFile() == false);
+}
+
+void TestSave::reportIsSavedAsText()
+{
+    Form1 &form = *w->form;
+    load(form.mnuOpen1, "1.nc", "A EOB\r\nB EOB\r\n");
+    load(form.mnuOpen2, "2.nc", "A EOB\r\nC EOB\r\n");
+    form.mnuCompare->trigger();
+    const QString target = w->dir.filePath("report.txt");
+    w->saveChooser.answers = {target};
+    form.rr->setFocus();
+    QTest::keyClick(form.rr, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(w->saveChooser.title, QStringLiteral("Save Report"));
+    QCOMPARE(w->saveChooser.filter, QStringLiteral("Text Files (*.txt)|*.txt"));
+    QCOMPARE(w->read(target), QByteArray("Line 1 : Similar\r\nLine 2 : Not similar\r\n"));
+}
+
+void TestSave::failingTargetLeavesTheOldFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a folder where the file was") << "folder";
+    QTest::newRow("the file's folder is gone") << "missing folder";
+}
+
+void TestSave::failingTargetLeavesTheOldFile()
+{
+    QFETCH(QString, kind);
+    Form1 &form = *w->form;
+    QDir(w->dir.path()).mkdir("sub");
+    const QString path = w->dir.filePath("sub/one.nc");
+    w->chooser.answers = {w->write("sub/one.nc", "A EOB\r\n")};
+    form.mnuOpen1->trigger();
+    typeAtEnd(form.f1, "B EOB\r\n");
+    if (kind == "folder") {
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QDir().mkdir(path));
+        QVERIFY(QFile::copy(w->write("inside.nc", "kept"), path + "/inside.nc"));
+    } else {
+        QVERIFY(QDir(w->dir.filePath("sub")).removeRecursively());
+    }
+    form.mnuSave->trigger();
+    QCOMPARE(w->messages.shown.size(), 1);
+    QVERIFY(w->messages.shown[0].text.contains(QDir::toNativeSeparators(path)));
+    QCOMPARE(w->messages.shown[0].title, Form1::caption);
+    if (kind == "folder") {
+        QVERIFY(QFileInfo(path).isDir());
+        QCOMPARE(w->read(path + "/inside.nc"), QByteArray("kept"));
+    } else {
+        QVERIFY(!QFileInfo::exists(w->dir.filePath("sub")));
+    }
+    QCOMPARE(form.f1->utf8Text(), QByteArrayView("A EOB\r\nB EOB\r\n"));
+}
+
+void TestSave::everyWayToSaveSavesTheFocusedPane_data()
+{
+    QTest::addColumn<QString>("pane");
+    QTest::addColumn<QString>("how");
+    for (const char *pane : {"f1", "f2", "rr"}) {
+        for (const char *how : {"Ctrl+S", "toolbar", "menu"})
+            QTest::newRow(QByteArray(pane) + " " + how) << QString(pane) << QString(how);
+    }
+}
+
+void TestSave::everyWayToSaveSavesTheFocusedPane()
+{
+    QFETCH(QString, pane);
+    QFETCH(QString, how);
+    Form1 &form = *w->form;
+    load(form.mnuOpen1, "1.nc", "A EOB\r\n");
+    load(form.mnuOpen2, "2.nc", "B EOB\r\n");
+    form.mnuCompare->trigger();
+    const QString report = w->dir.filePath("r.txt");
+    w->saveChooser.answers = {report};
+    Pane *target = form.findChild<Pane *>(pane);
+    typeAtEnd(target, "X");
+    QTRY_VERIFY(target->hasFocus());
+
+    if (how == "Ctrl+S") {
+        QTest::keyClick(target, Qt::Key_S, Qt::ControlModifier);
+    } else if (how == "toolbar") {
+        QAction *button = form.Toolbar1->actions().at(2);
+        QCOMPARE(button->data().toString(), QStringLiteral("save"));
+        QTest::mouseClick(form.Toolbar1->widgetForAction(button), Qt::LeftButton);
+    } else {
+        form.mnuSave->trigger();
+    }
+
+    QVERIFY(w->messages.shown.isEmpty());
+    QCOMPARE(w->read(w->dir.filePath("1.nc")),
+             QByteArray(pane == "f1" ? "A EOB\r\nX" : "A EOB\r\n"));
+    QCOMPARE(w->read(w->dir.filePath("2.nc")),
+             QByteArray(pane == "f2" ? "B EOB\r\nX" : "B EOB\r\n"));
+    QCOMPARE(QFileInfo::exists(report), pane == "rr");
+    QCOMPARE(form.workspace().nLines1(), 1);
+    QCOMPARE(form.workspace().nLines2(), 1);
+    QVERIFY(form.workspace().bLoaded1() && form.workspace().bLoaded2());
+}
+
+void TestSave::loadedLineEndsComeBackAsCrLf()
+{
+    Form1 &form = *w->form;
+    load(form.mnuOpen1, "cr.nc", "A EOB\rB EOB");
+    form.mnuSave->trigger();
+    QCOMPARE(w->read(w->dir.filePath("cr.nc")), QByteArray("A EOB\r\nB EOB\r\n"));
+}
+
+void TestSave::technicalSupportShowsTheContactLines()
+{
+    Form1 &form = *w->form;
+    load(form.mnuOpen1, "1.nc", "A EOB\r\n");
+    form.mnuTechSupp->trigger();
+    QCOMPARE(w->messages.shown.size(), 1);
+    QCOMPARE(w->messages.shown[0].icon, MessageBoxes::Information);
+    QCOMPARE(w->messages.shown[0].title, Form1::caption);
+    QVERIFY(w->messages.shown[0].text.contains("support@velkor.invalid"));
+    QVERIFY(w->messages.shown[0].text.contains("www.velkor.invalid"));
+    QCOMPARE(form.f1->utf8Text(), QByteArrayView("A EOB\r\n"));
+    QVERIFY(form.workspace().bLoaded1());
+    QCOMPARE(w->read(w->dir.filePath("1.nc")), QByteArray("A EOB\r\n"));
+}
+
+QTEST_MAIN(TestSave)
+#include "tst_save.moc"

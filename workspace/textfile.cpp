@@ -1,0 +1,38 @@
+#include "textfile.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace TextFile {
+
+QString write(const QString &path, QByteArrayView utf8, TextEncoding encoding)
+{
+    QByteArray converted;
+    QByteArrayView bytes = utf8;
+    if (encoding == TextEncoding::Windows1252) {
+        if (!TextCodec::utf8ToWindows1252(utf8, converted))
+            return QStringLiteral("The file was read as Windows-1252, which has no byte for some "
+                                  "of the characters in the text. Nothing was written.");
+        bytes = converted;
+    }
+    // Writing goes through a new file renamed over the old one, which must not replace a folder
+    // or a device.
+    const QFileInfo info(path);
+    if (info.isDir())
+        return QStringLiteral("It is a folder, not a file.");
+    if (info.exists() && !info.isFile())
+        return QStringLiteral("It is not a regular file.");
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    if (file.write(bytes.data(), bytes.size()) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return reason;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return {};
+}
+
+} // namespace TextFile
