@@ -2,6 +2,8 @@
 
 #include <Qsci/qscicommandset.h>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFontDatabase>
 #include <QKeyEvent>
 
@@ -17,7 +19,32 @@ QFont paneFont()
     return font;
 }
 
+// Unless a screen reader is listening, the panes get a plain accessible interface: the editor's
+// own reports every caret move as a character offset counted from the start of the text, which
+// on a large file costs a tenth of a second or more per keystroke.
+QAccessibleInterface *plainPaneInterface(const QString &, QObject *object)
+{
+    if (QAccessible::isActive())
+        return nullptr;
+    if (auto *pane = qobject_cast<Pane *>(object))
+        return new QAccessibleWidget(pane, QAccessible::EditableText);
+    return nullptr;
+}
+
 } // namespace
+
+// The editor installs its accessibility factory when the first editor is made; this one goes in
+// after it, so it is asked first. Modification notifications feed the same counting, and
+// nothing here listens to them.
+void Pane::keepAccessibilityCheap()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(plainPaneInterface);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    SendScintilla(SCI_SETMODEVENTMASK, 0UL);
+}
 
 Pane::Pane(QWidget *parent) : QsciScintilla(parent)
 {
@@ -31,6 +58,8 @@ Pane::Pane(QWidget *parent) : QsciScintilla(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1);
     setFocusPolicy(Qt::StrongFocus);
+    keepAccessibilityCheap();
+    newDocument(0);
 }
 
 QByteArrayView Pane::utf8Text()
@@ -46,12 +75,34 @@ QByteArrayView Pane::utf8Text()
 // whole text in the undo history.
 void Pane::setUtf8Text(QByteArray text)
 {
+    newDocument(text.size());
     SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
-    SendScintilla(SCI_CLEARALL);
     SendScintilla(SCI_APPENDTEXT, uintptr_t(text.size()), text.constData());
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
     SendScintilla(SCI_GOTOPOS, 0UL);
+}
+
+// A fresh document sized for the text: the old one's memory goes at once, the new one need not
+// grow while filling, and it keeps no per-character style bytes (colour comes from indicators).
+void Pane::newDocument(qsizetype bytes)
+{
+    if constexpr (sizeof(long) >= sizeof(void *)) {
+        // One byte more than the text: the editor grows a buffer that the insertion would fill.
+        const long document
+                = SendScintilla(SCI_CREATEDOCUMENT, static_cast<unsigned long>(bytes + 1),
+                                long(SC_DOCUMENTOPTION_STYLES_NONE));
+        if (document) {
+            SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
+            SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
+            // Code page and line-end mode belong to the document.
+            SendScintilla(SCI_SETCODEPAGE, static_cast<unsigned long>(SC_CP_UTF8));
+            SendScintilla(SCI_SETEOLMODE, static_cast<unsigned long>(SC_EOL_CRLF));
+            return;
+        }
+    }
+    SendScintilla(SCI_CLEARALL);
+    SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(bytes));
 }
 
 void Pane::clear()

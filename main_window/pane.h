@@ -33,6 +33,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void keepAccessibilityCheap();
+    void newDocument(qsizetype bytes);
     bool isReserved(const QKeyEvent *event) const;
 
     QList<QKeySequence> reserved;

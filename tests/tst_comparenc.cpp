@@ -15,6 +15,7 @@ private slots:
 
     void splitsAtEveryMarker_data();
     void splitsAtEveryMarker();
+    void splitsLongTextsLikeASimpleSearch();
     void reportsLoadedFiles_data();
     void reportsLoadedFiles();
     void editsAfterLoadingAreCompared();
@@ -93,6 +94,54 @@ void TestCompareNC::splitsAtEveryMarker()
     while (splitter.next(piece))
         found.append(piece.toByteArray());
     QCOMPARE(found, pieces);
+}
+
+// The splitter looks at many bytes at a time; a plain search one byte at a time must agree with
+// it on texts long enough to cross those steps, markers straddling every boundary included.
+void TestCompareNC::splitsLongTextsLikeASimpleSearch()
+{
+    auto simpleSplit = [](const QByteArray &text) {
+        QList<QByteArray> pieces;
+        if (text.isEmpty())
+            return pieces;
+        qsizetype start = 0;
+        for (qsizetype i = 0; i + 3 <= text.size();) {
+            if (text.mid(i, 3).toLower() == "eob") {
+                pieces.append(text.mid(start, i - start));
+                i += 3;
+                start = i;
+            } else {
+                ++i;
+            }
+        }
+        pieces.append(text.mid(start));
+        return pieces;
+    };
+    const QByteArray alphabet("eobEOBx \r\n\xC3\xA9\x62\x42");
+    quint32 state = 12345;
+    auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return state >> 8;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray text;
+        const int length = int(next() % 80);
+        for (int i = 0; i < length; ++i)
+            text.append(alphabet.at(int(next() % alphabet.size())));
+        QList<QByteArray> found;
+        BlockSplitter splitter(text);
+        QByteArrayView piece;
+        while (splitter.next(piece))
+            found.append(piece.toByteArray());
+        QCOMPARE(found, simpleSplit(text));
+    }
+    for (int offset = 0; offset < 40; ++offset) {
+        const QByteArray text = QByteArray(offset, 'x') + "eOb" + QByteArray(20, 'y');
+        BlockSplitter splitter(text);
+        QByteArrayView first;
+        QVERIFY(splitter.next(first));
+        QCOMPARE(first.size(), offset);
+    }
 }
 
 void TestCompareNC::reportsLoadedFiles_data()

@@ -81,6 +81,8 @@ void TestWorkspaceLoad::loadsFileIntoPane_data()
             << QByteArray("A\nB\n") << QByteArray("A\nB\n\r\n") << 1 << true;
     QTest::newRow("bare CR ends a line")
             << QByteArray("A\rB\r") << QByteArray("A\r\nB\r\n") << 2 << true;
+    QTest::newRow("CR LF lines, then a bare CR, then CR LF again")
+            << QByteArray("A\r\nB\rC\r\nD") << QByteArray("A\r\nB\r\nC\r\nD\r\n") << 4 << true;
     QTest::newRow("a single CR is one empty line")
             << QByteArray("\r") << QByteArray("\r\n") << 1 << true;
     QTest::newRow("CR then CR LF is an empty line between")

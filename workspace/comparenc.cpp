@@ -1,10 +1,15 @@
 #include "comparenc.h"
 
+#include "bytesink.h"
 #include "textencoding.h"
 
 #include <QString>
 
 #include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -15,29 +20,56 @@ constexpr unsigned char lowerAscii(unsigned char c)
     return c | 0x20; // exact for the letters asked about below
 }
 
-// Position of the next marker at or after from, or -1. Looks at the third byte of each window
-// first, so most bytes are stepped over three at a time.
+bool isMarkerAt(const unsigned char *p)
+{
+    return lowerAscii(p[0]) == 'e' && lowerAscii(p[1]) == 'o' && lowerAscii(p[2]) == 'b';
+}
+
+// Position of the next marker at or after from, or -1. Looks many bytes at a time for the
+// marker's last letter, then checks the two bytes before each one found.
 qsizetype findMarker(QByteArrayView text, qsizetype from)
 {
     const auto *data = reinterpret_cast<const unsigned char *>(text.data());
-    const unsigned char *p = data + from;
     const unsigned char *end = data + text.size();
-    while (end - p >= kMarkerLength) {
-        switch (lowerAscii(p[2])) {
-        case 'b':
-            if (lowerAscii(p[0]) == 'e' && lowerAscii(p[1]) == 'o')
-                return p - data;
-            p += 3;
-            break;
-        case 'o':
-            p += 1;
-            break;
-        case 'e':
-            p += 2;
-            break;
-        default:
-            p += 3;
+    if (end - (data + from) < kMarkerLength)
+        return -1;
+    const unsigned char *p = data + from + kMarkerLength - 1; // candidate positions of the 'b'
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i caseBit = _mm_set1_epi8(0x20);
+    const __m128i b = _mm_set1_epi8('b');
+    while (end - p >= 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        unsigned found
+                = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(chunk, caseBit), b)));
+        while (found) {
+            const int byte = qCountTrailingZeroBits(found);
+            if (isMarkerAt(p + byte - 2))
+                return p + byte - 2 - data;
+            found &= found - 1;
         }
+        p += 16;
+    }
+#else
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    while (end - p >= 8) {
+        quint64 word;
+        std::memcpy(&word, p, 8);
+        // A zero byte wherever the byte is 'b' or 'B'; the test may also flag a byte just above a
+        // real one, so every flagged byte is checked.
+        const quint64 x = (word | (ones * 0x20)) ^ (ones * 'b');
+        quint64 flagged = (x - ones) & ~x & (ones * 0x80);
+        while (flagged) {
+            const int byte = qCountTrailingZeroBits(flagged) / 8;
+            if (isMarkerAt(p + byte - 2))
+                return p + byte - 2 - data;
+            flagged &= flagged - 1;
+        }
+        p += 8;
+    }
+#endif
+    for (; p < end; ++p) {
+        if (isMarkerAt(p - 2))
+            return p - 2 - data;
     }
     return -1;
 }
@@ -48,7 +80,7 @@ bool isAsciiLetter(unsigned char c)
     return lower >= 'a' && lower <= 'z';
 }
 
-void appendReportLine(QByteArray &report, qint32 number, bool similar)
+void appendReportLine(ByteSink &report, qint32 number, bool similar)
 {
     char digits[12];
     int length = 0;
@@ -57,11 +89,13 @@ void appendReportLine(QByteArray &report, qint32 number, bool similar)
         digits[length++] = char('0' + value % 10);
         value /= 10;
     } while (value);
-    report.append("Line ");
+    char line[40] = "Line ";
+    char *p = line + 5;
     while (length)
-        report.append(digits[--length]);
-    report.append(similar ? QByteArrayView(" : Similar\r\n")
-                          : QByteArrayView(" : Not similar\r\n"));
+        *p++ = digits[--length];
+    const QByteArrayView verdict = similar ? " : Similar\r\n" : " : Not similar\r\n";
+    std::memcpy(p, verdict.data(), size_t(verdict.size()));
+    report.append(QByteArrayView(line, p - line + verdict.size()));
 }
 
 } // namespace
@@ -134,7 +168,8 @@ bool CaseRule::sameByLocale(QByteArrayView a, QByteArrayView b) const
 
 QByteArray compareReport(QByteArrayView text1, QByteArrayView text2, qint32 n, const CaseRule &rule)
 {
-    QByteArray report;
+    // Most report lines are about 20 bytes; reserving for them spares the copies of growing.
+    ByteSink report(qsizetype(std::min(n, qint32(1) << 22)) * 22);
     BlockSplitter blocks1(text1);
     BlockSplitter blocks2(text2);
     for (qint32 i = 0; i < n; ++i) {
@@ -146,5 +181,5 @@ QByteArray compareReport(QByteArrayView text1, QByteArrayView text2, qint32 n, c
             break;
         appendReportLine(report, i + 1, has1 && has2 && rule.same(piece1, piece2));
     }
-    return report;
+    return report.take();
 }

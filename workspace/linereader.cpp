@@ -62,14 +62,17 @@ QByteArrayView FileLineReader::readLine()
     const char *begin = text.constData() + pos;
     const qsizetype rest = text.size() - pos;
     const void *cr = std::memchr(begin, '\r', size_t(rest));
+    crLf = false;
     if (!cr) {
         pos = text.size();
         return QByteArrayView(begin, rest);
     }
     const qsizetype length = static_cast<const char *>(cr) - begin;
     pos += length + 1;
-    if (pos < text.size() && text.at(pos) == '\n')
+    if (pos < text.size() && text.at(pos) == '\n') {
         ++pos;
+        crLf = true;
+    }
     return QByteArrayView(begin, length);
 }
 

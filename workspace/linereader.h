@@ -16,6 +16,10 @@ public:
     virtual bool open(const QString &path) = 0; // false: errorString() says why
     virtual bool atEnd() const = 0;
     virtual QByteArrayView readLine() = 0; // valid until the next call or close()
+    virtual bool lineEndedInCrLf() const = 0; // of the line read last
+    // The decoded text the lines come from, in order, each followed by its ending. Shared, not
+    // copied.
+    virtual QByteArray decodedText() const = 0;
     virtual void close() = 0;
 
     virtual QString errorString() const = 0;
@@ -30,6 +34,8 @@ public:
     bool open(const QString &path) override;
     bool atEnd() const override;
     QByteArrayView readLine() override;
+    bool lineEndedInCrLf() const override { return crLf; }
+    QByteArray decodedText() const override { return text; }
     void close() override;
 
     QString errorString() const override { return error; }
@@ -39,6 +45,7 @@ public:
 private:
     QByteArray text;
     qsizetype pos = 0;
+    bool crLf = false;
     QString error;
     TextEncoding fileEncoding = TextEncoding::Utf8;
 };

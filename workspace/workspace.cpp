@@ -1,5 +1,6 @@
 #include "workspace.h"
 
+#include "bytesink.h"
 #include "comparenc.h"
 #include "textfile.h"
 
@@ -85,23 +86,39 @@ LoadResult Workspace::load(Side &side)
         return {LoadResult::Failed, failure(side.sFile, reader.errorString())};
 
     // The count and the pane change only once the whole file has been read.
+    // Lines that already end in CR LF are the pane's text as they stand, so the joined text is
+    // copied only from the first line that ends otherwise.
     qint32 count = 0;
     QByteArray text;
     try {
-        text.reserve(reader.sizeHint() + reader.sizeHint() / 16 + kLineEnd.size());
+        const QByteArray decoded = reader.decodedText();
+        qsizetype unchangedLength = 0;
+        bool copying = false;
+        ByteSink joined;
         while (!reader.atEnd()) {
             if (count == lineLimit) {
                 reader.close();
                 return {LoadResult::Failed,
                         failure(side.sFile,
-                                QStringLiteral("It has more than %L1 lines, more than "
-                                               "Velkor can count.")
+                                QStringLiteral("It has more than %L1 lines, more than Velkor can "
+                                               "count.")
                                         .arg(lineLimit))};
             }
-            text.append(reader.readLine());
-            text.append(kLineEnd);
+            const QByteArrayView line = reader.readLine();
             ++count;
+            if (!copying && reader.lineEndedInCrLf()) {
+                unchangedLength += line.size() + kLineEnd.size();
+                continue;
+            }
+            if (!copying) {
+                joined = ByteSink(reader.sizeHint() + kLineEnd.size());
+                joined.append(QByteArrayView(decoded).first(unchangedLength));
+                copying = true;
+            }
+            joined.append(line);
+            joined.append(kLineEnd);
         }
+        text = copying ? joined.take() : decoded;
     } catch (const std::bad_alloc &) {
         reader.close();
         return {LoadResult::Failed,
