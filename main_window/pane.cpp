@@ -34,8 +34,8 @@ QAccessibleInterface *plainPaneInterface(const QString &, QObject *object)
 } // namespace
 
 // The editor installs its accessibility factory when the first editor is made; this one goes in
-// after it, so it is asked first. Modification notifications feed the same counting, and
-// nothing here listens to them.
+// after it, so it is asked first. Modification notifications feed the same counting; nothing
+// else here listens to them, so they are off unless a screen reader needs them.
 void Pane::keepAccessibilityCheap()
 {
     static const bool installed = [] {
@@ -43,7 +43,8 @@ void Pane::keepAccessibilityCheap()
         return true;
     }();
     Q_UNUSED(installed);
-    SendScintilla(SCI_SETMODEVENTMASK, 0UL);
+    if (!QAccessible::isActive())
+        SendScintilla(SCI_SETMODEVENTMASK, 0UL);
 }
 
 Pane::Pane(QWidget *parent) : QsciScintilla(parent)

@@ -20,6 +20,7 @@ private slots:
     void reportIsSavedAsText();
     void failingTargetLeavesTheOldFile_data();
     void failingTargetLeavesTheOldFile();
+    void deviceChosenInTheSaveDialogIsRefused();
     void everyWayToSaveSavesTheFocusedPane_data();
     void everyWayToSaveSavesTheFocusedPane();
     void loadedLineEndsComeBackAsCrLf();
@@ -197,6 +198,22 @@ void TestSave::failingTargetLeavesTheOldFile()
         QVERIFY(!QFileInfo::exists(w->dir.filePath("sub")));
     }
     QCOMPARE(form.f1->utf8Text(), QByteArrayView("A EOB\r\nB EOB\r\n"));
+}
+
+void TestSave::deviceChosenInTheSaveDialogIsRefused()
+{
+#ifdef Q_OS_UNIX
+    Form1 &form = *w->form;
+    typeAtEnd(form.f1, "G00\r\n");
+    w->saveChooser.answers = {QStringLiteral("/dev/null")};
+    form.mnuSave->trigger();
+    QCOMPARE(w->messages.shown.size(), 1);
+    QVERIFY(w->messages.shown[0].text.contains("not a regular file"));
+    QVERIFY(!QFileInfo("/dev/null").isFile());
+    QVERIFY(form.workspace().sFile1().isEmpty());
+#else
+    QSKIP("needs a device file");
+#endif
 }
 
 void TestSave::everyWayToSaveSavesTheFocusedPane_data()

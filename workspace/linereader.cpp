@@ -35,21 +35,27 @@ bool FileLineReader::open(const QString &path)
             error = file.errorString();
             return false;
         }
-        if (TextCodec::isValidUtf8(bytes)) {
-            text = std::move(bytes);
-            fileEncoding = TextEncoding::Utf8;
-        } else {
-            text = TextCodec::windows1252ToUtf8(bytes);
-            fileEncoding = TextEncoding::Windows1252;
-        }
+        openBytes(std::move(bytes));
     } catch (const std::bad_alloc &) {
         close();
         error = QStringLiteral("The file is too large to hold in memory.");
         return false;
     }
-    pos = 0;
-    error.clear();
     return true;
+}
+
+void FileLineReader::openBytes(QByteArray bytes)
+{
+    if (TextCodec::isValidUtf8(bytes)) {
+        text = std::move(bytes);
+        fileEncoding = TextEncoding::Utf8;
+    } else {
+        text = TextCodec::windows1252ToUtf8(bytes);
+        fileEncoding = TextEncoding::Windows1252;
+    }
+    pos = 0;
+    crLf = false;
+    error.clear();
 }
 
 bool FileLineReader::atEnd() const

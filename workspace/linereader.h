@@ -32,6 +32,7 @@ class FileLineReader : public LineReader
 {
 public:
     bool open(const QString &path) override;
+    void openBytes(QByteArray bytes); // as open() does once the file's bytes are read
     bool atEnd() const override;
     QByteArrayView readLine() override;
     bool lineEndedInCrLf() const override { return crLf; }

@@ -1,0 +1,73 @@
+// The block comparison against its definition: cut both texts at every "EOB" with a plain
+// search, compare each pair of blocks by lowercasing them in the locale, one verdict line per
+// block for the first n, a block on one side only being not similar.
+#include "comparenc.h"
+
+#include <QList>
+#include <QString>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+void check(bool ok, const char *what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "fuzz_compare: %s\n", what);
+        std::abort();
+    }
+}
+
+QList<QByteArray> plainSplit(const QByteArray &text)
+{
+    QList<QByteArray> pieces;
+    if (text.isEmpty())
+        return pieces;
+    qsizetype start = 0;
+    qsizetype i = 0;
+    while (i + 3 <= text.size()) {
+        if (text.mid(i, 3).toLower() == "eob") {
+            pieces.append(text.mid(start, i - start));
+            i += 3;
+            start = i;
+        } else {
+            ++i;
+        }
+    }
+    pieces.append(text.mid(start));
+    return pieces;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 3)
+        return 0;
+    // First byte: the bound n; second: where the first text ends; then the two texts.
+    const qint32 n = data[0] < 250 ? data[0] : qint32(data[0]) * 1000;
+    const QByteArray both(reinterpret_cast<const char *>(data + 2), qsizetype(size - 2));
+    const qsizetype cut = both.size() * data[1] / 255;
+    const QByteArray text1 = both.left(cut);
+    const QByteArray text2 = both.mid(cut);
+
+    static const QLocale locales[] = {QLocale(QLocale::English), QLocale(QLocale::Turkish)};
+    const QLocale &locale = locales[data[1] & 1];
+    const CaseRule rule(locale);
+    const QByteArray report = compareReport(text1, text2, n, rule);
+
+    const QList<QByteArray> pieces1 = plainSplit(text1);
+    const QList<QByteArray> pieces2 = plainSplit(text2);
+    const qsizetype lines = std::min<qsizetype>(n, std::max(pieces1.size(), pieces2.size()));
+    QByteArray expected;
+    for (qsizetype i = 0; i < lines; ++i) {
+        const bool similar = i < pieces1.size() && i < pieces2.size()
+                && locale.toLower(QString::fromUtf8(pieces1[i]))
+                        == locale.toLower(QString::fromUtf8(pieces2[i]));
+        expected += "Line " + QByteArray::number(i + 1)
+                + (similar ? " : Similar\r\n" : " : Not similar\r\n");
+    }
+    check(report == expected, "report differs from the definition");
+    return 0;
+}
