@@ -144,6 +144,17 @@ void Form1::createPanes()
         pane->reserveKeys(menuKeys);
         connect(pane, &Pane::focused, this, [this, pane = pane] { lastFocused = pane; });
     }
+    for (Pane *pane : {f1, f2}) {
+        pane->makeFilePane();
+        // Marks show what the last Compare found; once either file changes they would lie.
+        connect(pane, &Pane::edited, this, &Form1::differencesOutdated);
+    }
+    connect(f1, &Pane::fileDropped, this,
+            [this](const QString &path) { showLoadResult(ws.loadFile1(path)); });
+    connect(f2, &Pane::fileDropped, this,
+            [this](const QString &path) { showLoadResult(ws.loadFile2(path)); });
+    connect(rr, &QsciScintillaBase::SCN_DOUBLECLICK, this,
+            [this](int, int line, int) { reportDoubleClicked(line); });
     setTabOrder(f1, f2);
     setTabOrder(f2, rr);
     f1->setFocus();
@@ -235,6 +246,23 @@ void Form1::save()
         warn(result.message);
 }
 
+namespace {
+
+// What the marks and the selection cover of a block: its text from the first character after
+// the line end it starts with, through the EOB that closes it.
+ByteRange shownSpan(QByteArrayView text, QByteArrayView block)
+{
+    qsizetype start = block.data() - text.data();
+    qsizetype end = start + block.size();
+    while (start < end && (text[start] == '\r' || text[start] == '\n'))
+        ++start;
+    if (end + 3 <= text.size())
+        end += 3;
+    return {start, end};
+}
+
+} // namespace
+
 void Form1::compare()
 {
     struct Guard
@@ -254,7 +282,76 @@ void Form1::compare()
             return;
         }
     }
-    ws.CompareNC();
+    // The pieces CompareNC hands over point into these same pane texts.
+    const QByteArrayView text1 = f1->utf8Text();
+    const QByteArrayView text2 = f2->utf8Text();
+    QList<ByteRange> marks1;
+    QList<ByteRange> marks2;
+    ws.CompareNC([&](qint32, QByteArrayView piece1, QByteArrayView piece2) {
+        if (piece1.data())
+            marks1.append(shownSpan(text1, piece1));
+        if (piece2.data())
+            marks2.append(shownSpan(text2, piece2));
+    });
+    markDifferences(marks1, marks2);
+}
+
+void Form1::markDifferences(const QList<ByteRange> &marks1, const QList<ByteRange> &marks2)
+{
+    ++marksGeneration;
+    f1->setDifferenceMarks(marks1);
+    f2->setDifferenceMarks(marks2);
+}
+
+// Later, not at once: the editor is still in the middle of the edit when it tells of it. A
+// Compare run in between has marked afresh, and its marks stay.
+void Form1::differencesOutdated()
+{
+    QMetaObject::invokeMethod(
+            this,
+            [this, generation = marksGeneration] {
+                if (generation == marksGeneration)
+                    clearDifferences();
+            },
+            Qt::QueuedConnection);
+}
+
+void Form1::clearDifferences()
+{
+    f1->clearDifferenceMarks();
+    f2->clearDifferenceMarks();
+}
+
+void Form1::reportDoubleClicked(int line)
+{
+    const long start = rr->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE,
+                                         static_cast<unsigned long>(line));
+    const long end = rr->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION,
+                                       static_cast<unsigned long>(line));
+    const QByteArrayView text = rr->utf8Text().sliced(start, end - start);
+    static constexpr QByteArrayView prefix = "Line ";
+    if (!text.startsWith(prefix))
+        return;
+    const qsizetype colon = text.indexOf(QByteArrayView(" : "));
+    bool ok = false;
+    const qint32 number
+            = text.sliced(prefix.size(), std::max<qsizetype>(colon, prefix.size()) - prefix.size())
+                      .toInt(&ok);
+    if (ok && number > 0)
+        showReportBlock(number);
+}
+
+void Form1::showReportBlock(qint32 number)
+{
+    for (Pane *pane : {f1, f2}) {
+        const QByteArrayView text = pane->utf8Text();
+        const QByteArrayView block = blockAt(text, number - 1);
+        if (block.data())
+            pane->selectAndShow(shownSpan(text, block));
+        else
+            pane->SendScintilla(QsciScintilla::SCI_SETEMPTYSELECTION,
+                                pane->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS));
+    }
 }
 
 void Form1::exitProgram()

@@ -4,6 +4,7 @@
 #include "frmabout.h"
 #include "frmhelp.h"
 #include "linereader.h"
+#include "pane.h"
 #include "services.h"
 #include "workspace.h"
 
@@ -11,7 +12,6 @@
 #include <QIcon>
 #include <QPointer>
 
-class Pane;
 class QAction;
 class QMenu;
 class QToolBar;
@@ -63,6 +63,9 @@ public:
 
     void toolbar1ButtonClick(QAction *button);
 
+    // Selects block number `number` (1-based) in both file panes, as a report line names it.
+    void showReportBlock(qint32 number);
+
 protected:
     void formLoad() override;
     void formResize() override;
@@ -74,11 +77,16 @@ private:
     void createToolbar();
     void createPanes();
     void showLoadResult(const LoadResult &result);
+    void markDifferences(const QList<ByteRange> &marks1, const QList<ByteRange> &marks2);
+    void differencesOutdated();
+    void clearDifferences();
+    void reportDoubleClicked(int line);
     void warn(const QString &text);
 
     WindowServices services;
     FileLineReader reader;
     Pane *lastFocused;
+    quint64 marksGeneration = 0;
     Workspace ws;
     QPointer<frmHelp> help;
     QPointer<frmAbout> about;

@@ -2,12 +2,45 @@
 
 #include <Qsci/qscicommandset.h>
 
+#include "ncsyntax.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QUrl>
 
 namespace {
+
+constexpr int kDifferenceIndicator = 20;
+constexpr int kFirstSyntaxIndicator = 8; // the first indicator left to applications
+const QColor kDifferenceColour(255, 150, 120);
+constexpr qsizetype kColouredLineLength = 4096; // a longer line is coloured this far only
+
+struct SyntaxColour
+{
+    NcSyntax::Kind kind;
+    QColor colour;
+};
+
+// Restrained colours that keep the text readable on white.
+const SyntaxColour kSyntaxColours[] = {
+        {NcSyntax::Kind::Command, QColor(0, 0, 170)},
+        {NcSyntax::Kind::Axis, QColor(0, 110, 0)},
+        {NcSyntax::Kind::FeedSpeed, QColor(150, 80, 0)},
+        {NcSyntax::Kind::Tool, QColor(128, 0, 128)},
+        {NcSyntax::Kind::BlockNumber, QColor(120, 120, 120)},
+        {NcSyntax::Kind::Comment, QColor(100, 110, 100)},
+        {NcSyntax::Kind::Marker, QColor(170, 0, 0)},
+        {NcSyntax::Kind::Percent, QColor(140, 0, 90)},
+};
+
+int indicatorFor(NcSyntax::Kind kind)
+{
+    return kFirstSyntaxIndicator + int(kind);
+}
 
 QFont paneFont()
 {
@@ -61,6 +94,176 @@ Pane::Pane(QWidget *parent) : QsciScintilla(parent)
     setFocusPolicy(Qt::StrongFocus);
     keepAccessibilityCheap();
     newDocument(0);
+
+    SendScintilla(SCI_INDICSETSTYLE, static_cast<unsigned long>(kDifferenceIndicator),
+                  long(INDIC_STRAIGHTBOX));
+    SendScintilla(SCI_INDICSETFORE, static_cast<unsigned long>(kDifferenceIndicator),
+                  kDifferenceColour);
+    SendScintilla(SCI_INDICSETALPHA, static_cast<unsigned long>(kDifferenceIndicator), 110L);
+    SendScintilla(SCI_INDICSETUNDER, static_cast<unsigned long>(kDifferenceIndicator), 1L);
+    // Modification notifications are off (above); leaving the save point, which loads and
+    // marks set, is how an edit shows.
+    connect(this, &QsciScintillaBase::SCN_SAVEPOINTLEFT, this, &Pane::edited);
+}
+
+void Pane::makeFilePane()
+{
+    filePane = true;
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    SendScintilla(SCI_SETMARGINTYPEN, 0UL, long(SC_MARGIN_NUMBER));
+    for (const SyntaxColour &entry : kSyntaxColours) {
+        const auto indicator = static_cast<unsigned long>(indicatorFor(entry.kind));
+        SendScintilla(SCI_INDICSETSTYLE, indicator, long(INDIC_TEXTFORE));
+        SendScintilla(SCI_INDICSETFORE, indicator, entry.colour);
+    }
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this] {
+        fitLineNumbers();
+        colourVisibleLines();
+    });
+    fitLineNumbers();
+}
+
+// Wide enough for the largest line number, and no wider.
+void Pane::fitLineNumbers()
+{
+    if (!filePane)
+        return;
+    int digits = 1;
+    for (long lines = SendScintilla(SCI_GETLINECOUNT); lines >= 10; lines /= 10)
+        ++digits;
+    if (digits == numberedDigits)
+        return;
+    numberedDigits = digits;
+    const QByteArray sample = "_" + QByteArray(digits, '9');
+    const long width = SendScintilla(SCI_TEXTWIDTH, static_cast<unsigned long>(STYLE_LINENUMBER),
+                                     sample.constData());
+    SendScintilla(SCI_SETMARGINWIDTHN, 0UL, width);
+}
+
+// Only the lines on screen are coloured, so a file of any length loads and scrolls as fast as
+// plain text; the colour follows the view.
+void Pane::colourVisibleLines()
+{
+    const long firstLine
+            = SendScintilla(SCI_DOCLINEFROMVISIBLE,
+                            static_cast<unsigned long>(SendScintilla(SCI_GETFIRSTVISIBLELINE)));
+    const long lastLine = std::min(firstLine + SendScintilla(SCI_LINESONSCREEN) + 1,
+                                   SendScintilla(SCI_GETLINECOUNT) - 1);
+    const ByteRange view {
+            SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(firstLine)),
+            SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(lastLine))};
+    // Colouring changes no text, so the same text in the same place needs nothing more.
+    const auto *viewBytes = static_cast<const char *>(reinterpret_cast<void *>(
+            SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(view.start),
+                          long(view.end - view.start))));
+    const size_t viewHash = viewBytes ? qHash(QByteArrayView(viewBytes, view.end - view.start)) : 0;
+    if (view == coloured && viewHash == colouredHash)
+        return;
+    colouredHash = viewHash;
+    for (const SyntaxColour &entry : kSyntaxColours) {
+        SendScintilla(SCI_SETINDICATORCURRENT,
+                      static_cast<unsigned long>(indicatorFor(entry.kind)));
+        SendScintilla(SCI_INDICATORCLEARRANGE, static_cast<unsigned long>(coloured.start),
+                      long(coloured.end - coloured.start));
+    }
+    coloured = view;
+    for (long line = firstLine; line <= lastLine; ++line) {
+        const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+        const long end = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+        const long length = std::min<long>(end - start, kColouredLineLength);
+        // The range pointer, unlike the whole text, leaves the editor's gap where typing put it.
+        const auto *bytes = static_cast<const char *>(reinterpret_cast<void *>(
+                SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), length)));
+        if (!bytes)
+            continue;
+        const QByteArrayView content(bytes, length);
+        for (const NcSyntax::Token &token : NcSyntax::tokens(content)) {
+            SendScintilla(SCI_SETINDICATORCURRENT,
+                          static_cast<unsigned long>(indicatorFor(token.kind)));
+            SendScintilla(SCI_INDICATORFILLRANGE, static_cast<unsigned long>(start + token.start),
+                          long(token.length));
+        }
+    }
+}
+
+void Pane::setDifferenceMarks(const QList<ByteRange> &ranges)
+{
+    clearDifferenceMarks();
+    SendScintilla(SCI_SETINDICATORCURRENT, static_cast<unsigned long>(kDifferenceIndicator));
+    for (const ByteRange &range : ranges) {
+        if (range.end > range.start)
+            SendScintilla(SCI_INDICATORFILLRANGE, static_cast<unsigned long>(range.start),
+                          long(range.end - range.start));
+    }
+    SendScintilla(SCI_SETSAVEPOINT); // the marks fit the text as it is now
+}
+
+void Pane::clearDifferenceMarks()
+{
+    SendScintilla(SCI_SETINDICATORCURRENT, static_cast<unsigned long>(kDifferenceIndicator));
+    SendScintilla(SCI_INDICATORCLEARRANGE, 0UL, SendScintilla(SCI_GETLENGTH));
+}
+
+QList<ByteRange> Pane::differenceMarks()
+{
+    QList<ByteRange> found;
+    const long length = SendScintilla(SCI_GETLENGTH);
+    long pos = 0;
+    while (pos < length) {
+        const long end = SendScintilla(SCI_INDICATOREND,
+                                       static_cast<unsigned long>(kDifferenceIndicator), pos);
+        if (SendScintilla(SCI_INDICATORVALUEAT, static_cast<unsigned long>(kDifferenceIndicator),
+                          pos))
+            found.append({pos, end});
+        if (end <= pos)
+            break;
+        pos = end;
+    }
+    return found;
+}
+
+void Pane::selectAndShow(ByteRange range)
+{
+    SendScintilla(SCI_SCROLLRANGE, static_cast<unsigned long>(range.end), long(range.start));
+    SendScintilla(SCI_SETSEL, static_cast<unsigned long>(range.start), long(range.end));
+}
+
+QString Pane::droppedFile(const QMimeData *data) const
+{
+    if (!filePane || !data || !data->hasUrls() || data->urls().size() != 1)
+        return {};
+    const QUrl url = data->urls().constFirst();
+    return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
+void Pane::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!droppedFile(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+        return;
+    }
+    QsciScintilla::dragEnterEvent(event);
+}
+
+void Pane::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!droppedFile(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+        return;
+    }
+    QsciScintilla::dragMoveEvent(event);
+}
+
+void Pane::dropEvent(QDropEvent *event)
+{
+    const QString path = droppedFile(event->mimeData());
+    if (path.isEmpty()) {
+        QsciScintilla::dropEvent(event);
+        return;
+    }
+    event->acceptProposedAction();
+    emit fileDropped(path);
 }
 
 QByteArrayView Pane::utf8Text()
@@ -82,6 +285,11 @@ void Pane::setUtf8Text(QByteArray text)
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
     SendScintilla(SCI_GOTOPOS, 0UL);
+    SendScintilla(SCI_SETSAVEPOINT);
+    coloured = {0, 0};
+    colouredHash = 0;
+    fitLineNumbers();
+    emit edited();
 }
 
 // A fresh document sized for the text: the old one's memory goes at once, the new one need not
@@ -89,9 +297,10 @@ void Pane::setUtf8Text(QByteArray text)
 void Pane::newDocument(qsizetype bytes)
 {
     if constexpr (sizeof(long) >= sizeof(void *)) {
-        // One byte more than the text: the editor grows a buffer that the insertion would fill.
+        // Two bytes more than the text: the editor grows a buffer that an insertion would fill,
+        // and handing out the text takes one more byte for a terminating NUL.
         const long document
-                = SendScintilla(SCI_CREATEDOCUMENT, static_cast<unsigned long>(bytes + 1),
+                = SendScintilla(SCI_CREATEDOCUMENT, static_cast<unsigned long>(bytes + 2),
                                 long(SC_DOCUMENTOPTION_STYLES_NONE));
         if (document) {
             SendScintilla(SCI_SETDOCPOINTER, 0UL, document);

@@ -7,6 +7,14 @@
 #include <QKeySequence>
 #include <QList>
 
+// A span of a pane's text, in bytes: [start, end).
+struct ByteRange
+{
+    qsizetype start;
+    qsizetype end;
+    bool operator==(const ByteRange &) const = default;
+};
+
 // One of Form1's three text panes: an editable, unwrapped editor with both scroll bars whose
 // text is held as UTF-8 and reaches the workspace without a copy.
 class Pane : public QsciScintilla, public PaneText
@@ -24,11 +32,26 @@ public:
     // the focus is here.
     void reserveKeys(const QList<QKeySequence> &keys);
 
+    // The file panes number their lines, colour G-code and take files dropped on them.
+    void makeFilePane();
+
+    // Background marks over blocks that differ, the same colour in every pane.
+    void setDifferenceMarks(const QList<ByteRange> &ranges);
+    void clearDifferenceMarks();
+    QList<ByteRange> differenceMarks();
+
+    void selectAndShow(ByteRange range);
+
 signals:
     void focused(); // the keyboard focus came into the pane
+    void edited(); // the text changed, by the user or a load
+    void fileDropped(const QString &path); // a local file was dropped on a file pane
 
 protected:
     void focusInEvent(QFocusEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -36,6 +59,13 @@ private:
     void keepAccessibilityCheap();
     void newDocument(qsizetype bytes);
     bool isReserved(const QKeyEvent *event) const;
+    void fitLineNumbers();
+    void colourVisibleLines();
+    QString droppedFile(const QMimeData *data) const;
 
     QList<QKeySequence> reserved;
+    bool filePane = false;
+    int numberedDigits = 0;
+    ByteRange coloured {0, 0};
+    size_t colouredHash = 0;
 };

@@ -166,7 +166,8 @@ bool CaseRule::sameByLocale(QByteArrayView a, QByteArrayView b) const
     return locale.toLower(QString::fromUtf8(a)) == locale.toLower(QString::fromUtf8(b));
 }
 
-QByteArray compareReport(QByteArrayView text1, QByteArrayView text2, qint32 n, const CaseRule &rule)
+QByteArray compareReport(QByteArrayView text1, QByteArrayView text2, qint32 n, const CaseRule &rule,
+                         const DifferentBlock &onDifferent)
 {
     // Most report lines are about 20 bytes; reserving for them spares the copies of growing.
     ByteSink report(qsizetype(std::min(n, qint32(1) << 22)) * 22);
@@ -179,7 +180,21 @@ QByteArray compareReport(QByteArrayView text1, QByteArrayView text2, qint32 n, c
         const bool has2 = blocks2.next(piece2);
         if (!has1 && !has2)
             break;
-        appendReportLine(report, i + 1, has1 && has2 && rule.same(piece1, piece2));
+        const bool similar = has1 && has2 && rule.same(piece1, piece2);
+        appendReportLine(report, i + 1, similar);
+        if (!similar && onDifferent)
+            onDifferent(i, has1 ? piece1 : QByteArrayView(), has2 ? piece2 : QByteArrayView());
     }
     return report.take();
+}
+
+QByteArrayView blockAt(QByteArrayView text, qint32 index)
+{
+    BlockSplitter blocks(text);
+    QByteArrayView piece;
+    for (qint32 i = 0; i <= index; ++i) {
+        if (!blocks.next(piece))
+            return {};
+    }
+    return piece;
 }

@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <QLocale>
 
+#include <functional>
+
 // Cuts a text at every "EOB" in any letter case, left to right, dropping the markers. k markers
 // give k + 1 pieces, empty ones included; an empty text gives none. The pieces are views into
 // the text, nothing is copied.
@@ -39,5 +41,13 @@ private:
 // The report over the first n blocks: "Line <i> : Similar" or "Line <i> : Not similar", each
 // ending in "\r\n". A block that exists in one text only is not similar; the report ends early
 // where neither text has a block left.
-QByteArray compareReport(QByteArrayView text1, QByteArrayView text2, qint32 n,
-                         const CaseRule &rule);
+// Told of each block reported "Not similar": its index and the two pieces, a piece that one
+// text lacks being a null view.
+using DifferentBlock
+        = std::function<void(qint32 index, QByteArrayView piece1, QByteArrayView piece2)>;
+
+QByteArray compareReport(QByteArrayView text1, QByteArrayView text2, qint32 n, const CaseRule &rule,
+                         const DifferentBlock &onDifferent = {});
+
+// Block index of a text, as the comparison cuts it; a null view when there is no such block.
+QByteArrayView blockAt(QByteArrayView text, qint32 index);

@@ -59,17 +59,49 @@ void Workspace::initialise()
     }
 }
 
+namespace {
+
+// A chooser that has already been answered.
+class GivenPath : public FileChooser
+{
+public:
+    explicit GivenPath(const QString &path) : path(path) { }
+    void setDialogTitle(const QString &) override { }
+    void setFilter(const QString &) override { }
+    void setFilterIndex(int) override { }
+    void setInitDir(const QString &) override { }
+    void showOpen() override { }
+    QString fileName() const override { return path; }
+
+private:
+    QString path;
+};
+
+} // namespace
+
 LoadResult Workspace::loadFile1()
 {
-    return load(side1);
+    return load(side1, chooser);
 }
 
 LoadResult Workspace::loadFile2()
 {
-    return load(side2);
+    return load(side2, chooser);
 }
 
-LoadResult Workspace::load(Side &side)
+LoadResult Workspace::loadFile1(const QString &path)
+{
+    GivenPath given(path);
+    return load(side1, given);
+}
+
+LoadResult Workspace::loadFile2(const QString &path)
+{
+    GivenPath given(path);
+    return load(side2, given);
+}
+
+LoadResult Workspace::load(Side &side, FileChooser &chooser)
 {
     chooser.setDialogTitle(QString::fromLatin1(side.dialogTitle));
     chooser.setFilter(kFilter);
@@ -135,11 +167,11 @@ LoadResult Workspace::load(Side &side)
     return {LoadResult::Loaded, {}};
 }
 
-void Workspace::CompareNC()
+void Workspace::CompareNC(const DifferentBlock &onDifferent)
 {
     const qint32 n = std::min(side1.nLines, side2.nLines);
     rr.setUtf8Text(compareReport(side1.pane.utf8Text(), side2.pane.utf8Text(), n,
-                                 CaseRule::forSystemLocale()));
+                                 CaseRule::forSystemLocale(), onDifferent));
 }
 
 SaveResult Workspace::save(PaneId pane, SaveChooser &saveChooser)

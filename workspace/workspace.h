@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comparenc.h"
 #include "filechooser.h"
 #include "linereader.h"
 #include "panetext.h"
@@ -38,7 +39,10 @@ public:
     void initialise();
     LoadResult loadFile1();
     LoadResult loadFile2();
-    void CompareNC();
+    // The same loads for a file named some other way (dropped on a pane): no dialog is shown.
+    LoadResult loadFile1(const QString &path);
+    LoadResult loadFile2(const QString &path);
+    void CompareNC(const DifferentBlock &onDifferent = {});
 
     // Writes a file pane back to its file, asking for a name when the side has none; writes the
     // report pane to a file the user names. Nothing else in the state changes.
@@ -70,7 +74,7 @@ private:
         bool paneIsFromFile = false; // the pane holds what was last read from or written to sFile
     };
 
-    LoadResult load(Side &side);
+    LoadResult load(Side &side, FileChooser &chooser);
     SaveResult saveSide(Side &side, SaveChooser &saveChooser);
 
     FileChooser &chooser;
