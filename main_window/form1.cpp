@@ -1,7 +1,6 @@
 #include "form1.h"
 
 #include "credits.h"
-#include "pane.h"
 #include "twips.h"
 
 #include <QAction>
@@ -55,12 +54,6 @@ Form1::Form1(WindowServices services, QString programDir)
     createToolbar();
     createPanes();
     setClientSize(kDesignClientWidth, kDesignClientHeight);
-}
-
-Form1::~Form1()
-{
-    delete help;
-    delete about;
 }
 
 void Form1::createImageList()

@@ -24,14 +24,12 @@ class Form1 : public Form
 
 public:
     Form1(WindowServices services, QString programDir);
-    ~Form1() override;
 
     static const QString caption;
 
     Workspace &workspace() { return ws; }
     frmHelp *helpWindow() const { return help; }
     frmAbout *aboutWindow() const { return about; }
-    Pane *lastFocusedPane() const { return lastFocused; }
 
     Pane *f1;
     Pane *f2;

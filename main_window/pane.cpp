@@ -1,12 +1,11 @@
 #include "pane.h"
 
-#include <Qsci/qscicommandset.h>
-
 #include "ncsyntax.h"
+
+#include <Qsci/qscicommandset.h>
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMimeData>

@@ -1,5 +1,6 @@
 #include "comparenc.h"
 #include "fakes.h"
+#include "plainsplit.h"
 #include "workspace.h"
 
 #include <QFile>
@@ -100,23 +101,6 @@ void TestCompareNC::splitsAtEveryMarker()
 // it on texts long enough to cross those steps, markers straddling every boundary included.
 void TestCompareNC::splitsLongTextsLikeASimpleSearch()
 {
-    auto simpleSplit = [](const QByteArray &text) {
-        QList<QByteArray> pieces;
-        if (text.isEmpty())
-            return pieces;
-        qsizetype start = 0;
-        for (qsizetype i = 0; i + 3 <= text.size();) {
-            if (text.mid(i, 3).toLower() == "eob") {
-                pieces.append(text.mid(start, i - start));
-                i += 3;
-                start = i;
-            } else {
-                ++i;
-            }
-        }
-        pieces.append(text.mid(start));
-        return pieces;
-    };
     const QByteArray alphabet("eobEOBx \r\n\xC3\xA9\x62\x42");
     quint32 state = 12345;
     auto next = [&state] {
@@ -133,7 +117,7 @@ void TestCompareNC::splitsLongTextsLikeASimpleSearch()
         QByteArrayView piece;
         while (splitter.next(piece))
             found.append(piece.toByteArray());
-        QCOMPARE(found, simpleSplit(text));
+        QCOMPARE(found, plainSplit(text));
     }
     for (int offset = 0; offset < 40; ++offset) {
         const QByteArray text = QByteArray(offset, 'x') + "eOb" + QByteArray(20, 'y');

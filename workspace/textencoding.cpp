@@ -1,5 +1,7 @@
 #include "textencoding.h"
 
+#include <QString>
+
 #include <array>
 #include <cstring>
 
@@ -139,12 +141,6 @@ bool utf8ToWindows1252(QByteArrayView utf8, QByteArray &out)
         out.append(char(0x80 + i));
     }
     return true;
-}
-
-QString name(TextEncoding encoding)
-{
-    return encoding == TextEncoding::Utf8 ? QStringLiteral("UTF-8")
-                                          : QStringLiteral("Windows-1252");
 }
 
 } // namespace TextCodec

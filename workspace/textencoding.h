@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QString>
 
 // How a file's bytes became text: valid UTF-8 is read as such, anything else as Windows-1252,
 // which gives every byte a character so that nothing is lost.
@@ -20,7 +19,5 @@ QByteArray windows1252ToUtf8(QByteArrayView bytes);
 // The reverse; false when the text holds a character Windows-1252 has no byte for (out is then
 // unspecified).
 bool utf8ToWindows1252(QByteArrayView utf8, QByteArray &out);
-
-QString name(TextEncoding encoding);
 
 } // namespace TextCodec

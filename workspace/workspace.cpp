@@ -101,14 +101,14 @@ LoadResult Workspace::loadFile2(const QString &path)
     return load(side2, given);
 }
 
-LoadResult Workspace::load(Side &side, FileChooser &chooser)
+LoadResult Workspace::load(Side &side, FileChooser &fileChooser)
 {
-    chooser.setDialogTitle(QString::fromLatin1(side.dialogTitle));
-    chooser.setFilter(kFilter);
-    chooser.setFilterIndex(1);
-    chooser.setInitDir(programDir);
-    chooser.showOpen();
-    side.sFile = chooser.fileName();
+    fileChooser.setDialogTitle(QString::fromLatin1(side.dialogTitle));
+    fileChooser.setFilter(kFilter);
+    fileChooser.setFilterIndex(1);
+    fileChooser.setInitDir(programDir);
+    fileChooser.showOpen();
+    side.sFile = fileChooser.fileName();
     side.pane.clear();
     side.paneIsFromFile = false;
     if (isBlankPath(side.sFile))
@@ -117,9 +117,9 @@ LoadResult Workspace::load(Side &side, FileChooser &chooser)
     if (!reader.open(side.sFile))
         return {LoadResult::Failed, failure(side.sFile, reader.errorString())};
 
-    // The count and the pane change only once the whole file has been read.
-    // Lines that already end in CR LF are the pane's text as they stand, so the joined text is
-    // copied only from the first line that ends otherwise.
+    // The count and the pane change only once the whole file has been read. Lines that already
+    // end in CR LF are the pane's text as they stand, so the joined text is copied only from the
+    // first line that ends otherwise.
     qint32 count = 0;
     QByteArray text;
     try {

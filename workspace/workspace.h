@@ -74,7 +74,7 @@ private:
         bool paneIsFromFile = false; // the pane holds what was last read from or written to sFile
     };
 
-    LoadResult load(Side &side, FileChooser &chooser);
+    LoadResult load(Side &side, FileChooser &fileChooser);
     SaveResult saveSide(Side &side, SaveChooser &saveChooser);
 
     FileChooser &chooser;

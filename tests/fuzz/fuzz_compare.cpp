@@ -2,6 +2,7 @@
 // search, compare each pair of blocks by lowercasing them in the locale, one verdict line per
 // block for the first n, a block on one side only being not similar.
 #include "comparenc.h"
+#include "plainsplit.h"
 
 #include <QList>
 #include <QString>
@@ -17,26 +18,6 @@ void check(bool ok, const char *what)
         std::fprintf(stderr, "fuzz_compare: %s\n", what);
         std::abort();
     }
-}
-
-QList<QByteArray> plainSplit(const QByteArray &text)
-{
-    QList<QByteArray> pieces;
-    if (text.isEmpty())
-        return pieces;
-    qsizetype start = 0;
-    qsizetype i = 0;
-    while (i + 3 <= text.size()) {
-        if (text.mid(i, 3).toLower() == "eob") {
-            pieces.append(text.mid(start, i - start));
-            i += 3;
-            start = i;
-        } else {
-            ++i;
-        }
-    }
-    pieces.append(text.mid(start));
-    return pieces;
 }
 
 } // namespace
