@@ -1,10 +1,12 @@
 #include "form1.h"
+#include "largepages.h"
 #include "qtservices.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    useLargePages(argv);
     QApplication app(argc, argv);
     QtFileChooser CD1;
     QtSaveChooser saveChooser;

@@ -6,6 +6,7 @@
 //   velkorbench --peak-rss A B                    one open, open, compare; prints peak RSS bytes
 #include "comparenc.h"
 #include "form1.h"
+#include "largepages.h"
 #include "pane.h"
 
 #include <QApplication>
@@ -175,6 +176,7 @@ void print(const char *name, double value)
 
 int main(int argc, char *argv[])
 {
+    useLargePages(argv); // as the program does
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);

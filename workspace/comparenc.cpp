@@ -117,6 +117,28 @@ bool BlockSplitter::next(QByteArrayView &piece)
     return true;
 }
 
+// `like` holds no whole marker, so the same bytes here hold none either, and no marker can
+// straddle their end when one begins right after them (its first letter would have to be both
+// 'e' and 'o' or 'b').
+bool BlockSplitter::nextIfSame(QByteArrayView like, QByteArrayView &piece)
+{
+    if (pos < 0 || text.size() - pos < like.size()
+        || std::memcmp(text.data() + pos, like.data(), size_t(like.size())) != 0)
+        return false;
+    const qsizetype end = pos + like.size();
+    if (end == text.size()) {
+        piece = text.sliced(pos);
+        pos = -1;
+        return true;
+    }
+    if (text.size() - end < kMarkerLength
+        || !isMarkerAt(reinterpret_cast<const unsigned char *>(text.data()) + end))
+        return false;
+    piece = text.sliced(pos, like.size());
+    pos = end + kMarkerLength;
+    return true;
+}
+
 CaseRule::CaseRule(const QLocale &locale)
     : locale(locale),
       asciiFoldsPlainly(locale.language() != QLocale::Turkish
@@ -177,10 +199,13 @@ QByteArray compareReport(QByteArrayView text1, QByteArrayView text2, qint32 n, c
         QByteArrayView piece1;
         QByteArrayView piece2;
         const bool has1 = blocks1.next(piece1);
-        const bool has2 = blocks2.next(piece2);
+        // Most blocks are the same to the byte: those are taken from the second text without
+        // searching it.
+        const bool same = has1 && blocks2.nextIfSame(piece1, piece2);
+        const bool has2 = same || blocks2.next(piece2);
         if (!has1 && !has2)
             break;
-        const bool similar = has1 && has2 && rule.same(piece1, piece2);
+        const bool similar = same || (has1 && has2 && rule.same(piece1, piece2));
         appendReportLine(report, i + 1, similar);
         if (!similar && onDifferent)
             onDifferent(i, has1 ? piece1 : QByteArrayView(), has2 ? piece2 : QByteArrayView());

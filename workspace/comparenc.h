@@ -16,6 +16,10 @@ public:
 
     bool next(QByteArrayView &piece); // false once every piece has been given
 
+    // The next piece when it is, byte for byte, the same as `like` (a piece of another text):
+    // then it is found without searching. False, and nothing taken, when it is not.
+    bool nextIfSame(QByteArrayView like, QByteArrayView &piece);
+
 private:
     QByteArrayView text;
     qsizetype pos;

@@ -5,6 +5,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Code points of bytes 0x80..0x9F; the rest of the range is Latin-1.
@@ -39,10 +43,18 @@ constexpr bool isContinuation(unsigned char c)
     return (c & 0xC0) == 0x80;
 }
 
-// Length of the ASCII run at the start of [p, end), eight bytes at a time where it can.
+// Length of the ASCII run at the start of [p, end), many bytes at a time where it can.
 qsizetype asciiPrefix(const unsigned char *p, const unsigned char *end)
 {
     const unsigned char *start = p;
+#if defined(__SSE2__) || defined(_M_X64)
+    while (end - p >= 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        if (_mm_movemask_epi8(chunk))
+            break;
+        p += 16;
+    }
+#endif
     while (end - p >= 8) {
         quint64 word;
         std::memcpy(&word, p, 8);

@@ -36,19 +36,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const QLocale locales[] = {QLocale(QLocale::English), QLocale(QLocale::Turkish)};
     const QLocale &locale = locales[data[1] & 1];
     const CaseRule rule(locale);
-    const QByteArray report = compareReport(text1, text2, n, rule);
-
+    QList<qint32> told;
+    bool piecesRight = true;
     const QList<QByteArray> pieces1 = plainSplit(text1);
     const QList<QByteArray> pieces2 = plainSplit(text2);
+    auto matches = [](QByteArrayView piece, const QList<QByteArray> &pieces, qint32 i) {
+        return i < pieces.size() ? piece.data() && piece == pieces[i] : !piece.data();
+    };
+    const QByteArray report = compareReport(
+            text1, text2, n, rule, [&](qint32 i, QByteArrayView piece1, QByteArrayView piece2) {
+                told.append(i);
+                piecesRight
+                        = piecesRight && matches(piece1, pieces1, i) && matches(piece2, pieces2, i);
+            });
+    check(piecesRight, "a differing block was handed over wrong");
+
     const qsizetype lines = std::min<qsizetype>(n, std::max(pieces1.size(), pieces2.size()));
     QByteArray expected;
+    QList<qint32> different;
     for (qsizetype i = 0; i < lines; ++i) {
         const bool similar = i < pieces1.size() && i < pieces2.size()
                 && locale.toLower(QString::fromUtf8(pieces1[i]))
                         == locale.toLower(QString::fromUtf8(pieces2[i]));
         expected += "Line " + QByteArray::number(i + 1)
                 + (similar ? " : Similar\r\n" : " : Not similar\r\n");
+        if (!similar)
+            different.append(qint32(i));
     }
     check(report == expected, "report differs from the definition");
+    check(told == different, "not told of exactly the blocks that differ");
     return 0;
 }
