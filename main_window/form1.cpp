@@ -321,7 +321,7 @@ void Form1::reportDoubleClicked(int line)
                                          static_cast<unsigned long>(line));
     const long end = rr->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION,
                                        static_cast<unsigned long>(line));
-    const QByteArrayView text = rr->utf8Text().sliced(start, end - start);
+    const QByteArrayView text = rr->textRange(start, end - start);
     static constexpr QByteArrayView prefix = "Line ";
     if (!text.startsWith(prefix))
         return;

@@ -153,10 +153,7 @@ void Pane::colourVisibleLines()
             SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(firstLine)),
             SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(lastLine))};
     // Colouring changes no text, so the same text in the same place needs nothing more.
-    const auto *viewBytes = static_cast<const char *>(reinterpret_cast<void *>(
-            SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(view.start),
-                          long(view.end - view.start))));
-    const size_t viewHash = viewBytes ? qHash(QByteArrayView(viewBytes, view.end - view.start)) : 0;
+    const size_t viewHash = qHash(textRange(view.start, view.end - view.start));
     if (view == coloured && viewHash == colouredHash)
         return;
     colouredHash = viewHash;
@@ -170,19 +167,31 @@ void Pane::colourVisibleLines()
     for (long line = firstLine; line <= lastLine; ++line) {
         const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
         const long end = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
-        const long length = std::min<long>(end - start, kColouredLineLength);
-        // The range pointer, unlike the whole text, leaves the editor's gap where typing put it.
-        const auto *bytes = static_cast<const char *>(reinterpret_cast<void *>(
-                SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), length)));
-        if (!bytes)
-            continue;
-        const QByteArrayView content(bytes, length);
+        const QByteArrayView content
+                = textRange(start, std::min<qsizetype>(end - start, kColouredLineLength));
         for (const NcSyntax::Token &token : NcSyntax::tokens(content)) {
             SendScintilla(SCI_SETINDICATORCURRENT,
                           static_cast<unsigned long>(indicatorFor(token.kind)));
             SendScintilla(SCI_INDICATORFILLRANGE, static_cast<unsigned long>(start + token.start),
                           long(token.length));
         }
+    }
+}
+
+// Unlike the whole text, a range leaves the editor's gap where typing put it, so looking at the
+// lines on screen costs nothing however large the file.
+QByteArrayView Pane::textRange(qsizetype start, qsizetype length)
+{
+    if (length <= 0)
+        return {};
+    if constexpr (sizeof(long) >= sizeof(void *)) {
+        const long bytes = SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start),
+                                         long(length));
+        if (bytes)
+            return QByteArrayView(reinterpret_cast<const char *>(bytes), length);
+        return {};
+    } else {
+        return utf8Text().sliced(start, length); // the pointer does not fit the editor's answer
     }
 }
 

@@ -25,6 +25,7 @@ public:
     explicit Pane(QWidget *parent = nullptr);
 
     QByteArrayView utf8Text() override;
+    QByteArrayView textRange(qsizetype start, qsizetype length); // valid as utf8Text() is
     void setUtf8Text(QByteArray text) override;
     void clear() override;
 
