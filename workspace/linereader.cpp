@@ -54,7 +54,6 @@ void FileLineReader::openBytes(QByteArray bytes)
         fileEncoding = TextEncoding::Windows1252;
     }
     pos = 0;
-    crLf = false;
     error.clear();
 }
 
@@ -63,23 +62,21 @@ bool FileLineReader::atEnd() const
     return pos >= text.size();
 }
 
-QByteArrayView FileLineReader::readLine()
+LineReader::Line FileLineReader::readLine()
 {
     const char *begin = text.constData() + pos;
     const qsizetype rest = text.size() - pos;
     const void *cr = std::memchr(begin, '\r', size_t(rest));
-    crLf = false;
     if (!cr) {
         pos = text.size();
-        return QByteArrayView(begin, rest);
+        return {QByteArrayView(begin, rest), false};
     }
     const qsizetype length = static_cast<const char *>(cr) - begin;
     pos += length + 1;
-    if (pos < text.size() && text.at(pos) == '\n') {
+    const bool crLf = pos < text.size() && text.at(pos) == '\n';
+    if (crLf)
         ++pos;
-        crLf = true;
-    }
-    return QByteArrayView(begin, length);
+    return {QByteArrayView(begin, length), crLf};
 }
 
 void FileLineReader::close()

@@ -13,10 +13,15 @@ class LineReader
 public:
     virtual ~LineReader() = default;
 
+    struct Line
+    {
+        QByteArrayView text; // valid until close()
+        bool endedInCrLf;
+    };
+
     virtual bool open(const QString &path) = 0; // false: errorString() says why
     virtual bool atEnd() const = 0;
-    virtual QByteArrayView readLine() = 0; // valid until the next call or close()
-    virtual bool lineEndedInCrLf() const = 0; // of the line read last
+    virtual Line readLine() = 0;
     // The decoded text the lines come from, in order, each followed by its ending. Shared, not
     // copied.
     virtual QByteArray decodedText() const = 0;
@@ -34,8 +39,7 @@ public:
     bool open(const QString &path) override;
     void openBytes(QByteArray bytes); // as open() does once the file's bytes are read
     bool atEnd() const override;
-    QByteArrayView readLine() override;
-    bool lineEndedInCrLf() const override { return crLf; }
+    Line readLine() override;
     QByteArray decodedText() const override { return text; }
     void close() override;
 
@@ -46,7 +50,6 @@ public:
 private:
     QByteArray text;
     qsizetype pos = 0;
-    bool crLf = false;
     QString error;
     TextEncoding fileEncoding = TextEncoding::Utf8;
 };

@@ -136,10 +136,10 @@ LoadResult Workspace::load(Side &side, FileChooser &fileChooser)
                                                "count.")
                                         .arg(lineLimit))};
             }
-            const QByteArrayView line = reader.readLine();
+            const LineReader::Line line = reader.readLine();
             ++count;
-            if (!copying && reader.lineEndedInCrLf()) {
-                unchangedLength += line.size() + kLineEnd.size();
+            if (!copying && line.endedInCrLf) {
+                unchangedLength += line.text.size() + kLineEnd.size();
                 continue;
             }
             if (!copying) {
@@ -147,7 +147,7 @@ LoadResult Workspace::load(Side &side, FileChooser &fileChooser)
                 joined.append(QByteArrayView(decoded).first(unchangedLength));
                 copying = true;
             }
-            joined.append(line);
+            joined.append(line.text);
             joined.append(kLineEnd);
         }
         text = copying ? joined.take() : decoded;

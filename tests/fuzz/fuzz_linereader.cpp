@@ -52,12 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QByteArray pane;
     qint32 lines = 0;
     while (!reader.atEnd()) {
-        const QByteArrayView line = reader.readLine();
+        const auto [line, endedInCrLf] = reader.readLine();
         check(line.data() == decoded.constData() + rejoined.size(), "lines out of order");
         check(!line.contains('\r'), "a line holds a CR");
         rejoined.append(line);
         const qsizetype at = rejoined.size();
-        if (reader.lineEndedInCrLf()) {
+        if (endedInCrLf) {
             check(decoded.mid(at, 2) == "\r\n", "CR LF reported where there is none");
             rejoined.append("\r\n");
         } else if (at < decoded.size()) {
