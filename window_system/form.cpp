@@ -42,16 +42,6 @@ void Form::setClientSize(float widthTwips, float heightTwips)
     resize(Twips::toPixels(widthTwips), Twips::toPixels(heightTwips) + menuHeight);
 }
 
-float Form::outerLeft() const
-{
-    return Twips::fromPixels(frameGeometry().x());
-}
-
-float Form::outerTop() const
-{
-    return Twips::fromPixels(frameGeometry().y());
-}
-
 float Form::outerWidth() const
 {
     return Twips::fromPixels(frameGeometry().width());

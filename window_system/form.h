@@ -22,8 +22,6 @@ public:
     QWidget *client() const { return clientArea; }
     void setClientSize(float widthTwips, float heightTwips);
 
-    float outerLeft() const;
-    float outerTop() const;
     float outerWidth() const;
     float outerHeight() const;
     void setOuterLeft(float twips);
