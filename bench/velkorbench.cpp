@@ -203,7 +203,8 @@ int main(int argc, char *argv[])
     }
     const QString a = args[0], b = args[1], aTenth = args[2], bTenth = args[3];
 
-    QList<double> open1, open2, compare, total, totalTenth, compareWork, diff, wc;
+    QList<double> open1, open2, compare, total, compareWork, diff, wc;
+    QList<double> open1Tenth, open2Tenth, compareTenth, totalTenth;
     double keystroke = 0;
     {
         Window w;
@@ -228,8 +229,13 @@ int main(int argc, char *argv[])
             wc.append(runMs("wc", {"-l", a, b}));
         }
         keystroke = keystrokeMs(w.form.f1);
-        for (int i = 0; i < reps; ++i)
-            totalTenth.append(openAndCompare(w, aTenth, bTenth).total());
+        for (int i = 0; i < reps; ++i) {
+            const EndToEnd t = openAndCompare(w, aTenth, bTenth);
+            open1Tenth.append(t.open1);
+            open2Tenth.append(t.open2);
+            compareTenth.append(t.compare);
+            totalTenth.append(t.total());
+        }
     }
 
     QProcess rssRun;
@@ -242,6 +248,9 @@ int main(int argc, char *argv[])
     print("open_file_2_ms", median(open2));
     print("compare_command_ms", median(compare));
     print("end_to_end_ms", median(total));
+    print("open_file_1_tenth_ms", median(open1Tenth));
+    print("open_file_2_tenth_ms", median(open2Tenth));
+    print("compare_command_tenth_ms", median(compareTenth));
     print("end_to_end_tenth_ms", median(totalTenth));
     print("compare_nc_work_ms", median(compareWork));
     print("diff_i_ms", median(diff));

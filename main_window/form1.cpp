@@ -44,7 +44,7 @@ Form1::Form1(WindowServices services, QString programDir)
       rr(new Pane(client())),
       services(services),
       lastFocused(f1),
-      ws(services.chooser, reader, *f1, *f2, *rr, std::move(programDir))
+      ws(services.chooser, file, *f1, *f2, *rr, std::move(programDir))
 {
     setWindowTitle(caption);
     setWindowIcon(QIcon(QStringLiteral(":/velkor.ico")));

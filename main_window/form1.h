@@ -3,7 +3,7 @@
 #include "form.h"
 #include "frmabout.h"
 #include "frmhelp.h"
-#include "linereader.h"
+#include "filesource.h"
 #include "pane.h"
 #include "services.h"
 #include "workspace.h"
@@ -82,7 +82,7 @@ private:
     void warn(const QString &text);
 
     WindowServices services;
-    FileLineReader reader;
+    DiskFileSource file;
     Pane *lastFocused;
     quint64 marksGeneration = 0;
     Workspace ws;

@@ -11,6 +11,8 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <new>
+
 namespace {
 
 constexpr int kDifferenceIndicator = 20;
@@ -285,11 +287,24 @@ QByteArrayView Pane::utf8Text()
 
 // Loading is not an edit the user can undo, and recording it would keep a second copy of the
 // whole text in the undo history.
-void Pane::setUtf8Text(QByteArray text)
+void Pane::beginText(qsizetype expectedBytes)
 {
-    newDocument(text.size());
+    newDocument(expectedBytes);
     SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
-    SendScintilla(SCI_APPENDTEXT, uintptr_t(text.size()), text.constData());
+}
+
+void Pane::appendText(QByteArrayView piece)
+{
+    SendScintilla(SCI_APPENDTEXT, uintptr_t(piece.size()), piece.data());
+    // The editor keeps its own failure to get memory to itself; the reader is told of it.
+    if (SendScintilla(SCI_GETSTATUS) == SC_STATUS_BADALLOC) {
+        SendScintilla(SCI_SETSTATUS, 0UL);
+        throw std::bad_alloc();
+    }
+}
+
+void Pane::endText()
+{
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
     SendScintilla(SCI_GOTOPOS, 0UL);
@@ -325,7 +340,8 @@ void Pane::newDocument(qsizetype bytes)
 
 void Pane::clear()
 {
-    setUtf8Text(QByteArray());
+    beginText(0);
+    endText();
 }
 
 void Pane::reserveKeys(const QList<QKeySequence> &keys)

@@ -26,8 +26,10 @@ public:
 
     QByteArrayView utf8Text() override;
     QByteArrayView textRange(qsizetype start, qsizetype length); // valid as utf8Text() is
-    void setUtf8Text(QByteArray text) override;
     void clear() override;
+    void beginText(qsizetype expectedBytes) override;
+    void appendText(QByteArrayView piece) override; // throws std::bad_alloc when memory runs out
+    void endText() override;
 
     // Keys the window's menu owns: the editor gives them up, so they reach the menu even while
     // the focus is here.

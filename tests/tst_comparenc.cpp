@@ -32,7 +32,7 @@ private:
 
     QTemporaryDir dir;
     ScriptedChooser chooser;
-    FileLineReader reader;
+    DiskFileSource file;
     StringPane f1, f2, rr;
     std::unique_ptr<Workspace> ws;
 };
@@ -43,7 +43,7 @@ void TestCompareNC::init()
     f1 = StringPane();
     f2 = StringPane();
     rr = StringPane();
-    ws = std::make_unique<Workspace>(chooser, reader, f1, f2, rr, dir.path());
+    ws = std::make_unique<Workspace>(chooser, file, f1, f2, rr, dir.path());
     ws->initialise();
 }
 
@@ -193,6 +193,7 @@ void TestCompareNC::secondRunReplacesTheReport()
     ws->CompareNC();
     QCOMPARE(rr.text, QByteArray("Line 1 : Similar\r\n"));
     QCOMPARE(rr.sets, 2);
+    QCOMPARE(rr.appends, 2); // the report goes in whole, once per run
 }
 
 void TestCompareNC::paneEmptiedByBlankLoadStillCompares()

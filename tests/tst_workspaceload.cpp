@@ -1,4 +1,5 @@
 #include "fakes.h"
+#include "linereader.h"
 #include "workspace.h"
 
 #include <QDir>
@@ -20,6 +21,10 @@ private slots:
 
     void loadsFileIntoPane_data();
     void loadsFileIntoPane();
+    void piecesOfAnySizeReadTheSame_data();
+    void piecesOfAnySizeReadTheSame();
+    void fileLargerThanAPiece();
+    void readErrorPartWayKeepsEverything();
     void chooserIsSetUpForEachSide();
     void reloadReplacesTextAndCount();
     void blankPathClearsPaneButKeepsState_data();
@@ -36,7 +41,7 @@ private:
 
     QTemporaryDir dir;
     ScriptedChooser chooser;
-    FileLineReader reader;
+    DiskFileSource file;
     StringPane f1, f2, rr;
     std::unique_ptr<Workspace> ws;
 };
@@ -47,7 +52,7 @@ void TestWorkspaceLoad::init()
     f1 = StringPane();
     f2 = StringPane();
     rr = StringPane();
-    ws = std::make_unique<Workspace>(chooser, reader, f1, f2, rr, QStringLiteral("/opt/velkor"));
+    ws = std::make_unique<Workspace>(chooser, file, f1, f2, rr, QStringLiteral("/opt/velkor"));
     ws->initialise();
 }
 
@@ -98,6 +103,15 @@ void TestWorkspaceLoad::loadsFileIntoPane_data()
             << QByteArray("(\xC3\x98 \xE2\x82\xAC \xC2\x81)\r\n") << 1 << false;
     QTest::newRow("a truncated UTF-8 sequence makes it Windows-1252")
             << QByteArray("X\xC3") << QByteArray("X\xC3\x83\r\n") << 1 << false;
+    QTest::newRow("a late stray byte makes earlier UTF-8 Windows-1252 too")
+            << QByteArray("(\xC3\x98)\r\nA\r\n\xFF\r\n")
+            << QByteArray("(\xC3\x83\xCB\x9C)\r\nA\r\n\xC3\xBF\r\n") << 3 << false;
+    QTest::newRow("a late stray byte after plain ASCII")
+            << QByteArray("A\r\nB\r\n\x96") << QByteArray("A\r\nB\r\n\xE2\x80\x93\r\n") << 3
+            << false;
+    QTest::newRow("four-byte UTF-8 and a bare LF before CR LF")
+            << QByteArray("\xF0\x9F\x94\xA7\n\r\n") << QByteArray("\xF0\x9F\x94\xA7\n\r\n") << 1
+            << true;
 }
 
 void TestWorkspaceLoad::loadsFileIntoPane()
@@ -117,6 +131,100 @@ void TestWorkspaceLoad::loadsFileIntoPane()
     QVERIFY(!ws->bLoaded2());
     QCOMPARE(ws->nLines2(), 0);
     QVERIFY(f2.text.isEmpty());
+}
+
+// A read from disk may stop anywhere: inside a character, between CR and LF. The same rows,
+// handed out a few bytes at a time, must give the same pane.
+void TestWorkspaceLoad::piecesOfAnySizeReadTheSame_data()
+{
+    loadsFileIntoPane_data();
+}
+
+void TestWorkspaceLoad::piecesOfAnySizeReadTheSame()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, pane);
+    QFETCH(int, lines);
+    QFETCH(bool, utf8);
+
+    for (const qint64 piece : {1, 2, 3, 5}) {
+        BytesSource source(file, piece);
+        StringPane text;
+        const LinesRead read = readLines(source, text, Workspace::maxLines);
+        QVERIFY2(read.ok, qPrintable(read.error));
+        QCOMPARE(text.text, pane);
+        QCOMPARE(read.count, lines);
+        QCOMPARE(read.encoding, utf8 ? TextEncoding::Utf8 : TextEncoding::Windows1252);
+        QCOMPARE(text.sets, 1);
+    }
+}
+
+// Several full pieces from disk, with a CR, a lone CR and a character at each boundary.
+void TestWorkspaceLoad::fileLargerThanAPiece()
+{
+    QByteArray file;
+    QByteArray pane;
+    int lines = 0;
+    for (int i = 0; i < 400000; ++i, ++lines) {
+        const QByteArray block = "N" + QByteArray::number(i) + " G01 X1. (\xC3\x98) EOB";
+        file += block + (i % 7 ? "\r\n" : "\r");
+        pane += block + "\r\n";
+    }
+    chooser.answers = {write("big.nc", file)};
+    QCOMPARE(ws->loadFile1().kind, LoadResult::Loaded);
+    QVERIFY(f1.text == pane);
+    QCOMPARE(ws->nLines1(), lines);
+    QCOMPARE(ws->encoding1(), TextEncoding::Utf8);
+    QVERIFY(f1.appends > 1);
+
+    file += "\xFF";
+    pane += "\xC3\xBF\r\n";
+    chooser.answers = {write("big-1252.nc", file)};
+    QCOMPARE(ws->loadFile1().kind, LoadResult::Loaded);
+    QCOMPARE(ws->encoding1(), TextEncoding::Windows1252);
+    QCOMPARE(ws->nLines1(), lines + 1);
+    QVERIFY(f1.text.endsWith("X1. (\xC3\x83\xCB\x9C) EOB\r\n\xC3\xBF\r\n"));
+    QCOMPARE(f1.text.size(), pane.size() + 400000 * 2); // each Ø became two characters
+}
+
+namespace {
+
+// A disk that fails after handing out some of the file.
+class FailingSource : public BytesSource
+{
+public:
+    using BytesSource::BytesSource;
+    qint64 read(char *data, qint64 maxBytes) override
+    {
+        return pos >= failAt ? -1 : BytesSource::read(data, std::min(maxBytes, failAt - pos));
+    }
+    QString errorString() const override { return QStringLiteral("Input/output error"); }
+    qint64 failAt = 0;
+};
+
+} // namespace
+
+void TestWorkspaceLoad::readErrorPartWayKeepsEverything()
+{
+    FailingSource disk("C\r\nD\r\nE\r\n", 2);
+    disk.failAt = 1000;
+    StringPane left, right;
+    Workspace failing(chooser, disk, left, right, rr, QString());
+    failing.initialise();
+    chooser.answers = {QStringLiteral("a.nc"), QStringLiteral("b.nc"), QStringLiteral("a.nc")};
+    QCOMPARE(failing.loadFile1().kind, LoadResult::Loaded);
+    QCOMPARE(failing.loadFile2().kind, LoadResult::Loaded);
+
+    disk.failAt = 5; // inside the second line
+    const LoadResult result = failing.loadFile1();
+    QCOMPARE(result.kind, LoadResult::Failed);
+    QVERIFY2(result.message.contains("Input/output error"), qPrintable(result.message));
+    QVERIFY(left.text.isEmpty());
+    QVERIFY(!left.filling);
+    QVERIFY(failing.bLoaded1());
+    QCOMPARE(failing.nLines1(), 3);
+    QCOMPARE(right.text, QByteArray("C\r\nD\r\nE\r\n"));
+    QCOMPARE(failing.nLines2(), 3);
 }
 
 void TestWorkspaceLoad::chooserIsSetUpForEachSide()

@@ -1,86 +1,199 @@
 #include "linereader.h"
 
-#include <QFile>
-#include <QFileInfo>
-
+#include <algorithm>
 #include <cstring>
 #include <new>
 
-bool FileLineReader::open(const QString &path)
+namespace {
+
+constexpr qint64 kPieceBytes = qint64(1) << 20; // stays in the processor's cache while it is used
+constexpr qint64 kSmallestPieceBytes = 4096;
+constexpr qsizetype kLongestCutSequence = 3; // bytes of a UTF-8 character a piece can end inside
+
+// Passes text on to the pane with every line ending in CR LF, and counts the lines.
+class LineJoiner
 {
-    close();
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        error = QStringLiteral("No such file.");
-        return false;
-    }
-    if (info.isDir()) {
-        error = QStringLiteral("It is a folder, not a file.");
-        return false;
-    }
-    // Devices, pipes and sockets never end or block until a writer comes; refuse them before
-    // opening, since opening a pipe alone can block.
-    if (!info.isFile()) {
-        error = QStringLiteral("It is not a regular file.");
-        return false;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
-        return false;
-    }
-    try {
-        QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError) {
-            error = file.errorString();
+public:
+    LineJoiner(PaneText &pane, qint32 limit) : pane(pane), limit(limit) { }
+
+    bool add(QByteArrayView text); // false: more lines than the limit
+    bool finish(); // the end of the text; false as add()
+    qint32 count() const { return lines; }
+
+private:
+    bool countLine()
+    {
+        if (lines == limit)
             return false;
+        ++lines;
+        return true;
+    }
+
+    PaneText &pane;
+    const qint32 limit;
+    qint32 lines = 0;
+    bool crPending = false; // the last piece ended in a CR, whose LF, if any, starts the next one
+    bool lineOpen = false; // text has come since the last line end
+    QByteArray converted;
+};
+
+bool LineJoiner::add(QByteArrayView text)
+{
+    if (text.isEmpty())
+        return true;
+    qsizetype from = 0; // the first byte not passed on yet
+    if (crPending) {
+        crPending = false;
+        pane.appendText("\r\n");
+        if (text.front() == '\n')
+            from = 1;
+    }
+    const char *data = text.data();
+    const qsizetype size = text.size();
+    const qsizetype start = from;
+    qsizetype pos = from;
+    qsizetype end = size; // the bytes of this piece that go on now
+    qsizetype afterLastEnd = -1;
+    converted.clear();
+    while (const void *found = std::memchr(data + pos, '\r', size_t(size - pos))) {
+        const qsizetype cr = static_cast<const char *>(found) - data;
+        if (!countLine())
+            return false;
+        if (cr + 1 == size) {
+            crPending = true;
+            end = cr;
+            afterLastEnd = size;
+            break;
         }
-        openBytes(std::move(bytes));
-    } catch (const std::bad_alloc &) {
-        close();
-        error = QStringLiteral("The file is too large to hold in memory.");
-        return false;
+        if (data[cr + 1] == '\n') {
+            pos = afterLastEnd = cr + 2;
+            continue;
+        }
+        // A line that ends in a lone CR gets its LF.
+        converted.append(data + from, cr + 1 - from);
+        converted.append('\n');
+        from = pos = afterLastEnd = cr + 1;
+    }
+    lineOpen = afterLastEnd < 0 ? lineOpen || size > start : afterLastEnd < size;
+
+    if (converted.isEmpty()) {
+        if (end > from)
+            pane.appendText(text.sliced(from, end - from));
+    } else {
+        converted.append(data + from, end - from);
+        pane.appendText(converted);
     }
     return true;
 }
 
-void FileLineReader::openBytes(QByteArray bytes)
+bool LineJoiner::finish()
 {
-    if (TextCodec::isValidUtf8(bytes)) {
-        text = std::move(bytes);
-        fileEncoding = TextEncoding::Utf8;
-    } else {
-        text = TextCodec::windows1252ToUtf8(bytes);
-        fileEncoding = TextEncoding::Windows1252;
+    if (crPending) {
+        crPending = false;
+        pane.appendText("\r\n");
+    } else if (lineOpen) {
+        if (!countLine())
+            return false;
+        lineOpen = false;
+        pane.appendText("\r\n");
     }
-    pos = 0;
-    error.clear();
+    return true;
 }
 
-bool FileLineReader::atEnd() const
-{
-    return pos >= text.size();
-}
+enum class Pass { Done, NotUtf8, Failed };
 
-LineReader::Line FileLineReader::readLine()
+struct Reading
 {
-    const char *begin = text.constData() + pos;
-    const qsizetype rest = text.size() - pos;
-    const void *cr = std::memchr(begin, '\r', size_t(rest));
-    if (!cr) {
-        pos = text.size();
-        return {QByteArrayView(begin, rest), false};
+    FileSource &file;
+    PaneText &pane;
+    const qint32 lineLimit;
+    qint64 pieceBytes = 0;
+    QByteArray piece;
+    QByteArray decoded;
+    LinesRead result;
+
+    Pass fail(const QString &error)
+    {
+        result = {false, 0, TextEncoding::Utf8, error};
+        return Pass::Failed;
     }
-    const qsizetype length = static_cast<const char *>(cr) - begin;
-    pos += length + 1;
-    const bool crLf = pos < text.size() && text.at(pos) == '\n';
-    if (crLf)
-        ++pos;
-    return {QByteArrayView(begin, length), crLf};
+
+    Pass tooManyLines()
+    {
+        return fail(QStringLiteral("It has more than %L1 lines, more than Velkor can count.")
+                            .arg(lineLimit));
+    }
+
+    Pass readAs(TextEncoding encoding);
+};
+
+// One pass over the file into the pane. Read as UTF-8, it stops at the first byte that cannot
+// be UTF-8, unless all the pane has been given so far is ASCII, which reads the same in
+// Windows-1252: then this piece and the rest are read that way.
+Pass Reading::readAs(TextEncoding encoding)
+{
+    pane.beginText(qsizetype(file.size()) + 2); // room for a last line end the file lacks
+    LineJoiner lines(pane, lineLimit);
+    bool nonAsciiGiven = false;
+    qsizetype carried = 0; // the start of a character cut off at the end of the last piece
+    for (;;) {
+        const qint64 got = file.read(piece.data() + carried, pieceBytes);
+        if (got < 0)
+            return fail(file.errorString());
+        const bool atEnd = got == 0;
+        const QByteArrayView bytes(piece.constData(), carried + qsizetype(got));
+        carried = 0;
+        bool within = true;
+        if (encoding == TextEncoding::Utf8) {
+            const TextCodec::Utf8Scan scan = TextCodec::scanUtf8(bytes, atEnd);
+            if (!scan.invalid) {
+                within = lines.add(bytes.first(scan.validLength));
+                nonAsciiGiven = nonAsciiGiven || scan.nonAscii;
+                carried = bytes.size() - scan.validLength;
+                std::memmove(piece.data(), bytes.data() + scan.validLength, size_t(carried));
+            } else if (nonAsciiGiven) {
+                return Pass::NotUtf8;
+            } else {
+                encoding = TextEncoding::Windows1252;
+            }
+        }
+        if (encoding == TextEncoding::Windows1252) {
+            decoded.clear();
+            TextCodec::appendWindows1252AsUtf8(bytes, decoded);
+            within = lines.add(decoded);
+        }
+        if (!within)
+            return tooManyLines();
+        if (atEnd)
+            break;
+    }
+    if (!lines.finish())
+        return tooManyLines();
+    pane.endText();
+    result = {true, lines.count(), encoding, {}};
+    return Pass::Done;
 }
 
-void FileLineReader::close()
+} // namespace
+
+LinesRead readLines(FileSource &file, PaneText &pane, qint32 lineLimit)
 {
-    text = QByteArray();
-    pos = 0;
+    Reading reading {file, pane, lineLimit, 0, {}, {}, {}};
+    try {
+        // A small file needs no more than its size; the size is only a hint, so a file that has
+        // grown since is still read to its end, in more pieces.
+        reading.pieceBytes = std::clamp(file.size() + 1, kSmallestPieceBytes, kPieceBytes);
+        reading.piece = QByteArray(reading.pieceBytes + kLongestCutSequence, Qt::Uninitialized);
+        if (reading.readAs(TextEncoding::Utf8) == Pass::NotUtf8) {
+            if (file.rewind())
+                reading.readAs(TextEncoding::Windows1252);
+            else
+                reading.fail(file.errorString());
+        }
+    } catch (const std::bad_alloc &) {
+        reading.fail(QStringLiteral("The file is too large to hold in memory."));
+    }
+    if (!reading.result.ok)
+        pane.clear();
+    return reading.result;
 }

@@ -1,55 +1,23 @@
 #pragma once
 
+#include "filesource.h"
+#include "panetext.h"
 #include "textencoding.h"
 
-#include <QByteArrayView>
 #include <QString>
 
-// Text-mode line input. A line ends at a carriage return or at a carriage return followed by a
-// line feed; the ending is not part of the line, a bare line feed is, and a last line without an
-// ending still counts. Lines come back as UTF-8.
-class LineReader
+// Text-mode line input of a whole file into a pane. A line ends at a carriage return or at a
+// carriage return followed by a line feed; a bare line feed is part of the line, and a last line
+// without an ending still counts. The pane gets each line followed by CR LF.
+//
+// A file that is valid UTF-8 is read as UTF-8, anything else as Windows-1252. The file is read
+// a piece at a time, so no copy of the whole file is held besides the pane's own.
+struct LinesRead
 {
-public:
-    virtual ~LineReader() = default;
-
-    struct Line
-    {
-        QByteArrayView text; // valid until close()
-        bool endedInCrLf;
-    };
-
-    virtual bool open(const QString &path) = 0; // false: errorString() says why
-    virtual bool atEnd() const = 0;
-    virtual Line readLine() = 0;
-    // The decoded text the lines come from, in order, each followed by its ending. Shared, not
-    // copied.
-    virtual QByteArray decodedText() const = 0;
-    virtual void close() = 0;
-
-    virtual QString errorString() const = 0;
-    virtual TextEncoding encoding() const = 0; // of the file last opened
-    virtual qsizetype sizeHint() const = 0; // UTF-8 bytes of the open file
+    bool ok = false;
+    qint32 count = 0;
+    TextEncoding encoding = TextEncoding::Utf8;
+    QString error; // when not ok; the pane is then cleared
 };
 
-// Reads a file from disk: all of it at open, decoded by TextCodec's rule.
-class FileLineReader : public LineReader
-{
-public:
-    bool open(const QString &path) override;
-    void openBytes(QByteArray bytes); // as open() does once the file's bytes are read
-    bool atEnd() const override;
-    Line readLine() override;
-    QByteArray decodedText() const override { return text; }
-    void close() override;
-
-    QString errorString() const override { return error; }
-    TextEncoding encoding() const override { return fileEncoding; }
-    qsizetype sizeHint() const override { return text.size(); }
-
-private:
-    QByteArray text;
-    qsizetype pos = 0;
-    QString error;
-    TextEncoding fileEncoding = TextEncoding::Utf8;
-};
+LinesRead readLines(FileSource &file, PaneText &pane, qint32 lineLimit);

@@ -13,6 +13,19 @@ public:
     // The whole current text, the user's edits included. The view stays valid until the pane's
     // text next changes.
     virtual QByteArrayView utf8Text() = 0;
-    virtual void setUtf8Text(QByteArray text) = 0; // replaces all of it
     virtual void clear() = 0;
+
+    // A new text put in piece by piece, as a file is read: beginText empties the pane and
+    // expects about expectedBytes, appendText adds a piece at the end, endText makes it the
+    // pane's text as a whole (not an edit to undo). A failure in between ends with clear().
+    virtual void beginText(qsizetype expectedBytes) = 0;
+    virtual void appendText(QByteArrayView piece) = 0;
+    virtual void endText() = 0;
+
+    void setUtf8Text(QByteArrayView text) // replaces all of it
+    {
+        beginText(text.size());
+        appendText(text);
+        endText();
+    }
 };

@@ -77,10 +77,12 @@ bool isAscii(QByteArrayView bytes)
     return asciiPrefix(p, p + bytes.size()) == bytes.size();
 }
 
-bool isValidUtf8(QByteArrayView bytes)
+Utf8Scan scanUtf8(QByteArrayView bytes, bool complete)
 {
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *begin = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *p = begin;
     const auto *end = p + bytes.size();
+    Utf8Scan scan;
     while (p < end) {
         p += asciiPrefix(p, end);
         if (p == end)
@@ -102,26 +104,38 @@ bool isValidUtf8(QByteArrayView bytes)
             min = 0x10000;
             cp = lead & 0x07;
         } else {
-            return false;
+            scan.invalid = true;
+            break;
         }
-        if (end - p <= extra)
-            return false;
-        for (int i = 1; i <= extra; ++i) {
-            if (!isContinuation(p[i]))
-                return false;
+        if (end - p <= extra) {
+            // Cut off by the end of the bytes: more may follow, unless these are all there are.
+            scan.invalid = complete;
+            break;
+        }
+        bool continued = true;
+        for (int i = 1; i <= extra && continued; ++i) {
+            continued = isContinuation(p[i]);
             cp = (cp << 6) | (p[i] & 0x3F);
         }
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
+        if (!continued || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            scan.invalid = true;
+            break;
+        }
+        scan.nonAscii = true;
         p += extra + 1;
     }
-    return true;
+    scan.validLength = p - begin;
+    return scan;
 }
 
-QByteArray windows1252ToUtf8(QByteArrayView bytes)
+bool isValidUtf8(QByteArrayView bytes)
 {
-    QByteArray out;
-    out.reserve(bytes.size() + bytes.size() / 8);
+    return !scanUtf8(bytes, true).invalid;
+}
+
+void appendWindows1252AsUtf8(QByteArrayView bytes, QByteArray &out)
+{
+    out.reserve(out.size() + bytes.size() + bytes.size() / 8);
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const auto *end = p + bytes.size();
     while (p < end) {
@@ -131,6 +145,12 @@ QByteArray windows1252ToUtf8(QByteArrayView bytes)
         if (p < end)
             appendUtf8(out, windows1252CodePoint(*p++));
     }
+}
+
+QByteArray windows1252ToUtf8(QByteArrayView bytes)
+{
+    QByteArray out;
+    appendWindows1252AsUtf8(bytes, out);
     return out;
 }
 

@@ -1,17 +1,14 @@
 #include "workspace.h"
 
-#include "bytesink.h"
 #include "comparenc.h"
 #include "textfile.h"
 
 #include <QDir>
 
-#include <new>
 
 namespace {
 
 const QString kFilter = QStringLiteral("CNC Files (*.cnc)|*.cnc|NC Files (*.nc)|*.nc");
-constexpr QByteArrayView kLineEnd = "\r\n";
 
 // Only spaces count as blank padding around a path, as the chooser returns it.
 bool isBlankPath(const QString &path)
@@ -38,10 +35,10 @@ SaveResult written(const QString &path, const QString &error)
 
 } // namespace
 
-Workspace::Workspace(FileChooser &chooser, LineReader &reader, PaneText &f1, PaneText &f2,
+Workspace::Workspace(FileChooser &chooser, FileSource &file, PaneText &f1, PaneText &f2,
                      PaneText &rr, QString programDir)
     : chooser(chooser),
-      reader(reader),
+      file(file),
       rr(rr),
       programDir(std::move(programDir)),
       side1 {"Select FIRST File", "Save FIRST File", f1, {}},
@@ -114,54 +111,16 @@ LoadResult Workspace::load(Side &side, FileChooser &fileChooser)
     if (isBlankPath(side.sFile))
         return {LoadResult::NothingChosen, {}};
 
-    if (!reader.open(side.sFile))
-        return {LoadResult::Failed, failure(side.sFile, reader.errorString())};
-
-    // The count and the pane change only once the whole file has been read. Lines that already
-    // end in CR LF are the pane's text as they stand, so the joined text is copied only from the
-    // first line that ends otherwise.
-    qint32 count = 0;
-    QByteArray text;
-    try {
-        const QByteArray decoded = reader.decodedText();
-        qsizetype unchangedLength = 0;
-        bool copying = false;
-        ByteSink joined;
-        while (!reader.atEnd()) {
-            if (count == lineLimit) {
-                reader.close();
-                return {LoadResult::Failed,
-                        failure(side.sFile,
-                                QStringLiteral("It has more than %L1 lines, more than Velkor can "
-                                               "count.")
-                                        .arg(lineLimit))};
-            }
-            const LineReader::Line line = reader.readLine();
-            ++count;
-            if (!copying && line.endedInCrLf) {
-                unchangedLength += line.text.size() + kLineEnd.size();
-                continue;
-            }
-            if (!copying) {
-                joined = ByteSink(reader.sizeHint() + kLineEnd.size());
-                joined.append(QByteArrayView(decoded).first(unchangedLength));
-                copying = true;
-            }
-            joined.append(line.text);
-            joined.append(kLineEnd);
-        }
-        text = copying ? joined.take() : decoded;
-    } catch (const std::bad_alloc &) {
-        reader.close();
-        return {LoadResult::Failed,
-                failure(side.sFile, QStringLiteral("The file is too large to hold in memory."))};
-    }
-    const TextEncoding encoding = reader.encoding();
-    reader.close();
-
-    side.pane.setUtf8Text(std::move(text));
-    side.nLines = count;
-    side.encoding = encoding;
+    if (!file.open(side.sFile))
+        return {LoadResult::Failed, failure(side.sFile, file.errorString())};
+    // The count and the loaded flag change only once the whole file has been read; a read that
+    // fails leaves the pane cleared.
+    const LinesRead read = readLines(file, side.pane, lineLimit);
+    file.close();
+    if (!read.ok)
+        return {LoadResult::Failed, failure(side.sFile, read.error)};
+    side.nLines = read.count;
+    side.encoding = read.encoding;
     side.bLoaded = true;
     side.paneIsFromFile = true;
     return {LoadResult::Loaded, {}};

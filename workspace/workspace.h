@@ -2,6 +2,7 @@
 
 #include "comparenc.h"
 #include "filechooser.h"
+#include "filesource.h"
 #include "linereader.h"
 #include "panetext.h"
 #include "textencoding.h"
@@ -33,7 +34,7 @@ class Workspace
 public:
     static constexpr qint32 maxLines = std::numeric_limits<qint32>::max();
 
-    Workspace(FileChooser &chooser, LineReader &reader, PaneText &f1, PaneText &f2, PaneText &rr,
+    Workspace(FileChooser &chooser, FileSource &file, PaneText &f1, PaneText &f2, PaneText &rr,
               QString programDir);
 
     void initialise();
@@ -78,7 +79,7 @@ private:
     SaveResult saveSide(Side &side, SaveChooser &saveChooser);
 
     FileChooser &chooser;
-    LineReader &reader;
+    FileSource &file;
     PaneText &rr;
     QString programDir;
     qint32 lineLimit = maxLines;

@@ -1,7 +1,9 @@
-// Line input and decoding, and the load that joins the lines into a pane, against the simplest
-// model of them: the lines with their endings put back together are the decoded text, the
-// decoded text is the file, and the pane holds each line followed by CR LF.
+// Decoding and line input against the simplest model of them: the whole file decoded at once
+// (valid UTF-8 as it is, anything else as Windows-1252), split at every CR or CR LF, each line
+// put in the pane followed by CR LF. The reader gets the file in pieces whose size comes from
+// the input's first byte, so pieces end inside characters and between CR and LF.
 #include "fakes.h"
+#include "linereader.h"
 #include "workspace.h"
 
 #include <cstdio>
@@ -17,67 +19,80 @@ void check(bool ok, const char *what)
     }
 }
 
-// Serves the fuzz input as the file, whatever path is asked for.
-class BytesReader : public FileLineReader
+struct Model
 {
-public:
-    explicit BytesReader(QByteArray bytes) : bytes(std::move(bytes)) { }
-    bool open(const QString &) override
-    {
-        openBytes(bytes);
-        return true;
-    }
-    QByteArray bytes;
+    QByteArray pane;
+    qint32 lines = 0;
+    TextEncoding encoding = TextEncoding::Utf8;
 };
+
+Model model(const QByteArray &file)
+{
+    Model m;
+    QByteArray decoded = file;
+    if (!TextCodec::isValidUtf8(file)) {
+        m.encoding = TextEncoding::Windows1252;
+        decoded = TextCodec::windows1252ToUtf8(file);
+        QByteArray back;
+        check(TextCodec::isValidUtf8(decoded), "decoded text is not UTF-8");
+        check(TextCodec::utf8ToWindows1252(decoded, back) && back == file, "bytes lost");
+    }
+    QByteArray line;
+    for (qsizetype i = 0; i < decoded.size(); ++i) {
+        if (decoded[i] != '\r') {
+            line.append(decoded[i]);
+            continue;
+        }
+        m.pane += line + "\r\n";
+        ++m.lines;
+        line.clear();
+        if (i + 1 < decoded.size() && decoded[i + 1] == '\n')
+            ++i;
+    }
+    if (!line.isEmpty()) {
+        m.pane += line + "\r\n";
+        ++m.lines;
+    }
+    return m;
+}
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray file(reinterpret_cast<const char *>(data), qsizetype(size));
+    if (size == 0)
+        return 0;
+    const qint64 pieceBytes = data[0] < 0xF0 ? 1 + data[0] % 16 : qint64(1) << 30;
+    const QByteArray file(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
+    const Model m = model(file);
 
-    FileLineReader reader;
-    reader.openBytes(file);
-    const QByteArray decoded = reader.decodedText();
-    if (TextCodec::isValidUtf8(file)) {
-        check(reader.encoding() == TextEncoding::Utf8 && decoded == file, "UTF-8 changed");
-    } else {
-        QByteArray back;
-        check(reader.encoding() == TextEncoding::Windows1252, "not read as Windows-1252");
-        check(TextCodec::isValidUtf8(decoded), "decoded text is not UTF-8");
-        check(TextCodec::utf8ToWindows1252(decoded, back) && back == file, "bytes lost");
-    }
+    BytesSource source(file, pieceBytes);
+    StringPane pane;
+    const LinesRead read = readLines(source, pane, Workspace::maxLines);
+    check(read.ok, "read failed");
+    check(pane.text == m.pane, "pane text differs from the lines");
+    check(read.count == m.lines, "line count differs");
+    check(read.encoding == m.encoding, "encoding differs");
+    check(source.rewinds <= 1, "read more than twice");
 
-    QByteArray rejoined;
-    QByteArray pane;
-    qint32 lines = 0;
-    while (!reader.atEnd()) {
-        const auto [line, endedInCrLf] = reader.readLine();
-        check(line.data() == decoded.constData() + rejoined.size(), "lines out of order");
-        check(!line.contains('\r'), "a line holds a CR");
-        rejoined.append(line);
-        const qsizetype at = rejoined.size();
-        if (endedInCrLf) {
-            check(decoded.mid(at, 2) == "\r\n", "CR LF reported where there is none");
-            rejoined.append("\r\n");
-        } else if (at < decoded.size()) {
-            check(decoded.at(at) == '\r' && decoded.mid(at + 1, 1) != "\n", "wrong line end");
-            rejoined.append('\r');
-        }
-        pane.append(line);
-        pane.append("\r\n");
-        ++lines;
+    if (m.lines > 0) {
+        BytesSource again(file, pieceBytes);
+        StringPane limited;
+        check(readLines(again, limited, m.lines).ok, "refused at exactly the limit");
+        again.rewind();
+        limited.text = "old";
+        check(!readLines(again, limited, m.lines - 1).ok, "more lines than the limit read");
+        check(limited.text.isEmpty() && !limited.filling, "a refused read left text");
     }
-    check(rejoined == decoded, "the lines do not make up the text");
 
     ScriptedChooser chooser;
     chooser.answers = {QStringLiteral("input.nc")};
-    BytesReader bytesReader(file);
+    BytesSource wsSource(file, pieceBytes);
     StringPane f1, f2, rr;
-    Workspace ws(chooser, bytesReader, f1, f2, rr, QString());
+    Workspace ws(chooser, wsSource, f1, f2, rr, QString());
     ws.initialise();
     check(ws.loadFile1().kind == LoadResult::Loaded, "load failed");
-    check(f1.text == pane, "pane text differs from the lines");
-    check(ws.nLines1() == lines, "line count differs");
+    check(f1.text == m.pane && ws.nLines1() == m.lines && ws.encoding1() == m.encoding,
+          "the workspace's load differs");
     return 0;
 }
