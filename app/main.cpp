@@ -1,12 +1,12 @@
 #include "form1.h"
-#include "largepages.h"
+#include "memorysettings.h"
 #include "qtservices.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
-    useLargePages(argv);
+    applyMemorySettings(argv);
     QApplication app(argc, argv);
     QtFileChooser CD1;
     QtSaveChooser saveChooser;

@@ -2,11 +2,13 @@
 // real main window, CompareNC's own work, typing into a loaded pane, and peak memory. Each
 // figure is set against GNU diff -i and wc -l run on the same files in the same run.
 //
-//   velkorbench [--reps N] A B A_TENTH B_TENTH   full report (A_TENTH: a tenth as many lines)
-//   velkorbench --peak-rss A B                    one open, open, compare; prints peak RSS bytes
+//   velkorbench [--reps N] [--rounds N] A B A_TENTH B_TENTH
+//       full report (A_TENTH: a tenth as many lines); medians over rounds x reps runs per size
+//   velkorbench --peak-rss A B
+//       one open, open, compare; prints peak RSS bytes
 #include "comparenc.h"
 #include "form1.h"
-#include "largepages.h"
+#include "memorysettings.h"
 #include "pane.h"
 
 #include <QApplication>
@@ -176,7 +178,7 @@ void print(const char *name, double value)
 
 int main(int argc, char *argv[])
 {
-    useLargePages(argv); // as the program does
+    applyMemorySettings(argv); // as the program does
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
@@ -190,14 +192,22 @@ int main(int argc, char *argv[])
         return 0;
     }
 
-    int reps = 5;
-    if (args.value(0) == "--reps") {
-        reps = args.value(1).toInt();
+    // Rounds of repetitions, each round timing both sizes: a slow spell of the machine then
+    // falls on both sizes alike instead of on one, which would skew the growth figure.
+    int reps = 3;
+    int rounds = 3;
+    for (;;) {
+        if (args.value(0) == "--reps")
+            reps = args.value(1).toInt();
+        else if (args.value(0) == "--rounds")
+            rounds = args.value(1).toInt();
+        else
+            break;
         args = args.mid(2);
     }
-    if (args.size() != 4 || reps < 1) {
+    if (args.size() != 4 || reps < 1 || rounds < 1) {
         std::fprintf(stderr,
-                     "usage: velkorbench [--reps N] A B A_TENTH B_TENTH\n"
+                     "usage: velkorbench [--reps N] [--rounds N] A B A_TENTH B_TENTH\n"
                      "       velkorbench --peak-rss A B\n");
         return 2;
     }
@@ -208,33 +218,37 @@ int main(int argc, char *argv[])
     double keystroke = 0;
     {
         Window w;
-        for (int i = 0; i < reps; ++i) {
-            const EndToEnd t = openAndCompare(w, a, b);
-            open1.append(t.open1);
-            open2.append(t.open2);
-            compare.append(t.compare);
-            total.append(t.total());
+        for (int round = 0; round < rounds; ++round) {
+            for (int i = 0; i < reps; ++i) {
+                const EndToEnd t = openAndCompare(w, a, b);
+                open1.append(t.open1);
+                open2.append(t.open2);
+                compare.append(t.compare);
+                total.append(t.total());
 
-            const qint32 n = std::min(w.form.workspace().nLines1(), w.form.workspace().nLines2());
-            const CaseRule rule = CaseRule::forSystemLocale();
-            QElapsedTimer timer;
-            timer.start();
-            const QByteArray report
-                    = compareReport(w.form.f1->utf8Text(), w.form.f2->utf8Text(), n, rule);
-            compareWork.append(timer.nsecsElapsed() / 1e6);
-            if (report.isEmpty())
-                return 1;
+                const qint32 n
+                        = std::min(w.form.workspace().nLines1(), w.form.workspace().nLines2());
+                const CaseRule rule = CaseRule::forSystemLocale();
+                QElapsedTimer timer;
+                timer.start();
+                const QByteArray report
+                        = compareReport(w.form.f1->utf8Text(), w.form.f2->utf8Text(), n, rule);
+                compareWork.append(timer.nsecsElapsed() / 1e6);
+                if (report.isEmpty())
+                    return 1;
 
-            diff.append(runMs("diff", {"-i", a, b}));
-            wc.append(runMs("wc", {"-l", a, b}));
-        }
-        keystroke = keystrokeMs(w.form.f1);
-        for (int i = 0; i < reps; ++i) {
-            const EndToEnd t = openAndCompare(w, aTenth, bTenth);
-            open1Tenth.append(t.open1);
-            open2Tenth.append(t.open2);
-            compareTenth.append(t.compare);
-            totalTenth.append(t.total());
+                diff.append(runMs("diff", {"-i", a, b}));
+                wc.append(runMs("wc", {"-l", a, b}));
+            }
+            if (round == 0)
+                keystroke = keystrokeMs(w.form.f1);
+            for (int i = 0; i < reps; ++i) {
+                const EndToEnd t = openAndCompare(w, aTenth, bTenth);
+                open1Tenth.append(t.open1);
+                open2Tenth.append(t.open2);
+                compareTenth.append(t.compare);
+                totalTenth.append(t.total());
+            }
         }
     }
 

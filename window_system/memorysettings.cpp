@@ -1,18 +1,28 @@
-#include "largepages.h"
+#include "memorysettings.h"
 
 #include <cstdlib> // defines __GLIBC__ where it applies
 
 #if defined(__linux__) && defined(__GLIBC__)
+#include <malloc.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
-#include <unistd.h>
+
+namespace {
+
+bool tunableSet(const char *name)
+{
+    const char *tunables = std::getenv("GLIBC_TUNABLES");
+    return tunables && std::strstr(tunables, name);
+}
 
 void useLargePages(char **argv)
 {
     static const char kSetting[] = "glibc.malloc.hugetlb=1";
-    const char *current = std::getenv("GLIBC_TUNABLES");
-    if (current && std::strstr(current, "glibc.malloc.hugetlb"))
+    if (tunableSet("glibc.malloc.hugetlb"))
         return; // set already, by the user or by the start before this one
+    const char *current = std::getenv("GLIBC_TUNABLES");
     const bool hadSettings = current != nullptr;
     const std::string previous = hadSettings ? current : "";
     const std::string value = previous.empty() ? kSetting : previous + ":" + kSetting;
@@ -29,6 +39,23 @@ void useLargePages(char **argv)
     else
         unsetenv("GLIBC_TUNABLES");
 }
+
+void keepFreedMemory()
+{
+    if (std::getenv("MALLOC_MMAP_MAX_") || tunableSet("glibc.malloc.mmap_max"))
+        return;
+    // No block gets memory of its own, which would go back to the system when freed: all come
+    // from the heap, whose freed space later blocks reuse.
+    mallopt(M_MMAP_MAX, 0);
+}
+
+} // namespace
+
+void applyMemorySettings(char **argv)
+{
+    useLargePages(argv);
+    keepFreedMemory();
+}
 #else
-void useLargePages(char **) { }
+void applyMemorySettings(char **) { }
 #endif

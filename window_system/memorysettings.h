@@ -1,0 +1,19 @@
+#pragma once
+
+// Memory settings for documents of tens or hundreds of megabytes. Call first thing in main().
+//
+// Huge pages: a loaded file, its pane and the report are each tens of megabytes for CAM output.
+// In huge pages, filling them costs one page fault per 2 MB instead of one per 4 KB, which makes
+// opening and comparing million-line programs about a third faster. The C library reads this
+// setting only as a program starts, so the first call starts the program again with it set;
+// where that cannot be done the program simply goes on without.
+//
+// Freed memory kept for reuse: the C library gives blocks above 32 MB back to the system as
+// soon as they are freed, and the next such block comes as fresh pages that the system has to
+// clear first. Every load and every Compare replaces a document of much the same size (a
+// program opened again, the report written again), so the program keeps freed memory and fills
+// it again instead. Memory held after large documents are gone stays with the program, never
+// more than the most it used at once.
+//
+// Settings the user has made for either through the C library's own variables stand.
+void applyMemorySettings(char **argv);
