@@ -10,6 +10,8 @@ class TestTextEncoding : public QObject
 private slots:
     void utf8Validity_data();
     void utf8Validity();
+    void utf8ScanOfBytesWithMoreToCome_data();
+    void utf8ScanOfBytesWithMoreToCome();
     void everyWindows1252ByteRoundTrips();
     void windows1252AgreesWithTheSystemCodec();
     void charactersWindows1252LacksAreRefused_data();
@@ -38,6 +40,42 @@ void TestTextEncoding::utf8Validity()
     QFETCH(QByteArray, bytes);
     QFETCH(bool, valid);
     QCOMPARE(TextCodec::isValidUtf8(bytes), valid);
+}
+
+// A file read in pieces: a piece may end inside a character, which is then neither valid nor
+// invalid yet.
+void TestTextEncoding::utf8ScanOfBytesWithMoreToCome_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("validLength");
+    QTest::addColumn<bool>("invalid");
+    QTest::addColumn<bool>("nonAscii");
+
+    QTest::newRow("all ASCII") << QByteArray("N10 EOB") << 7 << false << false;
+    QTest::newRow("whole characters") << QByteArray("(\xC3\x98)") << 4 << false << true;
+    QTest::newRow("cut after a lead byte") << QByteArray("X\xC3") << 1 << false << false;
+    QTest::newRow("cut inside four bytes") << QByteArray("X\xF0\x9F\x94") << 1 << false << false;
+    QTest::newRow("a byte that never starts a character") << QByteArray("X\xFF") << 1 << true
+                                                          << false;
+    QTest::newRow("a lead byte without its continuation")
+            << QByteArray("\xC3\x98\xC3Z") << 2 << true << true;
+}
+
+void TestTextEncoding::utf8ScanOfBytesWithMoreToCome()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, validLength);
+    QFETCH(bool, invalid);
+    QFETCH(bool, nonAscii);
+
+    const TextCodec::Utf8Scan scan = TextCodec::scanUtf8(bytes, false);
+    QCOMPARE(scan.validLength, validLength);
+    QCOMPARE(scan.invalid, invalid);
+    QCOMPARE(scan.nonAscii, nonAscii);
+    // With nothing more to come, whatever is not valid is invalid.
+    const TextCodec::Utf8Scan complete = TextCodec::scanUtf8(bytes, true);
+    QCOMPARE(complete.validLength, validLength);
+    QCOMPARE(complete.invalid, validLength < bytes.size());
 }
 
 void TestTextEncoding::everyWindows1252ByteRoundTrips()

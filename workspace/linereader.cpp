@@ -54,7 +54,7 @@ bool LineJoiner::add(QByteArrayView text)
     qsizetype pos = from;
     qsizetype end = size; // the bytes of this piece that go on now
     qsizetype afterLastEnd = -1;
-    converted.clear();
+    converted.truncate(0); // keeps its memory for the next piece
     while (const void *found = std::memchr(data + pos, '\r', size_t(size - pos))) {
         const qsizetype cr = static_cast<const char *>(found) - data;
         if (!countLine())
@@ -158,7 +158,7 @@ Pass Reading::readAs(TextEncoding encoding)
             }
         }
         if (encoding == TextEncoding::Windows1252) {
-            decoded.clear();
+            decoded.truncate(0);
             TextCodec::appendWindows1252AsUtf8(bytes, decoded);
             within = lines.add(decoded);
         }
