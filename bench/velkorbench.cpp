@@ -174,6 +174,32 @@ void print(const char *name, double value)
     std::fflush(stdout);
 }
 
+// Each step's times over the runs at one size.
+struct Steps
+{
+    QList<double> open1, open2, compare, total;
+
+    void add(const EndToEnd &t)
+    {
+        open1.append(t.open1);
+        open2.append(t.open2);
+        compare.append(t.compare);
+        total.append(t.total());
+    }
+
+    void print(const char *suffix) const
+    {
+        const auto line = [suffix](const char *name, const QList<double> &times) {
+            ::print(qPrintable(QString::fromLatin1(name).arg(QString::fromLatin1(suffix))),
+                    median(times));
+        };
+        line("open_file_1%1_ms", open1);
+        line("open_file_2%1_ms", open2);
+        line("compare_command%1_ms", compare);
+        line("end_to_end%1_ms", total);
+    }
+};
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -213,19 +239,14 @@ int main(int argc, char *argv[])
     }
     const QString a = args[0], b = args[1], aTenth = args[2], bTenth = args[3];
 
-    QList<double> open1, open2, compare, total, compareWork, diff, wc;
-    QList<double> open1Tenth, open2Tenth, compareTenth, totalTenth;
+    Steps full, tenth;
+    QList<double> compareWork, diff, wc;
     double keystroke = 0;
     {
         Window w;
         for (int round = 0; round < rounds; ++round) {
             for (int i = 0; i < reps; ++i) {
-                const EndToEnd t = openAndCompare(w, a, b);
-                open1.append(t.open1);
-                open2.append(t.open2);
-                compare.append(t.compare);
-                total.append(t.total());
-
+                full.add(openAndCompare(w, a, b));
                 const qint32 n
                         = std::min(w.form.workspace().nLines1(), w.form.workspace().nLines2());
                 const CaseRule rule = CaseRule::forSystemLocale();
@@ -242,13 +263,8 @@ int main(int argc, char *argv[])
             }
             if (round == 0)
                 keystroke = keystrokeMs(w.form.f1);
-            for (int i = 0; i < reps; ++i) {
-                const EndToEnd t = openAndCompare(w, aTenth, bTenth);
-                open1Tenth.append(t.open1);
-                open2Tenth.append(t.open2);
-                compareTenth.append(t.compare);
-                totalTenth.append(t.total());
-            }
+            for (int i = 0; i < reps; ++i)
+                tenth.add(openAndCompare(w, aTenth, bTenth));
         }
     }
 
@@ -258,23 +274,17 @@ int main(int argc, char *argv[])
     const double peakRss = rssRun.readAllStandardOutput().trimmed().toDouble();
     const double inputBytes = double(QFileInfo(a).size() + QFileInfo(b).size());
 
-    print("open_file_1_ms", median(open1));
-    print("open_file_2_ms", median(open2));
-    print("compare_command_ms", median(compare));
-    print("end_to_end_ms", median(total));
-    print("open_file_1_tenth_ms", median(open1Tenth));
-    print("open_file_2_tenth_ms", median(open2Tenth));
-    print("compare_command_tenth_ms", median(compareTenth));
-    print("end_to_end_tenth_ms", median(totalTenth));
+    full.print("");
+    tenth.print("_tenth");
     print("compare_nc_work_ms", median(compareWork));
     print("diff_i_ms", median(diff));
     print("wc_l_ms", median(wc));
     print("peak_rss_mb", peakRss / (1024 * 1024));
     print("input_mb", inputBytes / (1024 * 1024));
-    print("end_to_end_vs_diff_i", median(total) / median(diff));
+    print("end_to_end_vs_diff_i", median(full.total) / median(diff));
     print("compare_vs_diff_i", median(compareWork) / median(diff));
     print("peak_rss_vs_input_bytes", peakRss / inputBytes);
     print("keystroke_ms", keystroke);
-    print("growth_10x", median(total) / median(totalTenth));
+    print("growth_10x", median(full.total) / median(tenth.total));
     return 0;
 }

@@ -50,8 +50,7 @@ class BytesSource : public FileSource
 public:
     explicit BytesSource(QByteArray bytes = {}, qint64 pieceBytes = 1 << 30)
         : bytes(std::move(bytes)), pieceBytes(pieceBytes)
-    {
-    }
+    { }
     bool open(const QString &) override
     {
         pos = 0;

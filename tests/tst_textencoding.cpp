@@ -55,8 +55,8 @@ void TestTextEncoding::utf8ScanOfBytesWithMoreToCome_data()
     QTest::newRow("whole characters") << QByteArray("(\xC3\x98)") << 4 << false << true;
     QTest::newRow("cut after a lead byte") << QByteArray("X\xC3") << 1 << false << false;
     QTest::newRow("cut inside four bytes") << QByteArray("X\xF0\x9F\x94") << 1 << false << false;
-    QTest::newRow("a byte that never starts a character") << QByteArray("X\xFF") << 1 << true
-                                                          << false;
+    QTest::newRow("a byte that never starts a character")
+            << QByteArray("X\xFF") << 1 << true << false;
     QTest::newRow("a lead byte without its continuation")
             << QByteArray("\xC3\x98\xC3Z") << 2 << true << true;
 }

@@ -6,7 +6,7 @@
 #include <cstring>
 
 // Appends bytes into one growing buffer with a plain copy, for text built from millions of short
-// pieces (the joined lines of a file, the report lines).
+// pieces (the report's lines).
 class ByteSink
 {
 public:

@@ -195,8 +195,9 @@ QByteArray compareReport(QByteArrayView text1, QByteArrayView text2, qint32 n, c
     // part a shorter report leaves unused is never touched, so it takes no memory. Past four
     // million blocks it grows: the report may end long before n.
     const qint32 expected = std::min(n, qint32(1) << 22);
-    ByteSink report(qsizetype(expected) * (QByteArrayView("Line  : Not similar\r\n").size()
-                                           + QByteArray::number(expected).size()));
+    ByteSink report(qsizetype(expected)
+                    * (QByteArrayView("Line  : Not similar\r\n").size()
+                       + QByteArray::number(expected).size()));
     BlockSplitter blocks1(text1);
     BlockSplitter blocks2(text2);
     for (qint32 i = 0; i < n; ++i) {

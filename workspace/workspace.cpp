@@ -5,7 +5,6 @@
 
 #include <QDir>
 
-
 namespace {
 
 const QString kFilter = QStringLiteral("CNC Files (*.cnc)|*.cnc|NC Files (*.nc)|*.nc");
