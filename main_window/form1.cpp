@@ -168,7 +168,7 @@ void Form1::formResize()
         return;
     Toolbar1->setGeometry(0, 0, client()->width(), Toolbar1->sizeHint().height());
     const float w = outerWidth();
-    const float h = outerHeight();
+    const float h = outerHeight() - belowClientHeight();
     const float t = Twips::height(Toolbar1);
 
     Twips::setTop(f1, t);

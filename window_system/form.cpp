@@ -5,6 +5,8 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 
+#include <algorithm>
+
 Form::Form(Lifetime lifetime, QWidget *parent)
     : QMainWindow(parent, Qt::Window), clientArea(new QWidget(this))
 {
@@ -52,6 +54,11 @@ float Form::outerHeight() const
     return Twips::fromPixels(frameGeometry().height());
 }
 
+float Form::belowClientHeight() const
+{
+    return Twips::fromPixels(std::max(0, height() - clientArea->geometry().bottom() - 1));
+}
+
 // move() places a window by its frame, so these set the outer position.
 void Form::setOuterLeft(float twips)
 {
@@ -92,6 +99,9 @@ void Form::changeEvent(QEvent *event)
 // one of its controls (a label lets its clicks through to its parent; they are dropped here).
 bool Form::eventFilter(QObject *watched, QEvent *event)
 {
+    // A bar shown or hidden below the client area resizes it without resizing the window.
+    if (watched == clientArea && event->type() == QEvent::Resize && loaded)
+        formResize();
     if (watched == clientArea
         && (event->type() == QEvent::MouseButtonPress
             || event->type() == QEvent::MouseButtonRelease)) {

@@ -24,6 +24,9 @@ public:
 
     float outerWidth() const;
     float outerHeight() const;
+    // What the window puts below the client area (a status bar, a bar docked at the bottom), so
+    // that a layout measured on the outer height can keep to the space above it.
+    float belowClientHeight() const;
     void setOuterLeft(float twips);
     void setOuterTop(float twips);
 
