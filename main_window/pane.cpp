@@ -81,7 +81,7 @@ void Pane::keepAccessibilityCheap()
         SendScintilla(SCI_SETMODEVENTMASK, 0UL);
 }
 
-Pane::Pane(QWidget *parent) : QsciScintilla(parent)
+Pane::Pane(QWidget *parent) : QsciScintilla(parent), differences(this, kDifferenceIndicator)
 {
     setUtf8(true);
     setEolMode(EolWindows); // Enter types "\r\n", as in a loaded file
@@ -104,7 +104,12 @@ Pane::Pane(QWidget *parent) : QsciScintilla(parent)
     SendScintilla(SCI_INDICSETUNDER, static_cast<unsigned long>(kDifferenceIndicator), 1L);
     // Modification notifications are off (above); leaving the save point, which loads and
     // marks set, is how an edit shows.
-    connect(this, &QsciScintillaBase::SCN_SAVEPOINTLEFT, this, &Pane::edited);
+    connect(this, &QsciScintillaBase::SCN_SAVEPOINTLEFT, this, [this] {
+        differences.forget();
+        emit edited();
+    });
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this,
+            [this] { differences.show(visibleSpan()); });
 }
 
 void Pane::makeFilePane()
@@ -142,18 +147,23 @@ void Pane::fitLineNumbers()
     SendScintilla(SCI_SETMARGINWIDTHN, 0UL, width);
 }
 
-// Only the lines on screen are coloured, so a file of any length loads and scrolls as fast as
-// plain text; the colour follows the view.
-void Pane::colourVisibleLines()
+// From the start of the first line on screen to the end of the last.
+ByteRange Pane::visibleSpan()
 {
     const long firstLine
             = SendScintilla(SCI_DOCLINEFROMVISIBLE,
                             static_cast<unsigned long>(SendScintilla(SCI_GETFIRSTVISIBLELINE)));
     const long lastLine = std::min(firstLine + SendScintilla(SCI_LINESONSCREEN) + 1,
                                    SendScintilla(SCI_GETLINECOUNT) - 1);
-    const ByteRange view {
-            SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(firstLine)),
+    return {SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(firstLine)),
             SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(lastLine))};
+}
+
+// Only the lines on screen are coloured, so a file of any length loads and scrolls as fast as
+// plain text; the colour follows the view.
+void Pane::colourVisibleLines()
+{
+    const ByteRange view = visibleSpan();
     // Colouring changes no text, so the same text in the same place needs nothing more.
     const size_t viewHash = qHash(textRange(view.start, view.end - view.start));
     if (view == coloured && viewHash == colouredHash)
@@ -166,6 +176,9 @@ void Pane::colourVisibleLines()
                       long(coloured.end - coloured.start));
     }
     coloured = view;
+    const long firstLine
+            = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(view.start));
+    const long lastLine = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(view.end));
     for (long line = firstLine; line <= lastLine; ++line) {
         const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
         const long end = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
@@ -199,38 +212,19 @@ QByteArrayView Pane::textRange(qsizetype start, qsizetype length)
 
 void Pane::setDifferenceMarks(const QList<ByteRange> &ranges)
 {
-    clearDifferenceMarks();
-    SendScintilla(SCI_SETINDICATORCURRENT, static_cast<unsigned long>(kDifferenceIndicator));
-    for (const ByteRange &range : ranges) {
-        if (range.end > range.start)
-            SendScintilla(SCI_INDICATORFILLRANGE, static_cast<unsigned long>(range.start),
-                          long(range.end - range.start));
-    }
+    differences.set(ranges);
+    differences.show(visibleSpan());
     SendScintilla(SCI_SETSAVEPOINT); // the marks fit the text as it is now
 }
 
 void Pane::clearDifferenceMarks()
 {
-    SendScintilla(SCI_SETINDICATORCURRENT, static_cast<unsigned long>(kDifferenceIndicator));
-    SendScintilla(SCI_INDICATORCLEARRANGE, 0UL, SendScintilla(SCI_GETLENGTH));
+    differences.clear();
 }
 
-QList<ByteRange> Pane::differenceMarks()
+QList<ByteRange> Pane::differenceMarks() const
 {
-    QList<ByteRange> found;
-    const long length = SendScintilla(SCI_GETLENGTH);
-    long pos = 0;
-    while (pos < length) {
-        const long end = SendScintilla(SCI_INDICATOREND,
-                                       static_cast<unsigned long>(kDifferenceIndicator), pos);
-        if (SendScintilla(SCI_INDICATORVALUEAT, static_cast<unsigned long>(kDifferenceIndicator),
-                          pos))
-            found.append({pos, end});
-        if (end <= pos)
-            break;
-        pos = end;
-    }
-    return found;
+    return differences.ranges();
 }
 
 void Pane::selectAndShow(ByteRange range)
@@ -319,6 +313,7 @@ void Pane::endText()
 // grow while filling, and it keeps no per-character style bytes (colour comes from indicators).
 void Pane::newDocument(qsizetype bytes)
 {
+    differences.forget(); // they belong to the old text
     if constexpr (sizeof(long) >= sizeof(void *)) {
         // Two bytes more than the text: the editor grows a buffer that an insertion would fill,
         // and handing out the text takes one more byte for a terminating NUL.
