@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QtGlobal>
+#include <QTypeInfo>
 
 // A span of a pane's text, in bytes: [start, end).
 struct ByteRange
@@ -9,3 +9,4 @@ struct ByteRange
     qsizetype end;
     bool operator==(const ByteRange &) const = default;
 };
+Q_DECLARE_TYPEINFO(ByteRange, Q_PRIMITIVE_TYPE); // a Compare may make a million of them

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "filesource.h"
 #include "form.h"
 #include "frmabout.h"
 #include "frmhelp.h"
-#include "filesource.h"
 #include "pane.h"
 #include "services.h"
 #include "workspace.h"
@@ -75,7 +75,7 @@ private:
     void createToolbar();
     void createPanes();
     void showLoadResult(const LoadResult &result);
-    void markDifferences(const QList<ByteRange> &marks1, const QList<ByteRange> &marks2);
+    void markDifferences(QList<ByteRange> marks1, QList<ByteRange> marks2);
     void differencesOutdated();
     void clearDifferences();
     void reportDoubleClicked(int line);

@@ -210,9 +210,9 @@ QByteArrayView Pane::textRange(qsizetype start, qsizetype length)
     }
 }
 
-void Pane::setDifferenceMarks(const QList<ByteRange> &ranges)
+void Pane::setDifferenceMarks(QList<ByteRange> ranges)
 {
-    differences.set(ranges);
+    differences.set(std::move(ranges));
     differences.show(visibleSpan());
     SendScintilla(SCI_SETSAVEPOINT); // the marks fit the text as it is now
 }

@@ -35,7 +35,7 @@ public:
     // Background marks over blocks that differ, the same colour in every pane. Overlapping and
     // touching ranges become one mark. An edit ends the marks' meaning: from then on none is
     // drawn where it was not drawn already, and clearing takes away the rest.
-    void setDifferenceMarks(const QList<ByteRange> &ranges);
+    void setDifferenceMarks(QList<ByteRange> ranges);
     void clearDifferenceMarks();
     QList<ByteRange> differenceMarks() const;
 

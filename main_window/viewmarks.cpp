@@ -8,28 +8,30 @@ ViewMarks::ViewMarks(QsciScintillaBase *editor, int indicator)
     : editor(editor), indicator(indicator)
 { }
 
-QList<ByteRange> ViewMarks::merged(QList<ByteRange> ranges)
+// In place: the ranges a Compare hands over are sorted and mostly apart already.
+void ViewMarks::merge(QList<ByteRange> &ranges)
 {
     const auto byStart = [](const ByteRange &a, const ByteRange &b) { return a.start < b.start; };
     if (!std::is_sorted(ranges.cbegin(), ranges.cend(), byStart))
         std::sort(ranges.begin(), ranges.end(), byStart);
-    QList<ByteRange> result;
-    result.reserve(ranges.size());
-    for (const ByteRange &range : std::as_const(ranges)) {
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < ranges.size(); ++i) {
+        const ByteRange range = ranges[i];
         if (range.end <= range.start)
             continue;
-        if (!result.isEmpty() && range.start <= result.last().end)
-            result.last().end = std::max(result.last().end, range.end);
+        if (kept > 0 && range.start <= ranges[kept - 1].end)
+            ranges[kept - 1].end = std::max(ranges[kept - 1].end, range.end);
         else
-            result.append(range);
+            ranges[kept++] = range;
     }
-    return result;
+    ranges.resize(kept);
 }
 
-void ViewMarks::set(const QList<ByteRange> &ranges)
+void ViewMarks::set(QList<ByteRange> ranges)
 {
     clear();
-    marks = merged(ranges);
+    merge(ranges);
+    marks = std::move(ranges);
 }
 
 void ViewMarks::clear()

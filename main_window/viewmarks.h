@@ -16,7 +16,7 @@ public:
     ViewMarks(QsciScintillaBase *editor, int indicator);
 
     // Replaces the marks. Overlapping and touching ranges become one, empty ones go.
-    void set(const QList<ByteRange> &ranges);
+    void set(QList<ByteRange> ranges);
     // No marks any more, and none left in the editor.
     void clear();
     // The text changed under the marks: none is handed over any more. What the editor holds
@@ -27,7 +27,7 @@ public:
 
     const QList<ByteRange> &ranges() const { return marks; }
 
-    static QList<ByteRange> merged(QList<ByteRange> ranges);
+    static void merge(QList<ByteRange> &ranges);
 
 private:
     QsciScintillaBase *editor;
