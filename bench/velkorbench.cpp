@@ -7,7 +7,8 @@
 //       so that every block differs; A_5M: five times as many lines as A); medians over
 //       rounds x reps runs per pair, the five-fold pair once a round
 //   velkorbench --peak-rss A B
-//       one open, open, compare; prints peak RSS bytes
+//       one open, open, compare in a fresh process; prints peak RSS bytes and the first open's
+//       milliseconds
 #include "comparenc.h"
 #include "form1.h"
 #include "memorysettings.h"
@@ -249,12 +250,20 @@ double compareWorkMs(Window &w)
     return ms;
 }
 
-double peakRssOf(const QString &a, const QString &b)
+// A fresh process's peak memory, and its first open, which no earlier load has left memory for.
+struct FreshRun
+{
+    double peakRss;
+    double firstOpenMs;
+};
+
+FreshRun freshRun(const QString &a, const QString &b)
 {
     QProcess run;
     run.start(QCoreApplication::applicationFilePath(), {"--peak-rss", a, b});
     run.waitForFinished(-1);
-    return run.readAllStandardOutput().trimmed().toDouble();
+    const QList<QByteArray> figures = run.readAllStandardOutput().simplified().split(' ');
+    return {figures.value(0).toDouble(), figures.value(1).toDouble()};
 }
 
 double inputBytesOf(const QString &a, const QString &b)
@@ -307,8 +316,8 @@ int main(int argc, char *argv[])
         Window w;
         if (qEnvironmentVariableIsSet("VELKOR_BENCH_DEBUG"))
             std::fprintf(stderr, "idle window: %lld\n", static_cast<long long>(peakRssBytes()));
-        openAndCompare(w, args[1], args[2]);
-        std::printf("%lld\n", static_cast<long long>(peakRssBytes()));
+        const EndToEnd t = openAndCompare(w, args[1], args[2]);
+        std::printf("%lld %.3f\n", static_cast<long long>(peakRssBytes()), t.open1);
         return 0;
     }
 
@@ -368,11 +377,13 @@ int main(int argc, char *argv[])
         }
     }
 
-    const double peakRss = peakRssOf(a, b);
+    const FreshRun fresh = freshRun(a, b);
+    const double peakRss = fresh.peakRss;
     const double inputBytes = inputBytesOf(a, b);
 
     full.print("");
     tenth.print("_tenth");
+    print("first_open_ms", fresh.firstOpenMs);
     print("compare_nc_work_ms", median(compareWork));
     print("diff_i_ms", median(diff));
     print("wc_l_ms", median(wc));
@@ -386,7 +397,8 @@ int main(int argc, char *argv[])
     if (!large)
         return 0;
 
-    const double peakRss5 = peakRssOf(a5, b5);
+    const FreshRun fresh5 = freshRun(a5, b5);
+    const double peakRss5 = fresh5.peakRss;
     const double inputBytes5 = inputBytesOf(a5, b5);
     shiftedSteps.print("_shifted");
     print("compare_nc_work_shifted_ms", median(shiftedWork));
@@ -396,6 +408,7 @@ int main(int argc, char *argv[])
     print("shifted_keystroke_ms", shiftedKeystroke);
     print("shifted_page_down_ms", shiftedScroll);
     fiveFold.print("_5m");
+    print("first_open_5m_ms", fresh5.firstOpenMs);
     print("diff_i_5m_ms", median(fiveFoldDiff));
     print("peak_rss_5m_mb", peakRss5 / (1024 * 1024));
     print("input_5m_mb", inputBytes5 / (1024 * 1024));
