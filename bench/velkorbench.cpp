@@ -5,7 +5,7 @@
 //   velkorbench [--reps N] [--rounds N] A B A_TENTH B_TENTH [SHIFTED A_5M B_5M]
 //       full report (A_TENTH: a tenth as many lines; SHIFTED: A with one block put in at the top,
 //       so that every block differs; A_5M: five times as many lines as A); medians over
-//       rounds x reps runs per pair, the five-fold pair once a round
+//       rounds x reps runs per pair
 //   velkorbench --peak-rss A B
 //       one open, open, compare in a fresh process; prints peak RSS bytes and the first open's
 //       milliseconds
@@ -372,8 +372,10 @@ int main(int argc, char *argv[])
                 shiftedKeystroke = firstKeyAfterCompareMs(w);
                 shiftedScroll = pageDownAfterCompareMs(w);
             }
-            fiveFold.add(openAndCompare(w, a5, b5));
-            fiveFoldDiff.append(runMs("diff", {"-i", a5, b5}));
+            for (int i = 0; i < reps; ++i) {
+                fiveFold.add(openAndCompare(w, a5, b5));
+                fiveFoldDiff.append(runMs("diff", {"-i", a5, b5}));
+            }
         }
     }
 
