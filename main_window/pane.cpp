@@ -108,8 +108,16 @@ Pane::Pane(QWidget *parent) : QsciScintilla(parent), differences(this, kDifferen
         differences.forget();
         emit edited();
     });
-    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this,
-            [this] { differences.show(visibleSpan()); });
+}
+
+// Whatever brings lines on screen, scrolling or a taller pane, paints them: they get their marks
+// and colours first, and the paint shows them.
+void Pane::paintEvent(QPaintEvent *event)
+{
+    differences.show(visibleSpan());
+    if (filePane)
+        colourVisibleLines();
+    QsciScintilla::paintEvent(event);
 }
 
 void Pane::makeFilePane()
@@ -123,10 +131,7 @@ void Pane::makeFilePane()
         SendScintilla(SCI_INDICSETSTYLE, indicator, long(INDIC_TEXTFORE));
         SendScintilla(SCI_INDICSETFORE, indicator, entry.colour);
     }
-    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this] {
-        fitLineNumbers();
-        colourVisibleLines();
-    });
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &Pane::fitLineNumbers);
     fitLineNumbers();
 }
 

@@ -192,6 +192,23 @@ void TestDifferences::marksAreDrawnWhereTheViewGoes()
     QVERIFY(!drawnAt(form.f1, far - 1));
     QVERIFY(drawnAt(form.f1, 0)); // what was drawn stays
 
+    // A taller pane shows more lines, with their marks and colours.
+    form.f1->SendScintilla(QsciScintilla::SCI_SETFIRSTVISIBLELINE, 0UL);
+    QCoreApplication::processEvents();
+    form.f1->repaint();
+    const long lines = form.f1->SendScintilla(QsciScintilla::SCI_LINESONSCREEN);
+    const long below = form.f1->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE,
+                                              static_cast<unsigned long>(lines + 20));
+    QVERIFY(!drawnAt(form.f1, below));
+    form.f1->resize(form.f1->width(), form.f1->height() * 4);
+    QCoreApplication::processEvents();
+    form.f1->repaint();
+    QVERIFY(form.f1->SendScintilla(QsciScintilla::SCI_LINESONSCREEN) > lines + 20);
+    QVERIFY(drawnAt(form.f1, below));
+    QVERIFY(form.f1->SendScintilla(QsciScintilla::SCI_INDICATORVALUEAT,
+                                   static_cast<unsigned long>(8 + int(NcSyntax::Kind::BlockNumber)),
+                                   below));
+
     // After an edit nothing more is drawn, and what was drawn goes.
     form.f1->setFocus();
     QTest::keyClick(form.f1, Qt::Key_Z);
