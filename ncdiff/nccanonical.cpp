@@ -268,7 +268,8 @@ void NcCanonical::build(QByteArrayView block)
         }
         pendingSpace = {};
         emitted = true;
-        const Piece start {exact.size(), 0, shapeOut ? shapeOut->size() : 0, 0, -1};
+        const Piece start {qsizetype(exact.size()), 0, shapeOut ? qsizetype(shapeOut->size()) : 0,
+                           0, -1};
         qint32 valueIndex = -1;
         if (token.kind == NcToken::Word) {
             exact += 'W';
@@ -343,7 +344,7 @@ quint64 NcCanonical::skeletonHash(QByteArrayView block)
             if (token.addressLength == 1 && upperAscii(block[token.start]) == 'N')
                 return; // renumbered blocks still pair up
             for (const char c : block.sliced(token.start, token.addressLength))
-                out += opts.ignoreCase ? upperAscii(c) : c;
+                out += upperAscii(c); // alike in any letter case
         } else if (token.kind == NcToken::Comment) {
             out += '(';
         } else {

@@ -207,28 +207,39 @@ bool analyse(Side &side, const NcOptions &options, const std::atomic<bool> &stop
     NcCanonical canonical(options);
     const qint32 n = qint32(side.blocks.size());
     side.exactHash.resize(size_t(n));
-    if (canonical.hasTolerances()) {
+    if (canonical.hasTolerances())
         side.shapeHash.resize(size_t(n));
-        side.valueStart.resize(size_t(n) + 1);
-    }
+    qint32 kept = 0;
     for (qint32 i = 0; i < n; ++i) {
         if ((i & (kBlocksBetweenChecks - 1)) == 0
             && (stop.load(std::memory_order_relaxed) || (onProgress && !onProgress(i))))
             return false;
         const QByteArrayView block = side.block(i);
-        if (canonical.plain() && plainHash(trimmedBlanks(block), side.exactHash[size_t(i)]))
+        side.blocks[kept] = side.blocks[i];
+        if (canonical.plain() && plainHash(trimmedBlanks(block), side.exactHash[size_t(kept)])) {
+            ++kept;
             continue;
+        }
         canonical.build(block);
-        side.exactHash[size_t(i)] = ncHash(canonical.exact());
+        // A block of nothing but what the options ignore (a comment, a block number) is no
+        // block at all, as a blank one is not.
+        if (canonical.exact().isEmpty())
+            continue;
+        side.exactHash[size_t(kept)] = ncHash(canonical.exact());
         if (canonical.hasTolerances()) {
-            side.shapeHash[size_t(i)] = ncHash(canonical.shape());
-            side.valueStart[size_t(i)] = quint32(side.values.size());
+            side.shapeHash[size_t(kept)] = ncHash(canonical.shape());
+            side.valueStart.push_back(quint32(side.values.size()));
             side.values.insert(side.values.end(), canonical.values().begin(),
                                canonical.values().end());
         }
+        ++kept;
     }
-    if (canonical.hasTolerances())
-        side.valueStart[size_t(n)] = quint32(side.values.size());
+    side.blocks.resize(kept);
+    side.exactHash.resize(size_t(kept));
+    if (canonical.hasTolerances()) {
+        side.shapeHash.resize(size_t(kept));
+        side.valueStart.push_back(quint32(side.values.size()));
+    }
     return true;
 }
 
@@ -262,6 +273,8 @@ public:
     Largest largestWithin;
 
 private:
+    bool sameWordsReordered() const;
+
     const NcOptions &options;
     const Side &side1;
     const Side &side2;
@@ -525,7 +538,8 @@ const std::vector<quint64> &Comparer::signature(int side, qint32 block)
     std::vector<quint64> keys;
     canonical.items(side == 1 ? side1.block(block) : side2.block(block), items1, arena1);
     for (const NcCanonical::Item &item : items1)
-        keys.push_back(ncHash(item.keyLength ? item.key(arena1) : item.form(arena1).first(1)));
+        keys.push_back(item.keyLength ? ncHash(item.key(arena1).toByteArray().toUpper())
+                                      : ncHash(item.form(arena1).first(1)));
     std::sort(keys.begin(), keys.end());
     return *signatures.insert(key, std::move(keys));
 }
@@ -615,6 +629,22 @@ void Comparer::pairAlike(qint32 a0, qint32 a1, qint32 b0, qint32 b1)
 
 // The words of a changed block that differ: its comparable tokens paired by address in order
 // (in any order when word order is ignored).
+// Whether the two blocks hold the same words, only in another order.
+bool Explainer::sameWordsReordered() const
+{
+    if (items1.size() != items2.size())
+        return false;
+    std::vector<QByteArrayView> forms1;
+    std::vector<QByteArrayView> forms2;
+    for (const NcCanonical::Item &item : items1)
+        forms1.push_back(item.form(arena1));
+    for (const NcCanonical::Item &item : items2)
+        forms2.push_back(item.form(arena2));
+    std::sort(forms1.begin(), forms1.end());
+    std::sort(forms2.begin(), forms2.end());
+    return forms1 == forms2;
+}
+
 void Explainer::explain(NcDifference &difference)
 {
     const QByteArrayView block1 = side1.block(difference.block1);
@@ -627,6 +657,10 @@ void Explainer::explain(NcDifference &difference)
     auto form2 = [&](qint32 y) { return items2[y].form(arena2); };
     auto key1 = [&](qint32 x) { return items1[x].key(arena1); };
     auto key2 = [&](qint32 y) { return items2[y].key(arena2); };
+    // Words pair up by address in any letter case; whether the case counts is for the forms.
+    auto sameKey = [&](qint32 x, qint32 y) {
+        return key1(x).compare(key2(y), Qt::CaseInsensitive) == 0;
+    };
     const qint32 n = qint32(items1.size());
     const qint32 m = qint32(items2.size());
 
@@ -657,7 +691,7 @@ void Explainer::explain(NcDifference &difference)
             return wordTable[size_t(x) * (m + 1) + y];
         };
         auto score = [&](qint32 x, qint32 y) {
-            return form1(x) == form2(y) ? 2 : key1(x) == key2(y) ? 1 : 0;
+            return form1(x) == form2(y) ? 2 : sameKey(x, y) ? 1 : 0;
         };
         for (qint32 x = 1; x <= n; ++x) {
             for (qint32 y = 1; y <= m; ++y) {
@@ -669,14 +703,16 @@ void Explainer::explain(NcDifference &difference)
         }
         qint32 x = n;
         qint32 y = m;
+        // Walked back from the end, so an added word is taken before a dropped one: read
+        // forward, what file 1 had comes first.
         while (x > 0 || y > 0) {
             const qint32 s = x > 0 && y > 0 ? score(x - 1, y - 1) : 0;
             if (s && at(x, y) == at(x - 1, y - 1) + s) {
                 steps.push_back({--x, --y});
-            } else if (x > 0 && (y == 0 || at(x, y) == at(x - 1, y))) {
-                steps.push_back({--x, -1});
-            } else {
+            } else if (y > 0 && (x == 0 || at(x, y) == at(x, y - 1))) {
                 steps.push_back({-1, --y});
+            } else {
+                steps.push_back({--x, -1});
             }
         }
         std::reverse(steps.begin(), steps.end());
@@ -700,15 +736,23 @@ void Explainer::explain(NcDifference &difference)
         }
         NcWordDifference word;
         word.address = addressOf(i1 ? key1(x) : key2(y));
+        // Addresses that differ in letter case only show as written, whole.
+        const bool wholeTokens = i1 && i2 && key1(x) != key2(y);
+        if (wholeTokens)
+            word.address.clear();
         if (i1) {
             word.in1 = true;
-            word.value1 = QByteArray::fromRawData(i1->written.data(), i1->written.size());
+            const QByteArrayView shown
+                    = wholeTokens ? block1.sliced(i1->start, i1->length) : i1->written;
+            word.value1 = QByteArray::fromRawData(shown.data(), shown.size());
             word.start1 = base1 + i1->start;
             word.length1 = i1->length;
         }
         if (i2) {
             word.in2 = true;
-            word.value2 = QByteArray::fromRawData(i2->written.data(), i2->written.size());
+            const QByteArrayView shown
+                    = wholeTokens ? block2.sliced(i2->start, i2->length) : i2->written;
+            word.value2 = QByteArray::fromRawData(shown.data(), shown.size());
             word.start2 = base2 + i2->start;
             word.length2 = i2->length;
         }
@@ -719,8 +763,9 @@ void Explainer::explain(NcDifference &difference)
         }
         difference.words.append(std::move(word));
     }
-    if (difference.words.isEmpty()) {
+    if (difference.words.isEmpty() || sameWordsReordered()) {
         // Only spacing, or only the order of the words, tells them apart: show the whole blocks.
+        difference.words.clear();
         NcWordDifference whole;
         whole.in1 = whole.in2 = true;
         const QByteArrayView t1 = trimmedBlanks(block1);
