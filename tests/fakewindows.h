@@ -51,13 +51,36 @@ public:
     int ends = 0;
 };
 
+struct AskedQuestion
+{
+    QString title;
+    QString text;
+    QList<Questions::Answer> answers;
+    Questions::Answer defaultAnswer;
+};
+
+// Answers each question with the next scripted answer, Cancel when none is left, and remembers
+// what was asked.
+class ScriptedQuestions : public Questions
+{
+public:
+    Answer ask(QWidget *, const QString &title, const QString &text, const QList<Answer> &offered,
+               Answer defaultAnswer) override
+    {
+        asked.append({title, text, offered, defaultAnswer});
+        return answers.isEmpty() ? Cancel : answers.takeFirst();
+    }
+    QList<Answer> answers;
+    QList<AskedQuestion> asked;
+};
+
 // A shown, active Form1 on fake services, with a folder for the files it opens.
 class WindowFixture
 {
 public:
     WindowFixture()
-        : form(std::make_unique<Form1>(WindowServices {chooser, saveChooser, messages, programEnd},
-                                       dir.path()))
+        : form(std::make_unique<Form1>(
+                WindowServices {chooser, saveChooser, messages, programEnd, questions}, dir.path()))
     {
         form->showForm();
         if (!QTest::qWaitForWindowExposed(form.get()))
@@ -90,6 +113,7 @@ public:
     ScriptedSaveChooser saveChooser;
     RecordingMessages messages;
     RecordingEnd programEnd;
+    ScriptedQuestions questions;
     std::unique_ptr<Form1> form;
 };
 

@@ -13,6 +13,7 @@ private slots:
 
     void editedPaneIsWrittenBackExactly();
     void windows1252FileComesBackByteForByte();
+    void characterWindows1252LacksIsRefused_data();
     void characterWindows1252LacksIsRefused();
     void sideWithoutAFileAsksForAName();
     void cancelledSaveDialogWritesNothing();
@@ -87,20 +88,52 @@ void TestSave::windows1252FileComesBackByteForByte()
     QCOMPARE(w->read(w->dir.filePath("latin.cnc")), file);
 }
 
+void TestSave::characterWindows1252LacksIsRefused_data()
+{
+    QTest::addColumn<Questions::Answer>("answer");
+    QTest::newRow("Cancel writes nothing") << Questions::Cancel;
+    QTest::newRow("Save as UTF-8, and UTF-8 from then on") << Questions::SaveAsUtf8;
+}
+
 void TestSave::characterWindows1252LacksIsRefused()
 {
+    QFETCH(Questions::Answer, answer);
     Form1 &form = *w->form;
-    const QByteArray file("(\xD8 6)\r\n");
-    load(form.mnuOpen1, "latin.nc", file);
-    typeAtEnd(form.f1, "(\xCE\xA9)"); // Greek omega
+    const QByteArray file("(\xD8 6)\r\nG01 EOB\r\n");
+    const QString path = w->write("latin.nc", file);
+    w->chooser.answers = {path};
+    form.mnuOpen1->trigger();
+    form.f1->setFocus();
+    form.f1->SendScintilla(QsciScintilla::SCI_GOTOPOS, 8UL); // the start of line 2
+    form.f1->SendScintilla(QsciScintilla::SCI_REPLACESEL, 0UL, "(\xCE\xA9)"); // Greek omega
+    typeAtEnd(form.f1, "(\xE2\x82\xAC)"); // the euro sign is in Windows-1252
+    w->questions.answers = {answer};
     form.mnuSave->trigger();
-    QCOMPARE(w->messages.shown.size(), 1);
-    QVERIFY(w->messages.shown[0].text.contains("Windows-1252"));
-    QVERIFY(w->messages.shown[0].text.contains(
-            QDir::toNativeSeparators(w->dir.filePath("latin.nc"))));
-    QCOMPARE(w->messages.shown[0].icon, MessageBoxes::Warning);
-    QCOMPARE(w->messages.shown[0].title, Form1::caption);
-    QCOMPARE(w->read(w->dir.filePath("latin.nc")), file);
+
+    QVERIFY(w->messages.shown.isEmpty());
+    QCOMPARE(w->questions.asked.size(), 1);
+    const AskedQuestion &asked = w->questions.asked[0];
+    QCOMPARE(asked.title, Form1::caption);
+    QVERIFY(asked.text.contains(QDir::toNativeSeparators(path)));
+    QVERIFY(asked.text.contains("Windows-1252"));
+    QVERIFY(asked.text.contains(QString::fromUtf8("\"\xCE\xA9\" (U+03a9) on line 2")));
+    QCOMPARE(asked.answers, (QList<Questions::Answer> {Questions::SaveAsUtf8, Questions::Cancel}));
+    const QByteArray utf8("(\xC3\x98 6)\r\n(\xCE\xA9)G01 EOB\r\n(\xE2\x82\xAC)");
+    if (answer == Questions::Cancel) {
+        QCOMPARE(w->read(path), file);
+        QCOMPARE(form.workspace().encoding1(), TextEncoding::Windows1252);
+        QVERIFY(form.f1->isModified());
+        return;
+    }
+    QCOMPARE(w->read(path), utf8);
+    QCOMPARE(form.workspace().encoding1(), TextEncoding::Utf8);
+    QVERIFY(!form.f1->isModified());
+
+    // UTF-8 from then on: Windows-1252 text needs no question either.
+    typeAtEnd(form.f1, "\xC3\xA9");
+    form.mnuSave->trigger();
+    QCOMPARE(w->questions.asked.size(), 1);
+    QCOMPARE(w->read(path), utf8 + "\xC3\xA9");
 }
 
 void TestSave::sideWithoutAFileAsksForAName()
