@@ -5,8 +5,11 @@
 #include "pane.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QFile>
+#include <QMimeData>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 struct ShownMessage
@@ -116,6 +119,21 @@ public:
     ScriptedQuestions questions;
     std::unique_ptr<Form1> form;
 };
+
+// Drags a local file onto a pane and drops it there; false when the pane would not take it.
+inline bool dropFile(Pane *pane, const QString &path)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    const QPointF at(20, 20);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pane->viewport(), &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pane->viewport(), &dropped);
+    return true;
+}
 
 // No test leaves a window behind.
 inline bool noWindowsLeft()

@@ -3,6 +3,12 @@
 #include <QDir>
 #include <QToolBar>
 
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 class TestSave : public QObject
 {
     Q_OBJECT
@@ -21,6 +27,8 @@ private slots:
     void reportIsSavedAsText();
     void failingTargetLeavesTheOldFile_data();
     void failingTargetLeavesTheOldFile();
+    void writeThatCannotCompleteLeavesTheOldFile_data();
+    void writeThatCannotCompleteLeavesTheOldFile();
     void deviceChosenInTheSaveDialogIsRefused();
     void everyWayToSaveSavesTheFocusedPane_data();
     void everyWayToSaveSavesTheFocusedPane();
@@ -231,6 +239,108 @@ void TestSave::failingTargetLeavesTheOldFile()
         QVERIFY(!QFileInfo::exists(w->dir.filePath("sub")));
     }
     QCOMPARE(form.f1->utf8Text(), QByteArrayView("A EOB\r\nB EOB\r\n"));
+}
+
+#ifdef Q_OS_UNIX
+namespace {
+
+// For the length of one save: writing stops at a few kilobytes, as on a full disk, or the save
+// runs without the superuser's right to write anywhere, so that permissions count.
+class Restriction
+{
+public:
+    explicit Restriction(const QString &kind)
+    {
+        if (kind == "size limit") {
+            getrlimit(RLIMIT_FSIZE, &oldLimit);
+            rlimit small = oldLimit;
+            small.rlim_cur = 4096;
+            limited = setrlimit(RLIMIT_FSIZE, &small) == 0;
+            // Without this the limit ends the process rather than failing the write.
+            oldHandler = signal(SIGXFSZ, SIG_IGN);
+        } else if (geteuid() == 0) {
+            unprivileged = seteuid(65534) == 0;
+        }
+    }
+    ~Restriction()
+    {
+        if (limited) {
+            setrlimit(RLIMIT_FSIZE, &oldLimit);
+            signal(SIGXFSZ, oldHandler);
+        }
+        if (unprivileged && seteuid(0) != 0)
+            qFatal("cannot become the superuser again");
+    }
+    bool inForce(const QString &kind) const
+    {
+        return kind == "size limit" ? limited : (unprivileged || geteuid() != 0);
+    }
+
+private:
+    rlimit oldLimit {};
+    bool limited = false;
+    void (*oldHandler)(int) = nullptr;
+    bool unprivileged = false;
+};
+
+} // namespace
+#endif
+
+void TestSave::writeThatCannotCompleteLeavesTheOldFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("the file size limit is reached, as on a full disk") << "size limit"
+                                                                       << "File too large";
+    QTest::newRow("no permission to write the file") << "read-only file"
+                                                     << "permission denied";
+    QTest::newRow("a read-only folder") << "read-only folder"
+                                        << "permission denied";
+}
+
+void TestSave::writeThatCannotCompleteLeavesTheOldFile()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    Form1 &form = *w->form;
+    QDir(w->dir.path()).mkdir("sub");
+    const QString path = w->dir.filePath("sub/one.nc");
+    const QByteArray old("A EOB\r\n");
+    w->chooser.answers = {w->write("sub/one.nc", old)};
+    form.mnuOpen1->trigger();
+    const QByteArray edit = QByteArray(64 * 1024, 'X');
+    typeAtEnd(form.f1, edit);
+    // Open to an unprivileged user, apart from what the row takes away.
+    const auto all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+            | QFile::WriteOther | QFile::ExeOther;
+    const auto readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther;
+    QVERIFY(QFile::setPermissions(w->dir.path(), all));
+    QVERIFY(QFile::setPermissions(w->dir.filePath("sub"),
+                                  kind == "read-only folder" ? readOnly : all));
+    if (kind == "read-only file")
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadOther));
+    {
+        Restriction restriction(kind);
+        if (!restriction.inForce(kind))
+            QSKIP("the restriction cannot be put in force here");
+        form.mnuSave->trigger();
+    }
+    QVERIFY(QFile::setPermissions(w->dir.filePath("sub"), all));
+
+    QCOMPARE(w->messages.shown.size(), 1);
+    QCOMPARE(w->messages.shown[0].title, Form1::caption);
+    QVERIFY(w->messages.shown[0].text.contains(QDir::toNativeSeparators(path)));
+    QVERIFY2(w->messages.shown[0].text.contains(reason, Qt::CaseInsensitive),
+             qPrintable(w->messages.shown[0].text));
+    QCOMPARE(w->read(path), old);
+    QCOMPARE(QDir(w->dir.filePath("sub")).entryList(QDir::Files), QStringList {"one.nc"});
+    QCOMPARE(form.f1->utf8Text(), QByteArrayView(old + edit));
+    QVERIFY(form.f1->isModified());
+    QVERIFY(form.statusLine().message().isEmpty());
+#else
+    QSKIP("needs a file size limit and file permissions");
+#endif
 }
 
 void TestSave::deviceChosenInTheSaveDialogIsRefused()
