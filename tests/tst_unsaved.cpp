@@ -77,13 +77,15 @@ void TestUnsaved::typeAtEnd(Pane *pane, const QByteArray &utf8)
 void TestUnsaved::endingAsksAboutUnsavedEdits_data()
 {
     QTest::addColumn<QString>("way");
-    QTest::addColumn<QString>("edited"); // "", "f1", "both", "f2 new" (typed, never saved)
+    QTest::addColumn<QString>("edited"); // "", "rr", "f1", "both", "f2 new" (typed, no file)
     QTest::addColumn<Answer>("answer");
     QTest::addColumn<bool>("ends");
 
     for (const char *way : {"File > Exit", "Ctrl+X", "close box", "session end"}) {
         const QByteArray w(way);
         QTest::newRow(w + ", nothing edited: ends at once") << way << "" << Answer::Cancel << true;
+        QTest::newRow(w + ", only the report edited: ends at once")
+                << way << "rr" << Answer::Cancel << true;
         for (const char *edited : {"f1", "both"}) {
             const QByteArray e = w + ", " + edited + " edited, ";
             QTest::newRow(e + "Save") << way << edited << Answer::Save << true;
@@ -108,6 +110,8 @@ void TestUnsaved::endingAsksAboutUnsavedEdits()
         typeAtEnd(form.f1, "X");
     if (edited == "both" || edited == "f2 new")
         typeAtEnd(form.f2, "Y");
+    if (edited == "rr")
+        typeAtEnd(form.rr, "Z");
     w->questions.answers = {answer};
 
     bool ended = false;
@@ -128,7 +132,7 @@ void TestUnsaved::endingAsksAboutUnsavedEdits()
     }
 
     QCOMPARE(ended, ends);
-    if (edited.isEmpty()) {
+    if (edited.isEmpty() || edited == "rr") {
         QVERIFY(w->questions.asked.isEmpty());
         return;
     }
