@@ -104,8 +104,8 @@ Pane::Pane(QWidget *parent) : QsciScintilla(parent)
     SendScintilla(SCI_INDICSETALPHA, static_cast<unsigned long>(kDifferenceIndicator), 110L);
     SendScintilla(SCI_INDICSETUNDER, static_cast<unsigned long>(kDifferenceIndicator), 1L);
     // The save point is the text as last loaded or saved; the marks need to know of any edit.
-    connect(this, &QsciScintillaBase::SCN_MODIFIED, this, [this] {
-        if (filling || !textAsMarked)
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this, [this](int, int change) {
+        if (filling || !textAsMarked || !(change & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)))
             return;
         textAsMarked = false;
         emit edited();

@@ -4,6 +4,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 using PaneId = Workspace::PaneId;
 
 SaveGuard::SaveGuard(QWidget *window, Workspace &ws, Pane &f1, Pane &f2,
@@ -27,8 +29,23 @@ Questions::Answer SaveGuard::ask(const QString &text, const QList<Questions::Ans
     return services.questions.ask(window, window->windowTitle(), text, answers, defaultAnswer);
 }
 
-// A save that needs the user's word first writes nothing and says why; it runs again with what
-// the answer allows.
+namespace {
+
+// A save that needs the user's word first writes nothing and says why; the answer that lets it
+// go ahead, and what that answer allows when it runs again.
+struct Leave
+{
+    SaveResult::Kind kind;
+    Questions::Answer yes;
+    bool SaveOptions::*allowed;
+};
+constexpr Leave kLeaves[] = {
+        {SaveResult::ChangedOnDisk, Questions::Overwrite, &SaveOptions::overwriteChanged},
+        {SaveResult::NotInEncoding, Questions::SaveAsUtf8, &SaveOptions::asUtf8},
+};
+
+} // namespace
+
 bool SaveGuard::save(PaneId id)
 {
     SaveOptions options;
@@ -47,18 +64,15 @@ bool SaveGuard::save(PaneId id)
                                    window->windowTitle());
             return false;
         case SaveResult::ChangedOnDisk:
-            if (ask(result.message, {Questions::Overwrite, Questions::Cancel}, Questions::Cancel)
-                != Questions::Overwrite)
-                return false;
-            options.overwriteChanged = true;
-            break;
         case SaveResult::NotInEncoding:
-            if (ask(result.message, {Questions::SaveAsUtf8, Questions::Cancel}, Questions::Cancel)
-                != Questions::SaveAsUtf8)
-                return false;
-            options.asUtf8 = true;
             break;
         }
+        const Leave &leave = *std::find_if(std::begin(kLeaves), std::end(kLeaves),
+                                           [&](const Leave &l) { return l.kind == result.kind; });
+        // Cancel is the default: Enter alone does not write over or change anything.
+        if (ask(result.message, {leave.yes, Questions::Cancel}, Questions::Cancel) != leave.yes)
+            return false;
+        options.*leave.allowed = true;
     }
 }
 

@@ -111,6 +111,23 @@ public:
         return path;
     }
 
+    // Writes a file and opens it with the given command, the dialog answering with its path.
+    QString load(QAction *open, const QString &name, const QByteArray &bytes)
+    {
+        const QString path = write(name, bytes);
+        chooser.answers = {path};
+        open->trigger();
+        return path;
+    }
+
+    // An edit at the end of the pane, made with the focus there, as the user would make it.
+    static void typeAtEnd(Pane *pane, const QByteArray &utf8)
+    {
+        pane->setFocus();
+        pane->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
+        pane->SendScintilla(QsciScintilla::SCI_REPLACESEL, 0UL, utf8.constData());
+    }
+
     QTemporaryDir dir;
     ScriptedChooser chooser;
     ScriptedSaveChooser saveChooser;

@@ -36,8 +36,14 @@ private slots:
     void technicalSupportShowsTheContactLines();
 
 private:
-    void load(QAction *open, const QString &name, const QByteArray &bytes);
-    void typeAtEnd(Pane *pane, const QByteArray &utf8);
+    QString load(QAction *open, const QString &name, const QByteArray &bytes)
+    {
+        return w->load(open, name, bytes);
+    }
+    static void typeAtEnd(Pane *pane, const QByteArray &utf8)
+    {
+        WindowFixture::typeAtEnd(pane, utf8);
+    }
 
     std::unique_ptr<WindowFixture> w;
 };
@@ -52,19 +58,6 @@ void TestSave::cleanup()
 {
     w.reset();
     QVERIFY(noWindowsLeft());
-}
-
-void TestSave::load(QAction *open, const QString &name, const QByteArray &bytes)
-{
-    w->chooser.answers = {w->write(name, bytes)};
-    open->trigger();
-}
-
-void TestSave::typeAtEnd(Pane *pane, const QByteArray &utf8)
-{
-    pane->setFocus();
-    pane->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
-    pane->SendScintilla(QsciScintilla::SCI_REPLACESEL, 0UL, utf8.constData());
 }
 
 void TestSave::editedPaneIsWrittenBackExactly()

@@ -40,8 +40,14 @@ private slots:
     void marksStillGoWithTheFirstEditAfterCompare();
 
 private:
-    QString load(QAction *open, const QString &name, const QByteArray &bytes);
-    void typeAtEnd(Pane *pane, const QByteArray &utf8);
+    QString load(QAction *open, const QString &name, const QByteArray &bytes)
+    {
+        return w->load(open, name, bytes);
+    }
+    static void typeAtEnd(Pane *pane, const QByteArray &utf8)
+    {
+        WindowFixture::typeAtEnd(pane, utf8);
+    }
 
     std::unique_ptr<WindowFixture> w;
 };
@@ -56,22 +62,6 @@ void TestUnsaved::cleanup()
 {
     w.reset();
     QVERIFY(noWindowsLeft());
-}
-
-QString TestUnsaved::load(QAction *open, const QString &name, const QByteArray &bytes)
-{
-    const QString path = w->write(name, bytes);
-    w->chooser.answers = {path};
-    open->trigger();
-    return path;
-}
-
-void TestUnsaved::typeAtEnd(Pane *pane, const QByteArray &utf8)
-{
-    pane->setFocus();
-    pane->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
-    for (const char ch : utf8)
-        QTest::keyClick(pane, ch);
 }
 
 void TestUnsaved::endingAsksAboutUnsavedEdits_data()
