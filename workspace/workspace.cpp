@@ -194,12 +194,13 @@ SaveResult Workspace::saveSide(Side &side, SaveChooser &saveChooser, SaveOptions
         if (now.exists && now != side.stamp && !options.overwriteChanged)
             return changedOnDisk(side.sFile);
         TextEncoding encoding = side.encoding;
-        if (encoding == TextEncoding::Windows1252) {
-            const TextCodec::Unencodable found = TextCodec::firstNotInWindows1252(side.pane.utf8Text());
-            if (found.offset >= 0 && !options.asUtf8)
+        const TextCodec::Unencodable found = encoding == TextEncoding::Windows1252
+                ? TextCodec::firstNotInWindows1252(side.pane.utf8Text())
+                : TextCodec::Unencodable();
+        if (found.offset >= 0) {
+            if (!options.asUtf8)
                 return notInWindows1252(side.sFile, side.pane.utf8Text(), found);
-            if (found.offset >= 0)
-                encoding = TextEncoding::Utf8;
+            encoding = TextEncoding::Utf8;
         }
         return writeSide(side, side.sFile, encoding);
     }
@@ -231,7 +232,8 @@ QString Workspace::paneFile(PaneId pane) const
 
 DiskStamp DiskStamp::of(const QString &path)
 {
-    // Only a regular file is written over; anything else in its place is refused when writing.
+    // A folder or device standing in the file's place is no one's version of it: writing refuses
+    // it and says so.
     const QFileInfo info(path);
     if (!info.isFile())
         return {};
