@@ -36,15 +36,6 @@ private slots:
     void technicalSupportShowsTheContactLines();
 
 private:
-    QString load(QAction *open, const QString &name, const QByteArray &bytes)
-    {
-        return w->load(open, name, bytes);
-    }
-    static void typeAtEnd(Pane *pane, const QByteArray &utf8)
-    {
-        WindowFixture::typeAtEnd(pane, utf8);
-    }
-
     std::unique_ptr<WindowFixture> w;
 };
 
@@ -63,8 +54,8 @@ void TestSave::cleanup()
 void TestSave::editedPaneIsWrittenBackExactly()
 {
     Form1 &form = *w->form;
-    load(form.mnuOpen1, "one.nc", "G00 X0 EOB\r\n(\xC3\x98 6)\r\n");
-    typeAtEnd(form.f1, "G01 X\xE2\x82\xAC EOB\n");
+    w->load(form.mnuOpen1, "one.nc", "G00 X0 EOB\r\n(\xC3\x98 6)\r\n");
+    w->typeAtEnd(form.f1, "G01 X\xE2\x82\xAC EOB\n");
     form.mnuSave->trigger();
     QVERIFY(w->messages.shown.isEmpty());
     QCOMPARE(w->saveChooser.asked, 0);
@@ -81,7 +72,7 @@ void TestSave::windows1252FileComesBackByteForByte()
     for (int b = 0x80; b <= 0xFF; ++b)
         file.append(char(b));
     file.append(")\r\nG01 EOB\r\n");
-    load(form.mnuOpen2, "latin.cnc", file);
+    w->load(form.mnuOpen2, "latin.cnc", file);
     QCOMPARE(form.workspace().encoding2(), TextEncoding::Windows1252);
     form.f2->setFocus();
     QTest::keyClick(form.f2, Qt::Key_S, Qt::ControlModifier);
@@ -107,7 +98,7 @@ void TestSave::characterWindows1252LacksIsRefused()
     form.f1->setFocus();
     form.f1->SendScintilla(QsciScintilla::SCI_GOTOPOS, 8UL); // the start of line 2
     form.f1->SendScintilla(QsciScintilla::SCI_REPLACESEL, 0UL, "(\xCE\xA9)"); // Greek omega
-    typeAtEnd(form.f1, "(\xE2\x82\xAC)"); // the euro sign is in Windows-1252
+    w->typeAtEnd(form.f1, "(\xE2\x82\xAC)"); // the euro sign is in Windows-1252
     w->questions.answers = {answer};
     form.mnuSave->trigger();
 
@@ -131,7 +122,7 @@ void TestSave::characterWindows1252LacksIsRefused()
     QVERIFY(!form.f1->isModified());
 
     // UTF-8 from then on: Windows-1252 text needs no question either.
-    typeAtEnd(form.f1, "\xC3\xA9");
+    w->typeAtEnd(form.f1, "\xC3\xA9");
     form.mnuSave->trigger();
     QCOMPARE(w->questions.asked.size(), 1);
     QCOMPARE(w->read(path), utf8 + "\xC3\xA9");
@@ -142,7 +133,7 @@ void TestSave::sideWithoutAFileAsksForAName()
     Form1 &form = *w->form;
     const QString target = w->dir.filePath("new.cnc");
     w->saveChooser.answers = {target};
-    typeAtEnd(form.f2, "G00 \xC3\x98 EOB\r\n");
+    w->typeAtEnd(form.f2, "G00 \xC3\x98 EOB\r\n");
     form.mnuSave->trigger();
     QCOMPARE(w->saveChooser.asked, 1);
     QCOMPARE(w->saveChooser.title, QStringLiteral("Save SECOND File"));
@@ -152,7 +143,7 @@ void TestSave::sideWithoutAFileAsksForAName()
     QCOMPARE(form.workspace().sFile2(), target);
     QVERIFY(!form.workspace().bLoaded2()); // saving is not loading
 
-    typeAtEnd(form.f2, "M30\r\n");
+    w->typeAtEnd(form.f2, "M30\r\n");
     form.mnuSave->trigger();
     QCOMPARE(w->saveChooser.asked, 1); // the next save writes to the same file
     QCOMPARE(w->read(target), QByteArray("G00 \xC3\x98 EOB\r\nM30\r\n"));
@@ -161,7 +152,7 @@ void TestSave::sideWithoutAFileAsksForAName()
 void TestSave::cancelledSaveDialogWritesNothing()
 {
     Form1 &form = *w->form;
-    typeAtEnd(form.f1, "G00\r\n");
+    w->typeAtEnd(form.f1, "G00\r\n");
     form.mnuSave->trigger();
     QCOMPARE(w->saveChooser.asked, 1);
     QVERIFY(w->messages.shown.isEmpty());
@@ -173,11 +164,11 @@ void TestSave::cancelledSaveDialogWritesNothing()
 void TestSave::failedLoadIsNotWrittenOverItsPath()
 {
     Form1 &form = *w->form;
-    load(form.mnuOpen1, "one.nc", "A EOB\r\n");
+    w->load(form.mnuOpen1, "one.nc", "A EOB\r\n");
     w->chooser.answers = {QStringLiteral("/dev/zero")};
     form.mnuOpen1->trigger();
     QCOMPARE(w->messages.shown.size(), 1);
-    typeAtEnd(form.f1, "B EOB\r\n");
+    w->typeAtEnd(form.f1, "B EOB\r\n");
     form.mnuSave->trigger();
     QCOMPARE(w->saveChooser.asked, 1); // asks, rather than writing to the path that failed
     QVERIFY(QFileInfo("/dev/zero").isFile() == false);
@@ -186,8 +177,8 @@ void TestSave::failedLoadIsNotWrittenOverItsPath()
 void TestSave::reportIsSavedAsText()
 {
     Form1 &form = *w->form;
-    load(form.mnuOpen1, "1.nc", "A EOB\r\nB EOB\r\n");
-    load(form.mnuOpen2, "2.nc", "A EOB\r\nC EOB\r\n");
+    w->load(form.mnuOpen1, "1.nc", "A EOB\r\nB EOB\r\n");
+    w->load(form.mnuOpen2, "2.nc", "A EOB\r\nC EOB\r\n");
     form.mnuCompare->trigger();
     const QString target = w->dir.filePath("report.txt");
     w->saveChooser.answers = {target};
@@ -213,7 +204,7 @@ void TestSave::failingTargetLeavesTheOldFile()
     const QString path = w->dir.filePath("sub/one.nc");
     w->chooser.answers = {w->write("sub/one.nc", "A EOB\r\n")};
     form.mnuOpen1->trigger();
-    typeAtEnd(form.f1, "B EOB\r\n");
+    w->typeAtEnd(form.f1, "B EOB\r\n");
     if (kind == "folder") {
         QVERIFY(QFile::remove(path));
         QVERIFY(QDir().mkdir(path));
@@ -303,7 +294,7 @@ void TestSave::writeThatCannotCompleteLeavesTheOldFile()
     w->chooser.answers = {w->write("sub/one.nc", old)};
     form.mnuOpen1->trigger();
     const QByteArray edit = QByteArray(64 * 1024, 'X');
-    typeAtEnd(form.f1, edit);
+    w->typeAtEnd(form.f1, edit);
     // Open to an unprivileged user, apart from what the row takes away.
     const auto all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
             | QFile::WriteOther | QFile::ExeOther;
@@ -340,7 +331,7 @@ void TestSave::deviceChosenInTheSaveDialogIsRefused()
 {
 #ifdef Q_OS_UNIX
     Form1 &form = *w->form;
-    typeAtEnd(form.f1, "G00\r\n");
+    w->typeAtEnd(form.f1, "G00\r\n");
     w->saveChooser.answers = {QStringLiteral("/dev/null")};
     form.mnuSave->trigger();
     QCOMPARE(w->messages.shown.size(), 1);
@@ -367,13 +358,13 @@ void TestSave::everyWayToSaveSavesTheFocusedPane()
     QFETCH(QString, pane);
     QFETCH(QString, how);
     Form1 &form = *w->form;
-    load(form.mnuOpen1, "1.nc", "A EOB\r\n");
-    load(form.mnuOpen2, "2.nc", "B EOB\r\n");
+    w->load(form.mnuOpen1, "1.nc", "A EOB\r\n");
+    w->load(form.mnuOpen2, "2.nc", "B EOB\r\n");
     form.mnuCompare->trigger();
     const QString report = w->dir.filePath("r.txt");
     w->saveChooser.answers = {report};
     Pane *target = form.findChild<Pane *>(pane);
-    typeAtEnd(target, "X");
+    w->typeAtEnd(target, "X");
     QTRY_VERIFY(target->hasFocus());
 
     if (how == "Ctrl+S") {
@@ -400,7 +391,7 @@ void TestSave::everyWayToSaveSavesTheFocusedPane()
 void TestSave::loadedLineEndsComeBackAsCrLf()
 {
     Form1 &form = *w->form;
-    load(form.mnuOpen1, "cr.nc", "A EOB\rB EOB");
+    w->load(form.mnuOpen1, "cr.nc", "A EOB\rB EOB");
     form.mnuSave->trigger();
     QCOMPARE(w->read(w->dir.filePath("cr.nc")), QByteArray("A EOB\r\nB EOB\r\n"));
 }
@@ -408,7 +399,7 @@ void TestSave::loadedLineEndsComeBackAsCrLf()
 void TestSave::technicalSupportShowsTheContactLines()
 {
     Form1 &form = *w->form;
-    load(form.mnuOpen1, "1.nc", "A EOB\r\n");
+    w->load(form.mnuOpen1, "1.nc", "A EOB\r\n");
     form.mnuTechSupp->trigger();
     QCOMPARE(w->messages.shown.size(), 1);
     QCOMPARE(w->messages.shown[0].icon, MessageBoxes::Information);

@@ -40,15 +40,6 @@ private slots:
     void marksStillGoWithTheFirstEditAfterCompare();
 
 private:
-    QString load(QAction *open, const QString &name, const QByteArray &bytes)
-    {
-        return w->load(open, name, bytes);
-    }
-    static void typeAtEnd(Pane *pane, const QByteArray &utf8)
-    {
-        WindowFixture::typeAtEnd(pane, utf8);
-    }
-
     std::unique_ptr<WindowFixture> w;
 };
 
@@ -94,14 +85,15 @@ void TestUnsaved::endingAsksAboutUnsavedEdits()
     QFETCH(Answer, answer);
     QFETCH(bool, ends);
     Form1 &form = *w->form;
-    const QString one = load(form.mnuOpen1, "one.nc", "A EOB\r\n");
-    const QString two = edited == "f2 new" ? QString() : load(form.mnuOpen2, "two.nc", "B EOB\r\n");
+    const QString one = w->load(form.mnuOpen1, "one.nc", "A EOB\r\n");
+    const QString two
+            = edited == "f2 new" ? QString() : w->load(form.mnuOpen2, "two.nc", "B EOB\r\n");
     if (edited == "f1" || edited == "both")
-        typeAtEnd(form.f1, "X");
+        w->typeAtEnd(form.f1, "X");
     if (edited == "both" || edited == "f2 new")
-        typeAtEnd(form.f2, "Y");
+        w->typeAtEnd(form.f2, "Y");
     if (edited == "rr")
-        typeAtEnd(form.rr, "Z");
+        w->typeAtEnd(form.rr, "Z");
     w->questions.answers = {answer};
 
     bool ended = false;
@@ -154,7 +146,7 @@ void TestUnsaved::endingAsksAboutUnsavedEdits()
 void TestUnsaved::sessionEndWithoutLeaveToAskAsksNothing()
 {
     Form1 &form = *w->form;
-    typeAtEnd(form.f1, "X");
+    w->typeAtEnd(form.f1, "X");
     FakeSessionEnding session(false);
     form.commitData(session);
     QVERIFY(w->questions.asked.isEmpty());
@@ -192,10 +184,10 @@ void TestUnsaved::loadingOverUnsavedEditsAsksFirst()
     Form1 &form = *w->form;
     Pane *pane = side == 1 ? form.f1 : form.f2;
     QAction *open = side == 1 ? form.mnuOpen1 : form.mnuOpen2;
-    const QString old = load(open, "old.nc", "A EOB\r\nB EOB\r\n");
-    load(side == 1 ? form.mnuOpen2 : form.mnuOpen1, "other.nc", "O EOB\r\n");
+    const QString old = w->load(open, "old.nc", "A EOB\r\nB EOB\r\n");
+    w->load(side == 1 ? form.mnuOpen2 : form.mnuOpen1, "other.nc", "O EOB\r\n");
     if (edited)
-        typeAtEnd(pane, "X");
+        w->typeAtEnd(pane, "X");
     const QByteArray before = pane->utf8Text().toByteArray();
     const QString next = w->write("next.cnc", "N EOB\r\n");
     w->chooser.answers = {next};
@@ -248,8 +240,8 @@ void TestUnsaved::loadingOverUnsavedEditsAsksFirst()
 void TestUnsaved::failedSaveBeforeALoadKeepsTheSide()
 {
     Form1 &form = *w->form;
-    const QString old = load(form.mnuOpen1, "old.nc", "A EOB\r\n");
-    typeAtEnd(form.f1, "X");
+    const QString old = w->load(form.mnuOpen1, "old.nc", "A EOB\r\n");
+    w->typeAtEnd(form.f1, "X");
     QVERIFY(QFile::remove(old));
     QVERIFY(QDir().mkdir(old)); // a folder now stands where the file was
     w->chooser.answers = {w->write("next.nc", "N EOB\r\n")};
@@ -266,8 +258,8 @@ void TestUnsaved::failedSaveBeforeALoadKeepsTheSide()
 void TestUnsaved::undoingBackToTheFileLeavesNothingToAsk()
 {
     Form1 &form = *w->form;
-    load(form.mnuOpen1, "one.nc", "A EOB\r\n");
-    typeAtEnd(form.f1, "XY");
+    w->load(form.mnuOpen1, "one.nc", "A EOB\r\n");
+    w->typeAtEnd(form.f1, "XY");
     QVERIFY(form.f1->isModified());
     form.f1->undo();
     QCOMPARE(form.f1->utf8Text(), QByteArrayView("A EOB\r\n"));
@@ -277,9 +269,9 @@ void TestUnsaved::undoingBackToTheFileLeavesNothingToAsk()
     QCOMPARE(w->programEnd.ends, 1);
 
     // Back to the saved text after a save, too; the text as loaded is no longer it.
-    typeAtEnd(form.f1, "Z");
+    w->typeAtEnd(form.f1, "Z");
     form.mnuSave->trigger();
-    typeAtEnd(form.f1, "W");
+    w->typeAtEnd(form.f1, "W");
     form.f1->undo();
     QVERIFY(!form.f1->isModified());
     form.f1->undo();
@@ -306,8 +298,8 @@ void TestUnsaved::savingOverAFileChangedOnDisk()
     QFETCH(Answer, answer);
     QFETCH(bool, asks);
     Form1 &form = *w->form;
-    const QString path = load(form.mnuOpen2, "two.nc", "A EOB\r\n");
-    typeAtEnd(form.f2, "X");
+    const QString path = w->load(form.mnuOpen2, "two.nc", "A EOB\r\n");
+    w->typeAtEnd(form.f2, "X");
     QByteArray theirs = "A EOB\r\n";
     if (change == "size") {
         theirs = "A EOB\r\nB EOB\r\n";
@@ -341,7 +333,7 @@ void TestUnsaved::savingOverAFileChangedOnDisk()
     QCOMPARE(asked.defaultAnswer, Answer::Cancel);
 
     // What this save wrote is what the next one expects to find.
-    typeAtEnd(form.f2, "Y");
+    w->typeAtEnd(form.f2, "Y");
     form.mnuSave->trigger();
     QCOMPARE(w->questions.asked.size(), written ? 1 : 2);
 }
@@ -358,22 +350,22 @@ void TestUnsaved::statusLineShowsTheFilesAndTheSaves()
     QCOMPARE(field("file1")->text(), QStringLiteral("File 1: no file"));
     QCOMPARE(field("file2")->text(), QStringLiteral("File 2: no file"));
 
-    const QString path = load(form.mnuOpen1, "first.cnc", "A EOB\r\n");
+    const QString path = w->load(form.mnuOpen1, "first.cnc", "A EOB\r\n");
     QCOMPARE(field("file1")->text(), QStringLiteral("File 1: first.cnc"));
     QCOMPARE(field("file1")->toolTip(), QDir::toNativeSeparators(path));
-    typeAtEnd(form.f1, "X");
+    w->typeAtEnd(form.f1, "X");
     QCOMPARE(field("file1")->text(), QStringLiteral("File 1: first.cnc (modified)"));
     QCOMPARE(field("file2")->text(), QStringLiteral("File 2: no file"));
     form.f1->undo();
     QCOMPARE(field("file1")->text(), QStringLiteral("File 1: first.cnc"));
 
-    typeAtEnd(form.f1, "Y");
+    w->typeAtEnd(form.f1, "Y");
     form.mnuSave->trigger();
     QCOMPARE(field("file1")->text(), QStringLiteral("File 1: first.cnc"));
     QCOMPARE(status.message(), QStringLiteral("Saved %1").arg(QDir::toNativeSeparators(path)));
 
     // A pane with no file gets one by saving, and the field follows.
-    typeAtEnd(form.f2, "Z");
+    w->typeAtEnd(form.f2, "Z");
     QCOMPARE(field("file2")->text(), QStringLiteral("File 2: no file (modified)"));
     const QString named = w->dir.filePath("named.nc");
     w->saveChooser.answers = {named};
@@ -390,13 +382,13 @@ void TestUnsaved::statusLineShowsTheFilesAndTheSaves()
 void TestUnsaved::marksStillGoWithTheFirstEditAfterCompare()
 {
     Form1 &form = *w->form;
-    load(form.mnuOpen1, "1.nc", "A EOB\r\nB EOB\r\n");
-    load(form.mnuOpen2, "2.nc", "A EOB\r\nX EOB\r\n");
-    typeAtEnd(form.f1, "Q");
+    w->load(form.mnuOpen1, "1.nc", "A EOB\r\nB EOB\r\n");
+    w->load(form.mnuOpen2, "2.nc", "A EOB\r\nX EOB\r\n");
+    w->typeAtEnd(form.f1, "Q");
     form.mnuCompare->trigger(); // compared while f1 has unsaved edits
     QCOMPARE(form.f1->differenceMarks().size(), 1);
     QVERIFY(form.f1->isModified());
-    typeAtEnd(form.f1, "R");
+    w->typeAtEnd(form.f1, "R");
     QTRY_VERIFY(form.f1->differenceMarks().isEmpty());
     QVERIFY(form.f2->differenceMarks().isEmpty());
     QVERIFY(form.f1->isModified()); // a Compare is not a save
