@@ -167,7 +167,6 @@ void Form1::createStatusLine()
         // Flips only when the text leaves or comes back to what is on disk, not per keystroke.
         connect(side == Workspace::PaneId::F1 ? f1 : f2, &QsciScintilla::modificationChanged, this,
                 [this, side] { showFileStatus(side); });
-        showFileStatus(side);
     }
     connect(&guard, &SaveGuard::saved, this, [this](Workspace::PaneId pane, const QString &path) {
         if (pane != Workspace::PaneId::Report)
