@@ -1,9 +1,12 @@
 #include "form1.h"
 
 #include "credits.h"
+#include "qtservices.h"
 #include "twips.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QDir>
 #include <QMenuBar>
 #include <QToolBar>
 
@@ -44,7 +47,9 @@ Form1::Form1(WindowServices services, QString programDir)
       rr(new Pane(client())),
       services(services),
       lastFocused(f1),
-      ws(services.chooser, file, *f1, *f2, *rr, std::move(programDir))
+      ws(services.chooser, file, *f1, *f2, *rr, std::move(programDir)),
+      status(statusBar()),
+      guard(this, ws, *f1, *f2, services)
 {
     setWindowTitle(caption);
     setWindowIcon(QIcon(QStringLiteral(":/velkor.ico")));
@@ -53,6 +58,7 @@ Form1::Form1(WindowServices services, QString programDir)
     createMenus();
     createToolbar();
     createPanes();
+    createStatusLine();
     setClientSize(kDesignClientWidth, kDesignClientHeight);
 }
 
@@ -143,9 +149,9 @@ void Form1::createPanes()
         connect(pane, &Pane::edited, this, &Form1::differencesOutdated);
     }
     connect(f1, &Pane::fileDropped, this,
-            [this](const QString &path) { showLoadResult(ws.loadFile1(path)); });
+            [this](const QString &path) { openFile(Workspace::PaneId::F1, path); });
     connect(f2, &Pane::fileDropped, this,
-            [this](const QString &path) { showLoadResult(ws.loadFile2(path)); });
+            [this](const QString &path) { openFile(Workspace::PaneId::F2, path); });
     connect(rr, &QsciScintillaBase::SCN_DOUBLECLICK, this,
             [this](int, int line, int) { reportDoubleClicked(line); });
     setTabOrder(f1, f2);
@@ -153,11 +159,38 @@ void Form1::createPanes()
     f1->setFocus();
 }
 
+void Form1::createStatusLine()
+{
+    file1Field = status.addField(QStringLiteral("file1"));
+    file2Field = status.addField(QStringLiteral("file2"));
+    for (const auto side : {Workspace::PaneId::F1, Workspace::PaneId::F2}) {
+        // Flips only when the text leaves or comes back to what is on disk, not per keystroke.
+        connect(side == Workspace::PaneId::F1 ? f1 : f2, &QsciScintilla::modificationChanged, this,
+                [this, side] { showFileStatus(side); });
+    }
+    connect(&guard, &SaveGuard::saved, this, [this](Workspace::PaneId pane, const QString &path) {
+        if (pane != Workspace::PaneId::Report)
+            showFileStatus(pane);
+        status.showMessage(QStringLiteral("Saved %1").arg(QDir::toNativeSeparators(path)));
+    });
+    whenSessionEnds(this, [this](SessionEnding &session) { commitData(session); });
+}
+
+void Form1::showFileStatus(Workspace::PaneId side)
+{
+    const bool first = side == Workspace::PaneId::F1;
+    status.showFile(first ? file1Field : file2Field,
+                    first ? QStringLiteral("File 1") : QStringLiteral("File 2"), ws.paneFile(side),
+                    guard.hasUnsavedEdits(side));
+}
+
 void Form1::formLoad()
 {
     centreOnScreen();
     setNormalState();
     ws.initialise();
+    showFileStatus(Workspace::PaneId::F1);
+    showFileStatus(Workspace::PaneId::F2);
 }
 
 // Both halves are measured on the window's outer size; the panes together reach a little past
@@ -209,18 +242,25 @@ void Form1::toolbar1ButtonClick(QAction *button)
 
 void Form1::openFile1()
 {
-    showLoadResult(ws.loadFile1());
+    openFile(Workspace::PaneId::F1);
 }
 
 void Form1::openFile2()
 {
-    showLoadResult(ws.loadFile2());
+    openFile(Workspace::PaneId::F2);
 }
 
-void Form1::showLoadResult(const LoadResult &result)
+bool Form1::openFile(Workspace::PaneId side, const std::optional<QString> &path)
 {
+    if (!guard.mayReplace(side))
+        return false;
+    const bool first = side == Workspace::PaneId::F1;
+    const LoadResult result = path ? (first ? ws.loadFile1(*path) : ws.loadFile2(*path))
+                                   : (first ? ws.loadFile1() : ws.loadFile2());
+    showFileStatus(side);
     if (result.kind == LoadResult::Failed)
         warn(result.message);
+    return true;
 }
 
 void Form1::warn(const QString &text)
@@ -234,9 +274,7 @@ void Form1::save()
     const Workspace::PaneId pane = lastFocused == f1 ? Workspace::PaneId::F1
             : lastFocused == f2                      ? Workspace::PaneId::F2
                                                      : Workspace::PaneId::Report;
-    const SaveResult result = ws.save(pane, services.saveChooser);
-    if (result.kind == SaveResult::Failed)
-        warn(result.message);
+    guard.save(pane);
 }
 
 namespace {
@@ -349,7 +387,24 @@ void Form1::showReportBlock(qint32 number)
 
 void Form1::exitProgram()
 {
-    services.programEnd.end();
+    if (guard.mayEnd())
+        services.programEnd.end();
+}
+
+void Form1::closeEvent(QCloseEvent *event)
+{
+    if (!guard.mayEnd()) {
+        event->ignore();
+        return;
+    }
+    Form::closeEvent(event);
+}
+
+void Form1::commitData(SessionEnding &session)
+{
+    // Without leave to ask, there is nothing to do but let the session end.
+    if (session.allowsInteraction() && !guard.mayEnd())
+        session.cancel();
 }
 
 void Form1::showHelp()

@@ -1,16 +1,20 @@
 #pragma once
 
+#include "filesource.h"
 #include "form.h"
 #include "frmabout.h"
 #include "frmhelp.h"
-#include "filesource.h"
 #include "pane.h"
+#include "saveguard.h"
 #include "services.h"
+#include "statusline.h"
 #include "workspace.h"
 
 #include <QHash>
 #include <QIcon>
 #include <QPointer>
+
+#include <optional>
 
 class QAction;
 class QMenu;
@@ -30,6 +34,7 @@ public:
     Workspace &workspace() { return ws; }
     frmHelp *helpWindow() const { return help; }
     frmAbout *aboutWindow() const { return about; }
+    StatusLine &statusLine() { return status; }
 
     Pane *f1;
     Pane *f2;
@@ -61,12 +66,22 @@ public:
 
     void toolbar1ButtonClick(QAction *button);
 
+    // Loads a file into file pane F1 or F2, first asking Save / Discard / Cancel when that pane
+    // has unsaved edits. Without a path the open-file dialog asks for one; a path given (a
+    // dropped file, the command line) is used as it stands. False when the user kept the
+    // edits, so that nothing was loaded or cleared.
+    bool openFile(Workspace::PaneId side, const std::optional<QString> &path = std::nullopt);
+
+    // The desktop session is ending: the same question as Exit, and a Cancel keeps it going.
+    void commitData(SessionEnding &session);
+
     // Selects block number `number` (1-based) in both file panes, as a report line names it.
     void showReportBlock(qint32 number);
 
 protected:
     void formLoad() override;
     void formResize() override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void createImageList();
@@ -74,7 +89,8 @@ private:
     void createMenus();
     void createToolbar();
     void createPanes();
-    void showLoadResult(const LoadResult &result);
+    void createStatusLine();
+    void showFileStatus(Workspace::PaneId side);
     void markDifferences(const QList<ByteRange> &marks1, const QList<ByteRange> &marks2);
     void differencesOutdated();
     void clearDifferences();
@@ -86,6 +102,10 @@ private:
     Pane *lastFocused;
     quint64 marksGeneration = 0;
     Workspace ws;
+    StatusLine status;
+    StatusLine::Field file1Field;
+    StatusLine::Field file2Field;
+    SaveGuard guard;
     QPointer<frmHelp> help;
     QPointer<frmAbout> about;
 };

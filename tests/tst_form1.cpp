@@ -61,7 +61,7 @@ void TestForm1::checkLayout()
 {
     Form1 &form = *w->form;
     const float outerW = form.outerWidth();
-    const float outerH = form.outerHeight();
+    const float outerH = form.outerHeight() - form.belowClientHeight(); // above the status bar
     const float t = Twips::height(form.Toolbar1);
     QVERIFY(t > 0);
     QCOMPARE(form.Toolbar1->width(), form.client()->width());

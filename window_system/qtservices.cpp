@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QSessionManager>
 
 void QtFileChooser::setFilter(const QString &filter)
 {
@@ -60,6 +62,73 @@ void QtMessageBoxes::show(QWidget *parent, const QString &text, Icon icon, const
     QMessageBox box(icon == Warning ? QMessageBox::Warning : QMessageBox::Information, title, text,
                     QMessageBox::Ok, parent);
     box.exec();
+}
+
+Questions::Answer QtQuestions::ask(QWidget *parent, const QString &title, const QString &text,
+                                   const QList<Answer> &answers, Answer defaultAnswer)
+{
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent);
+    QHash<QAbstractButton *, Answer> given;
+    for (const Answer answer : answers) {
+        QAbstractButton *button = nullptr;
+        switch (answer) {
+        case Save:
+            button = box.addButton(QMessageBox::Save);
+            break;
+        case Discard:
+            button = box.addButton(QMessageBox::Discard);
+            break;
+        case Overwrite:
+            button = box.addButton(QStringLiteral("&Overwrite"), QMessageBox::AcceptRole);
+            break;
+        case SaveAsUtf8:
+            button = box.addButton(QStringLiteral("Save as &UTF-8"), QMessageBox::AcceptRole);
+            break;
+        case Cancel:
+            button = box.addButton(QMessageBox::Cancel);
+            box.setEscapeButton(button);
+            break;
+        }
+        given.insert(button, answer);
+        if (answer == defaultAnswer)
+            box.setDefaultButton(qobject_cast<QPushButton *>(button));
+    }
+    box.exec();
+    return given.value(box.clickedButton(), Cancel);
+}
+
+namespace {
+
+class QtSessionEnding : public SessionEnding
+{
+public:
+    explicit QtSessionEnding(QSessionManager &manager) : manager(manager) { }
+    ~QtSessionEnding() override
+    {
+        if (interacting)
+            manager.release();
+    }
+    bool allowsInteraction() override
+    {
+        interacting = interacting || manager.allowsInteraction();
+        return interacting;
+    }
+    void cancel() override { manager.cancel(); }
+
+private:
+    QSessionManager &manager;
+    bool interacting = false;
+};
+
+} // namespace
+
+void whenSessionEnds(QObject *context, std::function<void(SessionEnding &)> onEnding)
+{
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, context,
+                     [onEnding = std::move(onEnding)](QSessionManager &manager) {
+                         QtSessionEnding ending(manager);
+                         onEnding(ending);
+                     });
 }
 
 void QtProgramEnd::end()

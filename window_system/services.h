@@ -2,6 +2,7 @@
 
 #include "filechooser.h"
 
+#include <QList>
 #include <QString>
 
 class QWidget;
@@ -14,6 +15,45 @@ public:
 
     virtual ~MessageBoxes() = default;
     virtual void show(QWidget *parent, const QString &text, Icon icon, const QString &title) = 0;
+};
+
+// A modal question: a text and a row of answers, one of them Cancel, which Escape also gives.
+class Questions
+{
+public:
+    enum Answer { Save, Discard, Overwrite, SaveAsUtf8, Cancel };
+
+    virtual ~Questions() = default;
+    // The answer the user gave; defaultAnswer is the one Enter gives.
+    virtual Answer ask(QWidget *parent, const QString &title, const QString &text,
+                       const QList<Answer> &answers, Answer defaultAnswer)
+            = 0;
+};
+
+// For a window nobody is at: every question gets Discard where offered, else Cancel, so that
+// nothing is written without a person's word.
+class UnattendedQuestions : public Questions
+{
+public:
+    Answer ask(QWidget *, const QString &, const QString &, const QList<Answer> &answers,
+               Answer) override
+    {
+        return answers.contains(Discard) ? Discard : Cancel;
+    }
+    static Questions &instance()
+    {
+        static UnattendedQuestions questions;
+        return questions;
+    }
+};
+
+// The desktop session about to end, asking the program whether it may.
+class SessionEnding
+{
+public:
+    virtual ~SessionEnding() = default;
+    virtual bool allowsInteraction() = 0; // whether a question may be shown now
+    virtual void cancel() = 0; // the session does not end
 };
 
 // Ending the program at once: no prompt, no close processing.
@@ -31,4 +71,5 @@ struct WindowServices
     SaveChooser &saveChooser;
     MessageBoxes &messages;
     ProgramEnd &programEnd;
+    Questions &questions;
 };
