@@ -161,6 +161,7 @@ void Form1::createPanes()
 
 void Form1::createStatusLine()
 {
+    comparisonField = status.addField(QStringLiteral("comparison"));
     file1Field = status.addField(QStringLiteral("file1"));
     file2Field = status.addField(QStringLiteral("file2"));
     for (const auto side : {Workspace::PaneId::F1, Workspace::PaneId::F2}) {
@@ -174,6 +175,11 @@ void Form1::createStatusLine()
         status.showMessage(QStringLiteral("Saved %1").arg(QDir::toNativeSeparators(path)));
     });
     whenSessionEnds(this, [this](SessionEnding &session) { commitData(session); });
+}
+
+void Form1::setComparisonStatus(const QString &text, const QString &toolTip)
+{
+    status.setField(comparisonField, text, toolTip);
 }
 
 void Form1::showFileStatus(Workspace::PaneId side)

@@ -4,6 +4,7 @@
 #include "form.h"
 #include "frmabout.h"
 #include "frmhelp.h"
+#include "ncoptions.h"
 #include "pane.h"
 #include "saveguard.h"
 #include "services.h"
@@ -35,6 +36,11 @@ public:
     frmHelp *helpWindow() const { return help; }
     frmAbout *aboutWindow() const { return about; }
     StatusLine &statusLine() { return status; }
+
+    // What the aligned comparison counts as the same; the options dialog sets it.
+    NcOptions compareOptions;
+    // The status field that says which comparison the marks and the report belong to.
+    void setComparisonStatus(const QString &text, const QString &toolTip = QString());
 
     Pane *f1;
     Pane *f2;
@@ -105,6 +111,7 @@ private:
     StatusLine status;
     StatusLine::Field file1Field;
     StatusLine::Field file2Field;
+    StatusLine::Field comparisonField;
     SaveGuard guard;
     QPointer<frmHelp> help;
     QPointer<frmAbout> about;
