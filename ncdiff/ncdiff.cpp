@@ -31,17 +31,6 @@ constexpr qint64 kLargestPairingTable = 4096; // blocks1 x blocks2 paired by lik
 constexpr qint64 kLargestWordTable = 1 << 16;
 constexpr double kAlike = 0.5;
 
-QByteArrayView trimmedBlanks(QByteArrayView text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && NcChar::isBlank(text[start]))
-        ++start;
-    while (end > start && NcChar::isBlank(text[end - 1]))
-        --end;
-    return text.sliced(start, end - start);
-}
-
 // The hash of an ASCII text in lower case, eight bytes at a time; false for any other text.
 bool plainHash(QByteArrayView text, quint64 &hash)
 {
@@ -209,7 +198,7 @@ void analyseRange(Side &side, const NcOptions &options, qint32 from, qint32 to,
     NcCanonical canonical(options);
     for (qint32 i = from; i < to; ++i) {
         const QByteArrayView block = side.block(i);
-        if (canonical.plain() && plainHash(trimmedBlanks(block), side.exactHash[size_t(i)]))
+        if (canonical.plain() && plainHash(ncTrimmed(block), side.exactHash[size_t(i)]))
             continue;
         canonical.build(block);
         if (canonical.exact().isEmpty()) {
@@ -363,7 +352,7 @@ bool Comparer::verified(qint32 i, qint32 j)
         return true;
     if (canonical.plain()) {
         bool ascii = false;
-        const bool same = sameAsciiIgnoringCase(trimmedBlanks(b1), trimmedBlanks(b2), ascii);
+        const bool same = sameAsciiIgnoringCase(ncTrimmed(b1), ncTrimmed(b2), ascii);
         if (ascii)
             return same;
     }
@@ -828,8 +817,8 @@ void Explainer::explain(NcDifference &difference)
         difference.words.clear();
         NcWordDifference whole;
         whole.in1 = whole.in2 = true;
-        const QByteArrayView t1 = trimmedBlanks(block1);
-        const QByteArrayView t2 = trimmedBlanks(block2);
+        const QByteArrayView t1 = ncTrimmed(block1);
+        const QByteArrayView t2 = ncTrimmed(block2);
         whole.value1 = t1.toByteArray();
         whole.value2 = t2.toByteArray();
         whole.start1 = base1 + (t1.data() - block1.data());

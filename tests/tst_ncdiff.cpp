@@ -243,6 +243,9 @@ void TestNcDiff::comparison_data()
                                     << QStringList {"-w"} << "";
     QTest::newRow("spaces at the ends of a block never count")
             << lines({"G1 X1 EOB"}) << lines({"  G1 X1EOB"}) << QStringList {} << "";
+    QTest::newRow("spaces after a comment that runs to the end never count")
+            << lines({"G1 X1 ;NOTE ", "M5 (OPEN  "}) << lines({"G1 X1 ;NOTE", "M5 (OPEN"})
+            << QStringList {"case"} << "";
     QTest::newRow("renumbered blocks differ")
             << lines({"N10 G1 X1", "N20 G1 X2"}) << lines({"N100 G1 X1", "N200 G1 X2"})
             << QStringList {} << "c 1/1 N:10>100; c 2/2 N:20>200";
