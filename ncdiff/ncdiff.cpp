@@ -94,7 +94,9 @@ bool sameAsciiIgnoringCase(QByteArrayView a, QByteArrayView b, bool &ascii)
     return true;
 }
 
-// Dense class numbers for hashes, shared by both programs.
+// Dense class numbers for hashes, shared by both programs. A place holds the upper half of a
+// hash and its class; the whole hash of each class is kept apart, looked at only when the
+// halves agree.
 class ClassTable
 {
 public:
@@ -120,13 +122,13 @@ public:
         }
     }
 
-    quint32 count() const { return used; }
+    quint32 count() const { return quint32(byClass.size()); }
 
 private:
     static constexpr quint32 kEmpty = 0xFFFFFFFFu;
     struct Place
     {
-        quint64 hash;
+        quint32 tag;
         quint32 id;
     };
 
@@ -142,36 +144,49 @@ private:
     quint32 classOf(quint64 hash)
     {
         const size_t mask = places.size() - 1;
+        const auto tag = quint32(hash >> 32);
         size_t at = size_t(hash) & mask;
         while (places[at].id != kEmpty) {
-            if (places[at].hash == hash)
+            if (places[at].tag == tag && byClass[places[at].id] == hash)
                 return places[at].id;
             at = (at + 1) & mask;
         }
-        places[at] = {hash, used};
-        if (++used * 3 > places.size() * 2)
+        const auto id = quint32(byClass.size());
+        places[at] = {tag, id};
+        byClass.push_back(hash);
+        if (byClass.size() * 3 > places.size() * 2)
             grow();
-        return used - 1;
+        return id;
     }
 
     void grow()
     {
-        std::vector<Place> old(places.size() * 2, {0, kEmpty});
-        old.swap(places);
-        const size_t mask = places.size() - 1;
-        for (const Place &place : old) {
-            if (place.id == kEmpty)
-                continue;
-            size_t at = size_t(place.hash) & mask;
-            while (places[at].id != kEmpty)
+        std::vector<Place> bigger(places.size() * 2, {0, kEmpty});
+        const size_t mask = bigger.size() - 1;
+        for (quint32 id = 0; id < byClass.size(); ++id) {
+            size_t at = size_t(byClass[id]) & mask;
+            while (bigger[at].id != kEmpty)
                 at = (at + 1) & mask;
-            places[at] = place;
+            bigger[at] = {quint32(byClass[id] >> 32), id};
         }
+        places.swap(bigger);
     }
 
     std::vector<Place> places;
-    quint32 used = 0;
+    std::vector<quint64> byClass;
 };
+
+// Class numbers for the hashes of both programs; the hashes are let go.
+quint32 classify(std::vector<quint64> &hashes1, std::vector<quint64> &hashes2,
+                 std::vector<quint32> &classes1, std::vector<quint32> &classes2)
+{
+    ClassTable table(qsizetype(hashes1.size() + hashes2.size()));
+    table.classify(hashes1, classes1);
+    hashes1 = {};
+    table.classify(hashes2, classes2);
+    hashes2 = {};
+    return table.count();
+}
 
 struct Side
 {
@@ -434,21 +449,13 @@ bool Comparer::run(QByteArrayView text1, QByteArrayView text2, const NcProgress 
     const qint32 n2 = qint32(side2.blocks.size());
     const bool tolerant = !options.tolerances.isEmpty();
     {
-        ClassTable exactClasses(qsizetype(n1) + n2);
-        exactClasses.classify(side1.exactHash, side1.exact);
-        exactClasses.classify(side2.exactHash, side2.exact);
-        side1.exactHash = {};
-        side2.exactHash = {};
+        // The tables go before the alignment begins: it needs only the class numbers.
         NcAlignInput input;
-        input.exactClasses = input.candidateClasses = exactClasses.count();
-        if (tolerant) {
-            ClassTable shapeClasses(qsizetype(n1) + n2);
-            shapeClasses.classify(side1.shapeHash, side1.shape);
-            shapeClasses.classify(side2.shapeHash, side2.shape);
-            side1.shapeHash = {};
-            side2.shapeHash = {};
-            input.candidateClasses = shapeClasses.count();
-        }
+        input.exactClasses = input.candidateClasses
+                = classify(side1.exactHash, side2.exactHash, side1.exact, side2.exact);
+        if (tolerant)
+            input.candidateClasses
+                    = classify(side1.shapeHash, side2.shapeHash, side1.shape, side2.shape);
         if (progress && !progress(500))
             return false;
 
