@@ -1,9 +1,9 @@
 #pragma once
 
+#include "filesource.h"
 #include "form.h"
 #include "frmabout.h"
 #include "frmhelp.h"
-#include "filesource.h"
 #include "pane.h"
 #include "services.h"
 #include "workspace.h"
@@ -12,6 +12,8 @@
 #include <QIcon>
 #include <QPointer>
 
+class EditCommands;
+class FindBar;
 class QAction;
 class QMenu;
 class QToolBar;
@@ -38,6 +40,7 @@ public:
     QHash<QString, QIcon> ImageList1;
 
     QMenu *mnuFileMenu;
+    QMenu *mnuEditMenu;
     QMenu *mnuToolsMenu;
     QMenu *mnuHelpMenu;
     QAction *mnuOpen1;
@@ -45,10 +48,24 @@ public:
     QAction *mnuSave;
     QAction *mnuSep01;
     QAction *mnuExit;
+    QAction *mnuUndo;
+    QAction *mnuRedo;
+    QAction *mnuSep02;
+    QAction *mnuCut;
+    QAction *mnuCopy;
+    QAction *mnuPaste;
+    QAction *mnuSelectAll;
+    QAction *mnuSep03;
+    QAction *mnuFind;
+    QAction *mnuFindNext;
+    QAction *mnuFindPrevious;
+    QAction *mnuReplace;
+    QAction *mnuGoToLine;
     QAction *mnuCompare;
     QAction *mnuHelp;
     QAction *mnuTechSupp;
     QAction *mnuAbout;
+    FindBar *findBar;
 
     void openFile1();
     void openFile2();
@@ -71,6 +88,7 @@ protected:
 private:
     void createImageList();
     void createActions();
+    void createEditActions();
     void createMenus();
     void createToolbar();
     void createPanes();
@@ -84,6 +102,7 @@ private:
     WindowServices services;
     DiskFileSource file;
     Pane *lastFocused;
+    EditCommands *edit;
     quint64 marksGeneration = 0;
     Workspace ws;
     QPointer<frmHelp> help;

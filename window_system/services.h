@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class QWidget;
 
 // The modal message box: a fixed text, an icon and one OK button.
@@ -24,6 +26,19 @@ public:
     virtual void end() = 0;
 };
 
+// The Go to Line box: asks for a line number and hands back what was typed, nothing when the
+// box was cancelled. The caller judges the answer.
+class LineNumberInput
+{
+public:
+    virtual ~LineNumberInput() = default;
+    virtual std::optional<QString> askLine(QWidget *parent, const QString &title,
+                                           const QString &label, const QString &current)
+            = 0;
+};
+
+LineNumberInput &systemLineNumberInput(); // the window system's own box
+
 // What the windows get from the window system that tests replace.
 struct WindowServices
 {
@@ -31,4 +46,5 @@ struct WindowServices
     SaveChooser &saveChooser;
     MessageBoxes &messages;
     ProgramEnd &programEnd;
+    LineNumberInput &lineInput = systemLineNumberInput();
 };
