@@ -1,25 +1,41 @@
 #include "findbar.h"
 
-#include <QCheckBox>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+// The ways of matching are small toggles beside the field, so that the bar takes one line for
+// Find and two for Replace in a window as small as its design size.
+QToolButton *option(const char *text, const char *toolTip)
+{
+    auto *button = new QToolButton;
+    button->setText(QString::fromLatin1(text));
+    button->setToolTip(QString::fromLatin1(toolTip));
+    button->setCheckable(true);
+    button->setAutoRaise(true);
+    return button;
+}
+
+} // namespace
 
 FindBar::FindBar(QWidget *parent)
     : QToolBar(parent),
       findField(new QLineEdit),
       replaceField(new QLineEdit),
-      matchCase(new QCheckBox(QStringLiteral("Match &case"))),
-      wholeWord(new QCheckBox(QStringLiteral("&Whole word"))),
-      regularExpression(new QCheckBox(QStringLiteral("Re&gular expression"))),
-      nextButton(new QPushButton(QStringLiteral("Find &Next"))),
-      previousButton(new QPushButton(QStringLiteral("Find Pre&vious"))),
+      matchCase(option("Aa", "Match case")),
+      wholeWord(option("Word", "Whole word")),
+      regularExpression(option(".*", "Regular expression")),
+      nextButton(new QPushButton(QStringLiteral("&Next"))),
+      previousButton(new QPushButton(QStringLiteral("Pre&vious"))),
       replaceButton(new QPushButton(QStringLiteral("&Replace"))),
       replaceAllButton(new QPushButton(QStringLiteral("Replace &All"))),
       closeButton(new QPushButton(QStringLiteral("\u00D7"))),
-      replaceLabel(new QLabel(QStringLiteral("Re&place with:")))
+      replaceLabel(new QLabel(QStringLiteral("Re&place:")))
 {
     setObjectName(QStringLiteral("findBar"));
     setWindowTitle(QStringLiteral("Find"));
@@ -31,6 +47,8 @@ FindBar::FindBar(QWidget *parent)
     findLabel->setBuddy(findField);
     replaceLabel->setBuddy(replaceField);
     findField->setClearButtonEnabled(true);
+    nextButton->setToolTip(QStringLiteral("Find Next (F3, Enter)"));
+    previousButton->setToolTip(QStringLiteral("Find Previous (Shift+F3, Shift+Enter)"));
     closeButton->setToolTip(QStringLiteral("Close (Esc)"));
     closeButton->setFlat(true);
     closeButton->setFixedWidth(closeButton->fontMetrics().height() * 2);
@@ -44,23 +62,27 @@ FindBar::FindBar(QWidget *parent)
     auto *grid = new QGridLayout(body);
     grid->setContentsMargins(4, 2, 4, 2);
     grid->setVerticalSpacing(2);
+    auto *options = new QHBoxLayout;
+    options->setSpacing(0);
+    for (QToolButton *option : {matchCase, wholeWord, regularExpression})
+        options->addWidget(option);
     grid->addWidget(findLabel, 0, 0);
     grid->addWidget(findField, 0, 1);
-    grid->addWidget(nextButton, 0, 2);
-    grid->addWidget(previousButton, 0, 3);
-    grid->addWidget(closeButton, 0, 4);
+    grid->addLayout(options, 0, 2);
+    grid->addWidget(nextButton, 0, 3);
+    grid->addWidget(previousButton, 0, 4);
+    grid->addWidget(closeButton, 0, 5);
     grid->addWidget(replaceLabel, 1, 0);
     grid->addWidget(replaceField, 1, 1);
-    grid->addWidget(replaceButton, 1, 2);
-    grid->addWidget(replaceAllButton, 1, 3);
-    auto *optionRow = new QHBoxLayout;
-    for (QCheckBox *option : {matchCase, wholeWord, regularExpression})
-        optionRow->addWidget(option);
-    optionRow->addStretch();
-    grid->addLayout(optionRow, 2, 1, 1, 4);
+    grid->addWidget(replaceButton, 1, 3);
+    grid->addWidget(replaceAllButton, 1, 4);
     grid->setColumnStretch(1, 1);
+    body->setSizePolicy(QSizePolicy::Expanding,
+                        QSizePolicy::Preferred); // the fields take the width
     addWidget(body);
 
+    setTabOrder(findField, replaceField);
+    setTabOrder(replaceField, matchCase);
     for (QLineEdit *field : {findField, replaceField})
         field->installEventFilter(this);
     connect(nextButton, &QPushButton::clicked, this, &FindBar::findNextAsked);

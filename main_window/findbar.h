@@ -5,10 +5,10 @@
 #include <QKeySequence>
 #include <QToolBar>
 
-class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QToolButton;
 
 // The bar below the panes for Find and Replace: what to find, what to put in its place, the
 // three ways of matching, and the buttons. It only asks; the Edit commands do the work.
@@ -33,9 +33,9 @@ public:
 
     QLineEdit *findField;
     QLineEdit *replaceField;
-    QCheckBox *matchCase;
-    QCheckBox *wholeWord;
-    QCheckBox *regularExpression;
+    QToolButton *matchCase;
+    QToolButton *wholeWord;
+    QToolButton *regularExpression;
     QPushButton *nextButton;
     QPushButton *previousButton;
     QPushButton *replaceButton;

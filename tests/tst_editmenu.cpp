@@ -1,11 +1,11 @@
 #include "fakewindows.h"
 #include "findbar.h"
 
-#include <QCheckBox>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QToolButton>
 
 class TestEditMenu : public QObject
 {
