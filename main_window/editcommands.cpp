@@ -180,7 +180,8 @@ void EditCommands::replaceOnce()
 }
 
 // One undo step. Each match is replaced where it lies, rather than the whole text being put in
-// anew: the undo history then holds only what changed, and marks elsewhere stay where they are.
+// anew: that is a little slower, but the undo history then holds only what changed instead of
+// two copies of the whole text.
 void EditCommands::replaceAll()
 {
     TextSearch search(bar->findText(), bar->options());
