@@ -6,6 +6,7 @@
 //   keystroke_after_replace_ms   one typed character, painted, in the pane Replace All changed
 //
 //   velkoreditbench [--reps N] PROGRAM     PROGRAM as the generator writes it
+#include "benchtools.h"
 #include "findbar.h"
 #include "form1.h"
 #include "memorysettings.h"
@@ -16,12 +17,10 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -58,23 +57,12 @@ public:
     }
 };
 
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const qsizetype n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 double toolMs(const QString &program, const QStringList &args)
 {
-    QProcess process;
-    process.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer timer;
-    timer.start();
-    process.start(program, args);
-    if (!process.waitForFinished(-1) || process.exitCode() != 0)
+    const double ms = BenchTools::runMs(program, args);
+    if (ms < 0)
         Unasked::fail(qPrintable(program + QStringLiteral(" failed")));
-    return timer.nsecsElapsed() / 1e6;
+    return ms;
 }
 
 void save(const QString &path, const QByteArray &bytes)
@@ -98,18 +86,6 @@ QByteArray withArcs(QByteArray text)
     if (made != kReplaced)
         Unasked::fail("the program is too short for the replace input");
     return text;
-}
-
-qint64 peakRssBytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return -1;
 }
 
 struct Window
@@ -159,7 +135,7 @@ double keystrokeMs(Pane *pane)
         if (pane->SendScintilla(QsciScintilla::SCI_GETLENGTH) != before + 1)
             Unasked::fail("the keystroke did not reach the pane");
     }
-    return median(times);
+    return BenchTools::median(times);
 }
 
 void print(const char *name, double value)
@@ -234,13 +210,13 @@ int main(int argc, char *argv[])
         || w.form.f1->SendScintilla(QsciScintilla::SCI_CANUNDO))
         Unasked::fail("Replace All took more than one undo step");
 
-    print("find_last_ms", median(find));
-    print("grep_n_ms", median(grep));
-    print("replace_all_ms", median(replace));
-    print("sed_ms", median(sed));
-    print("peak_rss_mb", peakRssBytes() / (1024.0 * 1024.0));
-    print("find_last_vs_grep", median(find) / median(grep));
-    print("replace_all_vs_sed", median(replace) / median(sed));
+    print("find_last_ms", BenchTools::median(find));
+    print("grep_n_ms", BenchTools::median(grep));
+    print("replace_all_ms", BenchTools::median(replace));
+    print("sed_ms", BenchTools::median(sed));
+    print("peak_rss_mb", BenchTools::peakRssBytes() / (1024.0 * 1024.0));
+    print("find_last_vs_grep", BenchTools::median(find) / BenchTools::median(grep));
+    print("replace_all_vs_sed", BenchTools::median(replace) / BenchTools::median(sed));
     print("keystroke_after_replace_ms", keystroke);
     return 0;
 }

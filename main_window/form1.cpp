@@ -37,6 +37,27 @@ constexpr std::array<ToolbarButton, 5> kToolbarButtons = {{
 
 const QColor kImageMaskColour(192, 192, 192);
 
+template<typename Receiver>
+struct MenuRow
+{
+    QAction *&item;
+    const char *text;
+    QKeySequence shortcut;
+    void (Receiver::*command)();
+};
+
+// Each row's item, with its caption and shortcut, running its command on `receiver`.
+template<typename Receiver, size_t N>
+void makeMenuItems(QWidget *window, Receiver *receiver, const MenuRow<Receiver> (&rows)[N])
+{
+    for (const MenuRow<Receiver> &row : rows) {
+        row.item = new QAction(QString::fromLatin1(row.text), window);
+        row.item->setShortcut(row.shortcut);
+        row.item->setShortcutContext(Qt::WindowShortcut);
+        QObject::connect(row.item, &QAction::triggered, receiver, row.command);
+    }
+}
+
 } // namespace
 
 Form1::Form1(WindowServices services, QString programDir)
@@ -74,14 +95,7 @@ void Form1::createImageList()
 
 void Form1::createActions()
 {
-    struct MenuRow
-    {
-        QAction *&item;
-        const char *text;
-        QKeySequence shortcut;
-        void (Form1::*command)();
-    };
-    const MenuRow rows[] = {
+    const MenuRow<Form1> rows[] = {
             {mnuOpen1, "Open File &1", QKeySequence(Qt::CTRL | Qt::Key_F1), &Form1::openFile1},
             {mnuOpen2, "Open File &2", QKeySequence(Qt::CTRL | Qt::Key_F2), &Form1::openFile2},
             {mnuSave, "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), &Form1::save},
@@ -91,12 +105,7 @@ void Form1::createActions()
             {mnuTechSupp, "&Technical Support", QKeySequence(), &Form1::techSupport},
             {mnuAbout, "&About", QKeySequence(), &Form1::showAbout},
     };
-    for (const MenuRow &row : rows) {
-        row.item = new QAction(QString::fromLatin1(row.text), this);
-        row.item->setShortcut(row.shortcut);
-        row.item->setShortcutContext(Qt::WindowShortcut);
-        connect(row.item, &QAction::triggered, this, row.command);
-    }
+    makeMenuItems(this, this, rows);
     mnuSep01 = new QAction(this);
     mnuSep01->setSeparator(true);
 }
@@ -104,14 +113,7 @@ void Form1::createActions()
 // Cut is Shift+Del: Ctrl+X belongs to Exit.
 void Form1::createEditActions()
 {
-    struct EditRow
-    {
-        QAction *&item;
-        const char *text;
-        QKeySequence shortcut;
-        void (EditCommands::*command)();
-    };
-    const EditRow rows[] = {
+    const MenuRow<EditCommands> rows[] = {
             {mnuUndo, "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), &EditCommands::undo},
             {mnuRedo, "&Redo", QKeySequence(Qt::CTRL | Qt::Key_Y), &EditCommands::redo},
             {mnuCut, "Cu&t", QKeySequence(Qt::SHIFT | Qt::Key_Delete), &EditCommands::cut},
@@ -127,12 +129,7 @@ void Form1::createEditActions()
             {mnuGoToLine, "&Go to Line...", QKeySequence(Qt::CTRL | Qt::Key_G),
              &EditCommands::goToLine},
     };
-    for (const EditRow &row : rows) {
-        row.item = new QAction(QString::fromLatin1(row.text), this);
-        row.item->setShortcut(row.shortcut);
-        row.item->setShortcutContext(Qt::WindowShortcut);
-        connect(row.item, &QAction::triggered, edit, row.command);
-    }
+    makeMenuItems(this, edit, rows);
     for (QAction *&separator : {std::ref(mnuSep02), std::ref(mnuSep03)}) {
         separator = new QAction(this);
         separator->setSeparator(true);
