@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QToolButton>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -112,6 +113,54 @@ struct Window
         form.f1->repaint();
         return timer.nsecsElapsed() / 1e6;
     }
+
+    void ask(const QString &find, const QString &with, bool expression)
+    {
+        form.mnuReplace->trigger();
+        form.findBar->findField->setText(find);
+        form.findBar->replaceField->setText(with);
+        form.findBar->regularExpression->setChecked(expression);
+    }
+
+    // Find Next from the top, to the one match in the last line.
+    QList<double> findLast(const QString &path, const QString &word, bool expression, int reps)
+    {
+        load(path);
+        ask(word, QString(), expression);
+        const long expected = form.f1->SendScintilla(QsciScintilla::SCI_GETLENGTH)
+                - kLastLine.size() + kLastLine.indexOf(kLastWord);
+        QList<double> times;
+        for (int i = 0; i < reps; ++i) {
+            form.f1->SendScintilla(QsciScintilla::SCI_GOTOPOS, 0UL);
+            times.append(timed([&] { form.mnuFindNext->trigger(); }));
+            if (form.f1->SendScintilla(QsciScintilla::SCI_GETSELECTIONSTART) != expected)
+                Unasked::fail("Find Next did not select the match in the last line");
+        }
+        return times;
+    }
+
+    // Replace All on a fresh load each time, the result checked and the whole of it undone in
+    // one step. The pane is left as the last Replace All made it.
+    QList<double> replaceAll(const QString &path, const QString &find, const QString &with,
+                             bool expression, int reps)
+    {
+        ask(find, with, expression);
+        QList<double> times;
+        for (int i = 0; i < reps; ++i) {
+            load(path);
+            times.append(timed([&] { form.findBar->replaceAllButton->click(); }));
+            const QString said = form.statusBar()->currentMessage();
+            if (said != QStringLiteral("Replaced %1 occurrences.").arg(kReplaced)
+                || form.f1->utf8Text().contains("G02"))
+                Unasked::fail(qPrintable(QStringLiteral("Replace All went wrong: ") + said));
+        }
+        form.mnuUndo->trigger();
+        const bool undone = !form.f1->utf8Text().contains("G03");
+        form.mnuRedo->trigger();
+        if (!undone || form.f1->SendScintilla(QsciScintilla::SCI_CANUNDO) != 1)
+            Unasked::fail("Replace All was not one undo step");
+        return times;
+    }
 };
 
 double keystrokeMs(Pane *pane)
@@ -172,43 +221,18 @@ int main(int argc, char *argv[])
     save(replaceInput, withArcs(text));
 
     Window w;
-    FindBar &bar = *w.form.findBar;
-    QList<double> find, grep, replace, sed;
-    double keystroke = 0;
-
-    w.load(findInput);
-    w.form.mnuFind->trigger();
-    bar.findField->setText(QString::fromLatin1(kLastWord));
-    const qsizetype expected = w.form.f1->utf8Text().size() - kLastLine.size() + 10;
+    QList<double> grep, sed;
     for (int i = 0; i < reps; ++i) {
-        w.form.f1->SendScintilla(QsciScintilla::SCI_GOTOPOS, 0UL);
-        find.append(w.timed([&] { w.form.mnuFindNext->trigger(); }));
-        if (w.form.f1->SendScintilla(QsciScintilla::SCI_GETSELECTIONSTART) != expected)
-            Unasked::fail("Find Next did not select the match in the last line");
         grep.append(toolMs(QStringLiteral("grep"),
                            {QStringLiteral("-n"), QString::fromLatin1(kLastWord), findInput}));
-    }
-
-    w.form.mnuReplace->trigger();
-    bar.findField->setText(QStringLiteral("G02"));
-    bar.replaceField->setText(QStringLiteral("G03"));
-    for (int i = 0; i < reps; ++i) {
-        w.load(replaceInput);
-        replace.append(w.timed([&] { bar.replaceAllButton->click(); }));
-        if (w.form.statusBar()->currentMessage() != QStringLiteral("Replaced 100000 occurrences."))
-            Unasked::fail(qPrintable(QStringLiteral("Replace All said: ")
-                                     + w.form.statusBar()->currentMessage()));
         sed.append(toolMs(QStringLiteral("sed"), {QStringLiteral("s/G02/G03/g"), replaceInput}));
-        if (i == 0) {
-            keystroke = keystrokeMs(w.form.f1);
-            w.form.f1->undo(); // typing is one undo step
-        }
     }
-    // And all of Replace All is another.
-    w.form.mnuUndo->trigger();
-    if (w.form.f1->utf8Text().contains("G03")
-        || w.form.f1->SendScintilla(QsciScintilla::SCI_CANUNDO))
-        Unasked::fail("Replace All took more than one undo step");
+    const QList<double> find = w.findLast(findInput, QString::fromLatin1(kLastWord), false, reps);
+    const QList<double> findExpression
+            = w.findLast(findInput, QStringLiteral("M9+\\b"), true, reps);
+    const QList<double> replace = w.replaceAll(replaceInput, "G02", "G03", false, reps);
+    const double keystroke = keystrokeMs(w.form.f1);
+    const QList<double> replaceExpression = w.replaceAll(replaceInput, "(G0)2", "\\13", true, reps);
 
     print("find_last_ms", BenchTools::median(find));
     print("grep_n_ms", BenchTools::median(grep));
@@ -218,5 +242,9 @@ int main(int argc, char *argv[])
     print("find_last_vs_grep", BenchTools::median(find) / BenchTools::median(grep));
     print("replace_all_vs_sed", BenchTools::median(replace) / BenchTools::median(sed));
     print("keystroke_after_replace_ms", keystroke);
+    print("find_last_expression_vs_grep",
+          BenchTools::median(findExpression) / BenchTools::median(grep));
+    print("replace_all_expression_vs_sed",
+          BenchTools::median(replaceExpression) / BenchTools::median(sed));
     return 0;
 }

@@ -67,6 +67,15 @@ qsizetype utf8Length(QStringView utf16)
     return bytes;
 }
 
+// Past the character at `unit`, a line end "\r\n" counting as one.
+qsizetype unitAfter(QStringView text, qsizetype unit)
+{
+    if (unit + 1 < text.size()
+        && ((text[unit] == u'\r' && text[unit + 1] == u'\n') || text[unit].isHighSurrogate()))
+        return unit + 2;
+    return unit + 1;
+}
+
 // The whole-word scan: eight positions at a time, each tested on the needle's first and last
 // byte at once; only a position where both fit is compared in full. With case folded, an ASCII
 // letter is compared with its 0x20 bit set on both sides, which maps exactly its two cases
@@ -196,73 +205,40 @@ bool TextSearch::isWholeWord(QByteArrayView text, Match match) const
 
 Match TextSearch::next(QByteArrayView text, qsizetype from, qsizetype limit) const
 {
-    if (!isValid() || from < 0 || from > text.size())
-        return {};
-    return literal ? nextLiteral(text, from, limit) : nextRegular(text, from, limit);
-}
-
-Match TextSearch::nextLiteral(QByteArrayView text, qsizetype from, qsizetype limit) const
-{
     Match found;
-    forEachLiteral(text, needle, options.matchCase, from, limit, [&](Match match) -> qsizetype {
-        if (!isWholeWord(text, match))
-            return match.start + 1;
+    forEachMatch(text, from, limit, [&](Match match) {
         found = match;
-        return limit;
+        return false;
     });
     return found;
 }
 
-// A slice of whole lines goes to the expression at a time. A match that might go on past the
-// slice's end comes back partial; the slice then grows and the same place is tried again.
-Match TextSearch::nextRegular(QByteArrayView text, qsizetype from, qsizetype limit) const
+// Back a slice at a time, the last match in each found by going forward through it.
+Match TextSearch::previous(QByteArrayView text, qsizetype before) const
 {
-    qsizetype sliceStart = lineStart(text, std::min(from, text.size()));
-    qsizetype sliceBytes = kSlice;
-    while (sliceStart < limit && sliceStart < text.size()) {
-        const qsizetype sliceEnd
-                = pastLineEnd(text, std::min(text.size(), sliceStart + sliceBytes));
-        const QByteArrayView bytes = text.sliced(sliceStart, sliceEnd - sliceStart);
-        const QString slice = QString::fromUtf8(bytes);
-        const auto type = sliceEnd < text.size() ? QRegularExpression::PartialPreferFirstMatch
-                                                 : QRegularExpression::NormalMatch;
-        qsizetype at = utf16Length(bytes.first(std::max<qsizetype>(0, from - sliceStart)));
-        // Byte offsets of the slice, counted on from the last place converted.
-        qsizetype counted = 0, countedBytes = sliceStart;
-        const auto toBytes = [&](qsizetype unit) {
-            if (unit >= counted)
-                countedBytes += utf8Length(QStringView(slice).sliced(counted, unit - counted));
-            else
-                countedBytes -= utf8Length(QStringView(slice).sliced(unit, counted - unit));
-            counted = unit;
-            return countedBytes;
-        };
-        bool grow = false;
-        while (at <= slice.size()) {
-            const QRegularExpressionMatch m = expression.match(slice, at, type);
-            if (m.hasPartialMatch()) {
-                grow = true;
-                break;
-            }
-            if (!m.hasMatch())
-                break;
-            const qsizetype start = toBytes(m.capturedStart());
-            if (start >= limit)
-                return {};
-            const Match match {start, toBytes(m.capturedEnd())};
-            if (isWholeWord(text, match))
-                return match;
-            at = m.capturedStart() + 1;
-        }
-        if (grow) {
-            sliceBytes *= 2;
-            continue;
-        }
-        sliceStart = sliceEnd;
-        from = sliceEnd;
-        sliceBytes = kSlice;
+    qsizetype end = std::min(before, text.size());
+    while (end > 0) {
+        const qsizetype start = lineStart(text, std::max<qsizetype>(0, end - kSlice));
+        Match last;
+        forEachMatch(text, start, end, [&](Match match) {
+            last = match;
+            return true;
+        });
+        if (last.found())
+            return last;
+        end = start;
     }
     return {};
+}
+
+QList<Match> TextSearch::all(QByteArrayView text) const
+{
+    QList<Match> found;
+    forEachMatch(text, 0, text.size() + 1, [&](Match match) {
+        found.append(match);
+        return true;
+    });
+    return found;
 }
 
 qsizetype TextSearch::resumeAt(QByteArrayView text, Match match)
@@ -280,41 +256,83 @@ qsizetype TextSearch::resumeAt(QByteArrayView text, Match match)
     return pos;
 }
 
-Match TextSearch::previous(QByteArrayView text, qsizetype before) const
+void TextSearch::forEachMatch(QByteArrayView text, qsizetype from, qsizetype limit,
+                              const std::function<bool(Match)> &visit) const
 {
-    if (!isValid())
-        return {};
-    qsizetype end = std::min(before, text.size());
-    while (end > 0) {
-        const qsizetype start = lineStart(text, std::max<qsizetype>(0, end - kSlice));
-        Match last;
-        for (Match m = next(text, start, end); m.found(); m = next(text, resumeAt(text, m), end))
-            last = m;
-        if (last.found())
-            return last;
-        end = start;
+    if (!isValid() || from < 0 || from > text.size())
+        return;
+    if (!literal) {
+        forEachRegular(text, from, limit, visit);
+        return;
     }
-    return {};
+    forEachLiteral(text, needle, options.matchCase, from, std::min(limit, text.size()),
+                   [&](Match match) -> qsizetype {
+                       if (!isWholeWord(text, match))
+                           return match.start + 1;
+                       return visit(match) ? match.end : limit;
+                   });
 }
 
-QList<Match> TextSearch::all(QByteArrayView text) const
+// A slice of whole lines goes to the expression at a time. A match that might go on past the
+// slice's end comes back partial; the slice then grows and the same place is tried again.
+void TextSearch::forEachRegular(QByteArrayView text, qsizetype from, qsizetype limit,
+                                const std::function<bool(Match)> &visit) const
 {
-    QList<Match> found;
-    if (!isValid())
-        return found;
-    if (literal) {
-        forEachLiteral(text, needle, options.matchCase, 0, text.size(),
-                       [&](Match match) -> qsizetype {
-                           if (!isWholeWord(text, match))
-                               return match.start + 1;
-                           found.append(match);
-                           return match.end;
-                       });
-        return found;
+    qsizetype sliceStart = lineStart(text, from);
+    qsizetype sliceBytes = kSlice;
+    while (sliceStart < limit) {
+        const qsizetype sliceEnd
+                = pastLineEnd(text, std::min(text.size(), sliceStart + sliceBytes));
+        const QByteArrayView bytes = text.sliced(sliceStart, sliceEnd - sliceStart);
+        const QString slice = QString::fromUtf8(bytes);
+        const auto type = sliceEnd < text.size() ? QRegularExpression::PartialPreferFirstMatch
+                                                 : QRegularExpression::NormalMatch;
+        // Byte offsets of places in the slice, counted on from the last place converted.
+        qsizetype counted = 0, countedBytes = sliceStart;
+        const auto toBytes = [&](qsizetype unit) {
+            if (unit >= counted)
+                countedBytes += utf8Length(QStringView(slice).sliced(counted, unit - counted));
+            else
+                countedBytes -= utf8Length(QStringView(slice).sliced(unit, counted - unit));
+            counted = unit;
+            return countedBytes;
+        };
+        qsizetype at = utf16Length(bytes.first(from - sliceStart));
+        bool grow = false;
+        while (at <= slice.size()) {
+            // The slice came from fromUtf8, so it is valid UTF-16 and every offset tried here
+            // is on a character's start; checking the whole slice again at each match would
+            // make many matches cost the square of the slice.
+            const QRegularExpressionMatch m = expression.match(
+                    slice, at, type, QRegularExpression::DontCheckSubjectStringMatchOption);
+            if (m.hasPartialMatch()) {
+                grow = true;
+                break;
+            }
+            if (!m.hasMatch())
+                break;
+            const Match match {toBytes(m.capturedStart()), toBytes(m.capturedEnd())};
+            if (match.start >= limit)
+                return;
+            if (!isWholeWord(text, match)) {
+                at = m.capturedStart() + (slice[m.capturedStart()].isHighSurrogate() ? 2 : 1);
+                continue;
+            }
+            if (!visit(match))
+                return;
+            at = m.capturedEnd() > m.capturedStart() ? m.capturedEnd()
+                                                     : unitAfter(slice, m.capturedEnd());
+        }
+        if (grow) {
+            from = toBytes(at);
+            sliceBytes *= 2;
+            continue;
+        }
+        if (sliceEnd == text.size())
+            return;
+        sliceStart = from = sliceEnd;
+        sliceBytes = kSlice;
     }
-    for (Match m = next(text, 0); m.found(); m = next(text, resumeAt(text, m)))
-        found.append(m);
-    return found;
 }
 
 QByteArray TextSearch::replacement(QByteArrayView text, Match match, const QString &typed) const

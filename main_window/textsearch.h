@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include <functional>
+
 // A match in a pane's UTF-8 text, in bytes: [start, end). A start of -1 means none.
 struct Match
 {
@@ -47,8 +49,11 @@ public:
     QByteArray replacement(QByteArrayView text, Match match, const QString &typed) const;
 
 private:
-    Match nextLiteral(QByteArrayView text, qsizetype from, qsizetype limit) const;
-    Match nextRegular(QByteArrayView text, qsizetype from, qsizetype limit) const;
+    // Each match starting in [from, limit), in order, none overlapping, until `visit` says stop.
+    void forEachMatch(QByteArrayView text, qsizetype from, qsizetype limit,
+                      const std::function<bool(Match)> &visit) const;
+    void forEachRegular(QByteArrayView text, qsizetype from, qsizetype limit,
+                        const std::function<bool(Match)> &visit) const;
     bool isWholeWord(QByteArrayView text, Match match) const;
 
     SearchOptions options;

@@ -14,6 +14,8 @@ private slots:
     void expressionMatchAcrossAWideSliceOfLines();
     void previousAcrossSlices_data();
     void previousAcrossSlices();
+    void everyMatchOnceAcrossSlices_data();
+    void everyMatchOnceAcrossSlices();
     void emptyMatchesMoveOn();
 };
 
@@ -128,6 +130,37 @@ void TestTextSearch::previousAcrossSlices()
     QCOMPARE(search.previous(text, text.size()), (Match {3, 6}));
     QCOMPARE(search.previous(text, 3), Match());
     QCOMPARE(search.next(text, 4), Match());
+}
+
+void TestTextSearch::everyMatchOnceAcrossSlices_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<SearchOptions>("options");
+    QTest::newRow("word") << "G01" << SearchOptions {};
+    QTest::newRow("expression") << "G0\\d" << SearchOptions {false, false, true};
+    QTest::newRow("expression, whole word") << "G0\\d" << SearchOptions {false, true, true};
+    QTest::newRow("line starts") << "^N" << SearchOptions {true, false, true};
+}
+
+// Three slices' worth of lines, with letters beyond ASCII so that bytes and characters differ:
+// no match is lost or found twice where one slice ends and the next begins.
+void TestTextSearch::everyMatchOnceAcrossSlices()
+{
+    QFETCH(QString, pattern);
+    QFETCH(SearchOptions, options);
+    QByteArray text;
+    QList<Match> expected;
+    for (int line = 0; text.size() < 3 * (1 << 20); ++line) {
+        const QByteArray block = "N" + QByteArray::number(line) + " (\xC3\x98"
+                + QByteArray(line % 7, 'x') + ") G01 X1\r\n";
+        const qsizetype at = pattern.startsWith('^') ? 0 : block.indexOf("G01");
+        expected.append({text.size() + at, text.size() + at + (pattern.startsWith('^') ? 1 : 3)});
+        text += block;
+    }
+    const TextSearch search(pattern, options);
+    QCOMPARE(search.all(text), expected);
+    QCOMPARE(search.previous(text, text.size()), expected.last());
+    QCOMPARE(search.previous(text, expected.last().start), expected[expected.size() - 2]);
 }
 
 void TestTextSearch::emptyMatchesMoveOn()
