@@ -17,6 +17,7 @@ private slots:
     void everyMatchOnceAcrossSlices_data();
     void everyMatchOnceAcrossSlices();
     void emptyMatchesMoveOn();
+    void startsMidLineAfterLettersBeyondAscii();
 };
 
 namespace {
@@ -169,6 +170,16 @@ void TestTextSearch::emptyMatchesMoveOn()
     const TextSearch search(QStringLiteral("^"), {false, false, true});
     const QList<Match> starts = search.all(text);
     QCOMPARE(starts, (QList<Match> {{0, 0}, {3, 3}, {6, 6}, {8, 8}}));
+}
+
+// From a place in a line, counted in bytes, after two-byte letters: the search starts there
+// and not some characters later.
+void TestTextSearch::startsMidLineAfterLettersBeyondAscii()
+{
+    const QByteArray text = "(" + QByteArray("\xC3\x98").repeated(8) + ")X\r\n";
+    const TextSearch search(QStringLiteral("\\)X|X"), {false, false, true});
+    QCOMPARE(search.next(text, 17), (Match {17, 19}));
+    QCOMPARE(search.next(text, 18), (Match {18, 19}));
 }
 
 QTEST_GUILESS_MAIN(TestTextSearch)
