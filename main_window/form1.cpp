@@ -130,9 +130,9 @@ void Form1::createEditActions()
              &EditCommands::goToLine},
     };
     makeMenuItems(this, edit, rows);
-    for (QAction *&separator : {std::ref(mnuSep02), std::ref(mnuSep03)}) {
-        separator = new QAction(this);
-        separator->setSeparator(true);
+    for (QAction **separator : {&mnuSep02, &mnuSep03}) {
+        *separator = new QAction(this);
+        (*separator)->setSeparator(true);
     }
 }
 

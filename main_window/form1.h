@@ -1,9 +1,9 @@
 #pragma once
 
-#include "filesource.h"
 #include "form.h"
 #include "frmabout.h"
 #include "frmhelp.h"
+#include "filesource.h"
 #include "pane.h"
 #include "services.h"
 #include "workspace.h"
