@@ -17,6 +17,8 @@
 
 #include <optional>
 
+class EditCommands;
+class FindBar;
 class QAction;
 class QMenu;
 class QToolBar;
@@ -49,6 +51,7 @@ public:
     QHash<QString, QIcon> ImageList1;
 
     QMenu *mnuFileMenu;
+    QMenu *mnuEditMenu;
     QMenu *mnuToolsMenu;
     QMenu *mnuHelpMenu;
     QAction *mnuOpen1;
@@ -56,10 +59,24 @@ public:
     QAction *mnuSave;
     QAction *mnuSep01;
     QAction *mnuExit;
+    QAction *mnuUndo;
+    QAction *mnuRedo;
+    QAction *mnuSep02;
+    QAction *mnuCut;
+    QAction *mnuCopy;
+    QAction *mnuPaste;
+    QAction *mnuSelectAll;
+    QAction *mnuSep03;
+    QAction *mnuFind;
+    QAction *mnuFindNext;
+    QAction *mnuFindPrevious;
+    QAction *mnuReplace;
+    QAction *mnuGoToLine;
     QAction *mnuCompare;
     QAction *mnuHelp;
     QAction *mnuTechSupp;
     QAction *mnuAbout;
+    FindBar *findBar;
 
     void openFile1();
     void openFile2();
@@ -92,6 +109,7 @@ protected:
 private:
     void createImageList();
     void createActions();
+    void createEditActions();
     void createMenus();
     void createToolbar();
     void createPanes();
@@ -106,6 +124,7 @@ private:
     WindowServices services;
     DiskFileSource file;
     Pane *lastFocused;
+    EditCommands *edit;
     quint64 marksGeneration = 0;
     Workspace ws;
     StatusLine status;
