@@ -9,6 +9,7 @@
 //   velkorbench --peak-rss A B
 //       one open, open, compare in a fresh process; prints peak RSS bytes and the first open's
 //       milliseconds
+#include "benchtools.h"
 #include "comparenc.h"
 #include "form1.h"
 #include "memorysettings.h"
@@ -72,7 +73,8 @@ struct Window
     NoSave save;
     FailOnMessage messages;
     NoEnd end;
-    Form1 form {WindowServices {chooser, save, messages, end}, QString()};
+    Form1 form {WindowServices {chooser, save, messages, end, UnattendedQuestions::instance()},
+                QString()};
 
     Window() { form.showForm(); }
 
@@ -109,13 +111,11 @@ EndToEnd openAndCompare(Window &w, const QString &a, const QString &b)
     return t;
 }
 
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const qsizetype n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
+using BenchTools::median;
+using BenchTools::peakRssBytes;
 
+// Milliseconds the command takes, its output thrown away, whatever its exit status: diff's is 1
+// for files that differ.
 double runMs(const QString &program, const QStringList &args)
 {
     QProcess process;
@@ -125,18 +125,6 @@ double runMs(const QString &program, const QStringList &args)
     process.start(program, args);
     process.waitForFinished(-1);
     return timer.nsecsElapsed() / 1e6;
-}
-
-qint64 peakRssBytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return -1;
 }
 
 bool sendKey(Pane *pane, Qt::Key key, const QString &text = {})

@@ -32,11 +32,14 @@ void ViewMarks::set(QList<ByteRange> ranges)
     clear();
     merge(ranges);
     marks = std::move(ranges);
+    fitText = true;
 }
 
 void ViewMarks::clear()
 {
-    forget();
+    marks.clear();
+    marks.squeeze();
+    shownCurrent = false;
     editor->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT,
                           static_cast<unsigned long>(indicator));
     editor->SendScintilla(QsciScintillaBase::SCI_INDICATORCLEARRANGE, 0UL,
@@ -45,16 +48,14 @@ void ViewMarks::clear()
 
 void ViewMarks::forget()
 {
-    marks.clear();
-    marks.squeeze();
-    shownCurrent = false;
+    fitText = false;
 }
 
 // A mark already handed over stays with the editor until the marks are cleared, so scrolling
 // back costs nothing, and the editor never holds more than the marks it has been shown.
 void ViewMarks::show(ByteRange view)
 {
-    if (marks.isEmpty() || (shownCurrent && view == shown))
+    if (marks.isEmpty() || !fitText || (shownCurrent && view == shown))
         return;
     shown = view;
     shownCurrent = true;

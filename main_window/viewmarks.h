@@ -19,8 +19,8 @@ public:
     void set(QList<ByteRange> ranges);
     // No marks any more, and none left in the editor.
     void clear();
-    // The text changed under the marks: none is handed over any more. What the editor holds
-    // already moves with the text until clear().
+    // The text changed under the marks: none is handed over any more. They stand until clear(),
+    // as far as the editor has them, moving with the text.
     void forget();
     // Hands over the marks that meet `view` (the span of text on screen).
     void show(ByteRange view);
@@ -33,6 +33,7 @@ private:
     QsciScintillaBase *editor;
     int indicator;
     QList<ByteRange> marks; // sorted, apart from each other
+    bool fitText = true; // no change to the text since set()
     ByteRange shown {0, 0};
     bool shownCurrent = false; // `shown` has had the current marks
 };

@@ -1,6 +1,7 @@
 #include "comparenc.h"
 
 #include "bytesink.h"
+#include "textencoding.h"
 
 #include <QString>
 
@@ -171,6 +172,20 @@ bool CaseRule::same(QByteArrayView a, QByteArrayView b) const
         return (x | y) >= 0x80 && sameByLocale(a, b);
     }
     return a.size() == b.size();
+}
+
+void CaseRule::appendLower(QByteArrayView text, QByteArray &out) const
+{
+    if (asciiFoldsPlainly && TextCodec::isAscii(text)) {
+        const qsizetype at = out.size();
+        out.append(text.data(), text.size());
+        for (char *p = out.data() + at, *end = out.data() + out.size(); p < end; ++p) {
+            if (*p >= 'A' && *p <= 'Z')
+                *p = char(*p | 0x20);
+        }
+        return;
+    }
+    out.append(locale.toLower(QString::fromUtf8(text)).toUtf8());
 }
 
 bool CaseRule::sameByLocale(QByteArrayView a, QByteArrayView b) const

@@ -1,0 +1,132 @@
+#include "ncoptions.h"
+
+#include <QMap>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
+const QByteArrayList NcOptions::axisAddresses
+        = {"X", "Y", "Z", "A", "B", "C", "U", "V", "W", "I", "J", "K", "R"};
+
+namespace {
+
+QByteArray upperAscii(QByteArrayView text)
+{
+    QByteArray out(text.data(), text.size());
+    for (char &c : out) {
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    }
+    return out;
+}
+
+bool readTolerance(const QString &text, double &value, QString *error)
+{
+    bool ok = false;
+    value = text.trimmed().toDouble(&ok); // C locale: a point, never a comma
+    if (!ok || !std::isfinite(value)) {
+        *error = QStringLiteral("\"%1\" is not a number").arg(text.trimmed());
+        return false;
+    }
+    if (value < 0) {
+        *error = QStringLiteral("a tolerance cannot be negative (%1)").arg(text.trimmed());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool NcOptions::addTolerance(const QString &spec, QString *error)
+{
+    QString ignored;
+    if (!error)
+        error = &ignored;
+    const qsizetype equals = spec.indexOf(QLatin1Char('='));
+    QByteArrayList addresses;
+    double value = 0;
+    if (equals < 0) {
+        if (!readTolerance(spec, value, error))
+            return false;
+        addresses = axisAddresses;
+    } else {
+        if (!readTolerance(spec.mid(equals + 1), value, error))
+            return false;
+        static const QRegularExpression address(QStringLiteral("^[A-Za-z]+$"));
+        for (const QString &name : spec.left(equals).split(QLatin1Char(','))) {
+            const QString trimmed = name.trimmed();
+            if (!address.match(trimmed).hasMatch()) {
+                *error = trimmed.isEmpty()
+                        ? QStringLiteral("an address is missing before \"=\" in \"%1\"").arg(spec)
+                        : QStringLiteral("\"%1\" is not an address (letters only)").arg(trimmed);
+                return false;
+            }
+            addresses.append(upperAscii(trimmed.toLatin1()));
+        }
+    }
+    for (const QByteArray &name : addresses) {
+        auto at = std::lower_bound(
+                tolerances.begin(), tolerances.end(), name,
+                [](const Tolerance &t, const QByteArray &n) { return t.address < n; });
+        if (at != tolerances.end() && at->address == name)
+            at->tolerance = value;
+        else
+            tolerances.insert(at, {name, value});
+    }
+    return true;
+}
+
+double NcOptions::toleranceFor(QByteArrayView address) const
+{
+    for (const Tolerance &t : tolerances) {
+        if (t.address.size() != address.size())
+            continue;
+        bool same = true;
+        for (qsizetype i = 0; i < address.size() && same; ++i) {
+            char c = address[i];
+            if (c >= 'a' && c <= 'z')
+                c = char(c - 'a' + 'A');
+            same = c == t.address[i];
+        }
+        if (same)
+            return t.tolerance;
+    }
+    return -1;
+}
+
+QString NcOptions::tolerancesText() const
+{
+    // Grouped by value in the order the values first appear among the sorted addresses.
+    QList<double> values;
+    QMap<double, QStringList> byValue;
+    for (const Tolerance &t : tolerances) {
+        if (!byValue.contains(t.tolerance))
+            values.append(t.tolerance);
+        byValue[t.tolerance].append(QString::fromLatin1(t.address));
+    }
+    QStringList groups;
+    for (double value : values)
+        groups.append(byValue[value].join(QLatin1Char(',')) + QLatin1Char('=')
+                      + QString::number(value, 'g', 15));
+    return groups.join(QLatin1Char(' '));
+}
+
+QString NcOptions::describe() const
+{
+    QStringList parts;
+    parts.append(ignoreCase ? QStringLiteral("ignore case") : QStringLiteral("case counts"));
+    if (ignoreSpaces)
+        parts.append(QStringLiteral("ignore spaces"));
+    if (ignoreBlockNumbers)
+        parts.append(QStringLiteral("ignore block numbers"));
+    if (ignoreComments)
+        parts.append(QStringLiteral("ignore comments"));
+    if (numbersByValue)
+        parts.append(QStringLiteral("numbers by value"));
+    if (ignoreWordOrder)
+        parts.append(QStringLiteral("ignore word order"));
+    if (!tolerances.isEmpty())
+        parts.append(QStringLiteral("tolerance ") + tolerancesText());
+    return parts.join(QStringLiteral(", "));
+}

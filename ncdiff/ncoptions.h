@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+
+// How two NC programs are compared: what counts as the same.
+struct NcOptions
+{
+    struct Tolerance
+    {
+        QByteArray address; // in upper case: "X", "F", or a run of letters
+        double tolerance = 0;
+        bool operator==(const Tolerance &) const = default;
+    };
+
+    bool ignoreCase = true;
+    bool ignoreSpaces = false;
+    bool ignoreBlockNumbers = false;
+    bool ignoreComments = false;
+    bool numbersByValue = false;
+    bool ignoreWordOrder = false;
+    QList<Tolerance> tolerances; // sorted by address, one entry an address
+
+    bool operator==(const NcOptions &) const = default;
+
+    // Adds "X,Y,Z=0.001" (addresses and one tolerance), or a bare "0.001", which stands for the
+    // axis and arc addresses X Y Z A B C U V W I J K R. A later value for an address replaces an
+    // earlier one. False, with *error saying why, for a malformed text; nothing is added then.
+    bool addTolerance(const QString &spec, QString *error);
+    // The tolerance of an address (letter case folded as ASCII), or a negative value for none.
+    double toleranceFor(QByteArrayView address) const;
+    // The tolerances as addTolerance reads them, grouped by value: "X,Y,Z=0.001 F=1".
+    QString tolerancesText() const;
+    // What is in force, for a report's summary: "ignore case, numbers by value, tolerance
+    // X,Y,Z=0.001 F=1"; "case counts" leads when letter case is not ignored.
+    QString describe() const;
+
+    static const QByteArrayList axisAddresses;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "ncdiff.h"
+
+#include <QByteArray>
+#include <QString>
+
+// The comparison as people and scripts read it.
+namespace NcReport {
+
+// "3 differences: 1 changed, 1 only in file 1, 1 only in file 2 (ignore case, tolerance
+// Z=0.001); largest: Z 0.5 at line 12; within tolerance: Z 0.0004 at line 3", or "No
+// differences (...)". No line end.
+QByteArray summaryLine(const NcComparison &comparison);
+
+// One difference on one line, no line end: both line numbers and what differs.
+QByteArray differenceLine(const NcComparison &comparison, const NcDifference &difference,
+                          bool colour = false);
+
+// The summary line, then one line per difference, each ending in lineEnd.
+QByteArray text(const NcComparison &comparison, QByteArrayView lineEnd = "\n", bool colour = false);
+
+// The JSON document (schema 1) for scripts.
+QByteArray json(const NcComparison &comparison, const QString &file1, const QString &file2);
+
+} // namespace NcReport
