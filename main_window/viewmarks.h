@@ -27,9 +27,9 @@ public:
 
     const QList<ByteRange> &ranges() const { return marks; }
 
+private:
     static void merge(QList<ByteRange> &ranges);
 
-private:
     QsciScintillaBase *editor;
     int indicator;
     QList<ByteRange> marks; // sorted, apart from each other
