@@ -387,6 +387,7 @@ void TestNcDiff::randomPairsAreAccountedFor_data()
     QTest::newRow("many edits") << 300 << 200 << QStringList {};
     QTest::newRow("with tolerance") << 300 << 30 << QStringList {"tol X,Y,Z=1"};
     QTest::newRow("word order and spaces") << 300 << 30 << QStringList {"order", "-w"};
+    QTest::newRow("long runs of unlike blocks") << 60 << 120 << QStringList {};
 }
 
 void TestNcDiff::randomPairsAreAccountedFor()
