@@ -443,7 +443,8 @@ void TestNcDiff::unrelatedProgramsStillGiveACorrectResult()
 
 void TestNcDiff::stoppingGivesNothing()
 {
-    const QByteArray text = joined(randomProgram(*new std::mt19937(3), 200000));
+    std::mt19937 rng(3);
+    const QByteArray text = joined(randomProgram(rng, 200000));
     int asked = 0;
     const NcComparison c = ncCompare(text, text + "M30\r\n", {}, [&](int) { return ++asked < 3; });
     QVERIFY(c.cancelled);
