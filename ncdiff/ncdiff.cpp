@@ -4,7 +4,6 @@
 #include "nccanonical.h"
 #include "textencoding.h"
 
-#include <QHash>
 #include <QMap>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <unordered_map>
 
 QByteArrayView NcComparison::blockText1(qint32 block) const
 {
@@ -335,7 +335,8 @@ private:
     qint32 hunk = 0;
     Largest largest;
     Largest largestWithin;
-    QHash<qint64, std::vector<quint64>> signatures; // side * 2^32 + block
+    // By side * 2^32 + block; a map whose entries stay put, as likeness() holds two at once.
+    std::unordered_map<qint64, std::vector<quint64>> signatures;
     std::vector<NcCanonical::Item> items1;
     std::string arena1;
 };
@@ -590,14 +591,14 @@ const std::vector<quint64> &Comparer::signature(int side, qint32 block)
     const qint64 key = (qint64(side) << 32) | quint32(block);
     auto at = signatures.find(key);
     if (at != signatures.end())
-        return *at;
+        return at->second;
     std::vector<quint64> keys;
     canonical.items(side == 1 ? side1.block(block) : side2.block(block), items1, arena1);
     for (const NcCanonical::Item &item : items1)
         keys.push_back(item.keyLength ? ncHash(item.key(arena1).toByteArray().toUpper())
                                       : ncHash(item.form(arena1).first(1)));
     std::sort(keys.begin(), keys.end());
-    return *signatures.insert(key, std::move(keys));
+    return signatures.emplace(key, std::move(keys)).first->second;
 }
 
 // How alike two blocks are: the share of their addresses (and kinds of text) they have in
@@ -679,7 +680,7 @@ void Comparer::pairAlike(qint32 a0, qint32 a1, qint32 b0, qint32 b1)
         j = p.j + 1;
     }
     onlyUpTo(a1, b1);
-    if (!signatures.isEmpty())
+    if (!signatures.empty())
         signatures.clear();
 }
 

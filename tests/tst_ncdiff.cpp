@@ -387,6 +387,7 @@ void TestNcDiff::randomPairsAreAccountedFor_data()
     QTest::newRow("many edits") << 300 << 200 << QStringList {};
     QTest::newRow("with tolerance") << 300 << 30 << QStringList {"tol X,Y,Z=1"};
     QTest::newRow("word order and spaces") << 300 << 30 << QStringList {"order", "-w"};
+    QTest::newRow("long runs of unlike blocks") << 60 << 120 << QStringList {};
 }
 
 void TestNcDiff::randomPairsAreAccountedFor()
@@ -442,7 +443,8 @@ void TestNcDiff::unrelatedProgramsStillGiveACorrectResult()
 
 void TestNcDiff::stoppingGivesNothing()
 {
-    const QByteArray text = joined(randomProgram(*new std::mt19937(3), 200000));
+    std::mt19937 rng(3);
+    const QByteArray text = joined(randomProgram(rng, 200000));
     int asked = 0;
     const NcComparison c = ncCompare(text, text + "M30\r\n", {}, [&](int) { return ++asked < 3; });
     QVERIFY(c.cancelled);
