@@ -1,5 +1,8 @@
 #include "form1.h"
 
+#include "comparecoverage.h"
+#include "compareoptionsdialog.h"
+#include "comparesettings.h"
 #include "credits.h"
 #include "qtservices.h"
 #include "twips.h"
@@ -60,6 +63,7 @@ Form1::Form1(WindowServices services, QString programDir)
     createPanes();
     createStatusLine();
     setClientSize(kDesignClientWidth, kDesignClientHeight);
+    compareOptions = CompareSettings::load();
 }
 
 void Form1::createImageList()
@@ -180,6 +184,43 @@ void Form1::createStatusLine()
 void Form1::setComparisonStatus(const QString &text, const QString &toolTip)
 {
     status.setField(comparisonField, text, toolTip);
+}
+
+void Form1::showCompareOptions()
+{
+    if (optionsDialog) {
+        optionsDialog->raise();
+        optionsDialog->activateWindow();
+        return;
+    }
+    optionsDialog = new CompareOptionsDialog(this);
+    optionsDialog->setAttribute(Qt::WA_DeleteOnClose);
+    optionsDialog->setOptions(compareOptions);
+    connect(optionsDialog, &QDialog::accepted, this, [this, dialog = optionsDialog] {
+        compareOptions = dialog->options();
+        CompareSettings::save(compareOptions);
+    });
+    optionsDialog->open();
+}
+
+void Form1::openCommandLineFiles(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return;
+    QStringList files;
+    for (const QString &path : paths.first(std::min<qsizetype>(paths.size(), 2)))
+        files.append(QDir::current().absoluteFilePath(path));
+    QMetaObject::invokeMethod(
+            this,
+            [this, files, named = paths.size()] {
+                openFile(Workspace::PaneId::F1, files[0]);
+                if (files.size() > 1)
+                    openFile(Workspace::PaneId::F2, files[1]);
+                if (named > 2)
+                    status.showMessage(QStringLiteral("%1 files were named; the first two are open")
+                                               .arg(named));
+            },
+            Qt::QueuedConnection);
 }
 
 void Form1::showFileStatus(Workspace::PaneId side)
@@ -331,6 +372,21 @@ void Form1::compare()
             marks2.append(shownSpan(text2, piece2));
     });
     markDifferences(marks1, marks2);
+    showCompareCoverage();
+}
+
+// The report stays as it is; how much of the files it covers is said beside it.
+void Form1::showCompareCoverage()
+{
+    const CompareCoverage coverage
+            = compareCoverage(f1->utf8Text(), f2->utf8Text(), std::min(ws.nLines1(), ws.nLines2()),
+                              CaseRule::forSystemLocale());
+    const QString text = coverage.describe();
+    setComparisonStatus(text,
+                        text
+                                + QStringLiteral(".\n\nCompare reports block 1 of file 1 against "
+                                                 "block 1 of file 2, and so on, for as many "
+                                                 "blocks as the shorter file has lines."));
 }
 
 void Form1::markDifferences(const QList<ByteRange> &marks1, const QList<ByteRange> &marks2)
