@@ -54,14 +54,19 @@ void TestCompareCoverage::saysWhatTheReportLeavesOut_data()
     QTest::newRow("Unix line ends, one block changed")
             << blocks(1, 8, "\n") << blocks(1, 3, "\n") + "N40 X9 EOB\n" + blocks(5, 8, "\n")
             << "Compare: 1 block reported. File 1's lines end in LF only" + shows
-                    + ". File 1 has 7 blocks after the last one reported" + shows
                     + ". File 2's lines end in LF only" + shows
+                    + ". File 1 has 7 blocks after the last one reported" + shows
                     + ". File 2 has 7 blocks after the last one reported" + shows;
+    QTest::newRow("file 2 from Unix, file 1 not")
+            << blocks(1, 3) << blocks(1, 4, "\n")
+            << "Compare: 1 block reported. File 2's lines end in LF only" + shows
+                    + ". File 1 has 2 blocks after the last one reported" + shows
+                    + ". File 2 has 3 blocks after the last one reported" + shows;
     QTest::newRow("the same Unix files: nothing for the aligned comparison to show")
             << blocks(1, 2, "\n") << blocks(1, 2, "\n")
             << "Compare: 1 block reported. File 1's lines end in LF only"
-               ". File 1 has 1 block after the last one reported"
                ". File 2's lines end in LF only"
+               ". File 1 has 1 block after the last one reported"
                ". File 2 has 1 block after the last one reported";
     QTest::newRow("one line of a file ends in LF only")
             << QByteArray("A EOB\r\nB EOB\nC EOB\r\n") << QByteArray("A EOB\r\nB EOB\r\nC EOB\r\n")

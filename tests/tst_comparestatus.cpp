@@ -75,8 +75,8 @@ void TestCompareStatus::statusSaysWhatTheReportCovers_data()
     QTest::newRow("Unix line ends, five blocks differ")
             << program(20, "\n") << program(20, "\n", 4) << similarLines(1)
             << "Compare: 1 block reported. File 1's lines end in LF only — Compare Aligned "
-               "shows them. File 1 has 19 blocks after the last one reported — Compare Aligned "
-               "shows them. File 2's lines end in LF only — Compare Aligned shows them. File 2 "
+               "shows them. File 2's lines end in LF only — Compare Aligned shows them. File 1 "
+               "has 19 blocks after the last one reported — Compare Aligned shows them. File 2 "
                "has 19 blocks after the last one reported — Compare Aligned shows them";
     QTest::newRow("no markers in file 1")
             << QByteArray("N10 G01 X1\r\nN20 G01 X2\r\n") << program(2, "\r\n")

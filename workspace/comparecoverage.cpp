@@ -90,25 +90,31 @@ QString CompareCoverage::describe() const
     QStringList notes;
     notes.append(reported == 1 ? QStringLiteral("Compare: 1 block reported")
                                : QStringLiteral("Compare: %1 blocks reported").arg(reported));
-    const auto sideNotes = [&](const Side &side, const QString &file) {
-        const QString whole = textsDiffer ? shows : QString();
-        if (side.lineEnds == LineEnds::LfOnly)
+    // A cause before what follows from it: a file read as one line, or cut nowhere, explains
+    // why so few blocks were reported.
+    const QString whole = textsDiffer ? shows : QString();
+    const std::pair<const Side *, QString> sides[]
+            = {{&side1, QStringLiteral("File 1")}, {&side2, QStringLiteral("File 2")}};
+    for (const auto &[side, file] : sides) {
+        if (side->lineEnds == LineEnds::LfOnly)
             notes.append(QStringLiteral("%1's lines end in LF only").arg(file) + whole);
-        else if (side.lineEnds == LineEnds::SomeLfOnly)
+        else if (side->lineEnds == LineEnds::SomeLfOnly)
             notes.append(QStringLiteral("%1 has lines that end in LF only").arg(file) + whole);
-        if (side.noMarkers)
+    }
+    for (const auto &[side, file] : sides) {
+        if (side->noMarkers)
             notes.append(QStringLiteral("%1 has no EOB markers").arg(file) + whole);
-        if (side.blocksAfter > 0) {
-            const QString blocks = side.blocksAfter == 1
-                    ? QStringLiteral("1 block")
-                    : QStringLiteral("%1 blocks").arg(side.blocksAfter);
-            const QString where = reported > 0 ? QStringLiteral("after the last one reported")
-                                               : QStringLiteral("and none was reported");
-            notes.append(QStringLiteral("%1 has %2 %3").arg(file, blocks, where)
-                         + (tailsDiffer ? shows : QString()));
-        }
-    };
-    sideNotes(side1, QStringLiteral("File 1"));
-    sideNotes(side2, QStringLiteral("File 2"));
+    }
+    for (const auto &[side, file] : sides) {
+        if (side->blocksAfter == 0)
+            continue;
+        const QString blocks = side->blocksAfter == 1
+                ? QStringLiteral("1 block")
+                : QStringLiteral("%1 blocks").arg(side->blocksAfter);
+        const QString where = reported > 0 ? QStringLiteral("after the last one reported")
+                                           : QStringLiteral("and none was reported");
+        notes.append(QStringLiteral("%1 has %2 %3").arg(file, blocks, where)
+                     + (tailsDiffer ? shows : QString()));
+    }
     return notes.join(QStringLiteral(". "));
 }
