@@ -365,22 +365,24 @@ void Form1::compare()
     const QByteArrayView text2 = f2->utf8Text();
     QList<ByteRange> marks1;
     QList<ByteRange> marks2;
-    ws.CompareNC([&](qint32, QByteArrayView piece1, QByteArrayView piece2) {
-        if (piece1.data())
-            marks1.append(shownSpan(text1, piece1));
-        if (piece2.data())
-            marks2.append(shownSpan(text2, piece2));
-    });
+    ReportExtent extent;
+    ws.CompareNC(
+            [&](qint32, QByteArrayView piece1, QByteArrayView piece2) {
+                if (piece1.data())
+                    marks1.append(shownSpan(text1, piece1));
+                if (piece2.data())
+                    marks2.append(shownSpan(text2, piece2));
+            },
+            &extent);
     markDifferences(marks1, marks2);
-    showCompareCoverage();
+    showCompareCoverage(extent);
 }
 
 // The report stays as it is; how much of the files it covers is said beside it.
-void Form1::showCompareCoverage()
+void Form1::showCompareCoverage(const ReportExtent &extent)
 {
     const CompareCoverage coverage
-            = compareCoverage(f1->utf8Text(), f2->utf8Text(), std::min(ws.nLines1(), ws.nLines2()),
-                              CaseRule::forSystemLocale());
+            = compareCoverage(f1->utf8Text(), f2->utf8Text(), extent, CaseRule::forSystemLocale());
     const QString text = coverage.describe();
     setComparisonStatus(text,
                         text

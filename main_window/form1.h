@@ -107,7 +107,7 @@ private:
     void createPanes();
     void createStatusLine();
     void showFileStatus(Workspace::PaneId side);
-    void showCompareCoverage();
+    void showCompareCoverage(const ReportExtent &extent);
     void markDifferences(const QList<ByteRange> &marks1, const QList<ByteRange> &marks2);
     void differencesOutdated();
     void clearDifferences();

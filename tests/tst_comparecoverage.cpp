@@ -49,6 +49,15 @@ void TestCompareCoverage::saysWhatTheReportLeavesOut_data()
     QTest::newRow("file 1 the longer")
             << blocks(1, 5) << blocks(1, 4)
             << "Compare: 4 blocks reported. File 1 has 1 block after the last one reported" + shows;
+    QByteArray ragged; // its line ends fall at every offset, whatever stride a scan takes
+    for (int i = 1; i <= 40; ++i)
+        ragged += "X" + QByteArray(i % 7, '1') + " EOB\r\n";
+    QTest::newRow("CR LF at every offset") << ragged << ragged << "Compare: 40 blocks reported";
+    QTest::newRow("a bare LF at every offset")
+            << QByteArray(ragged).replace("\r\n", "\n") << ragged
+            << "Compare: 1 block reported. File 1's lines end in LF only" + shows
+                    + ". File 1 has 39 blocks after the last one reported" + shows
+                    + ". File 2 has 39 blocks after the last one reported" + shows;
     QTest::newRow("blank lines after the last block are no blocks") << blocks(1, 3)
                     + "\r\n  \r\n\r\n" << blocks(1, 3) << "Compare: 3 blocks reported";
     QTest::newRow("Unix line ends, one block changed")
@@ -109,10 +118,11 @@ void TestCompareCoverage::saysWhatTheReportLeavesOut()
     }
     QCOMPARE(ws.loadFile1(dir.filePath(QStringLiteral("1.nc"))).kind, LoadResult::Loaded);
     QCOMPARE(ws.loadFile2(dir.filePath(QStringLiteral("2.nc"))).kind, LoadResult::Loaded);
-    ws.CompareNC();
+    ReportExtent extent;
+    ws.CompareNC({}, &extent);
 
-    const CompareCoverage coverage = compareCoverage(
-            f1.text, f2.text, std::min(ws.nLines1(), ws.nLines2()), CaseRule::forSystemLocale());
+    const CompareCoverage coverage
+            = compareCoverage(f1.text, f2.text, extent, CaseRule::forSystemLocale());
     QCOMPARE(coverage.describe(), expected);
     QCOMPARE(coverage.reported, rr.text.count("\r\n"));
 }

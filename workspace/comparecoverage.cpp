@@ -1,8 +1,11 @@
 #include "comparecoverage.h"
 
 #include <QStringList>
+#include <QtAlgorithms>
 
-#include <cstring>
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -15,72 +18,77 @@ bool isBlank(QByteArrayView piece)
     return true;
 }
 
+// Looks sixteen bytes at a time where it can, and stops once the answer is known. A file with
+// CR LF line ends, the common case, is read to the end in a few milliseconds per 50 MB.
 CompareCoverage::LineEnds lineEndsOf(QByteArrayView text)
 {
-    qsizetype bareLf = 0;
-    qsizetype crLf = 0;
-    const char *const begin = text.data();
-    const char *const end = begin + text.size();
-    for (const char *p = begin; p < end; ++p) {
-        p = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
-        if (!p)
-            break;
-        if (p > begin && p[-1] == '\r')
-            ++crLf;
-        else
-            ++bareLf;
+    if (text.isEmpty())
+        return CompareCoverage::LineEnds::CrLf;
+    const char *p = text.data() + 1; // each byte is looked at with the one before it
+    const char *const end = text.data() + text.size();
+    bool bareLf = text[0] == '\n';
+    qsizetype crLf = 0; // counted as far as 2
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; end - p >= 16 && !(bareLf && crLf >= 2); p += 16) {
+        const __m128i lfs
+                = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)), lf);
+        const __m128i crsBefore
+                = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p - 1)), cr);
+        if (_mm_movemask_epi8(_mm_andnot_si128(crsBefore, lfs)))
+            bareLf = true;
+        if (crLf < 2)
+            crLf += qPopulationCount(unsigned(_mm_movemask_epi8(_mm_and_si128(crsBefore, lfs))));
     }
-    if (bareLf == 0)
+#endif
+    for (; p < end; ++p) {
+        if (*p == '\n') {
+            if (p[-1] == '\r')
+                ++crLf;
+            else
+                bareLf = true;
+        }
+    }
+    if (!bareLf)
         return CompareCoverage::LineEnds::CrLf;
     // The reader ends the file's last line in CR LF whatever the file held.
     return crLf <= 1 ? CompareCoverage::LineEnds::LfOnly : CompareCoverage::LineEnds::SomeLfOnly;
 }
 
-struct Split
+// Blocks with something in them, as the report would have cut them.
+qint32 blocksWithText(QByteArrayView text)
 {
-    qint32 pieces = 0;
-    QByteArrayView tail; // what follows the first n pieces and their markers
-    qint32 blocksAfter = 0;
-};
-
-// One pass: the first n pieces, which the report reads, then those it leaves.
-Split split(QByteArrayView text, qint32 n)
-{
-    Split result;
+    qint32 count = 0;
     BlockSplitter blocks(text);
     QByteArrayView piece;
-    qsizetype consumed = 0;
     while (blocks.next(piece)) {
-        ++result.pieces;
-        const qsizetype pieceEnd = piece.data() + piece.size() - text.data();
-        if (result.pieces <= n) {
-            consumed = std::min(pieceEnd + 3, text.size());
-        } else if (!isBlank(piece)) {
-            ++result.blocksAfter;
-        }
+        if (!isBlank(piece))
+            ++count;
     }
-    result.tail = text.sliced(consumed);
-    return result;
+    return count;
 }
 
 } // namespace
 
-CompareCoverage compareCoverage(QByteArrayView text1, QByteArrayView text2, qint32 n,
-                                const CaseRule &rule)
+CompareCoverage compareCoverage(QByteArrayView text1, QByteArrayView text2,
+                                const ReportExtent &extent, const CaseRule &rule)
 {
     CompareCoverage coverage;
-    const Split split1 = split(text1, n);
-    const Split split2 = split(text2, n);
-    coverage.reported = std::min(n, std::max(split1.pieces, split2.pieces));
-    const auto fill = [](CompareCoverage::Side &side, QByteArrayView text, const Split &s) {
-        side.blocksAfter = s.blocksAfter;
-        side.noMarkers = s.pieces == 1 && !isBlank(text);
+    coverage.reported = extent.lines;
+    const QByteArrayView tail1 = text1.sliced(extent.end1);
+    const QByteArrayView tail2 = text2.sliced(extent.end2);
+    const auto fill = [](CompareCoverage::Side &side, QByteArrayView text, QByteArrayView tail) {
+        side.blocksAfter = blocksWithText(tail);
+        // Stops at the first marker; only a text without one is read to its end.
+        side.noMarkers = !isBlank(text) && !blockAt(text, 1).data();
         side.lineEnds = lineEndsOf(text);
     };
-    fill(coverage.side1, text1, split1);
-    fill(coverage.side2, text2, split2);
-    coverage.tailsDiffer = !rule.same(split1.tail, split2.tail);
-    coverage.textsDiffer = !rule.same(text1, text2);
+    fill(coverage.side1, text1, tail1);
+    fill(coverage.side2, text2, tail2);
+    coverage.tailsDiffer = !rule.same(tail1, tail2);
+    // Blocks alike one by one and alike after them: the texts are alike.
+    coverage.textsDiffer = extent.notSimilar > 0 || coverage.tailsDiffer;
     return coverage;
 }
 

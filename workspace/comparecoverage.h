@@ -37,6 +37,6 @@ struct CompareCoverage
     QString describe() const;
 };
 
-// The coverage of compareReport(text1, text2, n, rule), cutting the texts as it does.
-CompareCoverage compareCoverage(QByteArrayView text1, QByteArrayView text2, qint32 n,
-                                const CaseRule &rule);
+// The coverage of a report that compareReport wrote on these texts and the extent it gave.
+CompareCoverage compareCoverage(QByteArrayView text1, QByteArrayView text2,
+                                const ReportExtent &extent, const CaseRule &rule);
