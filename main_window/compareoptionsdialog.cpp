@@ -124,8 +124,9 @@ CompareOptionsDialog::CompareOptionsDialog(QWidget *parent)
     for (const auto &[box, name] : boxes)
         layout->addWidget(box);
     layout->addSpacing(8);
-    layout->addWidget(new QLabel(QStringLiteral("&Tolerances by address:"), this));
-    static_cast<QLabel *>(layout->itemAt(layout->count() - 1)->widget())->setBuddy(tolerances);
+    auto *tableTitle = new QLabel(QStringLiteral("&Tolerances by address:"), this);
+    tableTitle->setBuddy(tolerances);
+    layout->addWidget(tableTitle);
     layout->addLayout(table);
     layout->addWidget(problemLabel);
     layout->addWidget(buttons);
