@@ -1,5 +1,6 @@
 #pragma once
 
+#include "compareoptionsdialog.h"
 #include "filesource.h"
 #include "form.h"
 #include "frmabout.h"
@@ -43,6 +44,15 @@ public:
     NcOptions compareOptions;
     // The status field that says which comparison the marks and the report belong to.
     void setComparisonStatus(const QString &text, const QString &toolTip = QString());
+
+    // Opens the "Compare Options" dialog without waiting on it; OK puts what it holds into
+    // compareOptions and remembers it for the next run.
+    void showCompareOptions();
+    CompareOptionsDialog *compareOptionsDialog() const { return optionsDialog; }
+
+    // Files named on the command line: the first into f1, the second into f2, loaded as a
+    // dropped file is once the window is up, so that a warning shows over it.
+    void openCommandLineFiles(const QStringList &paths);
 
     Pane *f1;
     Pane *f2;
@@ -115,6 +125,7 @@ private:
     void createPanes();
     void createStatusLine();
     void showFileStatus(Workspace::PaneId side);
+    void showCompareCoverage(const ReportExtent &extent);
     void markDifferences(QList<ByteRange> marks1, QList<ByteRange> marks2);
     void differencesOutdated();
     void clearDifferences();
@@ -134,4 +145,5 @@ private:
     SaveGuard guard;
     QPointer<frmHelp> help;
     QPointer<frmAbout> about;
+    QPointer<CompareOptionsDialog> optionsDialog;
 };

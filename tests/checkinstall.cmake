@@ -13,7 +13,7 @@ foreach(file bin/velkor share/applications/velkor.desktop share/mime/packages/ve
     endif()
 endforeach()
 file(READ "${prefix}/share/applications/velkor.desktop" entry)
-foreach(line "Exec=velkor" "Icon=velkor" "MimeType=text/x-nc-program;")
+foreach(line "Exec=velkor %F" "Icon=velkor" "MimeType=text/x-nc-program;")
     string(FIND "${entry}" "${line}" at)
     if(at EQUAL -1)
         message(FATAL_ERROR "velkor.desktop lacks ${line}")
