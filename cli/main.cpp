@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <future>
 
 namespace {
 
@@ -93,8 +94,11 @@ int main(int argc, char *argv[])
         complain(error);
         return kTrouble;
     }
+    // Both at once: most of a large file's reading is the system filling fresh memory.
+    std::future<ProgramFile> reading2
+            = std::async(std::launch::async, readProgramFile, arguments.file2);
     const ProgramFile program1 = readProgramFile(arguments.file1);
-    const ProgramFile program2 = readProgramFile(arguments.file2);
+    const ProgramFile program2 = reading2.get();
     bool readable = true;
     const std::pair<const QString *, const ProgramFile *> sides[]
             = {{&arguments.file1, &program1}, {&arguments.file2, &program2}};
