@@ -8,14 +8,6 @@ const QByteArray kRed = "\x1b[31m";
 const QByteArray kGreen = "\x1b[32m";
 const QByteArray kPlain = "\x1b[m";
 
-QByteArrayView blockText(QByteArrayView text, const QList<NcBlock> &blocks, qint32 block)
-{
-    if (block < 0 || block >= blocks.size())
-        return {};
-    const NcBlock &b = blocks[block];
-    return text.sliced(b.start, b.length);
-}
-
 QByteArrayView trimmed(QByteArrayView text)
 {
     qsizetype from = 0;
@@ -122,8 +114,8 @@ void appendDifferenceLine(QByteArray &out, const NcComparison &c, const NcDiffer
     appendLine(out, c.line1(d));
     out.append(" / ");
     appendLine(out, c.line2(d));
-    const QByteArrayView text1 = blockText(c.text1, c.blocks1, d.block1);
-    const QByteArrayView text2 = blockText(c.text2, c.blocks2, d.block2);
+    const QByteArrayView text1 = NcReport::blockText(c.text1, c.blocks1, d.block1);
+    const QByteArrayView text2 = NcReport::blockText(c.text2, c.blocks2, d.block2);
     switch (d.kind) {
     case NcDifference::OnlyIn1:
         out.append(": only in file 1: ");
@@ -160,219 +152,17 @@ void appendDifferenceLine(QByteArray &out, const NcComparison &c, const NcDiffer
     }
 }
 
-// JSON written byte by byte: a million differences would be far too slow and large as a
-// QJsonDocument.
-class JsonWriter
-{
-public:
-    explicit JsonWriter(QByteArray &out) : out(out) { }
-
-    void string(QByteArrayView text)
-    {
-        static const char hex[] = "0123456789abcdef";
-        out.append('"');
-        const char *p = text.data();
-        qsizetype from = 0;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const unsigned char c = (unsigned char)p[i];
-            if (c >= 0x20 && c != '"' && c != '\\')
-                continue;
-            out.append(p + from, i - from);
-            from = i + 1;
-            switch (c) {
-            case '"':
-                out.append("\\\"");
-                break;
-            case '\\':
-                out.append("\\\\");
-                break;
-            case '\n':
-                out.append("\\n");
-                break;
-            case '\r':
-                out.append("\\r");
-                break;
-            case '\t':
-                out.append("\\t");
-                break;
-            default:
-                out.append("\\u00");
-                out.append(hex[c >> 4]);
-                out.append(hex[c & 15]);
-            }
-        }
-        out.append(p + from, text.size() - from);
-        out.append('"');
-    }
-    void string(const QString &text) { string(QByteArrayView(text.toUtf8())); }
-    void null() { out.append("null"); }
-    void boolean(bool value) { out.append(value ? "true" : "false"); }
-    void integer(qint64 value) { appendNumber(out, value); }
-    void real(double value)
-    {
-        if (std::isfinite(value))
-            out.append(NcReport::number(value));
-        else
-            null();
-    }
-    void lineOrNull(qint32 line)
-    {
-        if (line > 0)
-            integer(line);
-        else
-            null();
-    }
-    void key(const char *name)
-    {
-        out.append('"');
-        out.append(name);
-        out.append("\": ");
-    }
-    void raw(const char *text) { out.append(text); }
-
-private:
-    QByteArray &out;
-};
-
-void writeLargest(JsonWriter &json, const QList<NcLargest> &largest)
-{
-    json.raw("[");
-    bool first = true;
-    for (const NcLargest &l : largest) {
-        json.raw(first ? "{" : ", {");
-        first = false;
-        json.key("address");
-        json.string(QByteArrayView(l.address));
-        json.raw(", ");
-        json.key("difference");
-        json.real(l.difference);
-        json.raw(", ");
-        json.key("line1");
-        json.lineOrNull(l.line1);
-        json.raw(", ");
-        json.key("line2");
-        json.lineOrNull(l.line2);
-        json.raw("}");
-    }
-    json.raw("]");
-}
-
-void writeOptions(JsonWriter &json, const NcOptions &o)
-{
-    const std::pair<const char *, bool> flags[] = {
-            {"ignore_case", o.ignoreCase},
-            {"ignore_spaces", o.ignoreSpaces},
-            {"ignore_block_numbers", o.ignoreBlockNumbers},
-            {"ignore_comments", o.ignoreComments},
-            {"numbers_by_value", o.numbersByValue},
-            {"ignore_word_order", o.ignoreWordOrder},
-    };
-    json.raw("{");
-    for (const auto &[name, value] : flags) {
-        json.key(name);
-        json.boolean(value);
-        json.raw(", ");
-    }
-    json.key("tolerances");
-    json.raw("{");
-    bool first = true;
-    for (const NcOptions::Tolerance &t : o.tolerances) {
-        if (!first)
-            json.raw(", ");
-        first = false;
-        json.string(QByteArrayView(t.address));
-        json.raw(": ");
-        json.real(t.tolerance);
-    }
-    json.raw("}}");
-}
-
-void writeSummary(JsonWriter &json, const NcComparison &c)
-{
-    const NcSummary &s = c.summary;
-    const std::pair<const char *, qint64> counts[] = {
-            {"differences", s.total()},
-            {"changed", s.changed},
-            {"only_in_1", s.onlyIn1},
-            {"only_in_2", s.onlyIn2},
-            {"within_tolerance", s.withinTolerance},
-            {"hunks", s.hunks},
-    };
-    json.raw("{");
-    for (const auto &[name, value] : counts) {
-        json.key(name);
-        json.integer(value);
-        json.raw(", ");
-    }
-    json.key("options");
-    writeOptions(json, c.options);
-    json.raw(", ");
-    json.key("largest");
-    writeLargest(json, s.largest);
-    json.raw(", ");
-    json.key("largest_within_tolerance");
-    writeLargest(json, s.largestWithinTolerance);
-    json.raw("}");
-}
-
-void writeValue(JsonWriter &json, bool present, QByteArrayView value)
-{
-    if (present)
-        json.string(value);
-    else
-        json.null();
-}
-
-void writeDifference(JsonWriter &json, const NcComparison &c, const NcDifference &d)
-{
-    static const char *const kinds[] = {"changed", "only_in_1", "only_in_2"};
-    json.raw("{");
-    json.key("kind");
-    json.string(QByteArrayView(kinds[d.kind]));
-    json.raw(", ");
-    json.key("line1");
-    json.lineOrNull(c.line1(d));
-    json.raw(", ");
-    json.key("line2");
-    json.lineOrNull(c.line2(d));
-    json.raw(", ");
-    json.key("hunk");
-    json.integer(d.hunk);
-    json.raw(", ");
-    json.key("text1");
-    writeValue(json, d.block1 >= 0, blockText(c.text1, c.blocks1, d.block1));
-    json.raw(", ");
-    json.key("text2");
-    writeValue(json, d.block2 >= 0, blockText(c.text2, c.blocks2, d.block2));
-    json.raw(", ");
-    json.key("words");
-    json.raw("[");
-    bool first = true;
-    for (const NcWordDifference &w : d.words) {
-        json.raw(first ? "{" : ", {");
-        first = false;
-        json.key("address");
-        json.string(QByteArrayView(w.address));
-        json.raw(", ");
-        json.key("value1");
-        writeValue(json, w.in1, w.value1);
-        json.raw(", ");
-        json.key("value2");
-        writeValue(json, w.in2, w.value2);
-        json.raw(", ");
-        json.key("difference");
-        if (w.difference)
-            json.real(*w.difference);
-        else
-            json.null();
-        json.raw("}");
-    }
-    json.raw("]}");
-}
-
 } // namespace
 
 namespace NcReport {
+
+QByteArrayView blockText(QByteArrayView text, const QList<NcBlock> &blocks, qint32 block)
+{
+    if (block < 0 || block >= blocks.size())
+        return {};
+    const NcBlock &b = blocks[block];
+    return text.sliced(b.start, b.length);
+}
 
 QByteArray number(double value)
 {
@@ -447,40 +237,6 @@ QByteArray text(const NcComparison &comparison, QByteArrayView lineEnd, bool col
         appendDifferenceLine(out, comparison, d, colour);
         out.append(lineEnd);
     }
-    return out;
-}
-
-QByteArray json(const NcComparison &comparison, const QString &file1, const QString &file2)
-{
-    QByteArray out;
-    out.reserve(512 + comparison.differences.size() * 160);
-    JsonWriter json(out);
-    json.raw("{\n  ");
-    json.key("schema");
-    json.integer(1);
-    json.raw(",\n  ");
-    json.key("file1");
-    json.string(file1);
-    json.raw(",\n  ");
-    json.key("file2");
-    json.string(file2);
-    json.raw(",\n  ");
-    json.key("summary");
-    writeSummary(json, comparison);
-    json.raw(",\n  ");
-    json.key("differences");
-    if (comparison.differences.isEmpty()) {
-        json.raw("[]\n}\n");
-        return out;
-    }
-    json.raw("[\n");
-    bool first = true;
-    for (const NcDifference &d : comparison.differences) {
-        json.raw(first ? "    " : ",\n    ");
-        first = false;
-        writeDifference(json, comparison, d);
-    }
-    json.raw("\n  ]\n}\n");
     return out;
 }
 
