@@ -1,1 +1,302 @@
 #include "ncalign.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// Unique elements anchor the alignment; inside the gaps between anchors, uniqueness is counted
+// again, this many times at the most.
+constexpr int kMaxAnchorDepth = 6;
+// The edit distance searched exactly in a range before the search settles for the furthest
+// point it has reached and goes on from there; later rounds search less, so that two unrelated
+// programs cost time in proportion to their length, not its square.
+constexpr qint32 kFirstBudget = 1024;
+constexpr qint32 kLaterBudget = 64;
+constexpr qint64 kWorkBetweenChecks = qint64(1) << 18;
+
+class Aligner
+{
+public:
+    explicit Aligner(const NcAlignInput &in)
+        : in(in),
+          count1(in.exactClasses, 0),
+          count2(in.exactClasses, 0),
+          position2(in.exactClasses, 0),
+          candidates1(in.candidateClasses, 0),
+          candidates2(in.candidateClasses, 0)
+    { }
+
+    void run()
+    {
+        matches.reserve(std::min(in.size1, in.size2));
+        align(0, in.size1, 0, in.size2, 0);
+    }
+
+    QList<NcMatch> matches;
+    bool stopped = false;
+
+private:
+    bool same(qint32 i, qint32 j) const
+    {
+        if (in.exact1[i] == in.exact2[j])
+            return true;
+        return in.same && in.candidate1[i] == in.candidate2[j] && in.same(i, j);
+    }
+
+    bool stop(qint64 work)
+    {
+        sinceCheck += work;
+        if (sinceCheck >= kWorkBetweenChecks) {
+            sinceCheck = 0;
+            if (in.keepGoing && !in.keepGoing())
+                stopped = true;
+        }
+        return stopped;
+    }
+
+    void align(qint32 a0, qint32 a1, qint32 b0, qint32 b1, int depth);
+    bool anchored(qint32 a0, qint32 a1, qint32 b0, qint32 b1, int depth);
+    void search(qint32 a0, qint32 a1, qint32 b0, qint32 b1);
+    qint32 shortestPath(const std::vector<qint32> &a, const std::vector<qint32> &b, qint32 x0,
+                        qint32 y0, qint32 budget, qint32 &endX, qint32 &endY);
+
+    const NcAlignInput &in;
+    std::vector<qint32> count1;
+    std::vector<qint32> count2;
+    std::vector<qint32> position2;
+    std::vector<qint32> candidates1;
+    std::vector<qint32> candidates2;
+    std::vector<qint32> trace;
+    std::vector<NcMatch> path;
+    qint64 sinceCheck = 0;
+};
+
+void Aligner::align(qint32 a0, qint32 a1, qint32 b0, qint32 b1, int depth)
+{
+    if (stop(a1 - a0 + b1 - b0))
+        return;
+    while (a0 < a1 && b0 < b1 && same(a0, b0))
+        matches.append({a0++, b0++});
+    qint32 tail = 0;
+    while (a0 < a1 - tail && b0 < b1 - tail && same(a1 - 1 - tail, b1 - 1 - tail))
+        ++tail;
+    a1 -= tail;
+    b1 -= tail;
+    if (a0 < a1 && b0 < b1) {
+        if (depth >= kMaxAnchorDepth || !anchored(a0, a1, b0, b1, depth))
+            search(a0, a1, b0, b1);
+    }
+    for (qint32 k = 0; k < tail; ++k)
+        matches.append({a1 + k, b1 + k});
+}
+
+// Elements that occur once on each side are taken as matched, as many of them as keep their
+// order on both sides (the longest increasing run), and the gaps between them aligned the same
+// way.
+bool Aligner::anchored(qint32 a0, qint32 a1, qint32 b0, qint32 b1, int depth)
+{
+    for (qint32 i = a0; i < a1; ++i)
+        ++count1[in.exact1[i]];
+    for (qint32 j = b0; j < b1; ++j) {
+        ++count2[in.exact2[j]];
+        position2[in.exact2[j]] = j;
+    }
+    std::vector<NcMatch> anchors;
+    for (qint32 i = a0; i < a1; ++i) {
+        const quint32 c = in.exact1[i];
+        if (count1[c] == 1 && count2[c] == 1)
+            anchors.push_back({i, position2[c]});
+    }
+    for (qint32 i = a0; i < a1; ++i)
+        count1[in.exact1[i]] = 0;
+    for (qint32 j = b0; j < b1; ++j)
+        count2[in.exact2[j]] = 0;
+    if (anchors.empty())
+        return false;
+
+    // Longest run increasing in j, by patience sorting.
+    std::vector<qint32> tops; // index into anchors of the smallest end of each run length
+    std::vector<qint32> previous(anchors.size(), -1);
+    for (qint32 k = 0; k < qint32(anchors.size()); ++k) {
+        const auto at = std::lower_bound(tops.begin(), tops.end(), anchors[k].j,
+                                         [&](qint32 top, qint32 j) { return anchors[top].j < j; });
+        if (at != tops.begin())
+            previous[k] = *(at - 1);
+        if (at == tops.end())
+            tops.push_back(k);
+        else
+            *at = k;
+    }
+    std::vector<NcMatch> chain;
+    for (qint32 k = tops.back(); k >= 0; k = previous[k])
+        chain.push_back(anchors[k]);
+    std::reverse(chain.begin(), chain.end());
+    anchors.clear();
+    anchors.shrink_to_fit();
+
+    qint32 i = a0;
+    qint32 j = b0;
+    for (const NcMatch &anchor : chain) {
+        align(i, anchor.i, j, anchor.j, depth + 1);
+        if (stopped)
+            return true;
+        matches.append(anchor);
+        i = anchor.i + 1;
+        j = anchor.j + 1;
+    }
+    align(i, a1, j, b1, depth + 1);
+    return true;
+}
+
+// The shortest edit path over the elements that can match something on the other side; the
+// others are left unmatched at once.
+void Aligner::search(qint32 a0, qint32 a1, qint32 b0, qint32 b1)
+{
+    for (qint32 i = a0; i < a1; ++i)
+        ++candidates1[in.candidate1[i]];
+    for (qint32 j = b0; j < b1; ++j)
+        ++candidates2[in.candidate2[j]];
+    std::vector<qint32> a;
+    std::vector<qint32> b;
+    for (qint32 i = a0; i < a1; ++i) {
+        if (candidates2[in.candidate1[i]])
+            a.push_back(i);
+    }
+    for (qint32 j = b0; j < b1; ++j) {
+        if (candidates1[in.candidate2[j]])
+            b.push_back(j);
+    }
+    for (qint32 i = a0; i < a1; ++i)
+        candidates1[in.candidate1[i]] = 0;
+    for (qint32 j = b0; j < b1; ++j)
+        candidates2[in.candidate2[j]] = 0;
+
+    qint32 x = 0;
+    qint32 y = 0;
+    qint32 budget = kFirstBudget;
+    while (x < qint32(a.size()) && y < qint32(b.size()) && !stopped) {
+        qint32 endX = 0;
+        qint32 endY = 0;
+        shortestPath(a, b, x, y, budget, endX, endY);
+        for (const NcMatch &m : path)
+            matches.append({a[m.i], b[m.j]});
+        x = endX;
+        y = endY;
+        budget = kLaterBudget;
+    }
+}
+
+// Myers' greedy search from (x0, y0) for at most `budget` edits. Leaves the matches of the path
+// found in `path` and where it ended in endX, endY: the far corner when the budget sufficed,
+// else the point furthest along.
+qint32 Aligner::shortestPath(const std::vector<qint32> &a, const std::vector<qint32> &b, qint32 x0,
+                             qint32 y0, qint32 budget, qint32 &endX, qint32 &endY)
+{
+    const qint32 n = qint32(a.size()) - x0;
+    const qint32 m = qint32(b.size()) - y0;
+    const qint32 maxD = std::min<qint64>(budget, qint64(n) + m);
+    // v[k + offset]: the furthest x on diagonal k = x - y, or -1 where none is reachable.
+    const qint32 offset = maxD + 1;
+    std::vector<qint32> v(2 * size_t(maxD) + 3, -1);
+    trace.clear();
+    auto snake = [&](qint32 x, qint32 y) {
+        qint32 steps = 0;
+        while (x < n && y < m && same(a[x0 + x], b[y0 + y])) {
+            ++x;
+            ++y;
+            ++steps;
+        }
+        return steps;
+    };
+    // Where diagonal k is entered at step d, from the furthest points of step d - 1 (prev).
+    auto enter = [&](const qint32 *prev, qint32 d, qint32 k, bool &down) {
+        qint32 fromAbove = -1; // a move down from diagonal k + 1
+        qint32 fromLeft = -1; // a move right from diagonal k - 1
+        if (k + 1 <= d - 1 && prev[k + 1] >= 0 && prev[k + 1] - (k + 1) < m)
+            fromAbove = prev[k + 1];
+        if (k - 1 >= -(d - 1) && prev[k - 1] >= 0 && prev[k - 1] < n)
+            fromLeft = prev[k - 1] + 1;
+        down = fromAbove >= fromLeft;
+        return std::max(fromAbove, fromLeft);
+    };
+    qint32 endD = -1;
+    qint32 endK = 0;
+    qint64 work = 0;
+    for (qint32 d = 0; d <= maxD && endD < 0; ++d) {
+        for (qint32 k = -d; k <= d; k += 2) {
+            qint32 x = 0;
+            if (d > 0) {
+                bool down = false;
+                x = enter(v.data() + offset, d, k, down);
+                if (x < 0) {
+                    v[k + offset] = -1;
+                    continue;
+                }
+            }
+            const qint32 steps = snake(x, x - k);
+            work += steps + 1;
+            x += steps;
+            v[k + offset] = x;
+            if (x == n && x - k == m) {
+                endD = d;
+                endK = k;
+                break;
+            }
+        }
+        // Only the entries of this step are kept: the diagonals -d..d.
+        trace.insert(trace.end(), v.begin() + offset - d, v.begin() + offset + d + 1);
+        if (stop(work))
+            break;
+        work = 0;
+    }
+    if (stopped) {
+        path.clear();
+        endX = qint32(a.size());
+        endY = qint32(b.size());
+        return 0;
+    }
+    if (endD < 0) {
+        // Settle for the point furthest along at the last step searched.
+        endD = maxD;
+        qint32 best = -1;
+        for (qint32 k = -maxD; k <= maxD; k += 2) {
+            const qint32 x = v[k + offset];
+            if (x >= 0 && 2 * x - k > best) {
+                best = 2 * x - k;
+                endK = k;
+            }
+        }
+    }
+    const auto row = [&](qint32 d) { return trace.data() + qint64(d) * d + d; }; // k = 0 of step d
+    qint32 k = endK;
+    qint32 x = row(endD)[k];
+    endX = x0 + x;
+    endY = y0 + x - k;
+    path.clear();
+    for (qint32 d = endD; d > 0; --d) {
+        bool down = false;
+        const qint32 entered = enter(row(d - 1), d, k, down);
+        for (qint32 t = x; t > entered; --t)
+            path.push_back({x0 + t - 1, y0 + t - 1 - k});
+        k = down ? k + 1 : k - 1;
+        x = row(d - 1)[k];
+    }
+    for (qint32 t = x; t > 0; --t)
+        path.push_back({x0 + t - 1, y0 + t - 1 - k});
+    std::reverse(path.begin(), path.end());
+    return endD;
+}
+
+} // namespace
+
+QList<NcMatch> ncAlign(const NcAlignInput &input, bool *stopped)
+{
+    Aligner aligner(input);
+    aligner.run();
+    if (stopped)
+        *stopped = aligner.stopped;
+    if (aligner.stopped)
+        return {};
+    return std::move(aligner.matches);
+}

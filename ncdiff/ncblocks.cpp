@@ -1,5 +1,14 @@
 #include "ncblocks.h"
 
+#include <QtAlgorithms>
+
+#include <algorithm>
+#include <limits>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 bool isMarkerAt(const char *p, const char *end)
@@ -16,17 +25,34 @@ bool onlyBlanks(const char *p, const char *end)
     return true;
 }
 
-// The bytes that may end a block: line ends and the first letter of a marker.
-struct StopTable
+bool isStop(unsigned char c)
 {
-    bool stop[256] = {};
-    constexpr StopTable()
-    {
-        stop[(unsigned char)'\r'] = stop[(unsigned char)'\n'] = true;
-        stop[(unsigned char)'e'] = stop[(unsigned char)'E'] = true;
+    return c == '\r' || c == '\n' || (c | 0x20) == 'e';
+}
+
+// The next byte at or after p that may end a block: a line end or the first letter of a
+// marker. Looks at sixteen bytes at a time where it can.
+const char *nextStop(const char *p, const char *end)
+{
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i e = _mm_set1_epi8('e');
+    const __m128i caseBit = _mm_set1_epi8(0x20);
+    while (end - p >= 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i found
+                = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)),
+                               _mm_cmpeq_epi8(_mm_or_si128(chunk, caseBit), e));
+        if (const int mask = _mm_movemask_epi8(found))
+            return p + qCountTrailingZeroBits(unsigned(mask));
+        p += 16;
     }
-};
-constexpr StopTable kStops;
+#endif
+    while (p < end && !isStop((unsigned char)*p))
+        ++p;
+    return p;
+}
 
 } // namespace
 
@@ -41,15 +67,16 @@ QList<NcBlock> ncBlocks(QByteArrayView text)
     qint32 line = 1;
     qint32 blockLine = 1;
     auto close = [&](const char *blockEnd) {
-        if (!onlyBlanks(blockStart, blockEnd))
-            blocks.append({blockStart - begin, blockEnd - blockStart, blockLine});
+        if (onlyBlanks(blockStart, blockEnd))
+            return;
+        // A block longer than a length can say goes in as several.
+        constexpr qsizetype longest = std::numeric_limits<qint32>::max();
+        for (const char *from = blockStart; from < blockEnd; from += longest)
+            blocks.append({from - begin, qint32(std::min<qsizetype>(blockEnd - from, longest)),
+                           blockLine});
     };
-    while (p < end) {
+    while ((p = nextStop(p, end)) < end) {
         const unsigned char c = (unsigned char)*p;
-        if (!kStops.stop[c]) {
-            ++p;
-            continue;
-        }
         if (c == '\r' || c == '\n') {
             close(p);
             p += (c == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;

@@ -8,7 +8,7 @@
 struct NcBlock
 {
     qsizetype start = 0; // byte offset in the text; the block's bytes exclude what ends it
-    qsizetype length = 0;
+    qint32 length = 0;
     qint32 line = 0; // 1-based line where it starts, CR LF, CR and LF each ending a line
 };
 

@@ -1,11 +1,833 @@
 #include "ncdiff.h"
 
+#include "ncalign.h"
+#include "nccanonical.h"
+#include "textencoding.h"
+
+#include <QHash>
+#include <QMap>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+QByteArrayView NcComparison::blockText1(qint32 block) const
+{
+    return text1.sliced(blocks1[block].start, blocks1[block].length);
+}
+
+QByteArrayView NcComparison::blockText2(qint32 block) const
+{
+    return text2.sliced(blocks2[block].start, blocks2[block].length);
+}
+
+namespace {
+
+constexpr qint32 kBlocksBetweenChecks = 1 << 16;
+constexpr qint64 kLargestPairingTable = 4096; // blocks1 x blocks2 paired by likeness
+constexpr qint64 kLargestWordTable = 1 << 16;
+constexpr double kAlike = 0.5;
+
+QByteArrayView trimmedBlanks(QByteArrayView text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && NcChar::isBlank(text[start]))
+        ++start;
+    while (end > start && NcChar::isBlank(text[end - 1]))
+        --end;
+    return text.sliced(start, end - start);
+}
+
+// The hash of an ASCII text in lower case, eight bytes at a time; false for any other text.
+bool plainHash(QByteArrayView text, quint64 &hash)
+{
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    constexpr quint64 high = ones * 0x80;
+    auto lower = [](quint64 word) {
+        const quint64 atLeastA = word + ones * (0x80 - 'A');
+        const quint64 aboveZ = word + ones * (0x80 - 'Z' - 1);
+        return word | (((atLeastA & ~aboveZ) & high) >> 2);
+    };
+    const char *p = text.data();
+    qsizetype n = text.size();
+    NcHasher hasher(n);
+    while (n >= 8) {
+        quint64 word;
+        std::memcpy(&word, p, 8);
+        if (word & high)
+            return false;
+        hasher.add(lower(word));
+        p += 8;
+        n -= 8;
+    }
+    if (n > 0) {
+        quint64 word = 0;
+        std::memcpy(&word, p, size_t(n));
+        if (word & high)
+            return false;
+        hasher.add(lower(word));
+    }
+    hash = hasher.result();
+    return true;
+}
+
+// An address as a shared string: the single letters are made once.
+QByteArray addressOf(QByteArrayView key)
+{
+    static const QList<QByteArray> letters = [] {
+        QList<QByteArray> made;
+        for (char c = 'A'; c <= 'Z'; ++c)
+            made.append(QByteArray(1, c));
+        return made;
+    }();
+    if (key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z')
+        return letters[key[0] - 'A'];
+    return key.toByteArray();
+}
+
+// Whether two texts are the same but for the case of ASCII letters; ascii tells whether both
+// are ASCII, without which the answer means nothing.
+bool sameAsciiIgnoringCase(QByteArrayView a, QByteArrayView b, bool &ascii)
+{
+    ascii = TextCodec::isAscii(a) && TextCodec::isAscii(b);
+    if (!ascii || a.size() != b.size())
+        return false;
+    for (qsizetype k = 0; k < a.size(); ++k) {
+        const char x = a[k];
+        const char y = b[k];
+        if (x != y && !((x ^ y) == 0x20 && NcChar::isLetter(x)))
+            return false;
+    }
+    return true;
+}
+
+// Dense class numbers for hashes, shared by both programs.
+class ClassTable
+{
+public:
+    explicit ClassTable(qsizetype expected)
+    {
+        qsizetype capacity = 1024;
+        while (capacity < expected + expected / 2)
+            capacity *= 2;
+        places.assign(size_t(capacity), {0, kEmpty});
+    }
+
+    // The classes of many hashes; the places of those a little ahead are fetched early, as a
+    // table this large misses the processor's caches on nearly every look-up.
+    void classify(const std::vector<quint64> &hashes, std::vector<quint32> &classes)
+    {
+        constexpr size_t ahead = 16;
+        classes.resize(hashes.size());
+        const size_t mask = places.size() - 1;
+        for (size_t k = 0; k < hashes.size(); ++k) {
+            if (k + ahead < hashes.size())
+                prefetch(&places[size_t(hashes[k + ahead]) & mask]);
+            classes[k] = classOf(hashes[k]);
+        }
+    }
+
+    quint32 count() const { return used; }
+
+private:
+    static constexpr quint32 kEmpty = 0xFFFFFFFFu;
+    struct Place
+    {
+        quint64 hash;
+        quint32 id;
+    };
+
+    static void prefetch(const void *p)
+    {
+#if defined(__GNUC__) || defined(__clang__)
+        __builtin_prefetch(p);
+#else
+        Q_UNUSED(p);
+#endif
+    }
+
+    quint32 classOf(quint64 hash)
+    {
+        const size_t mask = places.size() - 1;
+        size_t at = size_t(hash) & mask;
+        while (places[at].id != kEmpty) {
+            if (places[at].hash == hash)
+                return places[at].id;
+            at = (at + 1) & mask;
+        }
+        places[at] = {hash, used};
+        if (++used * 3 > places.size() * 2)
+            grow();
+        return used - 1;
+    }
+
+    void grow()
+    {
+        std::vector<Place> old(places.size() * 2, {0, kEmpty});
+        old.swap(places);
+        const size_t mask = places.size() - 1;
+        for (const Place &place : old) {
+            if (place.id == kEmpty)
+                continue;
+            size_t at = size_t(place.hash) & mask;
+            while (places[at].id != kEmpty)
+                at = (at + 1) & mask;
+            places[at] = place;
+        }
+    }
+
+    std::vector<Place> places;
+    quint32 used = 0;
+};
+
+struct Side
+{
+    QByteArrayView text;
+    QList<NcBlock> blocks;
+    std::vector<quint64> exactHash;
+    std::vector<quint64> shapeHash;
+    std::vector<quint32> exact;
+    std::vector<quint32> shape;
+    std::vector<NcValue> values;
+    std::vector<quint32> valueStart; // per block, and one past the last
+
+    QByteArrayView block(qint32 i) const { return text.sliced(blocks[i].start, blocks[i].length); }
+};
+
+// Cuts one program into blocks and hashes each block's forms. Stops early, returning false,
+// when stop becomes true.
+bool analyse(Side &side, const NcOptions &options, const std::atomic<bool> &stop,
+             const std::function<bool(qint32 done)> &onProgress)
+{
+    side.blocks = ncBlocks(side.text);
+    NcCanonical canonical(options);
+    const qint32 n = qint32(side.blocks.size());
+    side.exactHash.resize(size_t(n));
+    if (canonical.hasTolerances())
+        side.shapeHash.resize(size_t(n));
+    qint32 kept = 0;
+    for (qint32 i = 0; i < n; ++i) {
+        if ((i & (kBlocksBetweenChecks - 1)) == 0
+            && (stop.load(std::memory_order_relaxed) || (onProgress && !onProgress(i))))
+            return false;
+        const QByteArrayView block = side.block(i);
+        side.blocks[kept] = side.blocks[i];
+        if (canonical.plain() && plainHash(trimmedBlanks(block), side.exactHash[size_t(kept)])) {
+            ++kept;
+            continue;
+        }
+        canonical.build(block);
+        // A block of nothing but what the options ignore (a comment, a block number) is no
+        // block at all, as a blank one is not.
+        if (canonical.exact().isEmpty())
+            continue;
+        side.exactHash[size_t(kept)] = ncHash(canonical.exact());
+        if (canonical.hasTolerances()) {
+            side.shapeHash[size_t(kept)] = ncHash(canonical.shape());
+            side.valueStart.push_back(quint32(side.values.size()));
+            side.values.insert(side.values.end(), canonical.values().begin(),
+                               canonical.values().end());
+        }
+        ++kept;
+    }
+    side.blocks.resize(kept);
+    side.exactHash.resize(size_t(kept));
+    if (canonical.hasTolerances()) {
+        side.shapeHash.resize(size_t(kept));
+        side.valueStart.push_back(quint32(side.values.size()));
+    }
+    return true;
+}
+
+using Largest = QMap<QByteArray, NcLargest>;
+
+void noteLargest(Largest &map, const QByteArray &address, double difference, qint32 line1,
+                 qint32 line2)
+{
+    auto at = map.find(address);
+    if (at == map.end() || difference > at->difference)
+        map.insert(address, {address, difference, line1, line2});
+}
+
+void mergeLargest(Largest &into, const Largest &from)
+{
+    for (const NcLargest &l : from)
+        noteLargest(into, l.address, l.difference, l.line1, l.line2);
+}
+
+// Says which words of changed blocks differ. One serves each thread.
+class Explainer
+{
+public:
+    Explainer(const NcOptions &options, const Side &side1, const Side &side2)
+        : options(options), side1(side1), side2(side2), canonical(options)
+    { }
+
+    void explain(NcDifference &difference);
+
+    Largest largest;
+    Largest largestWithin;
+
+private:
+    bool sameWordsReordered() const;
+
+    const NcOptions &options;
+    const Side &side1;
+    const Side &side2;
+    NcCanonical canonical;
+    std::vector<NcCanonical::Item> items1;
+    std::vector<NcCanonical::Item> items2;
+    std::string arena1;
+    std::string arena2;
+    std::vector<std::pair<qint32, qint32>> steps;
+    std::vector<qint32> wordTable;
+};
+
+class Comparer
+{
+public:
+    Comparer(const NcOptions &options, NcComparison &result)
+        : options(options), result(result), canonical(options)
+    { }
+
+    bool run(QByteArrayView text1, QByteArrayView text2, const NcProgress &progress);
+
+private:
+    bool sameWithinTolerance(qint32 i, qint32 j) const;
+    bool verified(qint32 i, qint32 j);
+    void pairHunk(qint32 a0, qint32 a1, qint32 b0, qint32 b1);
+    void pairAlike(qint32 a0, qint32 a1, qint32 b0, qint32 b1);
+    double likeness(qint32 i, qint32 j);
+    const std::vector<quint64> &signature(int side, qint32 block);
+    void onlyIn1(qint32 i, qint32 after2);
+    void onlyIn2(qint32 j, qint32 after1);
+    void changed(qint32 i, qint32 j);
+    void explainAll();
+
+    const NcOptions &options;
+    NcComparison &result;
+    NcCanonical canonical;
+    Side side1;
+    Side side2;
+    qint32 hunk = 0;
+    Largest largest;
+    Largest largestWithin;
+    QHash<qint64, std::vector<quint64>> signatures; // side * 2^32 + block
+    std::vector<NcCanonical::Item> items1;
+    std::string arena1;
+};
+
+bool Comparer::sameWithinTolerance(qint32 i, qint32 j) const
+{
+    const quint32 s1 = side1.valueStart[size_t(i)];
+    const quint32 e1 = side1.valueStart[size_t(i) + 1];
+    const quint32 s2 = side2.valueStart[size_t(j)];
+    const quint32 e2 = side2.valueStart[size_t(j) + 1];
+    if (e1 - s1 != e2 - s2)
+        return false;
+    for (quint32 k = 0; k < e1 - s1; ++k) {
+        const NcValue &v1 = side1.values[s1 + k];
+        const NcValue &v2 = side2.values[s2 + k];
+        if (v1.tolerance != v2.tolerance
+            || !ncWithinTolerance(v1.value, v2.value, options.tolerances[v1.tolerance].tolerance))
+            return false;
+    }
+    return true;
+}
+
+// Hashes can collide, so a matched pair is checked on the forms themselves.
+bool Comparer::verified(qint32 i, qint32 j)
+{
+    const QByteArrayView b1 = side1.block(i);
+    const QByteArrayView b2 = side2.block(j);
+    if (b1 == b2)
+        return true;
+    if (canonical.plain()) {
+        bool ascii = false;
+        const bool same = sameAsciiIgnoringCase(trimmedBlanks(b1), trimmedBlanks(b2), ascii);
+        if (ascii)
+            return same;
+    }
+    canonical.build(b1);
+    const QByteArray exact1 = canonical.exact().toByteArray();
+    const QByteArray shape1 = canonical.shape().toByteArray();
+    canonical.build(b2);
+    if (side1.exact[size_t(i)] == side2.exact[size_t(j)])
+        return exact1 == canonical.exact();
+    return shape1 == canonical.shape();
+}
+
+bool Comparer::run(QByteArrayView text1, QByteArrayView text2, const NcProgress &progress)
+{
+    side1.text = text1;
+    side2.text = text2;
+    std::atomic<bool> stop = false;
+    const qint64 expected = std::max<qint64>(1, (text1.size() + text2.size()) / 40);
+    // The two programs are read side by side, the second on a thread of its own.
+    bool done2 = false;
+    std::thread second([&] { done2 = analyse(side2, options, stop, {}); });
+    const bool done1 = analyse(side1, options, stop, [&](qint32 done) {
+        return !progress || progress(int(std::min<qint64>(400, 800 * done / expected)));
+    });
+    if (!done1)
+        stop = true;
+    second.join();
+    if (!done1 || !done2)
+        return false;
+    if (progress && !progress(450))
+        return false;
+
+    const qint32 n1 = qint32(side1.blocks.size());
+    const qint32 n2 = qint32(side2.blocks.size());
+    const bool tolerant = !options.tolerances.isEmpty();
+    {
+        ClassTable exactClasses(qsizetype(n1) + n2);
+        exactClasses.classify(side1.exactHash, side1.exact);
+        exactClasses.classify(side2.exactHash, side2.exact);
+        side1.exactHash = {};
+        side2.exactHash = {};
+        NcAlignInput input;
+        input.exactClasses = input.candidateClasses = exactClasses.count();
+        if (tolerant) {
+            ClassTable shapeClasses(qsizetype(n1) + n2);
+            shapeClasses.classify(side1.shapeHash, side1.shape);
+            shapeClasses.classify(side2.shapeHash, side2.shape);
+            side1.shapeHash = {};
+            side2.shapeHash = {};
+            input.candidateClasses = shapeClasses.count();
+        }
+        if (progress && !progress(500))
+            return false;
+
+        input.exact1 = side1.exact.data();
+        input.exact2 = side2.exact.data();
+        input.candidate1 = tolerant ? side1.shape.data() : side1.exact.data();
+        input.candidate2 = tolerant ? side2.shape.data() : side2.exact.data();
+        input.size1 = n1;
+        input.size2 = n2;
+        if (tolerant)
+            input.same = [this](qint32 i, qint32 j) { return sameWithinTolerance(i, j); };
+        input.keepGoing = [&] { return !progress || progress(700); };
+        bool stopped = false;
+        const QList<NcMatch> matches = ncAlign(input, &stopped);
+        if (stopped || (progress && !progress(900)))
+            return false;
+
+        qint32 i = 0;
+        qint32 j = 0;
+        for (const NcMatch &m : matches) {
+            if (!verified(m.i, m.j))
+                continue;
+            if (m.i > i || m.j > j)
+                pairHunk(i, m.i, j, m.j);
+            if (side1.exact[size_t(m.i)] != side2.exact[size_t(m.j)]) {
+                result.withinTolerance.append({m.i, m.j});
+                canonical.build(side1.block(m.i));
+                const std::vector<NcValue> values1 = canonical.values();
+                canonical.build(side2.block(m.j));
+                const std::vector<NcValue> &values2 = canonical.values();
+                for (size_t k = 0; k < values1.size() && k < values2.size(); ++k) {
+                    const double d = std::abs(values1[k].value - values2[k].value);
+                    if (d > 0)
+                        noteLargest(largestWithin, options.tolerances[values1[k].tolerance].address,
+                                    d, side1.blocks[m.i].line, side2.blocks[m.j].line);
+                }
+            }
+            i = m.i + 1;
+            j = m.j + 1;
+        }
+        if (i < n1 || j < n2)
+            pairHunk(i, n1, j, n2);
+    }
+    explainAll();
+    result.summary.hunks = hunk;
+    result.summary.withinTolerance = result.withinTolerance.size();
+    result.summary.largest = largest.values();
+    result.summary.largestWithinTolerance = largestWithin.values();
+    result.blocks1 = std::move(side1.blocks);
+    result.blocks2 = std::move(side2.blocks);
+    return true;
+}
+
+void Comparer::onlyIn1(qint32 i, qint32 after2)
+{
+    NcDifference d;
+    d.kind = NcDifference::OnlyIn1;
+    d.block1 = i;
+    d.after1 = i - 1;
+    d.after2 = after2;
+    d.hunk = hunk;
+    result.differences.append(std::move(d));
+    ++result.summary.onlyIn1;
+}
+
+void Comparer::onlyIn2(qint32 j, qint32 after1)
+{
+    NcDifference d;
+    d.kind = NcDifference::OnlyIn2;
+    d.block2 = j;
+    d.after1 = after1;
+    d.after2 = j - 1;
+    d.hunk = hunk;
+    result.differences.append(std::move(d));
+    ++result.summary.onlyIn2;
+}
+
+void Comparer::changed(qint32 i, qint32 j)
+{
+    NcDifference d;
+    d.kind = NcDifference::Changed;
+    d.block1 = i;
+    d.block2 = j;
+    d.after1 = i - 1;
+    d.after2 = j - 1;
+    d.hunk = hunk;
+    result.differences.append(std::move(d));
+    ++result.summary.changed;
+}
+
+// A run of differences between two matched blocks: blocks with the same addresses in the same
+// order pair up as changed first, then the rest by likeness.
+void Comparer::pairHunk(qint32 a0, qint32 a1, qint32 b0, qint32 b1)
+{
+    // A small run is paired by likeness alone, which puts blocks of the same addresses first.
+    if (a0 == a1 || b0 == b1 || qint64(a1 - a0) * (b1 - b0) <= kLargestPairingTable) {
+        pairAlike(a0, a1, b0, b1);
+        ++hunk;
+        return;
+    }
+    std::vector<quint64> hashes1;
+    std::vector<quint64> hashes2;
+    for (qint32 i = a0; i < a1; ++i)
+        hashes1.push_back(canonical.skeletonHash(side1.block(i)));
+    for (qint32 j = b0; j < b1; ++j)
+        hashes2.push_back(canonical.skeletonHash(side2.block(j)));
+    ClassTable classes(qsizetype(hashes1.size() + hashes2.size()));
+    std::vector<quint32> skeleton1;
+    std::vector<quint32> skeleton2;
+    classes.classify(hashes1, skeleton1);
+    classes.classify(hashes2, skeleton2);
+    NcAlignInput input;
+    input.exact1 = input.candidate1 = skeleton1.data();
+    input.exact2 = input.candidate2 = skeleton2.data();
+    input.size1 = a1 - a0;
+    input.size2 = b1 - b0;
+    input.exactClasses = input.candidateClasses = classes.count();
+    qint32 i = a0;
+    qint32 j = b0;
+    for (const NcMatch &m : ncAlign(input)) {
+        pairAlike(i, a0 + m.i, j, b0 + m.j);
+        changed(a0 + m.i, b0 + m.j);
+        i = a0 + m.i + 1;
+        j = b0 + m.j + 1;
+    }
+    pairAlike(i, a1, j, b1);
+    ++hunk;
+}
+
+const std::vector<quint64> &Comparer::signature(int side, qint32 block)
+{
+    const qint64 key = (qint64(side) << 32) | quint32(block);
+    auto at = signatures.find(key);
+    if (at != signatures.end())
+        return *at;
+    std::vector<quint64> keys;
+    canonical.items(side == 1 ? side1.block(block) : side2.block(block), items1, arena1);
+    for (const NcCanonical::Item &item : items1)
+        keys.push_back(item.keyLength ? ncHash(item.key(arena1).toByteArray().toUpper())
+                                      : ncHash(item.form(arena1).first(1)));
+    std::sort(keys.begin(), keys.end());
+    return *signatures.insert(key, std::move(keys));
+}
+
+// How alike two blocks are: the share of their addresses (and kinds of text) they have in
+// common, from 0 to 1.
+double Comparer::likeness(qint32 i, qint32 j)
+{
+    const std::vector<quint64> &s1 = signature(1, i);
+    const std::vector<quint64> &s2 = signature(2, j);
+    if (s1.empty() && s2.empty())
+        return 0;
+    size_t common = 0;
+    for (size_t x = 0, y = 0; x < s1.size() && y < s2.size();) {
+        if (s1[x] == s2[y]) {
+            ++common;
+            ++x;
+            ++y;
+        } else if (s1[x] < s2[y]) {
+            ++x;
+        } else {
+            ++y;
+        }
+    }
+    return 2.0 * double(common) / double(s1.size() + s2.size());
+}
+
+// Pairs the blocks of two runs that are alike, keeping their order, and leaves the rest as
+// only in one file.
+void Comparer::pairAlike(qint32 a0, qint32 a1, qint32 b0, qint32 b1)
+{
+    const qint32 n = a1 - a0;
+    const qint32 m = b1 - b0;
+    std::vector<NcMatch> pairs;
+    if (n > 0 && m > 0 && qint64(n) * m <= kLargestPairingTable) {
+        // Most likeness in all, by dynamic programming over the small table.
+        std::vector<double> best(size_t(n + 1) * size_t(m + 1), 0.0);
+        auto at = [&](qint32 x, qint32 y) -> double & { return best[size_t(x) * (m + 1) + y]; };
+        std::vector<double> like(size_t(n) * size_t(m));
+        for (qint32 x = 1; x <= n; ++x) {
+            for (qint32 y = 1; y <= m; ++y) {
+                const double l = likeness(a0 + x - 1, b0 + y - 1);
+                like[size_t(x - 1) * m + (y - 1)] = l;
+                double v = std::max(at(x - 1, y), at(x, y - 1));
+                if (l >= kAlike)
+                    v = std::max(v, at(x - 1, y - 1) + l);
+                at(x, y) = v;
+            }
+        }
+        for (qint32 x = n, y = m; x > 0 && y > 0;) {
+            const double l = like[size_t(x - 1) * m + (y - 1)];
+            if (l >= kAlike && at(x, y) == at(x - 1, y - 1) + l) {
+                pairs.push_back({a0 + x - 1, b0 + y - 1});
+                --x;
+                --y;
+            } else if (at(x, y) == at(x - 1, y)) {
+                --x;
+            } else {
+                --y;
+            }
+        }
+        std::reverse(pairs.begin(), pairs.end());
+    } else {
+        for (qint32 k = 0; k < std::min(n, m); ++k) {
+            if (likeness(a0 + k, b0 + k) >= kAlike)
+                pairs.push_back({a0 + k, b0 + k});
+        }
+    }
+    qint32 i = a0;
+    qint32 j = b0;
+    auto onlyUpTo = [&](qint32 i1, qint32 j1) {
+        for (; i < i1; ++i)
+            onlyIn1(i, j - 1);
+        for (; j < j1; ++j)
+            onlyIn2(j, i - 1);
+    };
+    for (const NcMatch &p : pairs) {
+        onlyUpTo(p.i, p.j);
+        changed(p.i, p.j);
+        i = p.i + 1;
+        j = p.j + 1;
+    }
+    onlyUpTo(a1, b1);
+    if (!signatures.isEmpty())
+        signatures.clear();
+}
+
+// The words of a changed block that differ: its comparable tokens paired by address in order
+// (in any order when word order is ignored).
+// Whether the two blocks hold the same words, only in another order.
+bool Explainer::sameWordsReordered() const
+{
+    if (items1.size() != items2.size())
+        return false;
+    std::vector<QByteArrayView> forms1;
+    std::vector<QByteArrayView> forms2;
+    for (const NcCanonical::Item &item : items1)
+        forms1.push_back(item.form(arena1));
+    for (const NcCanonical::Item &item : items2)
+        forms2.push_back(item.form(arena2));
+    std::sort(forms1.begin(), forms1.end());
+    std::sort(forms2.begin(), forms2.end());
+    return forms1 == forms2;
+}
+
+void Explainer::explain(NcDifference &difference)
+{
+    const QByteArrayView block1 = side1.block(difference.block1);
+    const QByteArrayView block2 = side2.block(difference.block2);
+    const qsizetype base1 = side1.blocks[difference.block1].start;
+    const qsizetype base2 = side2.blocks[difference.block2].start;
+    canonical.items(block1, items1, arena1);
+    canonical.items(block2, items2, arena2);
+    auto form1 = [&](qint32 x) { return items1[x].form(arena1); };
+    auto form2 = [&](qint32 y) { return items2[y].form(arena2); };
+    auto key1 = [&](qint32 x) { return items1[x].key(arena1); };
+    auto key2 = [&](qint32 y) { return items2[y].key(arena2); };
+    // Words pair up by address in any letter case; whether the case counts is for the forms.
+    auto sameKey = [&](qint32 x, qint32 y) {
+        return key1(x).compare(key2(y), Qt::CaseInsensitive) == 0;
+    };
+    const qint32 n = qint32(items1.size());
+    const qint32 m = qint32(items2.size());
+
+    steps.clear(); // paired items, -1 for a missing side
+    if (options.ignoreWordOrder || qint64(n) * m > kLargestWordTable) {
+        std::vector<bool> used(size_t(m), false);
+        std::vector<qint32> partner(size_t(n), -1);
+        for (int pass = 0; pass < 2; ++pass) {
+            for (qint32 x = 0; x < n; ++x) {
+                for (qint32 y = 0; y < m && partner[x] < 0; ++y) {
+                    if (!used[y] && (pass == 0 ? form1(x) == form2(y) : key1(x) == key2(y))) {
+                        partner[x] = y;
+                        used[y] = true;
+                    }
+                }
+            }
+        }
+        for (qint32 x = 0; x < n; ++x)
+            steps.push_back({x, partner[x]});
+        for (qint32 y = 0; y < m; ++y) {
+            if (!used[y])
+                steps.push_back({-1, y});
+        }
+    } else {
+        // Most pairs by address, the same forms counting double.
+        wordTable.assign(size_t(n + 1) * size_t(m + 1), 0);
+        auto at = [&](qint32 x, qint32 y) -> qint32 & {
+            return wordTable[size_t(x) * (m + 1) + y];
+        };
+        auto score = [&](qint32 x, qint32 y) {
+            return form1(x) == form2(y) ? 2 : sameKey(x, y) ? 1 : 0;
+        };
+        for (qint32 x = 1; x <= n; ++x) {
+            for (qint32 y = 1; y <= m; ++y) {
+                qint32 v = std::max(at(x - 1, y), at(x, y - 1));
+                if (const qint32 s = score(x - 1, y - 1))
+                    v = std::max(v, at(x - 1, y - 1) + s);
+                at(x, y) = v;
+            }
+        }
+        qint32 x = n;
+        qint32 y = m;
+        // Walked back from the end, so an added word is taken before a dropped one: read
+        // forward, what file 1 had comes first.
+        while (x > 0 || y > 0) {
+            const qint32 s = x > 0 && y > 0 ? score(x - 1, y - 1) : 0;
+            if (s && at(x, y) == at(x - 1, y - 1) + s) {
+                steps.push_back({--x, --y});
+            } else if (y > 0 && (x == 0 || at(x, y) == at(x, y - 1))) {
+                steps.push_back({-1, --y});
+            } else {
+                steps.push_back({--x, -1});
+            }
+        }
+        std::reverse(steps.begin(), steps.end());
+    }
+
+    for (const auto &[x, y] : steps) {
+        const NcCanonical::Item *i1 = x >= 0 ? &items1[x] : nullptr;
+        const NcCanonical::Item *i2 = y >= 0 ? &items2[y] : nullptr;
+        if (i1 && i2 && form1(x) == form2(y))
+            continue;
+        if (i1 && i2 && i1->isNumber && i2->isNumber && i1->tolerance >= 0
+            && i1->tolerance == i2->tolerance
+            && ncWithinTolerance(i1->value, i2->value,
+                                 options.tolerances[i1->tolerance].tolerance)) {
+            const double d = std::abs(i1->value - i2->value);
+            if (d > 0)
+                noteLargest(largestWithin, addressOf(key1(x)), d,
+                            side1.blocks[difference.block1].line,
+                            side2.blocks[difference.block2].line);
+            continue;
+        }
+        NcWordDifference word;
+        word.address = addressOf(i1 ? key1(x) : key2(y));
+        // Addresses that differ in letter case only show as written, whole.
+        const bool wholeTokens = i1 && i2 && key1(x) != key2(y);
+        if (wholeTokens)
+            word.address.clear();
+        if (i1) {
+            word.in1 = true;
+            const QByteArrayView shown
+                    = wholeTokens ? block1.sliced(i1->start, i1->length) : i1->written;
+            word.value1 = QByteArray::fromRawData(shown.data(), shown.size());
+            word.start1 = base1 + i1->start;
+            word.length1 = i1->length;
+        }
+        if (i2) {
+            word.in2 = true;
+            const QByteArrayView shown
+                    = wholeTokens ? block2.sliced(i2->start, i2->length) : i2->written;
+            word.value2 = QByteArray::fromRawData(shown.data(), shown.size());
+            word.start2 = base2 + i2->start;
+            word.length2 = i2->length;
+        }
+        if (i1 && i2 && i1->isNumber && i2->isNumber) {
+            word.difference = std::abs(i1->value - i2->value);
+            noteLargest(largest, word.address, *word.difference,
+                        side1.blocks[difference.block1].line, side2.blocks[difference.block2].line);
+        }
+        difference.words.append(std::move(word));
+    }
+    if (difference.words.isEmpty() || sameWordsReordered()) {
+        // Only spacing, or only the order of the words, tells them apart: show the whole blocks.
+        difference.words.clear();
+        NcWordDifference whole;
+        whole.in1 = whole.in2 = true;
+        const QByteArrayView t1 = trimmedBlanks(block1);
+        const QByteArrayView t2 = trimmedBlanks(block2);
+        whole.value1 = t1.toByteArray();
+        whole.value2 = t2.toByteArray();
+        whole.start1 = base1 + (t1.data() - block1.data());
+        whole.length1 = t1.size();
+        whole.start2 = base2 + (t2.data() - block2.data());
+        whole.length2 = t2.size();
+        difference.words.append(std::move(whole));
+    }
+}
+
+// The changed blocks are explained on several threads at once: each block on its own.
+void Comparer::explainAll()
+{
+    const qsizetype count = result.differences.size();
+    const qsizetype perThread = 4096;
+    const int threads = int(std::clamp<qsizetype>(
+            count / perThread, 1, std::max(1u, std::thread::hardware_concurrency())));
+    std::vector<std::unique_ptr<Explainer>> explainers;
+    for (int t = 0; t < threads; ++t)
+        explainers.push_back(std::make_unique<Explainer>(options, side1, side2));
+    NcDifference *differences = result.differences.data();
+    auto work = [&](int t) {
+        const qsizetype from = count * t / threads;
+        const qsizetype to = count * (t + 1) / threads;
+        for (qsizetype k = from; k < to; ++k) {
+            if (differences[k].kind == NcDifference::Changed)
+                explainers[size_t(t)]->explain(differences[k]);
+        }
+    };
+    std::vector<std::thread> running;
+    for (int t = 1; t < threads; ++t)
+        running.emplace_back(work, t);
+    work(0);
+    for (std::thread &thread : running)
+        thread.join();
+    for (const auto &explainer : explainers) {
+        mergeLargest(largest, explainer->largest);
+        mergeLargest(largestWithin, explainer->largestWithin);
+    }
+}
+
+} // namespace
+
 NcComparison ncCompare(QByteArrayView text1, QByteArrayView text2, const NcOptions &options,
-                       const NcProgress &)
+                       const NcProgress &progress)
 {
     NcComparison result;
     result.options = options;
     result.text1 = text1;
     result.text2 = text2;
+    Comparer comparer(options, result);
+    if (!comparer.run(text1, text2, progress)) {
+        NcComparison cancelled;
+        cancelled.options = options;
+        cancelled.cancelled = true;
+        return cancelled;
+    }
+    if (progress)
+        progress(1000);
     return result;
 }

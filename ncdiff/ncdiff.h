@@ -14,7 +14,9 @@
 struct NcWordDifference
 {
     QByteArray address; // as compared: "Z" (upper case unless case counts); empty for text
-    QByteArray value1; // the number as written ("-1."), or the whole text; empty when missing
+    // The number as written ("-1."), or the whole text; empty when missing. They share the
+    // compared texts' bytes, so they live as long as those, and are not NUL-terminated.
+    QByteArray value1;
     QByteArray value2;
     bool in1 = false; // the word is there in file 1
     bool in2 = false;

@@ -183,6 +183,20 @@ bool CaseRule::same(QByteArrayView a, QByteArrayView b) const
     return asciiOnly ? false : sameByLocale(a, b);
 }
 
+void CaseRule::appendLower(QByteArrayView text, QByteArray &out) const
+{
+    if (asciiFoldsPlainly && TextCodec::isAscii(text)) {
+        const qsizetype at = out.size();
+        out.append(text.data(), text.size());
+        for (char *p = out.data() + at, *end = out.data() + out.size(); p < end; ++p) {
+            if (*p >= 'A' && *p <= 'Z')
+                *p = char(*p | 0x20);
+        }
+        return;
+    }
+    out.append(locale.toLower(QString::fromUtf8(text)).toUtf8());
+}
+
 bool CaseRule::sameByLocale(QByteArrayView a, QByteArrayView b) const
 {
     return locale.toLower(QString::fromUtf8(a)) == locale.toLower(QString::fromUtf8(b));

@@ -34,6 +34,9 @@ public:
     static CaseRule forSystemLocale();
 
     bool same(QByteArrayView a, QByteArrayView b) const;
+    // Appends the text in the letter case same() compares it in.
+    void appendLower(QByteArrayView text, QByteArray &out) const;
+    bool foldsAsciiPlainly() const { return asciiFoldsPlainly; }
 
 private:
     bool sameByLocale(QByteArrayView a, QByteArrayView b) const;

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "comparenc.h"
+#include "ncblocks.h"
+#include "ncoptions.h"
+
+#include <QByteArray>
+
+#include <string>
+#include <vector>
+
+// A block as the options see it: the canonical bytes two blocks share exactly when they are the
+// same, and, where tolerances apply, the values they leave to be compared within tolerance.
+struct NcValue
+{
+    double value;
+    qint32 tolerance; // index into NcOptions::tolerances
+};
+
+// The normalised form of a number: no sign for zero, no '+', no leading zeros, no trailing
+// fraction zeros, no lone point: "+014.10" -> "14.1", "-.5" -> "-0.5", "1." -> "1".
+QByteArray ncNormalNumber(QByteArrayView number);
+double ncNumberValue(QByteArrayView number); // the value of a number as the tokenizer reads it
+
+// Whether two values are the same within a tolerance; the hair by which decimal values differ
+// from their binary images is no difference.
+bool ncWithinTolerance(double a, double b, double tolerance);
+
+// A 64-bit hash of a byte string, the same on every run and platform, fed eight bytes at a time.
+class NcHasher
+{
+public:
+    explicit NcHasher(qsizetype length) : h(quint64(length) * kMultiplier) { }
+    void add(quint64 word)
+    {
+        h ^= word * kMultiplier;
+        h = (h << 29) | (h >> 35);
+        h *= 0xBF58476D1CE4E5B9ULL;
+    }
+    quint64 result() const
+    {
+        quint64 x = h;
+        x ^= x >> 33;
+        x *= 0xFF51AFD7ED558CCDULL;
+        x ^= x >> 33;
+        x *= 0xC4CEB9FE1A85EC53ULL;
+        return x ^ (x >> 33);
+    }
+
+private:
+    static constexpr quint64 kMultiplier = 0x9E3779B97F4A7C15ULL;
+    quint64 h;
+};
+
+quint64 ncHash(QByteArrayView bytes);
+
+class NcCanonical
+{
+public:
+    explicit NcCanonical(const NcOptions &options);
+
+    // Builds the forms of one block: exact() and, with tolerances, shape() (the tolerance
+    // addresses' values left out) and values() (those values, in the order shape() has them).
+    void build(QByteArrayView block);
+    QByteArrayView exact() const { return view(exactForm); }
+    QByteArrayView shape() const { return view(tolerant ? shapeForm : exactForm); }
+    const std::vector<NcValue> &values() const { return blockValues; }
+    bool hasTolerances() const { return tolerant; }
+
+    // What pairs blocks up as alike inside a run of differences, as a hash: the addresses in
+    // order, block numbers left out, values ignored.
+    quint64 skeletonHash(QByteArrayView block);
+
+    // One comparable token of a block: what a changed block is explained with. Its forms are
+    // kept in an arena the caller gives, so that explaining a million blocks allocates little.
+    struct Item
+    {
+        qsizetype formStart = 0; // the exact form of the token (address and value, or folded
+        qsizetype formLength = 0; // text) in the arena
+        qsizetype keyLength = 0; // the address as compared: the form's first bytes; 0 for text
+        QByteArrayView written; // the value as written, or the whole text
+        qsizetype start = 0; // the token's place in the block
+        qsizetype length = 0;
+        bool isNumber = false;
+        double value = 0;
+        qint32 tolerance = -1;
+
+        QByteArrayView form(const std::string &arena) const
+        {
+            return QByteArrayView(arena.data() + formStart, formLength);
+        }
+        QByteArrayView key(const std::string &arena) const
+        {
+            return QByteArrayView(arena.data() + formStart, keyLength);
+        }
+    };
+    void items(QByteArrayView block, std::vector<Item> &found, std::string &arena);
+
+    const NcOptions &options() const { return opts; }
+    // Whether nothing but letter case is ignored and the locale folds ASCII letters plainly:
+    // then an ASCII block's exact form is its text in lower case, spaces at its ends left out.
+    bool plain() const { return isPlain; }
+
+private:
+    bool skipped(QByteArrayView block, const NcToken &token) const;
+    qint32 toleranceIndex(QByteArrayView address) const;
+    void appendText(QByteArrayView text, std::string &out) const;
+    void appendWord(QByteArrayView block, const NcToken &token, std::string &exact,
+                    std::string *shape, qint32 &tolerance, double &value) const;
+    static QByteArrayView view(const std::string &bytes)
+    {
+        return QByteArrayView(bytes.data(), qsizetype(bytes.size()));
+    }
+
+    NcOptions opts;
+    CaseRule caseRule;
+    bool tolerant;
+    bool isPlain;
+    qint32 letterTolerance[26];
+    std::string exactForm;
+    std::string shapeForm;
+    std::vector<NcValue> blockValues;
+
+    struct Piece
+    {
+        qsizetype exactStart, exactLength, shapeStart, shapeLength;
+        qint32 value; // index into blockValues, -1 for none
+    };
+    std::vector<Piece> pieces;
+    std::string scratchExact;
+    std::string scratchShape;
+    std::vector<NcValue> scratchValues;
+    std::vector<qsizetype> skeletonStarts;
+};

@@ -1,0 +1,451 @@
+#include "ncdiffcheck.h"
+
+#include "ncblocks.h"
+#include "nccanonical.h"
+#include "ncdiff.h"
+
+#include <QtTest>
+
+#include <random>
+
+// The aligned comparison: blocks and words, what each option lets through, how the programs
+// are lined up, and what a difference says.
+class TestNcDiff : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void blocksAndTheirLines_data();
+    void blocksAndTheirLines();
+    void tokensGiveBackTheBlock_data();
+    void tokensGiveBackTheBlock();
+    void numbersByValue_data();
+    void numbersByValue();
+    void tolerancesAsWritten_data();
+    void tolerancesAsWritten();
+    void comparison_data();
+    void comparison();
+    void summaryNamesTheLargestDifferences();
+    void lackingSideSaysWhereTheBlockWouldBe();
+    void randomPairsAreAccountedFor_data();
+    void randomPairsAreAccountedFor();
+    void unrelatedProgramsStillGiveACorrectResult();
+    void stoppingGivesNothing();
+};
+
+namespace {
+
+NcOptions optionsFrom(const QStringList &words)
+{
+    NcOptions o;
+    for (const QString &w : words) {
+        if (w == QLatin1String("case"))
+            o.ignoreCase = false;
+        else if (w == QLatin1String("-w"))
+            o.ignoreSpaces = true;
+        else if (w == QLatin1String("N"))
+            o.ignoreBlockNumbers = true;
+        else if (w == QLatin1String("comments"))
+            o.ignoreComments = true;
+        else if (w == QLatin1String("value"))
+            o.numbersByValue = true;
+        else if (w == QLatin1String("order"))
+            o.ignoreWordOrder = true;
+        else if (w.startsWith(QLatin1String("tol ")) && !o.addTolerance(w.mid(4), nullptr))
+            qFatal("bad tolerance in a test: %s", qPrintable(w));
+    }
+    return o;
+}
+
+QString side(qint32 line)
+{
+    return line ? QString::number(line) : QStringLiteral("-");
+}
+
+// "c 2/2 Z:-1.>-1.5; 1 3/-; 2 -/4": kind, both lines, and a changed block's differing words.
+QString described(const NcComparison &c)
+{
+    QStringList parts;
+    for (const NcDifference &d : c.differences) {
+        const char *kind = d.kind == NcDifference::Changed ? "c"
+                : d.kind == NcDifference::OnlyIn1          ? "1"
+                                                           : "2";
+        QString part = QStringLiteral("%1 %2/%3")
+                               .arg(QLatin1String(kind), side(c.line1(d)), side(c.line2(d)));
+        for (const NcWordDifference &w : d.words)
+            part += QStringLiteral(" %1:%2>%3")
+                            .arg(QString::fromUtf8(w.address),
+                                 w.in1 ? QString::fromUtf8(w.value1) : QStringLiteral("_"),
+                                 w.in2 ? QString::fromUtf8(w.value2) : QStringLiteral("_"));
+        parts.append(part);
+    }
+    return parts.join(QStringLiteral("; "));
+}
+
+QByteArray lines(std::initializer_list<const char *> blocks, const char *end = "\r\n")
+{
+    QByteArray text;
+    for (const char *b : blocks)
+        text += QByteArray(b) + end;
+    return text;
+}
+
+} // namespace
+
+void TestNcDiff::blocksAndTheirLines_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("blocks"); // "line:text"
+
+    QTest::newRow("CR LF lines") << QByteArray("G1 X1\r\nG1 X2\r\n")
+                                 << QStringList {"1:G1 X1", "2:G1 X2"};
+    QTest::newRow("LF and bare CR lines count alike")
+            << QByteArray("A\nB\rC\r\nD") << QStringList {"1:A", "2:B", "3:C", "4:D"};
+    QTest::newRow("EOB markers in any case end blocks")
+            << QByteArray("G1 X1 EOB G2 eob\r\nG3 Eob")
+            << QStringList {"1:G1 X1 ", "1: G2 ", "2:G3 "};
+    QTest::newRow("blank blocks are skipped, lines still counted")
+            << QByteArray("\r\n  \t\r\nEOB\r\nM30\r\n") << QStringList {"4:M30"};
+    QTest::newRow("empty text") << QByteArray() << QStringList {};
+    QTest::newRow("a marker cut at the end is text")
+            << QByteArray("G1 EO") << QStringList {"1:G1 EO"};
+}
+
+void TestNcDiff::blocksAndTheirLines()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, blocks);
+    QStringList found;
+    for (const NcBlock &b : ncBlocks(text))
+        found.append(QStringLiteral("%1:%2").arg(b.line).arg(
+                QString::fromUtf8(text.mid(b.start, b.length))));
+    QCOMPARE(found, blocks);
+}
+
+void TestNcDiff::tokensGiveBackTheBlock_data()
+{
+    QTest::addColumn<QByteArray>("block");
+    QTest::addColumn<QString>("kinds"); // W word, C comment, T text, _ space
+
+    QTest::newRow("plain words") << QByteArray("N10 G01 X-1. Y.5 Z+14.10") << "W_W_W_W_W";
+    QTest::newRow("spaces after the address belong to the word")
+            << QByteArray("X  16.339 Y1") << "W_W";
+    QTest::newRow("words written together") << QByteArray("G1X1.Y2") << "WWW";
+    QTest::newRow("comments") << QByteArray("G0 (RAPID (IN)) ; the rest Z1") << "W_CT_C";
+    QTest::newRow("unclosed comment runs to the end") << QByteArray("G0 (NO END") << "W_C";
+    QTest::newRow("macro text") << QByteArray("#100=5.0 IF[#1GT2]GOTO5") << "T_TTWTW";
+    QTest::newRow("percent and letters alone") << QByteArray("% MSG") << "T_T";
+    QTest::newRow("runs of letters as one address") << QByteArray("CR=5 AP12") << "TT_W";
+    QTest::newRow("NUL and high bytes") << QByteArray("G1\0\xC3\xA9 X1", 8) << "WT_W";
+}
+
+void TestNcDiff::tokensGiveBackTheBlock()
+{
+    QFETCH(QByteArray, block);
+    QFETCH(QString, kinds);
+    QVERIFY(NcDiffCheck::tokensGiveBack(block));
+    QString found;
+    for (const NcToken &t : ncTokens(block))
+        found += QLatin1Char("_WCT"[t.kind]);
+    QCOMPARE(found, kinds);
+}
+
+void TestNcDiff::numbersByValue_data()
+{
+    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<QByteArray>("normal");
+
+    QTest::newRow("point at the end") << QByteArray("1.") << QByteArray("1");
+    QTest::newRow("zeros") << QByteArray("01.000") << QByteArray("1");
+    QTest::newRow("plus sign") << QByteArray("+14.10") << QByteArray("14.1");
+    QTest::newRow("leading point") << QByteArray("-.5") << QByteArray("-0.5");
+    QTest::newRow("minus zero") << QByteArray("-0.000") << QByteArray("0");
+    QTest::newRow("block number") << QByteArray("0040") << QByteArray("40");
+    QTest::newRow("long digits stay exact") << QByteArray("123456789012345678.0000000001")
+                                            << QByteArray("123456789012345678.0000000001");
+}
+
+void TestNcDiff::numbersByValue()
+{
+    QFETCH(QByteArray, written);
+    QFETCH(QByteArray, normal);
+    QCOMPARE(ncNormalNumber(written), normal);
+}
+
+void TestNcDiff::tolerancesAsWritten_data()
+{
+    QTest::addColumn<QString>("spec");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("letters and a value") << "X,Y,z=0.001" << true << "X,Y,Z=0.001";
+    QTest::newRow("a bare value stands for the axes")
+            << "0.01" << true << "A,B,C,I,J,K,R,U,V,W,X,Y,Z=0.01";
+    QTest::newRow("not a number") << "X=abc" << false << "";
+    QTest::newRow("negative") << "Z=-1" << false << "";
+    QTest::newRow("no address") << "=1" << false << "";
+    QTest::newRow("digits as an address") << "X1=1" << false << "";
+    QTest::newRow("a comma is no decimal point") << "F=0,5" << false << "";
+}
+
+void TestNcDiff::tolerancesAsWritten()
+{
+    QFETCH(QString, spec);
+    QFETCH(bool, valid);
+    QFETCH(QString, text);
+    NcOptions o;
+    QString error;
+    QCOMPARE(o.addTolerance(spec, &error), valid);
+    QCOMPARE(error.isEmpty(), valid);
+    QCOMPARE(o.tolerancesText(), text);
+}
+
+void TestNcDiff::comparison_data()
+{
+    QTest::addColumn<QByteArray>("a");
+    QTest::addColumn<QByteArray>("b");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("differences");
+
+    const QByteArray prog = lines({"N10 G0 X0 Y0", "N20 G1 Z-1. F100", "N30 X5", "N40 Y5", "M30"});
+    QTest::newRow("the same program") << prog << prog << QStringList {} << "";
+    QTest::newRow("one block inserted is one difference")
+            << prog
+            << lines({"N10 G0 X0 Y0", "G4 P1", "N20 G1 Z-1. F100", "N30 X5", "N40 Y5", "M30"})
+            << QStringList {} << "2 -/2";
+    QTest::newRow("one block deleted")
+            << prog << lines({"N10 G0 X0 Y0", "N20 G1 Z-1. F100", "N40 Y5", "M30"})
+            << QStringList {} << "1 3/-";
+    QTest::newRow("a changed word")
+            << prog << lines({"N10 G0 X0 Y0", "N20 G1 Z-1.5 F100", "N30 X5", "N40 Y5", "M30"})
+            << QStringList {} << "c 2/2 Z:-1.>-1.5";
+    QTest::newRow("a word added and one dropped")
+            << lines({"G1 X1 Y2"}) << lines({"G1 X1 Z3"}) << QStringList {} << "c 1/1 Y:2>_ Z:_>3";
+    QTest::newRow("a block moved down")
+            << lines({"A1", "B2", "C3", "D4"}) << lines({"A1", "C3", "D4", "B2"}) << QStringList {}
+            << "1 2/-; 2 -/4";
+    QTest::newRow("unlike blocks are not paired")
+            << lines({"G0", "G1 X1 Y2 F100", "M30"}) << lines({"G0", "M5", "M30"}) << QStringList {}
+            << "1 2/-; 2 -/2";
+    QTest::newRow("letter case is ignored")
+            << lines({"g01 x1. (rough)"}) << lines({"G01 X1. (ROUGH)"}) << QStringList {} << "";
+    QTest::newRow("letter case counts when asked")
+            << lines({"g01 x1."}) << lines({"G01 X1."}) << QStringList {"case"}
+            << "c 1/1 :g01>G01 :x1.>X1.";
+    QTest::newRow("Windows-1252 comments fold as text") << lines({"M6 T1 (\xC3\x98"
+                                                                  "5 FR\xC3\x84SER)"})
+                                                        << lines({"M6 T1 (\xC3\xB8"
+                                                                  "5 fr\xC3\xA4ser)"})
+                                                        << QStringList {} << "";
+    QTest::newRow("spaces count") << lines({"G1 X1"}) << lines({"G1  X1"}) << QStringList {}
+                                  << "c 1/1 :G1 X1>G1  X1";
+    QTest::newRow("spaces ignored") << lines({"G1 X1", "X 16.339"}) << lines({"G1X1", "X16.339"})
+                                    << QStringList {"-w"} << "";
+    QTest::newRow("spaces at the ends of a block never count")
+            << lines({"G1 X1 EOB"}) << lines({"  G1 X1EOB"}) << QStringList {} << "";
+    QTest::newRow("renumbered blocks differ")
+            << lines({"N10 G1 X1", "N20 G1 X2"}) << lines({"N100 G1 X1", "N200 G1 X2"})
+            << QStringList {} << "c 1/1 N:10>100; c 2/2 N:20>200";
+    QTest::newRow("block numbers ignored, also where one side has none")
+            << lines({"N10 G1 X1", "N20 G1 X2", "G1 X3"})
+            << lines({"N100 G1 X1", "G1 X2", "N5 G1 X3"}) << QStringList {"N"} << "";
+    QTest::newRow("renumbered with an insertion at the top")
+            << lines({"N10 G1 X1", "N20 G1 X2", "N30 M5"})
+            << lines({"N10 G4 P1", "N20 G1 X1", "N30 G1 X2", "N40 M5"}) << QStringList {"N"}
+            << "2 -/1";
+    QTest::newRow("comments differ") << lines({"G1 X1 (ROUGH)"}) << lines({"G1 X1 (FINISH)"})
+                                     << QStringList {} << "c 1/1 :(ROUGH)>(FINISH)";
+    QTest::newRow("comments ignored") << lines({"G1 X1 (ROUGH)", "(ONLY A NOTE)", "M5 ; STOP"})
+                                      << lines({"G1 X1", "M5"}) << QStringList {"comments"} << "";
+    QTest::newRow("reformatted numbers differ as written")
+            << lines({"G1 X1."}) << lines({"G01 X1.0"}) << QStringList {}
+            << "c 1/1 G:1>01 X:1.>1.0";
+    QTest::newRow("numbers by value")
+            << lines({"N0040 G1 X1. Y+1 Z-.5"}) << lines({"N40 G01 X1.0 Y01.000 Z-0.50"})
+            << QStringList {"value"} << "";
+    QTest::newRow("within tolerance is the same")
+            << lines({"G1 X1.0004 Z-1.", "F100"}) << lines({"G1 X1. Z-1.0005", "F100.5"})
+            << QStringList {"tol X,Z=0.001", "tol F=1"} << "";
+    QTest::newRow("beyond tolerance is changed")
+            << lines({"G1 Z-1."}) << lines({"G1 Z-1.5"}) << QStringList {"tol Z=0.001"}
+            << "c 1/1 Z:-1.>-1.5";
+    QTest::newRow("tolerance on the edge holds")
+            << lines({"Z1.3"}) << lines({"Z1.0"}) << QStringList {"tol Z=0.3"} << "";
+    QTest::newRow("tolerance of other addresses does not apply")
+            << lines({"G1 Y1.0004"}) << lines({"G1 Y1."}) << QStringList {"tol X=0.001"}
+            << "c 1/1 Y:1.0004>1.";
+    QTest::newRow("re-posted with new rounding and one inserted block")
+            << lines({"G1 Z-1.0004", "G1 Z-1.0007", "G1 Z-1.0001", "G1 Z-1.0003", "M30"})
+            << lines({"G1 Z-1.", "G1 Z-1.001", "G4 P2", "G1 Z-1.", "G1 Z-1.", "M30"})
+            << QStringList {"tol Z=0.001"} << "2 -/3";
+    QTest::newRow("word order counts") << lines({"G1 X1 Y2"}) << lines({"Y2 X1 G1"})
+                                       << QStringList {} << "c 1/1 :G1 X1 Y2>Y2 X1 G1";
+    QTest::newRow("word order ignored")
+            << lines({"G1 X1 Y2", "G0 Z5"}) << lines({"Y2 X1 G1", "Z5 G0"}) << QStringList {"order"}
+            << "";
+    QTest::newRow("word order ignored still finds the change")
+            << lines({"G1 X1 Y2"}) << lines({"Y3 X1 G1"}) << QStringList {"order"} << "c 1/1 Y:2>3";
+    QTest::newRow("both empty") << QByteArray() << QByteArray() << QStringList {} << "";
+    QTest::newRow("file 1 empty") << QByteArray() << lines({"G0 X1", "M30"}) << QStringList {}
+                                  << "2 -/1; 2 -/2";
+    QTest::newRow("file 2 empty") << lines({"G0 X1"}) << QByteArray() << QStringList {} << "1 1/-";
+    QTest::newRow("LF against CR line ends")
+            << lines({"G1 X1", "G1 X2"}, "\n") << lines({"G1 X1", "G1 X3"}, "\r") << QStringList {}
+            << "c 2/2 X:2>3";
+    QTest::newRow("EOB markers against plain lines")
+            << lines({"G1 X1 EOB", "G1 X2 EOB"}) << lines({"G1 X1", "G1 X3"}) << QStringList {}
+            << "c 2/2 X:2>3";
+}
+
+void TestNcDiff::comparison()
+{
+    QFETCH(QByteArray, a);
+    QFETCH(QByteArray, b);
+    QFETCH(QStringList, options);
+    QFETCH(QString, differences);
+    const NcComparison c = ncCompare(a, b, optionsFrom(options));
+    QCOMPARE(described(c), differences);
+    QCOMPARE(NcDiffCheck::inconsistency(c), QString());
+    QCOMPARE(c.summary.total(), qint64(c.differences.size()));
+}
+
+void TestNcDiff::summaryNamesTheLargestDifferences()
+{
+    NcOptions o;
+    QVERIFY(o.addTolerance(QStringLiteral("Z=0.001"), nullptr));
+    const QByteArray a = lines({"G1 X1 Z-1.", "G1 X2 Z-2.", "G1 Z-3.0004", "G1 X5 Z-4."});
+    const QByteArray b = lines({"G1 X1.2 Z-1.5", "G1 X2.5 Z-2.1", "G1 Z-3.", "G1 X5 Z-4.0002"});
+    const NcComparison c = ncCompare(a, b, o);
+    QCOMPARE(c.summary.changed, 2);
+    QCOMPARE(c.summary.withinTolerance, 2);
+    QCOMPARE(c.summary.largest.size(), 2);
+    QCOMPARE(c.summary.largest[0].address, QByteArray("X"));
+    QCOMPARE(c.summary.largest[0].difference, 0.5);
+    QCOMPARE(c.summary.largest[0].line1, 2);
+    QCOMPARE(c.summary.largest[1].address, QByteArray("Z"));
+    QCOMPARE(c.summary.largest[1].difference, 0.5);
+    QCOMPARE(c.summary.largest[1].line1, 1);
+    QCOMPARE(c.summary.largestWithinTolerance.size(), 1);
+    QCOMPARE(c.summary.largestWithinTolerance[0].address, QByteArray("Z"));
+    QVERIFY(qAbs(c.summary.largestWithinTolerance[0].difference - 0.0004) < 1e-12);
+    QCOMPARE(c.summary.largestWithinTolerance[0].line1, 3);
+    // The words say where they stand, for the window's marks.
+    const NcWordDifference &z = c.differences[0].words[1];
+    QCOMPARE(a.mid(z.start1, z.length1), QByteArray("Z-1."));
+    QCOMPARE(b.mid(z.start2, z.length2), QByteArray("Z-1.5"));
+}
+
+void TestNcDiff::lackingSideSaysWhereTheBlockWouldBe()
+{
+    const NcComparison c
+            = ncCompare(lines({"A1", "B2", "C3"}), lines({"A1", "X9", "B2", "C3", "D4"}), {});
+    QCOMPARE(described(c), QStringLiteral("2 -/2; 2 -/5"));
+    QCOMPARE(c.differences[0].after1, 0); // after A1
+    QCOMPARE(c.differences[1].after1, 2); // after C3
+    QCOMPARE(c.differences[0].hunk, 0);
+    QCOMPARE(c.differences[1].hunk, 1);
+    QCOMPARE(c.summary.hunks, 2);
+}
+
+namespace {
+
+// A program of n blocks from a small vocabulary, so that blocks repeat as real programs' do.
+QList<QByteArray> randomProgram(std::mt19937 &rng, int n)
+{
+    static const char *shapes[]
+            = {"G1 X%1 Y%2", "G0 Z%1 F%2", "G1 Z-%1 F%2", "M%1 S%2", "(T%1 D%2)"};
+    std::uniform_int_distribution<int> shape(0, 4);
+    std::uniform_int_distribution<int> value(0, 6);
+    QList<QByteArray> blocks;
+    for (int k = 0; k < n; ++k)
+        blocks.append(QString::fromLatin1(shapes[shape(rng)])
+                              .arg(value(rng))
+                              .arg(value(rng) * 10)
+                              .toLatin1());
+    return blocks;
+}
+
+QByteArray joined(const QList<QByteArray> &blocks)
+{
+    QByteArray text;
+    for (const QByteArray &b : blocks)
+        text += b + "\r\n";
+    return text;
+}
+
+} // namespace
+
+void TestNcDiff::randomPairsAreAccountedFor_data()
+{
+    QTest::addColumn<int>("blocks");
+    QTest::addColumn<int>("edits");
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("few edits") << 300 << 5 << QStringList {};
+    QTest::newRow("many edits") << 300 << 200 << QStringList {};
+    QTest::newRow("with tolerance") << 300 << 30 << QStringList {"tol X,Y,Z=1"};
+    QTest::newRow("word order and spaces") << 300 << 30 << QStringList {"order", "-w"};
+}
+
+void TestNcDiff::randomPairsAreAccountedFor()
+{
+    QFETCH(int, blocks);
+    QFETCH(int, edits);
+    QFETCH(QStringList, options);
+    const NcOptions o = optionsFrom(options);
+    std::mt19937 rng(11);
+    for (int round = 0; round < 20; ++round) {
+        const QList<QByteArray> a = randomProgram(rng, blocks);
+        QList<QByteArray> b = a;
+        std::uniform_int_distribution<int> kind(0, 2);
+        for (int e = 0; e < edits; ++e) {
+            const int at = std::uniform_int_distribution<int>(0, int(b.size()))(rng);
+            const QByteArray block = randomProgram(rng, 1).constFirst();
+            switch (kind(rng)) {
+            case 0:
+                b.insert(at, block);
+                break;
+            case 1:
+                if (at < b.size())
+                    b.remove(at);
+                break;
+            default:
+                if (at < b.size())
+                    b[at] = block;
+            }
+        }
+        const QByteArray text1 = joined(a);
+        const QByteArray text2 = joined(b);
+        const NcComparison c = ncCompare(text1, text2, o);
+        QCOMPARE(NcDiffCheck::inconsistency(c), QString());
+        QVERIFY(c.summary.total() <= 3 * edits);
+        QVERIFY(ncCompare(text1, text1, o).differences.isEmpty());
+    }
+}
+
+void TestNcDiff::unrelatedProgramsStillGiveACorrectResult()
+{
+    std::mt19937 rng(5);
+    QList<QByteArray> a;
+    QList<QByteArray> b;
+    // Past the exact search's limit: no unique blocks to anchor on and nothing in common.
+    for (int k = 0; k < 6000; ++k) {
+        a.append("G1 X" + QByteArray::number(int(rng() % 3)));
+        b.append("G1 X" + QByteArray::number(3 + int(rng() % 3)));
+    }
+    const NcComparison c = ncCompare(joined(a), joined(b), {});
+    QCOMPARE(NcDiffCheck::inconsistency(c), QString());
+    QCOMPARE(c.summary.changed, 6000);
+}
+
+void TestNcDiff::stoppingGivesNothing()
+{
+    const QByteArray text = joined(randomProgram(*new std::mt19937(3), 200000));
+    int asked = 0;
+    const NcComparison c = ncCompare(text, text + "M30\r\n", {}, [&](int) { return ++asked < 3; });
+    QVERIFY(c.cancelled);
+    QVERIFY(c.differences.isEmpty());
+    QVERIFY(c.blocks1.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestNcDiff)
+#include "tst_ncdiff.moc"
