@@ -114,16 +114,14 @@ void appendDifferenceLine(QByteArray &out, const NcComparison &c, const NcDiffer
     appendLine(out, c.line1(d));
     out.append(" / ");
     appendLine(out, c.line2(d));
-    const QByteArrayView text1 = NcReport::blockText(c.text1, c.blocks1, d.block1);
-    const QByteArrayView text2 = NcReport::blockText(c.text2, c.blocks2, d.block2);
     switch (d.kind) {
     case NcDifference::OnlyIn1:
         out.append(": only in file 1: ");
-        appendBlock(out, text1, colour ? kRed : QByteArray());
+        appendBlock(out, c.blockText1(d.block1), colour ? kRed : QByteArray());
         return;
     case NcDifference::OnlyIn2:
         out.append(": only in file 2: ");
-        appendBlock(out, text2, colour ? kGreen : QByteArray());
+        appendBlock(out, c.blockText2(d.block2), colour ? kGreen : QByteArray());
         return;
     case NcDifference::Changed:
         break;
@@ -131,9 +129,9 @@ void appendDifferenceLine(QByteArray &out, const NcComparison &c, const NcDiffer
     out.append(": changed: ");
     if (d.words.isEmpty()) {
         // Blocks that differ in nothing word by word (spaces, the order of words): show both.
-        appendBlock(out, text1, colour ? kRed : QByteArray());
+        appendBlock(out, c.blockText1(d.block1), colour ? kRed : QByteArray());
         out.append(" -> ");
-        appendBlock(out, text2, colour ? kGreen : QByteArray());
+        appendBlock(out, c.blockText2(d.block2), colour ? kGreen : QByteArray());
         return;
     }
     bool first = true;
@@ -155,14 +153,6 @@ void appendDifferenceLine(QByteArray &out, const NcComparison &c, const NcDiffer
 } // namespace
 
 namespace NcReport {
-
-QByteArrayView blockText(QByteArrayView text, const QList<NcBlock> &blocks, qint32 block)
-{
-    if (block < 0 || block >= blocks.size())
-        return {};
-    const NcBlock &b = blocks[block];
-    return text.sliced(b.start, b.length);
-}
 
 QByteArray number(double value)
 {

@@ -12,9 +12,6 @@ namespace NcReport {
 // significant digits, so 0.5000000000001 reads 0.5.
 QByteArray number(double value);
 
-// The text of a block of one side, without what ends it; empty for block -1.
-QByteArrayView blockText(QByteArrayView text, const QList<NcBlock> &blocks, qint32 block);
-
 // "3 differences: 1 changed, 1 only in file 1, 1 only in file 2 (ignore case, tolerance
 // Z=0.001); largest: Z 0.5 at line 12; within tolerance: Z 0.0004 at line 3", or "No
 // differences (...)". No line end.

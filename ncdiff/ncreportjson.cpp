@@ -229,9 +229,15 @@ void writeDifference(JsonWriter &json, const NcComparison &c, const NcDifference
     json.key("hunk");
     json.integer(d.hunk);
     json.key("text1");
-    json.stringOrNull(d.block1 >= 0, NcReport::blockText(c.text1, c.blocks1, d.block1));
+    if (d.block1 >= 0)
+        json.string(c.blockText1(d.block1));
+    else
+        json.null();
     json.key("text2");
-    json.stringOrNull(d.block2 >= 0, NcReport::blockText(c.text2, c.blocks2, d.block2));
+    if (d.block2 >= 0)
+        json.string(c.blockText2(d.block2));
+    else
+        json.null();
     json.key("words");
     json.begin('[');
     for (const NcWordDifference &w : d.words) {

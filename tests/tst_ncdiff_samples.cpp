@@ -196,15 +196,16 @@ TestNcDiffSamples::Agreement TestNcDiffSamples::agreeWithDiff(const QString &pat
     reference.waitForFinished(60000);
     ReportedLines expected = linesOfDiff(reference.readAllStandardOutput());
 
-    // Read only one way: no line diff reports has its like anywhere in the other file. Blank
-    // lines are no blocks, so they are never reported.
+    // Read only one way: no line diff reports has its like anywhere in the other file, alike
+    // being the same but for letter case and spaces at the ends, which velkor-diff does not
+    // count and diff -i does. Blank lines are no blocks, so they are never reported.
     const QList<QByteArray> lines1 = readBytes(path1).split('\n');
     const QList<QByteArray> lines2 = readBytes(path2).split('\n');
     std::set<QByteArray> folded1, folded2;
     for (const QByteArray &l : lines1)
-        folded1.insert(l.toLower());
+        folded1.insert(l.trimmed().toLower());
     for (const QByteArray &l : lines2)
-        folded2.insert(l.toLower());
+        folded2.insert(l.trimmed().toLower());
     const auto keepOnlyUnique = [](std::set<qint32> &reported, const QList<QByteArray> &lines,
                                    const std::set<QByteArray> &other) {
         bool unique = true;
@@ -214,7 +215,7 @@ TestNcDiffSamples::Agreement TestNcDiffSamples::agreeWithDiff(const QString &pat
                 it = reported.erase(it);
                 continue;
             }
-            unique = unique && !other.count(line.toLower());
+            unique = unique && !other.count(line.trimmed().toLower());
             ++it;
         }
         return unique;
@@ -284,6 +285,7 @@ void TestNcDiffSamples::oneLineInsertedOrDeletedAgreesWithDiff()
     if (diff.isEmpty())
         QSKIP("diff is not installed");
     QStringList faults;
+    int checked = 0;
     for (const Sample &s : std::as_const(samples)) {
         const QByteArray bytes = readBytes(s.path);
         QList<QByteArray> lines = bytes.split('\n');
@@ -302,11 +304,13 @@ void TestNcDiffSamples::oneLineInsertedOrDeletedAgreesWithDiff()
             out.write(edited.join('\n'));
             out.close();
             QString why;
-            agreeWithDiff(s.path, copy, &why);
+            if (agreeWithDiff(s.path, copy, &why) == Agreement::Agrees)
+                ++checked;
             if (!why.isEmpty())
                 faults.append(s.name + QStringLiteral(": ") + why);
         }
     }
+    qInfo("%d copies with a line inserted or deleted compared", checked);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 

@@ -366,8 +366,9 @@ void TestNcReport::jsonStringsSurviveAnyBytes()
     const QByteArray text = "G1 " + awkward;
     c.text1 = text;
     c.text2 = text;
-    c.blocks1 = {{0, text.size(), 1}};
-    c.blocks2 = {{0, text.size(), 1}};
+    // One block holding it all, line ends included, as no program would cut it.
+    c.blocks1 = {{0, qint32(text.size()), 1}};
+    c.blocks2 = c.blocks1;
     c.differences = {changed(0, 0, {word("", awkward, "\t")})};
     c.summary.changed = 1;
     QJsonParseError error;
