@@ -1,6 +1,5 @@
 #include "ncreport.h"
-
-#include <cmath>
+#include "ncreportbuffer.h"
 
 namespace {
 
@@ -21,7 +20,7 @@ QByteArrayView trimmed(QByteArrayView text)
 
 // Program text on one line of a terminal: control characters, the C1 ones (UTF-8 C2 80 to
 // C2 9F) included, become "?", so no text can end the line or reach the terminal as a command.
-void appendPrintable(QByteArray &out, QByteArrayView text)
+void appendPrintable(NcReportBuffer &out, QByteArrayView text)
 {
     const char *p = text.data();
     const qsizetype n = text.size();
@@ -36,35 +35,30 @@ void appendPrintable(QByteArray &out, QByteArrayView text)
             bad = 2;
         if (!bad)
             continue;
-        out.append(p + from, i - from);
+        out.append(QByteArrayView(p + from, i - from));
         out.append('?');
         i += bad - 1;
         from = i + 1;
     }
-    out.append(p + from, n - from);
+    out.append(QByteArrayView(p + from, n - from));
 }
 
-void appendNumber(QByteArray &out, qint64 value)
-{
-    out.append(QByteArray::number(value));
-}
-
-void appendLine(QByteArray &out, qint32 line)
+void appendLine(NcReportBuffer &out, qint32 line)
 {
     if (line > 0)
-        out.append(QByteArray::number(line));
+        out.appendInteger(line);
     else
         out.append('-');
 }
 
-void appendCount(QByteArray &out, qint64 count, const char *one, const char *many)
+void appendCount(NcReportBuffer &out, qint64 count, const char *one, const char *many)
 {
-    appendNumber(out, count);
+    out.appendInteger(count);
     out.append(' ');
     out.append(count == 1 ? one : many);
 }
 
-void appendLargest(QByteArray &out, const QList<NcLargest> &largest)
+void appendLargest(NcReportBuffer &out, const QList<NcLargest> &largest)
 {
     bool first = true;
     for (const NcLargest &l : largest) {
@@ -73,7 +67,7 @@ void appendLargest(QByteArray &out, const QList<NcLargest> &largest)
         first = false;
         appendPrintable(out, l.address);
         out.append(' ');
-        out.append(NcReport::number(l.difference));
+        out.appendNumber(l.difference);
         out.append(" at line ");
         appendLine(out, l.line1);
         if (l.line2 != l.line1) {
@@ -83,7 +77,7 @@ void appendLargest(QByteArray &out, const QList<NcLargest> &largest)
     }
 }
 
-void appendWordSide(QByteArray &out, const NcWordDifference &w, bool side1, bool colour)
+void appendWordSide(NcReportBuffer &out, const NcWordDifference &w, bool side1, bool colour)
 {
     const bool present = side1 ? w.in1 : w.in2;
     if (!present) {
@@ -98,7 +92,7 @@ void appendWordSide(QByteArray &out, const NcWordDifference &w, bool side1, bool
         out.append(kPlain);
 }
 
-void appendBlock(QByteArray &out, QByteArrayView text, const QByteArray &colour)
+void appendBlock(NcReportBuffer &out, QByteArrayView text, const QByteArray &colour)
 {
     if (!colour.isEmpty())
         out.append(colour);
@@ -107,7 +101,7 @@ void appendBlock(QByteArray &out, QByteArrayView text, const QByteArray &colour)
         out.append(kPlain);
 }
 
-void appendDifferenceLine(QByteArray &out, const NcComparison &c, const NcDifference &d,
+void appendDifferenceLine(NcReportBuffer &out, const NcComparison &c, const NcDifference &d,
                           bool colour)
 {
     out.append("Line ");
@@ -144,7 +138,7 @@ void appendDifferenceLine(QByteArray &out, const NcComparison &c, const NcDiffer
         appendWordSide(out, w, false, colour);
         if (w.difference) {
             out.append(" (");
-            out.append(NcReport::number(*w.difference));
+            out.appendNumber(*w.difference);
             out.append(')');
         }
     }
@@ -156,27 +150,16 @@ namespace NcReport {
 
 QByteArray number(double value)
 {
-    QByteArray text = QByteArray::number(value, 'g', 12);
-    const double magnitude = std::fabs(value);
-    // Small differences read better as 0.00004 than as 4e-05; very small or large ones keep
-    // their exponent.
-    if (!text.contains('e') || magnitude < 1e-12 || magnitude >= 1e15)
-        return text;
-    const int exponent = int(std::floor(std::log10(magnitude)));
-    text = QByteArray::number(value, 'f', std::max(0, 11 - exponent));
-    if (text.contains('.')) {
-        while (text.endsWith('0'))
-            text.chop(1);
-        if (text.endsWith('.'))
-            text.chop(1);
-    }
-    return text;
+    NcReportBuffer out(32);
+    out.appendNumber(value);
+    return out.take();
 }
 
-QByteArray summaryLine(const NcComparison &c)
+namespace {
+
+void appendSummaryLine(NcReportBuffer &out, const NcComparison &c)
 {
     const NcSummary &s = c.summary;
-    QByteArray out;
     if (s.total() == 0) {
         out.append("No differences");
     } else {
@@ -191,7 +174,7 @@ QByteArray summaryLine(const NcComparison &c)
                 continue;
             out.append(first ? " " : ", ");
             first = false;
-            appendNumber(out, count);
+            out.appendInteger(count);
             out.append(' ');
             out.append(name);
         }
@@ -207,27 +190,35 @@ QByteArray summaryLine(const NcComparison &c)
         out.append("; within tolerance: ");
         appendLargest(out, s.largestWithinTolerance);
     }
-    return out;
+}
+
+} // namespace
+
+QByteArray summaryLine(const NcComparison &comparison)
+{
+    NcReportBuffer out;
+    appendSummaryLine(out, comparison);
+    return out.take();
 }
 
 QByteArray differenceLine(const NcComparison &comparison, const NcDifference &difference,
                           bool colour)
 {
-    QByteArray out;
+    NcReportBuffer out;
     appendDifferenceLine(out, comparison, difference, colour);
-    return out;
+    return out.take();
 }
 
 QByteArray text(const NcComparison &comparison, QByteArrayView lineEnd, bool colour)
 {
-    QByteArray out = summaryLine(comparison);
+    NcReportBuffer out(512 + comparison.differences.size() * 96);
+    appendSummaryLine(out, comparison);
     out.append(lineEnd);
-    out.reserve(out.size() + comparison.differences.size() * 64);
     for (const NcDifference &d : comparison.differences) {
         appendDifferenceLine(out, comparison, d, colour);
         out.append(lineEnd);
     }
-    return out;
+    return out.take();
 }
 
 } // namespace NcReport

@@ -1,4 +1,5 @@
 #include "ncreport.h"
+#include "ncreportbuffer.h"
 
 #include <QVarLengthArray>
 
@@ -11,7 +12,7 @@ namespace {
 class JsonWriter
 {
 public:
-    explicit JsonWriter(QByteArray &out) : out(out) { }
+    explicit JsonWriter(NcReportBuffer &out) : out(out) { }
 
     // An object or array; its members are set apart by separator, the first one preceded by
     // lead, and a container that got any is closed after trail.
@@ -49,7 +50,7 @@ public:
             const unsigned char c = (unsigned char)p[i];
             if (c >= 0x20 && c != '"' && c != '\\')
                 continue;
-            out.append(p + from, i - from);
+            out.append(QByteArrayView(p + from, i - from));
             from = i + 1;
             switch (c) {
             case '"':
@@ -73,7 +74,7 @@ public:
                 out.append(hex[c & 15]);
             }
         }
-        out.append(p + from, text.size() - from);
+        out.append(QByteArrayView(p + from, text.size() - from));
         out.append('"');
     }
     void string(const QString &text) { string(QByteArrayView(text.toUtf8())); }
@@ -97,14 +98,14 @@ public:
     void integer(qint64 value)
     {
         separate();
-        out.append(QByteArray::number(value));
+        out.appendInteger(value);
     }
     void real(double value)
     {
         if (!std::isfinite(value))
             return null();
         separate();
-        out.append(NcReport::number(value));
+        out.appendNumber(value);
     }
     void realOrNull(std::optional<double> value)
     {
@@ -143,7 +144,7 @@ private:
         c.any = true;
     }
 
-    QByteArray &out;
+    NcReportBuffer &out;
     QVarLengthArray<Container, 8> open_;
     bool afterKey = false;
 };
@@ -262,8 +263,7 @@ namespace NcReport {
 
 QByteArray json(const NcComparison &comparison, const QString &file1, const QString &file2)
 {
-    QByteArray out;
-    out.reserve(512 + comparison.differences.size() * 160);
+    NcReportBuffer out(1024 + comparison.differences.size() * 256);
     JsonWriter json(out);
     // One member of the document a line, and one difference a line.
     json.begin('{', ",\n  ", "\n  ", "\n");
@@ -282,7 +282,7 @@ QByteArray json(const NcComparison &comparison, const QString &file1, const QStr
     json.end(']');
     json.end('}');
     out.append('\n');
-    return out;
+    return out.take();
 }
 
 } // namespace NcReport

@@ -228,6 +228,11 @@ void TestNcReport::numbers_data()
     QTest::newRow("large") << 1234567.25 << QByteArray("1234567.25");
     QTest::newRow("twelve digits kept") << 0.123456789012 << QByteArray("0.123456789012");
     QTest::newRow("negative") << -2.5 << QByteArray("-2.5");
+    QTest::newRow("negative below one") << -0.0625 << QByteArray("-0.0625");
+    QTest::newRow("large values' difference, without its binary hair")
+            << (1761.172 - 1761.171) << QByteArray("0.001");
+    QTest::newRow("a value with no short decimal") << (1.0 / 3) << QByteArray("0.333333333333");
+    QTest::newRow("very small keeps its exponent") << 1e-13 << QByteArray("1e-13");
 }
 
 void TestNcReport::numbers()
