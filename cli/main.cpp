@@ -3,11 +3,13 @@
 #include "comparenc.h"
 #include "console.h"
 #include "diffarguments.h"
+#include "memorysettings.h"
 #include "ncdiff.h"
 #include "ncreport.h"
 #include "programfile.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <future>
@@ -17,6 +19,9 @@ namespace {
 constexpr int kSame = 0;
 constexpr int kDifferent = 1;
 constexpr int kTrouble = 2;
+// Files this large together are read and compared faster with the window's memory settings,
+// worth starting once more for; small ones are done before that would pay.
+constexpr qint64 kLargeInputBytes = qint64(16) << 20;
 
 void complain(const QString &message)
 {
@@ -94,6 +99,15 @@ int main(int argc, char *argv[])
         complain(error);
         return kTrouble;
     }
+    if (QFileInfo(arguments.file1).size() + QFileInfo(arguments.file2).size() >= kLargeInputBytes) {
+        // Huge pages, as the window has them. The command compares once and ends, so it keeps
+        // no freed memory for a next document: the C library's own setting, at its default,
+        // says so.
+        if (!qEnvironmentVariableIsSet("MALLOC_MMAP_MAX_"))
+            qputenv("MALLOC_MMAP_MAX_", "65536");
+        applyMemorySettings(argv);
+    }
+
     // Both at once: most of a large file's reading is the system filling fresh memory.
     std::future<ProgramFile> reading2
             = std::async(std::launch::async, readProgramFile, arguments.file2);
