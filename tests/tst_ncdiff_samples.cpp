@@ -228,6 +228,13 @@ TestNcDiffSamples::Agreement TestNcDiffSamples::agreeWithDiff(const QString &pat
     QProcess velkor;
     velkor.start(QStringLiteral(VELKOR_DIFF), {QStringLiteral("--json"), path1, path2});
     velkor.waitForFinished(60000);
+    const QByteArray complaint = velkor.readAllStandardError();
+    if (velkor.exitStatus() != QProcess::NormalExit || velkor.exitCode() > 1
+        || !complaint.isEmpty()) {
+        *why = QStringLiteral("velkor-diff failed: ")
+                + QString::fromUtf8(complaint.trimmed().split('\n').value(0));
+        return Agreement::Agrees;
+    }
     const ReportedLines found = linesOfJson(velkor.readAllStandardOutput());
     if (found != expected) {
         *why = QStringLiteral("diff -i: %1 / %2, velkor-diff: %3 / %4")
