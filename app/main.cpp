@@ -12,7 +12,9 @@ int main(int argc, char *argv[])
     QtSaveChooser saveChooser;
     QtMessageBoxes messages;
     QtProgramEnd programEnd;
-    Form1 form({CD1, saveChooser, messages, programEnd}, QCoreApplication::applicationDirPath());
+    QtQuestions questions;
+    Form1 form({CD1, saveChooser, messages, programEnd, questions},
+               QCoreApplication::applicationDirPath());
     form.showForm();
     return app.exec();
 }

@@ -7,6 +7,8 @@
 // edits), s1000000.nc (a with one block inserted at the top), t1000000.nc and t1000000.rec (a
 // with 10% of the blocks moved within 0.001 plus inserted and deleted blocks, and where those
 // are), u1000000.nc (an unrelated program of the same size), a5000000.nc and b5000000.nc.
+#include "benchtools.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -28,13 +30,6 @@ namespace {
 {
     std::fprintf(stderr, "ncdiffbench: %s\n", qPrintable(message));
     std::exit(1);
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const qsizetype n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 struct Finished
@@ -85,7 +80,7 @@ struct Tool
     {
         times.append(runMs(program, options + QStringList {a, b}));
     }
-    double ms() const { return median(times); }
+    double ms() const { return BenchTools::median(times); }
 };
 
 QJsonObject jsonReport(const QString &velkorDiff, const QStringList &args)

@@ -69,7 +69,8 @@ struct Window
     NoSave save;
     FailOnMessage messages;
     NoEnd end;
-    Form1 form {WindowServices {chooser, save, messages, end}, QString()};
+    Form1 form {WindowServices {chooser, save, messages, end, UnattendedQuestions::instance()},
+                QString()};
 
     Window() { form.showForm(); }
 

@@ -1,9 +1,14 @@
 #include "form1.h"
 
 #include "credits.h"
+#include "editcommands.h"
+#include "findbar.h"
+#include "qtservices.h"
 #include "twips.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QDir>
 #include <QMenuBar>
 #include <QToolBar>
 
@@ -35,6 +40,27 @@ constexpr std::array<ToolbarButton, 5> kToolbarButtons = {{
 
 const QColor kImageMaskColour(192, 192, 192);
 
+template<typename Receiver>
+struct MenuRow
+{
+    QAction *&item;
+    const char *text;
+    QKeySequence shortcut;
+    void (Receiver::*command)();
+};
+
+// Each row's item, with its caption and shortcut, running its command on `receiver`.
+template<typename Receiver, size_t N>
+void makeMenuItems(QWidget *window, Receiver *receiver, const MenuRow<Receiver> (&rows)[N])
+{
+    for (const MenuRow<Receiver> &row : rows) {
+        row.item = new QAction(QString::fromLatin1(row.text), window);
+        row.item->setShortcut(row.shortcut);
+        row.item->setShortcutContext(Qt::WindowShortcut);
+        QObject::connect(row.item, &QAction::triggered, receiver, row.command);
+    }
+}
+
 } // namespace
 
 Form1::Form1(WindowServices services, QString programDir)
@@ -42,17 +68,25 @@ Form1::Form1(WindowServices services, QString programDir)
       f1(new Pane(client())),
       f2(new Pane(client())),
       rr(new Pane(client())),
+      findBar(new FindBar(this)),
       services(services),
       lastFocused(f1),
-      ws(services.chooser, file, *f1, *f2, *rr, std::move(programDir))
+      edit(new EditCommands(this, findBar, services.lineInput, [this] { return lastFocused; })),
+      ws(services.chooser, file, *f1, *f2, *rr, std::move(programDir)),
+      status(statusBar()),
+      guard(this, ws, *f1, *f2, services)
 {
     setWindowTitle(caption);
     setWindowIcon(QIcon(QStringLiteral(":/velkor.ico")));
     createImageList();
     createActions();
+    createEditActions();
     createMenus();
     createToolbar();
     createPanes();
+    addToolBar(Qt::BottomToolBarArea, findBar);
+    findBar->hide(); // until Find or Replace opens it
+    createStatusLine();
     setClientSize(kDesignClientWidth, kDesignClientHeight);
 }
 
@@ -67,14 +101,7 @@ void Form1::createImageList()
 
 void Form1::createActions()
 {
-    struct MenuRow
-    {
-        QAction *&item;
-        const char *text;
-        QKeySequence shortcut;
-        void (Form1::*command)();
-    };
-    const MenuRow rows[] = {
+    const MenuRow<Form1> rows[] = {
             {mnuOpen1, "Open File &1", QKeySequence(Qt::CTRL | Qt::Key_F1), &Form1::openFile1},
             {mnuOpen2, "Open File &2", QKeySequence(Qt::CTRL | Qt::Key_F2), &Form1::openFile2},
             {mnuSave, "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), &Form1::save},
@@ -84,20 +111,45 @@ void Form1::createActions()
             {mnuTechSupp, "&Technical Support", QKeySequence(), &Form1::techSupport},
             {mnuAbout, "&About", QKeySequence(), &Form1::showAbout},
     };
-    for (const MenuRow &row : rows) {
-        row.item = new QAction(QString::fromLatin1(row.text), this);
-        row.item->setShortcut(row.shortcut);
-        row.item->setShortcutContext(Qt::WindowShortcut);
-        connect(row.item, &QAction::triggered, this, row.command);
-    }
+    makeMenuItems(this, this, rows);
     mnuSep01 = new QAction(this);
     mnuSep01->setSeparator(true);
+}
+
+// Cut is Shift+Del: Ctrl+X belongs to Exit.
+void Form1::createEditActions()
+{
+    const MenuRow<EditCommands> rows[] = {
+            {mnuUndo, "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), &EditCommands::undo},
+            {mnuRedo, "&Redo", QKeySequence(Qt::CTRL | Qt::Key_Y), &EditCommands::redo},
+            {mnuCut, "Cu&t", QKeySequence(Qt::SHIFT | Qt::Key_Delete), &EditCommands::cut},
+            {mnuCopy, "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C), &EditCommands::copy},
+            {mnuPaste, "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V), &EditCommands::paste},
+            {mnuSelectAll, "Select &All", QKeySequence(Qt::CTRL | Qt::Key_A),
+             &EditCommands::selectAll},
+            {mnuFind, "&Find...", QKeySequence(Qt::CTRL | Qt::Key_F), &EditCommands::find},
+            {mnuFindNext, "Find &Next", QKeySequence(Qt::Key_F3), &EditCommands::findNext},
+            {mnuFindPrevious, "Find Pre&vious", QKeySequence(Qt::SHIFT | Qt::Key_F3),
+             &EditCommands::findPrevious},
+            {mnuReplace, "R&eplace...", QKeySequence(Qt::CTRL | Qt::Key_H), &EditCommands::replace},
+            {mnuGoToLine, "&Go to Line...", QKeySequence(Qt::CTRL | Qt::Key_G),
+             &EditCommands::goToLine},
+    };
+    makeMenuItems(this, edit, rows);
+    for (QAction **separator : {&mnuSep02, &mnuSep03}) {
+        *separator = new QAction(this);
+        (*separator)->setSeparator(true);
+    }
 }
 
 void Form1::createMenus()
 {
     mnuFileMenu = menuBar()->addMenu(QStringLiteral("&File"));
     mnuFileMenu->addActions({mnuOpen1, mnuOpen2, mnuSave, mnuSep01, mnuExit});
+    mnuEditMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
+    mnuEditMenu->addActions({mnuUndo, mnuRedo, mnuSep02, mnuCut, mnuCopy, mnuPaste, mnuSelectAll,
+                             mnuSep03, mnuFind, mnuFindNext, mnuFindPrevious, mnuReplace,
+                             mnuGoToLine});
     mnuToolsMenu = menuBar()->addMenu(QStringLiteral("&Tools"));
     mnuToolsMenu->addAction(mnuCompare);
     mnuHelpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
@@ -128,7 +180,12 @@ void Form1::createToolbar()
 void Form1::createPanes()
 {
     QList<QKeySequence> menuKeys;
-    for (const QAction *item : {mnuOpen1, mnuOpen2, mnuSave, mnuExit, mnuCompare, mnuHelp})
+    for (const QAction *item : {mnuOpen1, mnuOpen2, mnuSave, mnuExit, mnuCompare, mnuHelp, mnuFind,
+                                mnuFindNext, mnuFindPrevious, mnuReplace, mnuGoToLine})
+        menuKeys.append(item->shortcut());
+    // The find fields keep their own Undo, Cut, Copy, Paste and Select All.
+    findBar->reserveKeys(menuKeys);
+    for (const QAction *item : {mnuUndo, mnuRedo, mnuCut, mnuCopy, mnuPaste, mnuSelectAll})
         menuKeys.append(item->shortcut());
     const std::array<std::pair<Pane *, const char *>, 3> panes
             = {{{f1, "f1"}, {f2, "f2"}, {rr, "rr"}}};
@@ -143,9 +200,9 @@ void Form1::createPanes()
         connect(pane, &Pane::edited, this, &Form1::differencesOutdated);
     }
     connect(f1, &Pane::fileDropped, this,
-            [this](const QString &path) { showLoadResult(ws.loadFile1(path)); });
+            [this](const QString &path) { openFile(Workspace::PaneId::F1, path); });
     connect(f2, &Pane::fileDropped, this,
-            [this](const QString &path) { showLoadResult(ws.loadFile2(path)); });
+            [this](const QString &path) { openFile(Workspace::PaneId::F2, path); });
     connect(rr, &QsciScintillaBase::SCN_DOUBLECLICK, this,
             [this](int, int line, int) { reportDoubleClicked(line); });
     setTabOrder(f1, f2);
@@ -153,11 +210,44 @@ void Form1::createPanes()
     f1->setFocus();
 }
 
+void Form1::createStatusLine()
+{
+    comparisonField = status.addField(QStringLiteral("comparison"));
+    file1Field = status.addField(QStringLiteral("file1"));
+    file2Field = status.addField(QStringLiteral("file2"));
+    for (const auto side : {Workspace::PaneId::F1, Workspace::PaneId::F2}) {
+        // Flips only when the text leaves or comes back to what is on disk, not per keystroke.
+        connect(side == Workspace::PaneId::F1 ? f1 : f2, &QsciScintilla::modificationChanged, this,
+                [this, side] { showFileStatus(side); });
+    }
+    connect(&guard, &SaveGuard::saved, this, [this](Workspace::PaneId pane, const QString &path) {
+        if (pane != Workspace::PaneId::Report)
+            showFileStatus(pane);
+        status.showMessage(QStringLiteral("Saved %1").arg(QDir::toNativeSeparators(path)));
+    });
+    whenSessionEnds(this, [this](SessionEnding &session) { commitData(session); });
+}
+
+void Form1::setComparisonStatus(const QString &text, const QString &toolTip)
+{
+    status.setField(comparisonField, text, toolTip);
+}
+
+void Form1::showFileStatus(Workspace::PaneId side)
+{
+    const bool first = side == Workspace::PaneId::F1;
+    status.showFile(first ? file1Field : file2Field,
+                    first ? QStringLiteral("File 1") : QStringLiteral("File 2"), ws.paneFile(side),
+                    guard.hasUnsavedEdits(side));
+}
+
 void Form1::formLoad()
 {
     centreOnScreen();
     setNormalState();
     ws.initialise();
+    showFileStatus(Workspace::PaneId::F1);
+    showFileStatus(Workspace::PaneId::F2);
 }
 
 // Both halves are measured on the window's outer size; the panes together reach a little past
@@ -209,18 +299,25 @@ void Form1::toolbar1ButtonClick(QAction *button)
 
 void Form1::openFile1()
 {
-    showLoadResult(ws.loadFile1());
+    openFile(Workspace::PaneId::F1);
 }
 
 void Form1::openFile2()
 {
-    showLoadResult(ws.loadFile2());
+    openFile(Workspace::PaneId::F2);
 }
 
-void Form1::showLoadResult(const LoadResult &result)
+bool Form1::openFile(Workspace::PaneId side, const std::optional<QString> &path)
 {
+    if (!guard.mayReplace(side))
+        return false;
+    const bool first = side == Workspace::PaneId::F1;
+    const LoadResult result = path ? (first ? ws.loadFile1(*path) : ws.loadFile2(*path))
+                                   : (first ? ws.loadFile1() : ws.loadFile2());
+    showFileStatus(side);
     if (result.kind == LoadResult::Failed)
         warn(result.message);
+    return true;
 }
 
 void Form1::warn(const QString &text)
@@ -234,9 +331,7 @@ void Form1::save()
     const Workspace::PaneId pane = lastFocused == f1 ? Workspace::PaneId::F1
             : lastFocused == f2                      ? Workspace::PaneId::F2
                                                      : Workspace::PaneId::Report;
-    const SaveResult result = ws.save(pane, services.saveChooser);
-    if (result.kind == SaveResult::Failed)
-        warn(result.message);
+    guard.save(pane);
 }
 
 namespace {
@@ -349,7 +444,24 @@ void Form1::showReportBlock(qint32 number)
 
 void Form1::exitProgram()
 {
-    services.programEnd.end();
+    if (guard.mayEnd())
+        services.programEnd.end();
+}
+
+void Form1::closeEvent(QCloseEvent *event)
+{
+    if (!guard.mayEnd()) {
+        event->ignore();
+        return;
+    }
+    Form::closeEvent(event);
+}
+
+void Form1::commitData(SessionEnding &session)
+{
+    // Without leave to ask, there is nothing to do but let the session end.
+    if (session.allowsInteraction() && !guard.mayEnd())
+        session.cancel();
 }
 
 void Form1::showHelp()

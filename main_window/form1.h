@@ -1,17 +1,24 @@
 #pragma once
 
+#include "filesource.h"
 #include "form.h"
 #include "frmabout.h"
 #include "frmhelp.h"
-#include "filesource.h"
+#include "ncoptions.h"
 #include "pane.h"
+#include "saveguard.h"
 #include "services.h"
+#include "statusline.h"
 #include "workspace.h"
 
 #include <QHash>
 #include <QIcon>
 #include <QPointer>
 
+#include <optional>
+
+class EditCommands;
+class FindBar;
 class QAction;
 class QMenu;
 class QToolBar;
@@ -30,6 +37,12 @@ public:
     Workspace &workspace() { return ws; }
     frmHelp *helpWindow() const { return help; }
     frmAbout *aboutWindow() const { return about; }
+    StatusLine &statusLine() { return status; }
+
+    // What the aligned comparison counts as the same; the options dialog sets it.
+    NcOptions compareOptions;
+    // The status field that says which comparison the marks and the report belong to.
+    void setComparisonStatus(const QString &text, const QString &toolTip = QString());
 
     Pane *f1;
     Pane *f2;
@@ -38,6 +51,7 @@ public:
     QHash<QString, QIcon> ImageList1;
 
     QMenu *mnuFileMenu;
+    QMenu *mnuEditMenu;
     QMenu *mnuToolsMenu;
     QMenu *mnuHelpMenu;
     QAction *mnuOpen1;
@@ -45,10 +59,24 @@ public:
     QAction *mnuSave;
     QAction *mnuSep01;
     QAction *mnuExit;
+    QAction *mnuUndo;
+    QAction *mnuRedo;
+    QAction *mnuSep02;
+    QAction *mnuCut;
+    QAction *mnuCopy;
+    QAction *mnuPaste;
+    QAction *mnuSelectAll;
+    QAction *mnuSep03;
+    QAction *mnuFind;
+    QAction *mnuFindNext;
+    QAction *mnuFindPrevious;
+    QAction *mnuReplace;
+    QAction *mnuGoToLine;
     QAction *mnuCompare;
     QAction *mnuHelp;
     QAction *mnuTechSupp;
     QAction *mnuAbout;
+    FindBar *findBar;
 
     void openFile1();
     void openFile2();
@@ -61,20 +89,32 @@ public:
 
     void toolbar1ButtonClick(QAction *button);
 
+    // Loads a file into file pane F1 or F2, first asking Save / Discard / Cancel when that pane
+    // has unsaved edits. Without a path the open-file dialog asks for one; a path given (a
+    // dropped file, the command line) is used as it stands. False when the user kept the
+    // edits, so that nothing was loaded or cleared.
+    bool openFile(Workspace::PaneId side, const std::optional<QString> &path = std::nullopt);
+
+    // The desktop session is ending: the same question as Exit, and a Cancel keeps it going.
+    void commitData(SessionEnding &session);
+
     // Selects block number `number` (1-based) in both file panes, as a report line names it.
     void showReportBlock(qint32 number);
 
 protected:
     void formLoad() override;
     void formResize() override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void createImageList();
     void createActions();
+    void createEditActions();
     void createMenus();
     void createToolbar();
     void createPanes();
-    void showLoadResult(const LoadResult &result);
+    void createStatusLine();
+    void showFileStatus(Workspace::PaneId side);
     void markDifferences(const QList<ByteRange> &marks1, const QList<ByteRange> &marks2);
     void differencesOutdated();
     void clearDifferences();
@@ -84,8 +124,14 @@ private:
     WindowServices services;
     DiskFileSource file;
     Pane *lastFocused;
+    EditCommands *edit;
     quint64 marksGeneration = 0;
     Workspace ws;
+    StatusLine status;
+    StatusLine::Field file1Field;
+    StatusLine::Field file2Field;
+    StatusLine::Field comparisonField;
+    SaveGuard guard;
     QPointer<frmHelp> help;
     QPointer<frmAbout> about;
 };

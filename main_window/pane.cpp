@@ -68,8 +68,8 @@ QAccessibleInterface *plainPaneInterface(const QString &, QObject *object)
 } // namespace
 
 // The editor installs its accessibility factory when the first editor is made; this one goes in
-// after it, so it is asked first. Modification notifications feed the same counting; nothing
-// else here listens to them, so they are off unless a screen reader needs them.
+// after it, so it is asked first. Notifications of inserted and deleted text feed the same
+// counting, so unless a screen reader needs them only the cheap ones sent before a change come.
 void Pane::keepAccessibilityCheap()
 {
     static const bool installed = [] {
@@ -78,7 +78,8 @@ void Pane::keepAccessibilityCheap()
     }();
     Q_UNUSED(installed);
     if (!QAccessible::isActive())
-        SendScintilla(SCI_SETMODEVENTMASK, 0UL);
+        SendScintilla(SCI_SETMODEVENTMASK,
+                      static_cast<unsigned long>(SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE));
 }
 
 Pane::Pane(QWidget *parent) : QsciScintilla(parent)
@@ -102,9 +103,13 @@ Pane::Pane(QWidget *parent) : QsciScintilla(parent)
                   kDifferenceColour);
     SendScintilla(SCI_INDICSETALPHA, static_cast<unsigned long>(kDifferenceIndicator), 110L);
     SendScintilla(SCI_INDICSETUNDER, static_cast<unsigned long>(kDifferenceIndicator), 1L);
-    // Modification notifications are off (above); leaving the save point, which loads and
-    // marks set, is how an edit shows.
-    connect(this, &QsciScintillaBase::SCN_SAVEPOINTLEFT, this, &Pane::edited);
+    // The save point is the text as last loaded or saved; the marks need to know of any edit.
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this, [this](int, int change) {
+        if (filling || !textAsMarked || !(change & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)))
+            return;
+        textAsMarked = false;
+        emit edited();
+    });
 }
 
 void Pane::makeFilePane()
@@ -206,11 +211,12 @@ void Pane::setDifferenceMarks(const QList<ByteRange> &ranges)
             SendScintilla(SCI_INDICATORFILLRANGE, static_cast<unsigned long>(range.start),
                           long(range.end - range.start));
     }
-    SendScintilla(SCI_SETSAVEPOINT); // the marks fit the text as it is now
+    textAsMarked = true; // the marks fit the text as it is now
 }
 
 void Pane::clearDifferenceMarks()
 {
+    textAsMarked = false;
     SendScintilla(SCI_SETINDICATORCURRENT, static_cast<unsigned long>(kDifferenceIndicator));
     SendScintilla(SCI_INDICATORCLEARRANGE, 0UL, SendScintilla(SCI_GETLENGTH));
 }
@@ -289,6 +295,7 @@ QByteArrayView Pane::utf8Text()
 // whole text in the undo history.
 void Pane::beginText(qsizetype expectedBytes)
 {
+    filling = true;
     newDocument(expectedBytes);
     SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
 }
@@ -309,6 +316,8 @@ void Pane::endText()
     SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
     SendScintilla(SCI_GOTOPOS, 0UL);
     SendScintilla(SCI_SETSAVEPOINT);
+    filling = false;
+    textAsMarked = false;
     coloured = {0, 0};
     colouredHash = 0;
     fitLineNumbers();

@@ -47,7 +47,9 @@ public:
 
 signals:
     void focused(); // the keyboard focus came into the pane
-    void edited(); // the text changed, by the user or a load
+    // The text changed since the difference marks were set, or a load put in a new text. Whether
+    // it differs from the file is isModified(), and modificationChanged() tells when that flips.
+    void edited();
     void fileDropped(const QString &path); // a local file was dropped on a file pane
 
 protected:
@@ -68,6 +70,8 @@ private:
 
     QList<QKeySequence> reserved;
     bool filePane = false;
+    bool filling = false; // between beginText and endText
+    bool textAsMarked = false; // no change since setDifferenceMarks
     int numberedDigits = 0;
     ByteRange coloured {0, 0};
     size_t colouredHash = 0;

@@ -4,7 +4,6 @@
 #include "nccanonical.h"
 #include "textencoding.h"
 
-#include <QHash>
 #include <QMap>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <unordered_map>
 
 QByteArrayView NcComparison::blockText1(qint32 block) const
 {
@@ -30,17 +30,6 @@ constexpr qint32 kBlocksBetweenChecks = 1 << 16;
 constexpr qint64 kLargestPairingTable = 4096; // blocks1 x blocks2 paired by likeness
 constexpr qint64 kLargestWordTable = 1 << 16;
 constexpr double kAlike = 0.5;
-
-QByteArrayView trimmedBlanks(QByteArrayView text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && NcChar::isBlank(text[start]))
-        ++start;
-    while (end > start && NcChar::isBlank(text[end - 1]))
-        --end;
-    return text.sliced(start, end - start);
-}
 
 // The hash of an ASCII text in lower case, eight bytes at a time; false for any other text.
 bool plainHash(QByteArrayView text, quint64 &hash)
@@ -105,7 +94,9 @@ bool sameAsciiIgnoringCase(QByteArrayView a, QByteArrayView b, bool &ascii)
     return true;
 }
 
-// Dense class numbers for hashes, shared by both programs.
+// Dense class numbers for hashes, shared by both programs. A place holds the upper half of a
+// hash and its class; the whole hash of each class is kept apart, looked at only when the
+// halves agree.
 class ClassTable
 {
 public:
@@ -131,13 +122,13 @@ public:
         }
     }
 
-    quint32 count() const { return used; }
+    quint32 count() const { return quint32(byClass.size()); }
 
 private:
     static constexpr quint32 kEmpty = 0xFFFFFFFFu;
     struct Place
     {
-        quint64 hash;
+        quint32 tag;
         quint32 id;
     };
 
@@ -153,36 +144,49 @@ private:
     quint32 classOf(quint64 hash)
     {
         const size_t mask = places.size() - 1;
+        const auto tag = quint32(hash >> 32);
         size_t at = size_t(hash) & mask;
         while (places[at].id != kEmpty) {
-            if (places[at].hash == hash)
+            if (places[at].tag == tag && byClass[places[at].id] == hash)
                 return places[at].id;
             at = (at + 1) & mask;
         }
-        places[at] = {hash, used};
-        if (++used * 3 > places.size() * 2)
+        const auto id = quint32(byClass.size());
+        places[at] = {tag, id};
+        byClass.push_back(hash);
+        if (byClass.size() * 3 > places.size() * 2)
             grow();
-        return used - 1;
+        return id;
     }
 
     void grow()
     {
-        std::vector<Place> old(places.size() * 2, {0, kEmpty});
-        old.swap(places);
-        const size_t mask = places.size() - 1;
-        for (const Place &place : old) {
-            if (place.id == kEmpty)
-                continue;
-            size_t at = size_t(place.hash) & mask;
-            while (places[at].id != kEmpty)
+        std::vector<Place> bigger(places.size() * 2, {0, kEmpty});
+        const size_t mask = bigger.size() - 1;
+        for (quint32 id = 0; id < byClass.size(); ++id) {
+            size_t at = size_t(byClass[id]) & mask;
+            while (bigger[at].id != kEmpty)
                 at = (at + 1) & mask;
-            places[at] = place;
+            bigger[at] = {quint32(byClass[id] >> 32), id};
         }
+        places.swap(bigger);
     }
 
     std::vector<Place> places;
-    quint32 used = 0;
+    std::vector<quint64> byClass;
 };
+
+// Class numbers for the hashes of both programs; the hashes are let go.
+quint32 classify(std::vector<quint64> &hashes1, std::vector<quint64> &hashes2,
+                 std::vector<quint32> &classes1, std::vector<quint32> &classes2)
+{
+    ClassTable table(qsizetype(hashes1.size() + hashes2.size()));
+    table.classify(hashes1, classes1);
+    hashes1 = {};
+    table.classify(hashes2, classes2);
+    hashes2 = {};
+    return table.count();
+}
 
 struct Side
 {
@@ -194,53 +198,67 @@ struct Side
     std::vector<quint32> shape;
     std::vector<NcValue> values;
     std::vector<quint32> valueStart; // per block, and one past the last
+    std::vector<quint32> valueCount; // while the blocks are read
+    std::vector<bool> dropped;
 
     QByteArrayView block(qint32 i) const { return text.sliced(blocks[i].start, blocks[i].length); }
 };
 
-// Cuts one program into blocks and hashes each block's forms. Stops early, returning false,
-// when stop becomes true.
-bool analyse(Side &side, const NcOptions &options, const std::atomic<bool> &stop,
-             const std::function<bool(qint32 done)> &onProgress)
+// Hashes the forms of the blocks [from, to) of one program. The blocks of nothing but what
+// the options ignore (a comment, a block number) are marked to drop: they are no blocks at all,
+// as blank ones are not.
+void analyseRange(Side &side, const NcOptions &options, qint32 from, qint32 to,
+                  std::vector<NcValue> &values)
 {
-    side.blocks = ncBlocks(side.text);
     NcCanonical canonical(options);
-    const qint32 n = qint32(side.blocks.size());
-    side.exactHash.resize(size_t(n));
-    if (canonical.hasTolerances())
-        side.shapeHash.resize(size_t(n));
-    qint32 kept = 0;
-    for (qint32 i = 0; i < n; ++i) {
-        if ((i & (kBlocksBetweenChecks - 1)) == 0
-            && (stop.load(std::memory_order_relaxed) || (onProgress && !onProgress(i))))
-            return false;
+    for (qint32 i = from; i < to; ++i) {
         const QByteArrayView block = side.block(i);
-        side.blocks[kept] = side.blocks[i];
-        if (canonical.plain() && plainHash(trimmedBlanks(block), side.exactHash[size_t(kept)])) {
-            ++kept;
+        if (canonical.plain() && plainHash(ncTrimmed(block), side.exactHash[size_t(i)]))
+            continue;
+        canonical.build(block);
+        if (canonical.exact().isEmpty()) {
+            side.dropped[size_t(i)] = true;
             continue;
         }
-        canonical.build(block);
-        // A block of nothing but what the options ignore (a comment, a block number) is no
-        // block at all, as a blank one is not.
-        if (canonical.exact().isEmpty())
-            continue;
-        side.exactHash[size_t(kept)] = ncHash(canonical.exact());
+        side.exactHash[size_t(i)] = ncHash(canonical.exact());
         if (canonical.hasTolerances()) {
-            side.shapeHash[size_t(kept)] = ncHash(canonical.shape());
-            side.valueStart.push_back(quint32(side.values.size()));
-            side.values.insert(side.values.end(), canonical.values().begin(),
-                               canonical.values().end());
+            side.shapeHash[size_t(i)] = ncHash(canonical.shape());
+            side.valueCount[size_t(i)] = quint32(canonical.values().size());
+            values.insert(values.end(), canonical.values().begin(), canonical.values().end());
+        }
+    }
+}
+
+// Leaves out the dropped blocks and gathers the values of the pieces in order.
+void compact(Side &side, bool tolerant, std::vector<std::vector<NcValue>> &pieces)
+{
+    qint32 kept = 0;
+    quint32 valuesSoFar = 0;
+    for (qint32 i = 0; i < qint32(side.blocks.size()); ++i) {
+        if (side.dropped[size_t(i)])
+            continue;
+        side.blocks[kept] = side.blocks[i];
+        side.exactHash[size_t(kept)] = side.exactHash[size_t(i)];
+        if (tolerant) {
+            side.shapeHash[size_t(kept)] = side.shapeHash[size_t(i)];
+            side.valueStart.push_back(valuesSoFar);
+            valuesSoFar += side.valueCount[size_t(i)];
         }
         ++kept;
     }
     side.blocks.resize(kept);
     side.exactHash.resize(size_t(kept));
-    if (canonical.hasTolerances()) {
+    side.dropped = {};
+    side.valueCount = {};
+    if (tolerant) {
         side.shapeHash.resize(size_t(kept));
-        side.valueStart.push_back(quint32(side.values.size()));
+        side.valueStart.push_back(valuesSoFar);
+        side.values.reserve(valuesSoFar);
+        for (std::vector<NcValue> &piece : pieces) {
+            side.values.insert(side.values.end(), piece.begin(), piece.end());
+            piece = {};
+        }
     }
-    return true;
 }
 
 using Largest = QMap<QByteArray, NcLargest>;
@@ -297,6 +315,7 @@ public:
     bool run(QByteArrayView text1, QByteArrayView text2, const NcProgress &progress);
 
 private:
+    bool analyseBoth(const NcProgress &progress);
     bool sameWithinTolerance(qint32 i, qint32 j) const;
     bool verified(qint32 i, qint32 j);
     void pairHunk(qint32 a0, qint32 a1, qint32 b0, qint32 b1);
@@ -316,7 +335,8 @@ private:
     qint32 hunk = 0;
     Largest largest;
     Largest largestWithin;
-    QHash<qint64, std::vector<quint64>> signatures; // side * 2^32 + block
+    // By side * 2^32 + block; a map whose entries stay put, as likeness() holds two at once.
+    std::unordered_map<qint64, std::vector<quint64>> signatures;
     std::vector<NcCanonical::Item> items1;
     std::string arena1;
 };
@@ -348,7 +368,7 @@ bool Comparer::verified(qint32 i, qint32 j)
         return true;
     if (canonical.plain()) {
         bool ascii = false;
-        const bool same = sameAsciiIgnoringCase(trimmedBlanks(b1), trimmedBlanks(b2), ascii);
+        const bool same = sameAsciiIgnoringCase(ncTrimmed(b1), ncTrimmed(b2), ascii);
         if (ascii)
             return same;
     }
@@ -361,22 +381,67 @@ bool Comparer::verified(qint32 i, qint32 j)
     return shape1 == canonical.shape();
 }
 
+// Both programs cut into blocks side by side, then their blocks hashed in pieces on as many
+// threads as the machine has.
+bool Comparer::analyseBoth(const NcProgress &progress)
+{
+    std::thread second([this] { side2.blocks = ncBlocks(side2.text); });
+    side1.blocks = ncBlocks(side1.text);
+    second.join();
+    const bool tolerant = !options.tolerances.isEmpty();
+    struct Piece
+    {
+        Side *side;
+        qint32 from;
+        qint32 to;
+        std::vector<NcValue> values;
+    };
+    std::vector<Piece> pieces;
+    for (Side *side : {&side1, &side2}) {
+        const qint32 n = qint32(side->blocks.size());
+        side->exactHash.resize(size_t(n));
+        side->dropped.assign(size_t(n), false);
+        if (tolerant) {
+            side->shapeHash.resize(size_t(n));
+            side->valueCount.assign(size_t(n), 0);
+        }
+        for (qint32 from = 0; from < n; from += kBlocksBetweenChecks)
+            pieces.push_back({side, from, std::min(n, from + kBlocksBetweenChecks), {}});
+    }
+    std::atomic<size_t> next = 0;
+    std::atomic<bool> stop = false;
+    auto work = [&] {
+        for (size_t k; !stop && (k = next++) < pieces.size();)
+            analyseRange(*pieces[k].side, options, pieces[k].from, pieces[k].to, pieces[k].values);
+    };
+    const unsigned helpers = std::min<unsigned>(std::thread::hardware_concurrency(), 8);
+    std::vector<std::thread> running;
+    for (unsigned t = 1; t < helpers && t < pieces.size(); ++t)
+        running.emplace_back(work);
+    // This thread takes its share too, and asks now and then whether to go on.
+    for (size_t k; !stop && (k = next++) < pieces.size();) {
+        analyseRange(*pieces[k].side, options, pieces[k].from, pieces[k].to, pieces[k].values);
+        if (progress && !progress(int(400 * std::min(next.load(), pieces.size()) / pieces.size())))
+            stop = true;
+    }
+    for (std::thread &thread : running)
+        thread.join();
+    if (stop)
+        return false;
+    std::vector<std::vector<NcValue>> values1;
+    std::vector<std::vector<NcValue>> values2;
+    for (Piece &piece : pieces)
+        (piece.side == &side1 ? values1 : values2).push_back(std::move(piece.values));
+    compact(side1, tolerant, values1);
+    compact(side2, tolerant, values2);
+    return true;
+}
+
 bool Comparer::run(QByteArrayView text1, QByteArrayView text2, const NcProgress &progress)
 {
     side1.text = text1;
     side2.text = text2;
-    std::atomic<bool> stop = false;
-    const qint64 expected = std::max<qint64>(1, (text1.size() + text2.size()) / 40);
-    // The two programs are read side by side, the second on a thread of its own.
-    bool done2 = false;
-    std::thread second([&] { done2 = analyse(side2, options, stop, {}); });
-    const bool done1 = analyse(side1, options, stop, [&](qint32 done) {
-        return !progress || progress(int(std::min<qint64>(400, 800 * done / expected)));
-    });
-    if (!done1)
-        stop = true;
-    second.join();
-    if (!done1 || !done2)
+    if (!analyseBoth(progress))
         return false;
     if (progress && !progress(450))
         return false;
@@ -385,21 +450,13 @@ bool Comparer::run(QByteArrayView text1, QByteArrayView text2, const NcProgress 
     const qint32 n2 = qint32(side2.blocks.size());
     const bool tolerant = !options.tolerances.isEmpty();
     {
-        ClassTable exactClasses(qsizetype(n1) + n2);
-        exactClasses.classify(side1.exactHash, side1.exact);
-        exactClasses.classify(side2.exactHash, side2.exact);
-        side1.exactHash = {};
-        side2.exactHash = {};
+        // The tables go before the alignment begins: it needs only the class numbers.
         NcAlignInput input;
-        input.exactClasses = input.candidateClasses = exactClasses.count();
-        if (tolerant) {
-            ClassTable shapeClasses(qsizetype(n1) + n2);
-            shapeClasses.classify(side1.shapeHash, side1.shape);
-            shapeClasses.classify(side2.shapeHash, side2.shape);
-            side1.shapeHash = {};
-            side2.shapeHash = {};
-            input.candidateClasses = shapeClasses.count();
-        }
+        input.exactClasses = input.candidateClasses
+                = classify(side1.exactHash, side2.exactHash, side1.exact, side2.exact);
+        if (tolerant)
+            input.candidateClasses
+                    = classify(side1.shapeHash, side2.shapeHash, side1.shape, side2.shape);
         if (progress && !progress(500))
             return false;
 
@@ -426,15 +483,15 @@ bool Comparer::run(QByteArrayView text1, QByteArrayView text2, const NcProgress 
                 pairHunk(i, m.i, j, m.j);
             if (side1.exact[size_t(m.i)] != side2.exact[size_t(m.j)]) {
                 result.withinTolerance.append({m.i, m.j});
-                canonical.build(side1.block(m.i));
-                const std::vector<NcValue> values1 = canonical.values();
-                canonical.build(side2.block(m.j));
-                const std::vector<NcValue> &values2 = canonical.values();
-                for (size_t k = 0; k < values1.size() && k < values2.size(); ++k) {
-                    const double d = std::abs(values1[k].value - values2[k].value);
+                const quint32 from1 = side1.valueStart[size_t(m.i)];
+                const quint32 from2 = side2.valueStart[size_t(m.j)];
+                const quint32 count = side1.valueStart[size_t(m.i) + 1] - from1;
+                for (quint32 k = 0; k < count; ++k) {
+                    const NcValue &v1 = side1.values[from1 + k];
+                    const double d = std::abs(v1.value - side2.values[from2 + k].value);
                     if (d > 0)
-                        noteLargest(largestWithin, options.tolerances[values1[k].tolerance].address,
-                                    d, side1.blocks[m.i].line, side2.blocks[m.j].line);
+                        noteLargest(largestWithin, options.tolerances[v1.tolerance].address, d,
+                                    side1.blocks[m.i].line, side2.blocks[m.j].line);
                 }
             }
             i = m.i + 1;
@@ -534,14 +591,14 @@ const std::vector<quint64> &Comparer::signature(int side, qint32 block)
     const qint64 key = (qint64(side) << 32) | quint32(block);
     auto at = signatures.find(key);
     if (at != signatures.end())
-        return *at;
+        return at->second;
     std::vector<quint64> keys;
     canonical.items(side == 1 ? side1.block(block) : side2.block(block), items1, arena1);
     for (const NcCanonical::Item &item : items1)
         keys.push_back(item.keyLength ? ncHash(item.key(arena1).toByteArray().toUpper())
                                       : ncHash(item.form(arena1).first(1)));
     std::sort(keys.begin(), keys.end());
-    return *signatures.insert(key, std::move(keys));
+    return signatures.emplace(key, std::move(keys)).first->second;
 }
 
 // How alike two blocks are: the share of their addresses (and kinds of text) they have in
@@ -623,7 +680,7 @@ void Comparer::pairAlike(qint32 a0, qint32 a1, qint32 b0, qint32 b1)
         j = p.j + 1;
     }
     onlyUpTo(a1, b1);
-    if (!signatures.isEmpty())
+    if (!signatures.empty())
         signatures.clear();
 }
 
@@ -768,8 +825,8 @@ void Explainer::explain(NcDifference &difference)
         difference.words.clear();
         NcWordDifference whole;
         whole.in1 = whole.in2 = true;
-        const QByteArrayView t1 = trimmedBlanks(block1);
-        const QByteArrayView t2 = trimmedBlanks(block2);
+        const QByteArrayView t1 = ncTrimmed(block1);
+        const QByteArrayView t2 = ncTrimmed(block2);
         whole.value1 = t1.toByteArray();
         whole.value2 = t2.toByteArray();
         whole.start1 = base1 + (t1.data() - block1.data());

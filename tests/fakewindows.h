@@ -5,8 +5,11 @@
 #include "pane.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QFile>
+#include <QMimeData>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 struct ShownMessage
@@ -44,6 +47,25 @@ public:
     int asked = 0;
 };
 
+// Answers each Go to Line box with the next scripted answer (none: cancelled) and remembers
+// how it was asked.
+class ScriptedLineInput : public LineNumberInput
+{
+public:
+    std::optional<QString> askLine(QWidget *, const QString &t, const QString &l,
+                                   const QString &c) override
+    {
+        ++asked;
+        title = t;
+        label = l;
+        current = c;
+        return answers.isEmpty() ? std::nullopt : answers.takeFirst();
+    }
+    QList<std::optional<QString>> answers;
+    QString title, label, current;
+    int asked = 0;
+};
+
 class RecordingEnd : public ProgramEnd
 {
 public:
@@ -51,13 +73,37 @@ public:
     int ends = 0;
 };
 
+struct AskedQuestion
+{
+    QString title;
+    QString text;
+    QList<Questions::Answer> answers;
+    Questions::Answer defaultAnswer;
+};
+
+// Answers each question with the next scripted answer, Cancel when none is left, and remembers
+// what was asked.
+class ScriptedQuestions : public Questions
+{
+public:
+    Answer ask(QWidget *, const QString &title, const QString &text, const QList<Answer> &offered,
+               Answer defaultAnswer) override
+    {
+        asked.append({title, text, offered, defaultAnswer});
+        return answers.isEmpty() ? Cancel : answers.takeFirst();
+    }
+    QList<Answer> answers;
+    QList<AskedQuestion> asked;
+};
+
 // A shown, active Form1 on fake services, with a folder for the files it opens.
 class WindowFixture
 {
 public:
     WindowFixture()
-        : form(std::make_unique<Form1>(WindowServices {chooser, saveChooser, messages, programEnd},
-                                       dir.path()))
+        : form(std::make_unique<Form1>(
+                WindowServices {chooser, saveChooser, messages, programEnd, questions, lineInput},
+                dir.path()))
     {
         form->showForm();
         if (!QTest::qWaitForWindowExposed(form.get()))
@@ -85,13 +131,47 @@ public:
         return path;
     }
 
+    // Writes a file and opens it with the given command, the dialog answering with its path.
+    QString load(QAction *open, const QString &name, const QByteArray &bytes)
+    {
+        const QString path = write(name, bytes);
+        chooser.answers = {path};
+        open->trigger();
+        return path;
+    }
+
+    // An edit at the end of the pane, made with the focus there, as the user would make it.
+    static void typeAtEnd(Pane *pane, const QByteArray &utf8)
+    {
+        pane->setFocus();
+        pane->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
+        pane->SendScintilla(QsciScintilla::SCI_REPLACESEL, 0UL, utf8.constData());
+    }
+
     QTemporaryDir dir;
     ScriptedChooser chooser;
     ScriptedSaveChooser saveChooser;
     RecordingMessages messages;
     RecordingEnd programEnd;
+    ScriptedQuestions questions;
+    ScriptedLineInput lineInput;
     std::unique_ptr<Form1> form;
 };
+
+// Drags a local file onto a pane and drops it there; false when the pane would not take it.
+inline bool dropFile(Pane *pane, const QString &path)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    const QPointF at(20, 20);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pane->viewport(), &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pane->viewport(), &dropped);
+    return true;
+}
 
 // No test leaves a window behind.
 inline bool noWindowsLeft()

@@ -175,8 +175,9 @@ void TestBadInput::fileDeletedBetweenChoosingAndOpening()
     RecordingMessages messages;
     ScriptedSaveChooser saveChooser;
     RecordingEnd end;
+    ScriptedQuestions questions;
     QTemporaryDir dir;
-    Form1 form({chooser, saveChooser, messages, end}, dir.path());
+    Form1 form({chooser, saveChooser, messages, end, questions}, dir.path());
     form.showForm();
     const QString path = dir.filePath("gone.nc");
     QFile file(path);

@@ -1,10 +1,6 @@
 #include "fakewindows.h"
 #include "ncsyntax.h"
 
-#include <QDropEvent>
-#include <QMimeData>
-#include <QUrl>
-
 namespace QTest {
 template<>
 char *toString(const ByteRange &range)
@@ -40,7 +36,6 @@ private slots:
 
 private:
     void loadBoth(const QByteArray &a, const QByteArray &b);
-    void drop(Pane *pane, const QString &path);
     std::unique_ptr<WindowFixture> w;
 };
 
@@ -167,18 +162,6 @@ void TestDifferences::doubleClickOnAReportLineSelectsItsBlocks()
     QCOMPARE(selection(form.f2), selection2);
 }
 
-void TestDifferences::drop(Pane *pane, const QString &path)
-{
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(path)});
-    const QPointF at(20, 20);
-    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(pane->viewport(), &enter);
-    QVERIFY(enter.isAccepted());
-    QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(pane->viewport(), &dropped);
-}
-
 void TestDifferences::droppedFileLoadsThatSide_data()
 {
     QTest::addColumn<int>("k");
@@ -191,7 +174,7 @@ void TestDifferences::droppedFileLoadsThatSide()
     QFETCH(int, k);
     Form1 &form = *w->form;
     const QString path = w->write("dropped.cnc", "G00 X1 EOB\rG01 X2 EOB\r");
-    drop(k == 1 ? form.f1 : form.f2, path);
+    QVERIFY(dropFile(k == 1 ? form.f1 : form.f2, path));
     const Workspace &ws = form.workspace();
     QCOMPARE(k == 1 ? ws.sFile1() : ws.sFile2(), path);
     QVERIFY(k == 1 ? ws.bLoaded1() : ws.bLoaded2());
@@ -208,7 +191,7 @@ void TestDifferences::droppedMissingFileIsReported()
     Form1 &form = *w->form;
     w->chooser.answers = {w->write("1.nc", "A EOB\r\n")};
     form.mnuOpen1->trigger();
-    drop(form.f1, w->dir.filePath("vanished.nc"));
+    QVERIFY(dropFile(form.f1, w->dir.filePath("vanished.nc")));
     QCOMPARE(w->messages.shown.size(), 1);
     QVERIFY(w->messages.shown[0].text.contains("vanished.nc"));
     QVERIFY(form.workspace().bLoaded1());

@@ -3,6 +3,12 @@
 #include <QDir>
 #include <QToolBar>
 
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 class TestSave : public QObject
 {
     Q_OBJECT
@@ -13,6 +19,7 @@ private slots:
 
     void editedPaneIsWrittenBackExactly();
     void windows1252FileComesBackByteForByte();
+    void characterWindows1252LacksIsRefused_data();
     void characterWindows1252LacksIsRefused();
     void sideWithoutAFileAsksForAName();
     void cancelledSaveDialogWritesNothing();
@@ -20,6 +27,8 @@ private slots:
     void reportIsSavedAsText();
     void failingTargetLeavesTheOldFile_data();
     void failingTargetLeavesTheOldFile();
+    void writeThatCannotCompleteLeavesTheOldFile_data();
+    void writeThatCannotCompleteLeavesTheOldFile();
     void deviceChosenInTheSaveDialogIsRefused();
     void everyWayToSaveSavesTheFocusedPane_data();
     void everyWayToSaveSavesTheFocusedPane();
@@ -27,9 +36,6 @@ private slots:
     void technicalSupportShowsTheContactLines();
 
 private:
-    void load(QAction *open, const QString &name, const QByteArray &bytes);
-    void typeAtEnd(Pane *pane, const QByteArray &utf8);
-
     std::unique_ptr<WindowFixture> w;
 };
 
@@ -45,24 +51,11 @@ void TestSave::cleanup()
     QVERIFY(noWindowsLeft());
 }
 
-void TestSave::load(QAction *open, const QString &name, const QByteArray &bytes)
-{
-    w->chooser.answers = {w->write(name, bytes)};
-    open->trigger();
-}
-
-void TestSave::typeAtEnd(Pane *pane, const QByteArray &utf8)
-{
-    pane->setFocus();
-    pane->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
-    pane->SendScintilla(QsciScintilla::SCI_REPLACESEL, 0UL, utf8.constData());
-}
-
 void TestSave::editedPaneIsWrittenBackExactly()
 {
     Form1 &form = *w->form;
-    load(form.mnuOpen1, "one.nc", "G00 X0 EOB\r\n(\xC3\x98 6)\r\n");
-    typeAtEnd(form.f1, "G01 X\xE2\x82\xAC EOB\n");
+    w->load(form.mnuOpen1, "one.nc", "G00 X0 EOB\r\n(\xC3\x98 6)\r\n");
+    w->typeAtEnd(form.f1, "G01 X\xE2\x82\xAC EOB\n");
     form.mnuSave->trigger();
     QVERIFY(w->messages.shown.isEmpty());
     QCOMPARE(w->saveChooser.asked, 0);
@@ -79,7 +72,7 @@ void TestSave::windows1252FileComesBackByteForByte()
     for (int b = 0x80; b <= 0xFF; ++b)
         file.append(char(b));
     file.append(")\r\nG01 EOB\r\n");
-    load(form.mnuOpen2, "latin.cnc", file);
+    w->load(form.mnuOpen2, "latin.cnc", file);
     QCOMPARE(form.workspace().encoding2(), TextEncoding::Windows1252);
     form.f2->setFocus();
     QTest::keyClick(form.f2, Qt::Key_S, Qt::ControlModifier);
@@ -87,20 +80,52 @@ void TestSave::windows1252FileComesBackByteForByte()
     QCOMPARE(w->read(w->dir.filePath("latin.cnc")), file);
 }
 
+void TestSave::characterWindows1252LacksIsRefused_data()
+{
+    QTest::addColumn<Questions::Answer>("answer");
+    QTest::newRow("Cancel writes nothing") << Questions::Cancel;
+    QTest::newRow("Save as UTF-8, and UTF-8 from then on") << Questions::SaveAsUtf8;
+}
+
 void TestSave::characterWindows1252LacksIsRefused()
 {
+    QFETCH(Questions::Answer, answer);
     Form1 &form = *w->form;
-    const QByteArray file("(\xD8 6)\r\n");
-    load(form.mnuOpen1, "latin.nc", file);
-    typeAtEnd(form.f1, "(\xCE\xA9)"); // Greek omega
+    const QByteArray file("(\xD8 6)\r\nG01 EOB\r\n");
+    const QString path = w->write("latin.nc", file);
+    w->chooser.answers = {path};
+    form.mnuOpen1->trigger();
+    form.f1->setFocus();
+    form.f1->SendScintilla(QsciScintilla::SCI_GOTOPOS, 8UL); // the start of line 2
+    form.f1->SendScintilla(QsciScintilla::SCI_REPLACESEL, 0UL, "(\xCE\xA9)"); // Greek omega
+    w->typeAtEnd(form.f1, "(\xE2\x82\xAC)"); // the euro sign is in Windows-1252
+    w->questions.answers = {answer};
     form.mnuSave->trigger();
-    QCOMPARE(w->messages.shown.size(), 1);
-    QVERIFY(w->messages.shown[0].text.contains("Windows-1252"));
-    QVERIFY(w->messages.shown[0].text.contains(
-            QDir::toNativeSeparators(w->dir.filePath("latin.nc"))));
-    QCOMPARE(w->messages.shown[0].icon, MessageBoxes::Warning);
-    QCOMPARE(w->messages.shown[0].title, Form1::caption);
-    QCOMPARE(w->read(w->dir.filePath("latin.nc")), file);
+
+    QVERIFY(w->messages.shown.isEmpty());
+    QCOMPARE(w->questions.asked.size(), 1);
+    const AskedQuestion &asked = w->questions.asked[0];
+    QCOMPARE(asked.title, Form1::caption);
+    QVERIFY(asked.text.contains(QDir::toNativeSeparators(path)));
+    QVERIFY(asked.text.contains("Windows-1252"));
+    QVERIFY(asked.text.contains(QString::fromUtf8("\"\xCE\xA9\" (U+03a9) on line 2")));
+    QCOMPARE(asked.answers, (QList<Questions::Answer> {Questions::SaveAsUtf8, Questions::Cancel}));
+    const QByteArray utf8("(\xC3\x98 6)\r\n(\xCE\xA9)G01 EOB\r\n(\xE2\x82\xAC)");
+    if (answer == Questions::Cancel) {
+        QCOMPARE(w->read(path), file);
+        QCOMPARE(form.workspace().encoding1(), TextEncoding::Windows1252);
+        QVERIFY(form.f1->isModified());
+        return;
+    }
+    QCOMPARE(w->read(path), utf8);
+    QCOMPARE(form.workspace().encoding1(), TextEncoding::Utf8);
+    QVERIFY(!form.f1->isModified());
+
+    // UTF-8 from then on: Windows-1252 text needs no question either.
+    w->typeAtEnd(form.f1, "\xC3\xA9");
+    form.mnuSave->trigger();
+    QCOMPARE(w->questions.asked.size(), 1);
+    QCOMPARE(w->read(path), utf8 + "\xC3\xA9");
 }
 
 void TestSave::sideWithoutAFileAsksForAName()
@@ -108,7 +133,7 @@ void TestSave::sideWithoutAFileAsksForAName()
     Form1 &form = *w->form;
     const QString target = w->dir.filePath("new.cnc");
     w->saveChooser.answers = {target};
-    typeAtEnd(form.f2, "G00 \xC3\x98 EOB\r\n");
+    w->typeAtEnd(form.f2, "G00 \xC3\x98 EOB\r\n");
     form.mnuSave->trigger();
     QCOMPARE(w->saveChooser.asked, 1);
     QCOMPARE(w->saveChooser.title, QStringLiteral("Save SECOND File"));
@@ -118,7 +143,7 @@ void TestSave::sideWithoutAFileAsksForAName()
     QCOMPARE(form.workspace().sFile2(), target);
     QVERIFY(!form.workspace().bLoaded2()); // saving is not loading
 
-    typeAtEnd(form.f2, "M30\r\n");
+    w->typeAtEnd(form.f2, "M30\r\n");
     form.mnuSave->trigger();
     QCOMPARE(w->saveChooser.asked, 1); // the next save writes to the same file
     QCOMPARE(w->read(target), QByteArray("G00 \xC3\x98 EOB\r\nM30\r\n"));
@@ -127,7 +152,7 @@ void TestSave::sideWithoutAFileAsksForAName()
 void TestSave::cancelledSaveDialogWritesNothing()
 {
     Form1 &form = *w->form;
-    typeAtEnd(form.f1, "G00\r\n");
+    w->typeAtEnd(form.f1, "G00\r\n");
     form.mnuSave->trigger();
     QCOMPARE(w->saveChooser.asked, 1);
     QVERIFY(w->messages.shown.isEmpty());
@@ -139,11 +164,11 @@ void TestSave::cancelledSaveDialogWritesNothing()
 void TestSave::failedLoadIsNotWrittenOverItsPath()
 {
     Form1 &form = *w->form;
-    load(form.mnuOpen1, "one.nc", "A EOB\r\n");
+    w->load(form.mnuOpen1, "one.nc", "A EOB\r\n");
     w->chooser.answers = {QStringLiteral("/dev/zero")};
     form.mnuOpen1->trigger();
     QCOMPARE(w->messages.shown.size(), 1);
-    typeAtEnd(form.f1, "B EOB\r\n");
+    w->typeAtEnd(form.f1, "B EOB\r\n");
     form.mnuSave->trigger();
     QCOMPARE(w->saveChooser.asked, 1); // asks, rather than writing to the path that failed
     QVERIFY(QFileInfo("/dev/zero").isFile() == false);
@@ -152,8 +177,8 @@ void TestSave::failedLoadIsNotWrittenOverItsPath()
 void TestSave::reportIsSavedAsText()
 {
     Form1 &form = *w->form;
-    load(form.mnuOpen1, "1.nc", "A EOB\r\nB EOB\r\n");
-    load(form.mnuOpen2, "2.nc", "A EOB\r\nC EOB\r\n");
+    w->load(form.mnuOpen1, "1.nc", "A EOB\r\nB EOB\r\n");
+    w->load(form.mnuOpen2, "2.nc", "A EOB\r\nC EOB\r\n");
     form.mnuCompare->trigger();
     const QString target = w->dir.filePath("report.txt");
     w->saveChooser.answers = {target};
@@ -179,7 +204,7 @@ void TestSave::failingTargetLeavesTheOldFile()
     const QString path = w->dir.filePath("sub/one.nc");
     w->chooser.answers = {w->write("sub/one.nc", "A EOB\r\n")};
     form.mnuOpen1->trigger();
-    typeAtEnd(form.f1, "B EOB\r\n");
+    w->typeAtEnd(form.f1, "B EOB\r\n");
     if (kind == "folder") {
         QVERIFY(QFile::remove(path));
         QVERIFY(QDir().mkdir(path));
@@ -200,11 +225,113 @@ void TestSave::failingTargetLeavesTheOldFile()
     QCOMPARE(form.f1->utf8Text(), QByteArrayView("A EOB\r\nB EOB\r\n"));
 }
 
+#ifdef Q_OS_UNIX
+namespace {
+
+// For the length of one save: writing stops at a few kilobytes, as on a full disk, or the save
+// runs without the superuser's right to write anywhere, so that permissions count.
+class Restriction
+{
+public:
+    explicit Restriction(const QString &kind)
+    {
+        if (kind == "size limit") {
+            getrlimit(RLIMIT_FSIZE, &oldLimit);
+            rlimit small = oldLimit;
+            small.rlim_cur = 4096;
+            limited = setrlimit(RLIMIT_FSIZE, &small) == 0;
+            // Without this the limit ends the process rather than failing the write.
+            oldHandler = signal(SIGXFSZ, SIG_IGN);
+        } else if (geteuid() == 0) {
+            unprivileged = seteuid(65534) == 0;
+        }
+    }
+    ~Restriction()
+    {
+        if (limited) {
+            setrlimit(RLIMIT_FSIZE, &oldLimit);
+            signal(SIGXFSZ, oldHandler);
+        }
+        if (unprivileged && seteuid(0) != 0)
+            qFatal("cannot become the superuser again");
+    }
+    bool inForce(const QString &kind) const
+    {
+        return kind == "size limit" ? limited : (unprivileged || geteuid() != 0);
+    }
+
+private:
+    rlimit oldLimit {};
+    bool limited = false;
+    void (*oldHandler)(int) = nullptr;
+    bool unprivileged = false;
+};
+
+} // namespace
+#endif
+
+void TestSave::writeThatCannotCompleteLeavesTheOldFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("the file size limit is reached, as on a full disk") << "size limit"
+                                                                       << "File too large";
+    QTest::newRow("no permission to write the file") << "read-only file"
+                                                     << "permission denied";
+    QTest::newRow("a read-only folder") << "read-only folder"
+                                        << "permission denied";
+}
+
+void TestSave::writeThatCannotCompleteLeavesTheOldFile()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    Form1 &form = *w->form;
+    QDir(w->dir.path()).mkdir("sub");
+    const QString path = w->dir.filePath("sub/one.nc");
+    const QByteArray old("A EOB\r\n");
+    w->chooser.answers = {w->write("sub/one.nc", old)};
+    form.mnuOpen1->trigger();
+    const QByteArray edit = QByteArray(64 * 1024, 'X');
+    w->typeAtEnd(form.f1, edit);
+    // Open to an unprivileged user, apart from what the row takes away.
+    const auto all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+            | QFile::WriteOther | QFile::ExeOther;
+    const auto readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther;
+    QVERIFY(QFile::setPermissions(w->dir.path(), all));
+    QVERIFY(QFile::setPermissions(w->dir.filePath("sub"),
+                                  kind == "read-only folder" ? readOnly : all));
+    if (kind == "read-only file")
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadOther));
+    {
+        Restriction restriction(kind);
+        if (!restriction.inForce(kind))
+            QSKIP("the restriction cannot be put in force here");
+        form.mnuSave->trigger();
+    }
+    QVERIFY(QFile::setPermissions(w->dir.filePath("sub"), all));
+
+    QCOMPARE(w->messages.shown.size(), 1);
+    QCOMPARE(w->messages.shown[0].title, Form1::caption);
+    QVERIFY(w->messages.shown[0].text.contains(QDir::toNativeSeparators(path)));
+    QVERIFY2(w->messages.shown[0].text.contains(reason, Qt::CaseInsensitive),
+             qPrintable(w->messages.shown[0].text));
+    QCOMPARE(w->read(path), old);
+    QCOMPARE(QDir(w->dir.filePath("sub")).entryList(QDir::Files), QStringList {"one.nc"});
+    QCOMPARE(form.f1->utf8Text(), QByteArrayView(old + edit));
+    QVERIFY(form.f1->isModified());
+    QVERIFY(form.statusLine().message().isEmpty());
+#else
+    QSKIP("needs a file size limit and file permissions");
+#endif
+}
+
 void TestSave::deviceChosenInTheSaveDialogIsRefused()
 {
 #ifdef Q_OS_UNIX
     Form1 &form = *w->form;
-    typeAtEnd(form.f1, "G00\r\n");
+    w->typeAtEnd(form.f1, "G00\r\n");
     w->saveChooser.answers = {QStringLiteral("/dev/null")};
     form.mnuSave->trigger();
     QCOMPARE(w->messages.shown.size(), 1);
@@ -231,13 +358,13 @@ void TestSave::everyWayToSaveSavesTheFocusedPane()
     QFETCH(QString, pane);
     QFETCH(QString, how);
     Form1 &form = *w->form;
-    load(form.mnuOpen1, "1.nc", "A EOB\r\n");
-    load(form.mnuOpen2, "2.nc", "B EOB\r\n");
+    w->load(form.mnuOpen1, "1.nc", "A EOB\r\n");
+    w->load(form.mnuOpen2, "2.nc", "B EOB\r\n");
     form.mnuCompare->trigger();
     const QString report = w->dir.filePath("r.txt");
     w->saveChooser.answers = {report};
     Pane *target = form.findChild<Pane *>(pane);
-    typeAtEnd(target, "X");
+    w->typeAtEnd(target, "X");
     QTRY_VERIFY(target->hasFocus());
 
     if (how == "Ctrl+S") {
@@ -264,7 +391,7 @@ void TestSave::everyWayToSaveSavesTheFocusedPane()
 void TestSave::loadedLineEndsComeBackAsCrLf()
 {
     Form1 &form = *w->form;
-    load(form.mnuOpen1, "cr.nc", "A EOB\rB EOB");
+    w->load(form.mnuOpen1, "cr.nc", "A EOB\rB EOB");
     form.mnuSave->trigger();
     QCOMPARE(w->read(w->dir.filePath("cr.nc")), QByteArray("A EOB\r\nB EOB\r\n"));
 }
@@ -272,7 +399,7 @@ void TestSave::loadedLineEndsComeBackAsCrLf()
 void TestSave::technicalSupportShowsTheContactLines()
 {
     Form1 &form = *w->form;
-    load(form.mnuOpen1, "1.nc", "A EOB\r\n");
+    w->load(form.mnuOpen1, "1.nc", "A EOB\r\n");
     form.mnuTechSupp->trigger();
     QCOMPARE(w->messages.shown.size(), 1);
     QCOMPARE(w->messages.shown[0].icon, MessageBoxes::Information);

@@ -16,6 +16,8 @@ private slots:
     void windows1252AgreesWithTheSystemCodec();
     void charactersWindows1252LacksAreRefused_data();
     void charactersWindows1252LacksAreRefused();
+    void firstCharacterWindows1252Lacks_data();
+    void firstCharacterWindows1252Lacks();
 };
 
 void TestTextEncoding::utf8Validity_data()
@@ -120,6 +122,37 @@ void TestTextEncoding::charactersWindows1252LacksAreRefused()
     QFETCH(QString, text);
     QByteArray out;
     QVERIFY(!TextCodec::utf8ToWindows1252(text.toUtf8(), out));
+}
+
+void TestTextEncoding::firstCharacterWindows1252Lacks_data()
+{
+    QTest::addColumn<QByteArray>("utf8");
+    QTest::addColumn<qsizetype>("offset");
+    QTest::addColumn<quint32>("character");
+    QTest::newRow("every character fits")
+            << QByteArray("G01 (\xC3\x98 \xE2\x82\xAC \xC5\xA0)") << qsizetype(-1) << 0u;
+    QTest::newRow("the first of two, after others that fit")
+            << QByteArray("(\xE2\x82\xAC\xCE\xA9\xCE\xB1)") << qsizetype(4) << 0x03A9u;
+    QTest::newRow("outside the BMP")
+            << QByteArray("AB\xF0\x9F\x94\xA7") << qsizetype(2) << 0x1F527u;
+    QTest::newRow("a C1 control Windows-1252 gives another character")
+            << QByteArray("A\xC2\x80") << qsizetype(1) << 0x0080u;
+    QTest::newRow("a byte that is not UTF-8") << QByteArray("AB\xFF") << qsizetype(2) << 0xFFFDu;
+    QTest::newRow("a sequence cut off at the end")
+            << QByteArray("ABC\xE2\x82") << qsizetype(3) << 0xFFFDu;
+}
+
+void TestTextEncoding::firstCharacterWindows1252Lacks()
+{
+    QFETCH(QByteArray, utf8);
+    QFETCH(qsizetype, offset);
+    QFETCH(quint32, character);
+    const TextCodec::Unencodable found = TextCodec::firstNotInWindows1252(utf8);
+    QCOMPARE(found.offset, offset);
+    if (offset >= 0)
+        QCOMPARE(quint32(found.character), character);
+    QByteArray out;
+    QCOMPARE(TextCodec::utf8ToWindows1252(utf8, out), offset < 0);
 }
 
 QTEST_GUILESS_MAIN(TestTextEncoding)

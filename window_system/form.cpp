@@ -4,6 +4,7 @@
 
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QStatusBar>
 
 #include <algorithm>
 
@@ -38,10 +39,13 @@ void Form::unload()
     close();
 }
 
+// The menu bar above and a status bar below come on top of the client area's own size.
 void Form::setClientSize(float widthTwips, float heightTwips)
 {
     const int menuHeight = menuWidget() ? menuWidget()->sizeHint().height() : 0;
-    resize(Twips::toPixels(widthTwips), Twips::toPixels(heightTwips) + menuHeight);
+    const auto *bar = findChild<QStatusBar *>(QString(), Qt::FindDirectChildrenOnly);
+    const int barHeight = bar && !bar->isHidden() ? bar->sizeHint().height() : 0;
+    resize(Twips::toPixels(widthTwips), Twips::toPixels(heightTwips) + menuHeight + barHeight);
 }
 
 float Form::outerWidth() const

@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QSessionManager>
 
 void QtFileChooser::setFilter(const QString &filter)
 {
@@ -62,10 +65,96 @@ void QtMessageBoxes::show(QWidget *parent, const QString &text, Icon icon, const
     box.exec();
 }
 
+Questions::Answer QtQuestions::ask(QWidget *parent, const QString &title, const QString &text,
+                                   const QList<Answer> &answers, Answer defaultAnswer)
+{
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent);
+    QHash<QAbstractButton *, Answer> given;
+    for (const Answer answer : answers) {
+        QAbstractButton *button = nullptr;
+        switch (answer) {
+        case Save:
+            button = box.addButton(QMessageBox::Save);
+            break;
+        case Discard:
+            button = box.addButton(QMessageBox::Discard);
+            break;
+        case Overwrite:
+            button = box.addButton(QStringLiteral("&Overwrite"), QMessageBox::AcceptRole);
+            break;
+        case SaveAsUtf8:
+            button = box.addButton(QStringLiteral("Save as &UTF-8"), QMessageBox::AcceptRole);
+            break;
+        case Cancel:
+            button = box.addButton(QMessageBox::Cancel);
+            box.setEscapeButton(button);
+            break;
+        }
+        given.insert(button, answer);
+        if (answer == defaultAnswer)
+            box.setDefaultButton(qobject_cast<QPushButton *>(button));
+    }
+    box.exec();
+    return given.value(box.clickedButton(), Cancel);
+}
+
+namespace {
+
+class QtSessionEnding : public SessionEnding
+{
+public:
+    explicit QtSessionEnding(QSessionManager &manager) : manager(manager) { }
+    ~QtSessionEnding() override
+    {
+        if (interacting)
+            manager.release();
+    }
+    bool allowsInteraction() override
+    {
+        interacting = interacting || manager.allowsInteraction();
+        return interacting;
+    }
+    void cancel() override { manager.cancel(); }
+
+private:
+    QSessionManager &manager;
+    bool interacting = false;
+};
+
+} // namespace
+
+void whenSessionEnds(QObject *context, std::function<void(SessionEnding &)> onEnding)
+{
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, context,
+                     [onEnding = std::move(onEnding)](QSessionManager &manager) {
+                         QtSessionEnding ending(manager);
+                         onEnding(ending);
+                     });
+}
+
 void QtProgramEnd::end()
 {
     // Leaves the event loop without closing any window first, so no close handler runs.
     for (QWidget *window : QApplication::topLevelWidgets())
         window->hide();
     QCoreApplication::exit(0);
+}
+
+std::optional<QString> QtLineNumberInput::askLine(QWidget *parent, const QString &title,
+                                                  const QString &label, const QString &current)
+{
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setTextValue(current);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
+}
+
+LineNumberInput &systemLineNumberInput()
+{
+    static QtLineNumberInput input;
+    return input;
 }

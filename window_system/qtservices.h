@@ -2,7 +2,11 @@
 
 #include "services.h"
 
+#include <QObject>
+
 #include <QStringList>
+
+#include <functional>
 
 class QtFileChooser : public FileChooser
 {
@@ -38,8 +42,26 @@ public:
     void show(QWidget *parent, const QString &text, Icon icon, const QString &title) override;
 };
 
+class QtQuestions : public Questions
+{
+public:
+    Answer ask(QWidget *parent, const QString &title, const QString &text,
+               const QList<Answer> &answers, Answer defaultAnswer) override;
+};
+
+// Hands each request of the desktop session to end to onEnding, with the session manager
+// behind it. context bounds how long the request is passed on.
+void whenSessionEnds(QObject *context, std::function<void(SessionEnding &)> onEnding);
+
 class QtProgramEnd : public ProgramEnd
 {
 public:
     void end() override;
+};
+
+class QtLineNumberInput : public LineNumberInput
+{
+public:
+    std::optional<QString> askLine(QWidget *parent, const QString &title, const QString &label,
+                                   const QString &current) override;
 };

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -22,6 +23,13 @@ char32_t windows1252CodePoint(unsigned char byte)
     if (byte >= 0x80 && byte < 0xA0)
         return kHighControls[byte - 0x80];
     return byte;
+}
+
+bool isInWindows1252(char32_t cp)
+{
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF))
+        return true;
+    return std::find(kHighControls.begin(), kHighControls.end(), cp) != kHighControls.end();
 }
 
 void appendUtf8(QByteArray &out, char32_t cp)
@@ -152,6 +160,29 @@ QByteArray windows1252ToUtf8(QByteArrayView bytes)
     QByteArray out;
     appendWindows1252AsUtf8(bytes, out);
     return out;
+}
+
+Unencodable firstNotInWindows1252(QByteArrayView utf8)
+{
+    const auto *begin = reinterpret_cast<const unsigned char *>(utf8.data());
+    const auto *end = begin + utf8.size();
+    const auto *p = begin;
+    while (p < end) {
+        p += asciiPrefix(p, end);
+        if (p == end)
+            break;
+        const qsizetype length = *p >= 0xF0 ? 4 : *p >= 0xE0 ? 3 : 2;
+        const QByteArrayView sequence(p, std::min<qsizetype>(end - p, length));
+        if (scanUtf8(sequence, true).validLength != length)
+            return {p - begin, U'\uFFFD'};
+        char32_t cp = *p & (0x7F >> length);
+        for (qsizetype i = 1; i < length; ++i)
+            cp = (cp << 6) | (p[i] & 0x3F);
+        if (!isInWindows1252(cp))
+            return {p - begin, cp};
+        p += length;
+    }
+    return {};
 }
 
 bool utf8ToWindows1252(QByteArrayView utf8, QByteArray &out)

@@ -31,4 +31,13 @@ void appendWindows1252AsUtf8(QByteArrayView bytes, QByteArray &out);
 // unspecified).
 bool utf8ToWindows1252(QByteArrayView utf8, QByteArray &out);
 
+// Where the first character Windows-1252 has no byte for starts, in bytes, and what it is; an
+// offset of -1 when there is none. A byte that is not UTF-8 counts as such a character, U+FFFD.
+struct Unencodable
+{
+    qsizetype offset = -1;
+    char32_t character = 0;
+};
+Unencodable firstNotInWindows1252(QByteArrayView utf8);
+
 } // namespace TextCodec

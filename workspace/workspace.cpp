@@ -4,6 +4,7 @@
 #include "textfile.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -27,9 +28,40 @@ QString failure(const QString &path, const QString &reason)
 SaveResult written(const QString &path, const QString &error)
 {
     if (error.isEmpty())
-        return {SaveResult::Saved, {}};
+        return {SaveResult::Saved, {}, path};
     return {SaveResult::Failed,
             QStringLiteral("Cannot save \"%1\":\n%2").arg(QDir::toNativeSeparators(path), error)};
+}
+
+SaveResult changedOnDisk(const QString &path)
+{
+    return {SaveResult::ChangedOnDisk,
+            QStringLiteral("\"%1\" has changed on disk since it was opened or last saved here.\n\n"
+                           "Overwrite it with the text in the pane? What is in the file now will "
+                           "be lost.")
+                    .arg(QDir::toNativeSeparators(path))};
+}
+
+// Lines as the pane numbers them: CR LF, a bare CR and a bare LF each end one.
+qsizetype lineOf(QByteArrayView text, qsizetype offset)
+{
+    qsizetype line = 1;
+    for (qsizetype i = 0; i < offset; ++i) {
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
+            ++line;
+    }
+    return line;
+}
+
+SaveResult notInWindows1252(const QString &path, QByteArrayView text, TextCodec::Unencodable found)
+{
+    return {SaveResult::NotInEncoding,
+            QStringLiteral("\"%1\" was read as Windows-1252, which has no byte for the character "
+                           "\"%2\" (U+%3) on line %4.\n\n"
+                           "Save the file as UTF-8 instead? It is saved as UTF-8 from then on.")
+                    .arg(QDir::toNativeSeparators(path), QString::fromUcs4(&found.character, 1))
+                    .arg(quint32(found.character), 4, 16, QLatin1Char('0'))
+                    .arg(lineOf(text, found.offset))};
 }
 
 } // namespace
@@ -52,6 +84,7 @@ void Workspace::initialise()
         side->nLines = 0;
         side->encoding = TextEncoding::Utf8;
         side->paneIsFromFile = false;
+        side->stamp = {};
     }
 }
 
@@ -112,6 +145,8 @@ LoadResult Workspace::load(Side &side, FileChooser &fileChooser)
 
     if (!file.open(side.sFile))
         return {LoadResult::Failed, failure(side.sFile, file.errorString())};
+    // Taken before reading: a change while the file is read shows at the next save.
+    const DiskStamp stamp = DiskStamp::of(side.sFile);
     // The count and the loaded flag change only once the whole file has been read; a read that
     // fails leaves the pane cleared.
     const LinesRead read = readLines(file, side.pane, lineLimit);
@@ -122,6 +157,7 @@ LoadResult Workspace::load(Side &side, FileChooser &fileChooser)
     side.encoding = read.encoding;
     side.bLoaded = true;
     side.paneIsFromFile = true;
+    side.stamp = stamp;
     return {LoadResult::Loaded, {}};
 }
 
@@ -132,13 +168,13 @@ void Workspace::CompareNC(const DifferentBlock &onDifferent)
                                  CaseRule::forSystemLocale(), onDifferent));
 }
 
-SaveResult Workspace::save(PaneId pane, SaveChooser &saveChooser)
+SaveResult Workspace::save(PaneId pane, SaveChooser &saveChooser, SaveOptions options)
 {
     switch (pane) {
     case PaneId::F1:
-        return saveSide(side1, saveChooser);
+        return saveSide(side1, saveChooser, options);
     case PaneId::F2:
-        return saveSide(side2, saveChooser);
+        return saveSide(side2, saveChooser, options);
     case PaneId::Report:
         break;
     }
@@ -150,23 +186,56 @@ SaveResult Workspace::save(PaneId pane, SaveChooser &saveChooser)
     return written(path, TextFile::write(path, rr.utf8Text(), TextEncoding::Utf8));
 }
 
-SaveResult Workspace::saveSide(Side &side, SaveChooser &saveChooser)
+SaveResult Workspace::saveSide(Side &side, SaveChooser &saveChooser, SaveOptions options)
 {
     // A side whose last load failed has a path but not its text; it is saved under a new name.
-    if (side.paneIsFromFile)
-        return written(side.sFile,
-                       TextFile::write(side.sFile, side.pane.utf8Text(), side.encoding));
+    if (side.paneIsFromFile) {
+        const DiskStamp now = DiskStamp::of(side.sFile);
+        if (now.exists && now != side.stamp && !options.overwriteChanged)
+            return changedOnDisk(side.sFile);
+        TextEncoding encoding = side.encoding;
+        const TextCodec::Unencodable found = encoding == TextEncoding::Windows1252
+                ? TextCodec::firstNotInWindows1252(side.pane.utf8Text())
+                : TextCodec::Unencodable();
+        if (found.offset >= 0) {
+            if (!options.asUtf8)
+                return notInWindows1252(side.sFile, side.pane.utf8Text(), found);
+            encoding = TextEncoding::Utf8;
+        }
+        return writeSide(side, side.sFile, encoding);
+    }
 
     const QString path = saveChooser.askSaveFileName(QString::fromLatin1(side.saveTitle), kFilter,
                                                      QStringLiteral("cnc"), programDir);
     if (isBlankPath(path))
         return {SaveResult::Cancelled, {}};
-    const SaveResult result
-            = written(path, TextFile::write(path, side.pane.utf8Text(), TextEncoding::Utf8));
+    return writeSide(side, path, TextEncoding::Utf8);
+}
+
+SaveResult Workspace::writeSide(Side &side, const QString &path, TextEncoding encoding)
+{
+    const SaveResult result = written(path, TextFile::write(path, side.pane.utf8Text(), encoding));
     if (result.kind == SaveResult::Saved) {
         side.sFile = path;
-        side.encoding = TextEncoding::Utf8;
+        side.encoding = encoding;
         side.paneIsFromFile = true;
+        side.stamp = DiskStamp::of(path);
     }
     return result;
+}
+
+QString Workspace::paneFile(PaneId pane) const
+{
+    const Side &side = pane == PaneId::F1 ? side1 : side2;
+    return pane != PaneId::Report && side.paneIsFromFile ? side.sFile : QString();
+}
+
+DiskStamp DiskStamp::of(const QString &path)
+{
+    // A folder or device standing in the file's place is no one's version of it: writing refuses
+    // it and says so.
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return {};
+    return {true, info.size(), info.lastModified()};
 }

@@ -7,6 +7,7 @@
 #include "panetext.h"
 #include "textencoding.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <limits>
@@ -22,9 +23,34 @@ struct LoadResult
 // What a save did, for the window to show.
 struct SaveResult
 {
-    enum Kind { Saved, Cancelled, Failed };
+    enum Kind {
+        Saved,
+        Cancelled,
+        Failed,
+        ChangedOnDisk, // nothing written: the file is not what was last loaded or saved here
+        NotInEncoding, // nothing written: the side's encoding cannot hold the text
+    };
     Kind kind = Cancelled;
-    QString message; // set when Failed: the path and what went wrong
+    QString message; // unless Saved or Cancelled: the path and what went wrong, for the user
+    QString path {}; // set when Saved: the file written
+};
+
+// What the user has agreed to for a save that would otherwise stop and ask.
+struct SaveOptions
+{
+    bool overwriteChanged = false; // write over a file that changed on disk
+    bool asUtf8 = false; // write as UTF-8 a side read as Windows-1252, and keep it UTF-8
+};
+
+// What a file on disk was like when it was read or written: another program writing it since
+// changes its size or time.
+struct DiskStamp
+{
+    bool exists = false;
+    qint64 size = 0;
+    QDateTime modified;
+    bool operator==(const DiskStamp &) const = default;
+    static DiskStamp of(const QString &path);
 };
 
 // The two files side by side: what was chosen and loaded for each side, the load procedure that
@@ -46,9 +72,13 @@ public:
     void CompareNC(const DifferentBlock &onDifferent = {});
 
     // Writes a file pane back to its file, asking for a name when the side has none; writes the
-    // report pane to a file the user names. Nothing else in the state changes.
+    // report pane to a file the user names. Nothing else in the state changes. A save that needs
+    // the user's leave first writes nothing and says so; it is then run again with options.
     enum class PaneId { F1, F2, Report };
-    SaveResult save(PaneId pane, SaveChooser &saveChooser);
+    SaveResult save(PaneId pane, SaveChooser &saveChooser, SaveOptions options = {});
+
+    // The file a file pane's text was last read from or written to; empty when there is none.
+    QString paneFile(PaneId pane) const;
 
     const QString &sFile1() const { return side1.sFile; }
     const QString &sFile2() const { return side2.sFile; }
@@ -73,10 +103,12 @@ private:
         qint32 nLines = 0;
         TextEncoding encoding = TextEncoding::Utf8;
         bool paneIsFromFile = false; // the pane holds what was last read from or written to sFile
+        DiskStamp stamp {}; // sFile as it was then
     };
 
     LoadResult load(Side &side, FileChooser &fileChooser);
-    SaveResult saveSide(Side &side, SaveChooser &saveChooser);
+    SaveResult saveSide(Side &side, SaveChooser &saveChooser, SaveOptions options);
+    SaveResult writeSide(Side &side, const QString &path, TextEncoding encoding);
 
     FileChooser &chooser;
     FileSource &file;

@@ -1,0 +1,115 @@
+// The aligned comparison on random program pairs: every block's tokens give the block back,
+// the differences account for every block (applied to file 1 they give file 2 under the
+// options), and a program against itself, or against a copy changed only in ways the options
+// ignore, has no differences.
+#include "ncdiffcheck.h"
+
+#include "ncblocks.h"
+#include "ncdiff.h"
+#include "textencoding.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+void check(bool ok, const char *what, const QString &detail = {})
+{
+    if (!ok) {
+        std::fprintf(stderr, "fuzz_ncdiff: %s %s\n", what, qPrintable(detail));
+        std::abort();
+    }
+}
+
+NcOptions optionsFrom(quint8 bits)
+{
+    NcOptions o;
+    o.ignoreCase = !(bits & 1);
+    o.ignoreSpaces = bits & 2;
+    o.ignoreBlockNumbers = bits & 4;
+    o.ignoreComments = bits & 8;
+    o.numbersByValue = bits & 16;
+    o.ignoreWordOrder = bits & 32;
+    if (bits & 64) {
+        o.addTolerance(QStringLiteral("X,Y,Z=0.5"), nullptr);
+        o.addTolerance(QStringLiteral("F=1"), nullptr);
+    }
+    return o;
+}
+
+char flipped(char c)
+{
+    return NcChar::isLetter(c) ? char(c ^ 0x20) : c;
+}
+
+// The text with each block rewritten in ways the options ignore; what ends the blocks stays.
+QByteArray ignoredChanges(QByteArrayView text, const NcOptions &o)
+{
+    QByteArray out;
+    qsizetype done = 0;
+    for (const NcBlock &b : ncBlocks(text)) {
+        out += text.sliced(done, b.start - done);
+        const QByteArrayView block = text.sliced(b.start, b.length);
+        bool first = true;
+        forEachNcToken(block, [&](const NcToken &t) {
+            QByteArray piece = block.sliced(t.start, t.length).toByteArray();
+            if (t.kind == NcToken::Word) {
+                const QByteArray address = piece.left(t.addressLength);
+                QByteArray number = piece.mid(t.numberStart);
+                if (o.ignoreBlockNumbers && t.addressLength == 1 && (address[0] | 0x20) == 'n')
+                    number = number.contains('.') ? "7.5" : "7"; // what follows stays apart
+                else if (o.numbersByValue)
+                    number = number.startsWith('-') || number.startsWith('+')
+                            ? number.left(1) + "0" + number.mid(1)
+                            : "0" + number;
+                piece = address + piece.mid(t.addressLength, t.numberStart - t.addressLength)
+                        + number;
+            } else if (t.kind == NcToken::Comment && o.ignoreComments) {
+                piece = piece.startsWith(';') ? QByteArray(";zz")
+                        : piece.endsWith(')') ? QByteArray("(zz)")
+                                              : QByteArray("(zz");
+            }
+            if (o.ignoreCase && TextCodec::isAscii(piece))
+                std::transform(piece.begin(), piece.end(), piece.begin(), flipped);
+            if (o.ignoreSpaces && !first)
+                out += ' ';
+            out += piece;
+            first = false;
+        });
+        done = b.start + b.length;
+    }
+    out += text.sliced(done);
+    return out;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 2)
+        return 0;
+    // First byte: the options; second: where the first text ends; then the two texts.
+    const NcOptions options = optionsFrom(data[0]);
+    const QByteArray both(reinterpret_cast<const char *>(data + 2), qsizetype(size - 2));
+    const qsizetype cut = both.size() * data[1] / 255;
+    const QByteArray text1 = both.left(cut);
+    const QByteArray text2 = both.mid(cut);
+
+    for (const QByteArray *text : {&text1, &text2}) {
+        for (const NcBlock &b : ncBlocks(*text))
+            check(NcDiffCheck::tokensGiveBack(QByteArrayView(*text).sliced(b.start, b.length)),
+                  "tokens do not give back their block");
+    }
+    const NcComparison c = ncCompare(text1, text2, options);
+    check(!c.cancelled, "stopped unasked");
+    check(c.summary.total() == c.differences.size(), "summary counts");
+    const QString wrong = NcDiffCheck::inconsistency(c);
+    check(wrong.isEmpty(), "inconsistent:", wrong);
+    check(ncCompare(text1, text1, options).differences.isEmpty(), "differs from itself");
+    const QByteArray variant = ignoredChanges(text1, options);
+    const NcComparison same = ncCompare(text1, variant, options);
+    check(same.differences.isEmpty(), "differs by what is ignored:",
+          QString::fromUtf8(text1) + QStringLiteral(" | ") + QString::fromUtf8(variant));
+    return 0;
+}
