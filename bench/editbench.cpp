@@ -92,7 +92,9 @@ QByteArray withArcs(QByteArray text)
 struct Window
 {
     Unasked unasked;
-    Form1 form {WindowServices {unasked, unasked, unasked, unasked}, QString()};
+    Form1 form {
+            WindowServices {unasked, unasked, unasked, unasked, UnattendedQuestions::instance()},
+            QString()};
 
     Window() { form.showForm(); }
 

@@ -4,7 +4,7 @@
 //   ncdiffbench [--reps N] VELKOR_DIFF DATA
 //
 // DATA holds, as scripts/bench makes them: a1000000.nc and b1000000.nc (5% case changes, 1%
-// edits), s1000000.nc (a with one block inserted at the top), t1000000.nc and t1000000.rec (a
+// edits), shifted1000000.nc (a with one block put in at the top), t1000000.nc and t1000000.rec (a
 // with 10% of the blocks moved within 0.001 plus inserted and deleted blocks, and where those
 // are), u1000000.nc (an unrelated program of the same size), a5000000.nc and b5000000.nc.
 #include "benchtools.h"
@@ -160,14 +160,15 @@ int main(int argc, char *argv[])
             fail(QStringLiteral("missing ") + path);
         return path;
     };
-    const QString a = file("a1000000.nc"), b = file("b1000000.nc"), shifted = file("s1000000.nc"),
-                  close = file("t1000000.nc"), unrelated = file("u1000000.nc"),
-                  a5 = file("a5000000.nc"), b5 = file("b5000000.nc");
+    const QString a = file("a1000000.nc"), b = file("b1000000.nc"),
+                  shifted = file("shifted1000000.nc"), close = file("t1000000.nc"),
+                  unrelated = file("u1000000.nc"), a5 = file("a5000000.nc"),
+                  b5 = file("b5000000.nc");
     const bool haveNumdiff = !QStandardPaths::findExecutable(QStringLiteral("numdiff")).isEmpty();
 
     // The answers first: timing a wrong answer would be no use.
     const std::set<QByteArray> shiftedFound = differencesOf(jsonReport(velkorDiff, {a, shifted}));
-    if (shiftedFound != std::set<QByteArray> {"only_in_2 2"})
+    if (shiftedFound != std::set<QByteArray> {"only_in_2 1"})
         fail(QStringLiteral("one block inserted at the top gave %1 differences, not the one")
                      .arg(shiftedFound.size()));
     const std::set<QByteArray> expected = recorded(file("t1000000.rec"));

@@ -4,11 +4,11 @@
 //                 [--latin1 SHARE]
 //   ncgen derive --from FILE --out FILE [--seed S] [--case SHARE] [--edit SHARE]
 //                [--tolerance-share SHARE] [--tolerance-step D] [--insert N] [--delete N]
-//                [--insert-top N] [--record FILE]
+//                [--record FILE]
 //       --tolerance-share moves one coordinate of that share of the motion blocks by D (written
 //       with one more decimal); --insert and --delete add and remove blocks at random places,
-//       never next to each other; --insert-top adds blocks after the first line; --record
-//       writes where they are, one "only_in_1 LINE" or "only_in_2 LINE" a line.
+//       never next to each other; --record writes where they are, one "only_in_1 LINE" or
+//       "only_in_2 LINE" a line.
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
@@ -111,7 +111,6 @@ struct Reshape
     double toleranceStep = 0.0004;
     qint64 inserts = 0;
     qint64 deletes = 0;
-    qint64 topInserts = 0;
 };
 
 // Moves the number after the given address in a line by step, written with four decimals.
@@ -182,10 +181,6 @@ QByteArray reshape(const QByteArray &from, quint32 seed, const Reshape &r, QByte
         *record += "only_in_2 " + QByteArray::number(outLine) + "\n";
     };
     for (qint64 i = 0; i < lines.size(); ++i) {
-        if (i == 1) {
-            for (qint64 k = 0; k < r.topInserts; ++k)
-                insert();
-        }
         if (inserts.count(i))
             insert();
         if (deletes.count(i)) {
@@ -235,7 +230,6 @@ int main(int argc, char *argv[])
              {"tolerance-step", "how far those blocks move", "D", "0.0004"},
              {"insert", "blocks inserted at random places", "N", "0"},
              {"delete", "blocks deleted at random places", "N", "0"},
-             {"insert-top", "blocks inserted after the first line", "N", "0"},
              {"record", "where the inserted and deleted blocks are", "FILE"}});
     parser.addHelpOption();
     parser.process(app);
@@ -264,10 +258,9 @@ int main(int argc, char *argv[])
                                 parser.value("edit").toDouble());
         const Reshape r {parser.value("tolerance-share").toDouble(),
                          parser.value("tolerance-step").toDouble(),
-                         parser.value("insert").toLongLong(), parser.value("delete").toLongLong(),
-                         parser.value("insert-top").toLongLong()};
+                         parser.value("insert").toLongLong(), parser.value("delete").toLongLong()};
         QByteArray record;
-        if (r.toleranceShare > 0 || r.inserts > 0 || r.deletes > 0 || r.topInserts > 0)
+        if (r.toleranceShare > 0 || r.inserts > 0 || r.deletes > 0)
             out = reshape(out, seed, r, &record);
         if (parser.isSet("record") && !save(parser.value("record"), record))
             return 1;

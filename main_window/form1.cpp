@@ -381,14 +381,14 @@ void Form1::compare()
         if (piece2.data())
             marks2.append(shownSpan(text2, piece2));
     });
-    markDifferences(marks1, marks2);
+    markDifferences(std::move(marks1), std::move(marks2));
 }
 
-void Form1::markDifferences(const QList<ByteRange> &marks1, const QList<ByteRange> &marks2)
+void Form1::markDifferences(QList<ByteRange> marks1, QList<ByteRange> marks2)
 {
     ++marksGeneration;
-    f1->setDifferenceMarks(marks1);
-    f2->setDifferenceMarks(marks2);
+    f1->setDifferenceMarks(std::move(marks1));
+    f2->setDifferenceMarks(std::move(marks2));
 }
 
 // Later, not at once: the editor is still in the middle of the edit when it tells of it. A

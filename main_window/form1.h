@@ -115,7 +115,7 @@ private:
     void createPanes();
     void createStatusLine();
     void showFileStatus(Workspace::PaneId side);
-    void markDifferences(const QList<ByteRange> &marks1, const QList<ByteRange> &marks2);
+    void markDifferences(QList<ByteRange> marks1, QList<ByteRange> marks2);
     void differencesOutdated();
     void clearDifferences();
     void reportDoubleClicked(int line);

@@ -1,19 +1,13 @@
 #pragma once
 
+#include "byterange.h"
 #include "panetext.h"
+#include "viewmarks.h"
 
 #include <Qsci/qsciscintilla.h>
 
 #include <QKeySequence>
 #include <QList>
-
-// A span of a pane's text, in bytes: [start, end).
-struct ByteRange
-{
-    qsizetype start;
-    qsizetype end;
-    bool operator==(const ByteRange &) const = default;
-};
 
 // One of Form1's three text panes: an editable, unwrapped editor with both scroll bars whose
 // text is held as UTF-8 and reaches the workspace without a copy.
@@ -38,10 +32,12 @@ public:
     // The file panes number their lines, colour G-code and take files dropped on them.
     void makeFilePane();
 
-    // Background marks over blocks that differ, the same colour in every pane.
-    void setDifferenceMarks(const QList<ByteRange> &ranges);
+    // Background marks over blocks that differ, the same colour in every pane. Overlapping and
+    // touching ranges become one mark. An edit ends the marks' meaning: from then on none is
+    // drawn where it was not drawn already, and clearing takes away the rest.
+    void setDifferenceMarks(QList<ByteRange> ranges);
     void clearDifferenceMarks();
-    QList<ByteRange> differenceMarks();
+    QList<ByteRange> differenceMarks() const;
 
     void selectAndShow(ByteRange range);
 
@@ -59,12 +55,14 @@ protected:
     void dropEvent(QDropEvent *event) override;
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void keepAccessibilityCheap();
     void newDocument(qsizetype bytes);
     bool isReserved(const QKeyEvent *event) const;
     void fitLineNumbers();
+    ByteRange visibleSpan();
     void colourVisibleLines();
     QString droppedFile(const QMimeData *data) const;
 
@@ -75,4 +73,5 @@ private:
     int numberedDigits = 0;
     ByteRange coloured {0, 0};
     size_t colouredHash = 0;
+    ViewMarks differences;
 };
