@@ -54,10 +54,25 @@ private:
     int shift;
 };
 
+// The matches found, appended to the caller's list with the caller's offset.
+class Matches
+{
+public:
+    Matches(const NcAlignInput &, QList<NcMatch> &out, qint32 offset) : out(out), offset(offset) { }
+    void reserve(qsizetype more) { out.reserve(out.size() + more); }
+    void append(NcMatch m) { out.append({m.i + offset, m.j + offset}); }
+
+private:
+    QList<NcMatch> &out;
+    qint32 offset;
+};
+
 class Aligner
 {
 public:
-    explicit Aligner(const NcAlignInput &in) : in(in) { }
+    Aligner(const NcAlignInput &in, QList<NcMatch> &out, qint32 offset)
+        : in(in), matches(in, out, offset)
+    { }
 
     void run()
     {
@@ -65,7 +80,6 @@ public:
         align(0, in.size1, 0, in.size2, 0);
     }
 
-    QList<NcMatch> matches;
     bool stopped = false;
 
 private:
@@ -94,6 +108,7 @@ private:
                         qint32 y0, qint32 budget, qint32 &endX, qint32 &endY);
 
     const NcAlignInput &in;
+    Matches matches;
     std::vector<qint32> trace;
     std::vector<NcMatch> path;
     qint64 sinceCheck = 0;
@@ -125,10 +140,41 @@ bool Aligner::anchored(qint32 a0, qint32 a1, qint32 b0, qint32 b1, int depth)
 {
     std::vector<NcMatch> anchors;
     if (depth == 0 && in.partner1) {
-        for (qint32 i = a0; i < a1; ++i) {
+        auto inRange = [&](qint32 j) { return j >= b0 && j < b1; };
+        // Mostly the unique blocks stand in the same order on both sides: then they are the
+        // run as they are, and need not be gathered first.
+        bool any = false;
+        bool inOrder = true;
+        for (qint32 i = a0, last = -1; i < a1 && inOrder; ++i) {
             const qint32 j = in.partner1[i];
-            if (j >= b0 && j < b1)
-                anchors.push_back({i, j});
+            if (inRange(j)) {
+                any = true;
+                inOrder = j > last;
+                last = j;
+            }
+        }
+        if (!any)
+            return false;
+        if (inOrder) {
+            qint32 i0 = a0;
+            qint32 j0 = b0;
+            for (qint32 i = a0; i < a1; ++i) {
+                const qint32 j = in.partner1[i];
+                if (!inRange(j))
+                    continue;
+                align(i0, i, j0, j, depth + 1);
+                if (stopped)
+                    return true;
+                matches.append({i, j});
+                i0 = i + 1;
+                j0 = j + 1;
+            }
+            align(i0, a1, j0, b1, depth + 1);
+            return true;
+        }
+        for (qint32 i = a0; i < a1; ++i) {
+            if (inRange(in.partner1[i]))
+                anchors.push_back({i, in.partner1[i]});
         }
     } else {
         RangeCounts counts(qint64(a1 - a0) + (b1 - b0));
@@ -328,13 +374,12 @@ qint32 Aligner::shortestPath(const std::vector<qint32> &a, const std::vector<qin
 
 } // namespace
 
-QList<NcMatch> ncAlign(const NcAlignInput &input, bool *stopped)
+bool ncAlign(const NcAlignInput &input, QList<NcMatch> &matches, qint32 offset)
 {
-    Aligner aligner(input);
+    Aligner aligner(input, matches, offset);
+    const qsizetype before = matches.size();
     aligner.run();
-    if (stopped)
-        *stopped = aligner.stopped;
     if (aligner.stopped)
-        return {};
-    return std::move(aligner.matches);
+        matches.resize(before);
+    return !aligner.stopped;
 }

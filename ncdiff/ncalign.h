@@ -35,5 +35,6 @@ struct NcMatch
     qint32 j;
 };
 
-// The matched pairs, increasing in both; empty and *stopped set when keepGoing said stop.
-QList<NcMatch> ncAlign(const NcAlignInput &input, bool *stopped = nullptr);
+// Appends the matched pairs, increasing in both, to matches, offset added to both indices.
+// False, with nothing appended, when keepGoing said stop.
+bool ncAlign(const NcAlignInput &input, QList<NcMatch> &matches, qint32 offset = 0);

@@ -138,7 +138,7 @@ quint32 classify(const quint64 *hashes1, qsizetype n1, const quint64 *hashes2, q
 {
     const qsizetype n = n1 + n2;
     int bits = 0;
-    while (bits < 12 && (qsizetype(4096) << bits) < n)
+    while (bits < 8 && (qsizetype(4096) << bits) < n)
         ++bits;
     const size_t parts = size_t(1) << bits;
     auto hashAt = [&](qsizetype k) { return k < n1 ? hashes1[k] : hashes2[k - n1]; };
@@ -540,15 +540,11 @@ bool Comparer::run(QByteArrayView text1, QByteArrayView text2, const NcProgress 
                 return sameWithinTolerance(head + i, head + j);
             };
         input.keepGoing = [&] { return !progress || progress(700); };
-        bool stopped = false;
-        const QList<NcMatch> aligned = ncAlign(input, &stopped);
-        if (stopped || (progress && !progress(900)))
-            return false;
-        matches.reserve(head + aligned.size() + tail);
+        matches.reserve(std::min(n1, n2));
         for (qint32 k = 0; k < head; ++k)
             matches.append({k, k});
-        for (const NcMatch &m : aligned)
-            matches.append({head + m.i, head + m.j});
+        if (!ncAlign(input, matches, head) || (progress && !progress(900)))
+            return false;
         for (qint32 k = 0; k < tail; ++k)
             matches.append({head + middle1 + k, head + middle2 + k});
     }
@@ -654,7 +650,9 @@ void Comparer::pairHunk(qint32 a0, qint32 a1, qint32 b0, qint32 b1)
     input.exactClasses = input.candidateClasses = classes;
     qint32 i = a0;
     qint32 j = b0;
-    for (const NcMatch &m : ncAlign(input)) {
+    QList<NcMatch> matches;
+    ncAlign(input, matches);
+    for (const NcMatch &m : matches) {
         pairAlike(i, a0 + m.i, j, b0 + m.j);
         changed(a0 + m.i, b0 + m.j);
         i = a0 + m.i + 1;
