@@ -49,7 +49,8 @@ Form1::Form1(WindowServices services, QString programDir)
       lastFocused(f1),
       ws(services.chooser, file, *f1, *f2, *rr, std::move(programDir)),
       status(statusBar()),
-      guard(this, ws, *f1, *f2, services)
+      guard(this, ws, *f1, *f2, services),
+      aligned(this, statusBar(), *f1, *f2, *rr)
 {
     setWindowTitle(caption);
     setWindowIcon(QIcon(QStringLiteral(":/velkor.ico")));
@@ -86,6 +87,13 @@ void Form1::createActions()
             {mnuSave, "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), &Form1::save},
             {mnuExit, "E&xit", QKeySequence(Qt::CTRL | Qt::Key_X), &Form1::exitProgram},
             {mnuCompare, "&Compare", QKeySequence(Qt::CTRL | Qt::Key_R), &Form1::compare},
+            {mnuCompareAligned, "Compare &Aligned", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R),
+             &Form1::compareAligned},
+            {mnuNextDifference, "&Next Difference", QKeySequence(Qt::ALT | Qt::Key_Down),
+             &Form1::nextDifference},
+            {mnuPreviousDifference, "&Previous Difference", QKeySequence(Qt::ALT | Qt::Key_Up),
+             &Form1::previousDifference},
+            {mnuCompareOptions, "Compare &Options...", QKeySequence(), &Form1::showCompareOptions},
             {mnuHelp, "&Help", QKeySequence(Qt::Key_F1), &Form1::showHelp},
             {mnuTechSupp, "&Technical Support", QKeySequence(), &Form1::techSupport},
             {mnuAbout, "&About", QKeySequence(), &Form1::showAbout},
@@ -96,8 +104,15 @@ void Form1::createActions()
         row.item->setShortcutContext(Qt::WindowShortcut);
         connect(row.item, &QAction::triggered, this, row.command);
     }
-    mnuSep01 = new QAction(this);
-    mnuSep01->setSeparator(true);
+    for (QAction **separator : {&mnuSep01, &mnuSep02}) {
+        *separator = new QAction(this);
+        (*separator)->setSeparator(true);
+    }
+    mnuScrollTogether = new QAction(QStringLiteral("Scroll &Together"), this);
+    mnuScrollTogether->setCheckable(true);
+    mnuScrollTogether->setChecked(aligned.scrollTogether().isEnabled());
+    connect(mnuScrollTogether, &QAction::toggled, this,
+            [this](bool on) { aligned.scrollTogether().setEnabled(on); });
 }
 
 void Form1::createMenus()
@@ -105,7 +120,9 @@ void Form1::createMenus()
     mnuFileMenu = menuBar()->addMenu(QStringLiteral("&File"));
     mnuFileMenu->addActions({mnuOpen1, mnuOpen2, mnuSave, mnuSep01, mnuExit});
     mnuToolsMenu = menuBar()->addMenu(QStringLiteral("&Tools"));
-    mnuToolsMenu->addAction(mnuCompare);
+    mnuToolsMenu->addActions({mnuCompare, mnuCompareAligned, mnuNextDifference,
+                              mnuPreviousDifference, mnuSep02, mnuCompareOptions,
+                              mnuScrollTogether});
     mnuHelpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
     mnuHelpMenu->addActions({mnuHelp, mnuTechSupp, mnuAbout});
 }
@@ -134,7 +151,8 @@ void Form1::createToolbar()
 void Form1::createPanes()
 {
     QList<QKeySequence> menuKeys;
-    for (const QAction *item : {mnuOpen1, mnuOpen2, mnuSave, mnuExit, mnuCompare, mnuHelp})
+    for (const QAction *item : {mnuOpen1, mnuOpen2, mnuSave, mnuExit, mnuCompare, mnuCompareAligned,
+                                mnuNextDifference, mnuPreviousDifference, mnuHelp})
         menuKeys.append(item->shortcut());
     const std::array<std::pair<Pane *, const char *>, 3> panes
             = {{{f1, "f1"}, {f2, "f2"}, {rr, "rr"}}};
@@ -146,7 +164,8 @@ void Form1::createPanes()
     for (Pane *pane : {f1, f2}) {
         pane->makeFilePane();
         // Marks show what the last Compare found; once either file changes they would lie.
-        connect(pane, &Pane::edited, this, &Form1::differencesOutdated);
+        const QString side = pane == f1 ? QStringLiteral("File 1") : QStringLiteral("File 2");
+        connect(pane, &Pane::edited, this, [this, side] { differencesOutdated(side); });
     }
     connect(f1, &Pane::fileDropped, this,
             [this](const QString &path) { openFile(Workspace::PaneId::F1, path); });
@@ -154,6 +173,11 @@ void Form1::createPanes()
             [this](const QString &path) { openFile(Workspace::PaneId::F2, path); });
     connect(rr, &QsciScintillaBase::SCN_DOUBLECLICK, this,
             [this](int, int line, int) { reportDoubleClicked(line); });
+    connect(&aligned, &AlignedView::status, this, &Form1::setComparisonStatus);
+    connect(&aligned, &AlignedView::message, this,
+            [this](const QString &text) { status.showMessage(text); });
+    connect(&aligned, &AlignedView::marked, this, [this] { ++marksGeneration; });
+    connect(&aligned, &AlignedView::failed, this, &Form1::warn);
     setTabOrder(f1, f2);
     setTabOrder(f2, rr);
     f1->setFocus();
@@ -260,6 +284,7 @@ bool Form1::openFile(Workspace::PaneId side, const std::optional<QString> &path)
 {
     if (!guard.mayReplace(side))
         return false;
+    aligned.stop(); // it reads the pane's text as it stands
     const bool first = side == Workspace::PaneId::F1;
     const LoadResult result = path ? (first ? ws.loadFile1(*path) : ws.loadFile2(*path))
                                    : (first ? ws.loadFile1() : ws.loadFile2());
@@ -300,7 +325,8 @@ ByteRange shownSpan(QByteArrayView text, QByteArrayView block)
 
 } // namespace
 
-void Form1::compare()
+// Shows which file is missing, if any.
+bool Form1::bothLoaded()
 {
     struct Guard
     {
@@ -316,9 +342,17 @@ void Form1::compare()
     for (const Guard &guard : guards) {
         if (ws.bLoaded1() == guard.loaded1 && ws.bLoaded2() == guard.loaded2) {
             warn(QString::fromLatin1(guard.text));
-            return;
+            return false;
         }
     }
+    return true;
+}
+
+void Form1::compare()
+{
+    if (!bothLoaded())
+        return;
+    aligned.designedCompare();
     // The pieces CompareNC hands over point into these same pane texts.
     const QByteArrayView text1 = f1->utf8Text();
     const QByteArrayView text2 = f2->utf8Text();
@@ -342,25 +376,47 @@ void Form1::markDifferences(const QList<ByteRange> &marks1, const QList<ByteRang
 
 // Later, not at once: the editor is still in the middle of the edit when it tells of it. A
 // Compare run in between has marked afresh, and its marks stay.
-void Form1::differencesOutdated()
+void Form1::differencesOutdated(const QString &side)
 {
     QMetaObject::invokeMethod(
             this,
-            [this, generation = marksGeneration] {
+            [this, side, generation = marksGeneration] {
                 if (generation == marksGeneration)
-                    clearDifferences();
+                    clearDifferences(side);
             },
             Qt::QueuedConnection);
 }
 
-void Form1::clearDifferences()
+void Form1::clearDifferences(const QString &side)
 {
     f1->clearDifferenceMarks();
     f2->clearDifferenceMarks();
+    aligned.paneChanged(side);
 }
+
+void Form1::compareAligned()
+{
+    if (bothLoaded())
+        aligned.compare(compareOptions);
+}
+
+void Form1::nextDifference()
+{
+    aligned.next();
+}
+
+void Form1::previousDifference()
+{
+    aligned.previous();
+}
+
+// The options dialog comes with its own change.
+void Form1::showCompareOptions() { }
 
 void Form1::reportDoubleClicked(int line)
 {
+    if (aligned.reportLineChosen(line))
+        return;
     const long start = rr->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE,
                                          static_cast<unsigned long>(line));
     const long end = rr->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION,

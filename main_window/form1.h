@@ -1,5 +1,6 @@
 #pragma once
 
+#include "alignedview.h"
 #include "filesource.h"
 #include "form.h"
 #include "frmabout.h"
@@ -36,6 +37,7 @@ public:
     frmHelp *helpWindow() const { return help; }
     frmAbout *aboutWindow() const { return about; }
     StatusLine &statusLine() { return status; }
+    AlignedView &alignedView() { return aligned; }
 
     // What the aligned comparison counts as the same; the options dialog sets it.
     NcOptions compareOptions;
@@ -57,6 +59,12 @@ public:
     QAction *mnuSep01;
     QAction *mnuExit;
     QAction *mnuCompare;
+    QAction *mnuCompareAligned;
+    QAction *mnuNextDifference;
+    QAction *mnuPreviousDifference;
+    QAction *mnuSep02;
+    QAction *mnuCompareOptions;
+    QAction *mnuScrollTogether;
     QAction *mnuHelp;
     QAction *mnuTechSupp;
     QAction *mnuAbout;
@@ -65,6 +73,10 @@ public:
     void openFile2();
     void save();
     void compare();
+    void compareAligned();
+    void nextDifference();
+    void previousDifference();
+    void showCompareOptions();
     void exitProgram();
     void showHelp();
     void techSupport();
@@ -98,8 +110,9 @@ private:
     void createStatusLine();
     void showFileStatus(Workspace::PaneId side);
     void markDifferences(const QList<ByteRange> &marks1, const QList<ByteRange> &marks2);
-    void differencesOutdated();
-    void clearDifferences();
+    void differencesOutdated(const QString &side);
+    void clearDifferences(const QString &side);
+    bool bothLoaded();
     void reportDoubleClicked(int line);
     void warn(const QString &text);
 
@@ -113,6 +126,7 @@ private:
     StatusLine::Field file2Field;
     StatusLine::Field comparisonField;
     SaveGuard guard;
+    AlignedView aligned;
     QPointer<frmHelp> help;
     QPointer<frmAbout> about;
 };

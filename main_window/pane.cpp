@@ -82,7 +82,7 @@ void Pane::keepAccessibilityCheap()
                       static_cast<unsigned long>(SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE));
 }
 
-Pane::Pane(QWidget *parent) : QsciScintilla(parent)
+Pane::Pane(QWidget *parent) : QsciScintilla(parent), kindMarks(this)
 {
     setUtf8(true);
     setEolMode(EolWindows); // Enter types "\r\n", as in a loaded file
@@ -219,6 +219,18 @@ void Pane::clearDifferenceMarks()
     textAsMarked = false;
     SendScintilla(SCI_SETINDICATORCURRENT, static_cast<unsigned long>(kDifferenceIndicator));
     SendScintilla(SCI_INDICATORCLEARRANGE, 0UL, SendScintilla(SCI_GETLENGTH));
+}
+
+void Pane::setMarks(MarkKind kind, QList<ByteRange> ranges)
+{
+    kindMarks.set(kind, std::move(ranges));
+    textAsMarked = true;
+}
+
+void Pane::clearMarks()
+{
+    textAsMarked = false;
+    kindMarks.clear();
 }
 
 QList<ByteRange> Pane::differenceMarks()

@@ -1,19 +1,13 @@
 #pragma once
 
+#include "byterange.h"
+#include "kindmarks.h"
 #include "panetext.h"
 
 #include <Qsci/qsciscintilla.h>
 
 #include <QKeySequence>
 #include <QList>
-
-// A span of a pane's text, in bytes: [start, end).
-struct ByteRange
-{
-    qsizetype start;
-    qsizetype end;
-    bool operator==(const ByteRange &) const = default;
-};
 
 // One of Form1's three text panes: an editable, unwrapped editor with both scroll bars whose
 // text is held as UTF-8 and reaches the workspace without a copy.
@@ -42,6 +36,12 @@ public:
     void setDifferenceMarks(const QList<ByteRange> &ranges);
     void clearDifferenceMarks();
     QList<ByteRange> differenceMarks();
+
+    // The aligned comparison's marks, one kind at a time; an edit ends their meaning as it
+    // does the Compare's marks.
+    void setMarks(MarkKind kind, QList<ByteRange> ranges);
+    void clearMarks();
+    QList<ByteRange> marks(MarkKind kind) const { return kindMarks.ranges(kind); }
 
     void selectAndShow(ByteRange range);
 
@@ -75,4 +75,5 @@ private:
     int numberedDigits = 0;
     ByteRange coloured {0, 0};
     size_t colouredHash = 0;
+    KindMarks kindMarks;
 };
