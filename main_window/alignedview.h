@@ -44,6 +44,7 @@ public:
     void stop();
 
     bool isRunning() const { return running; }
+    bool isCancelling() const { return cancelRequested; } // asked to stop, not stopped yet
     // The comparison the marks and the report show; nullptr when none does.
     const NcComparison *comparison() const;
     qsizetype currentDifference() const { return current; }

@@ -24,7 +24,7 @@ struct Look
 const Look kLooks[KindMarks::kinds] = {
         {QsciScintillaBase::INDIC_FULLBOX, QColor(255, 185, 40), 90, 0},
         {QsciScintillaBase::INDIC_FULLBOX, QColor(70, 150, 255), 75, 0},
-        {QsciScintillaBase::INDIC_FULLBOX, QColor(150, 150, 150), 40, 0},
+        {QsciScintillaBase::INDIC_FULLBOX, QColor(120, 200, 120), 60, 0},
         {QsciScintillaBase::INDIC_STRAIGHTBOX, QColor(235, 110, 0), 150, 255},
 };
 
