@@ -72,9 +72,7 @@ void TestAligned::loadBoth(const QByteArray &a, const QByteArray &b)
 {
     text1 = a;
     text2 = b;
-    w->chooser.answers = {w->write("a.nc", a), w->write("b.nc", b)};
-    w->form->mnuOpen1->trigger();
-    w->form->mnuOpen2->trigger();
+    w->loadBoth(a, b);
 }
 
 // The engine's own answer for the texts last loaded.

@@ -35,7 +35,6 @@ private slots:
     void onlyTheVisibleLinesAreColoured();
 
 private:
-    void loadBoth(const QByteArray &a, const QByteArray &b);
     std::unique_ptr<WindowFixture> w;
 };
 
@@ -48,13 +47,6 @@ void TestDifferences::cleanup()
 {
     w.reset();
     QVERIFY(noWindowsLeft());
-}
-
-void TestDifferences::loadBoth(const QByteArray &a, const QByteArray &b)
-{
-    w->chooser.answers = {w->write("a.nc", a), w->write("b.nc", b)};
-    w->form->mnuOpen1->trigger();
-    w->form->mnuOpen2->trigger();
 }
 
 using Ranges = QList<ByteRange>;
@@ -83,7 +75,7 @@ void TestDifferences::differingBlocksAreMarkedInBothPanes()
     QFETCH(QByteArray, b);
     QFETCH(Ranges, marks1);
     QFETCH(Ranges, marks2);
-    loadBoth(a, b);
+    w->loadBoth(a, b);
     Form1 &form = *w->form;
     form.mnuCompare->trigger();
     QCOMPARE(form.f1->differenceMarks(), marks1);
@@ -94,7 +86,7 @@ void TestDifferences::differingBlocksAreMarkedInBothPanes()
 void TestDifferences::nextCompareOrLoadReplacesTheMarks()
 {
     Form1 &form = *w->form;
-    loadBoth("A EOB\r\nB EOB\r\n", "A EOB\r\nX EOB\r\n");
+    w->loadBoth("A EOB\r\nB EOB\r\n", "A EOB\r\nX EOB\r\n");
     form.mnuCompare->trigger();
     QCOMPARE(form.f1->differenceMarks().size(), 1);
 
@@ -112,7 +104,7 @@ void TestDifferences::nextCompareOrLoadReplacesTheMarks()
 void TestDifferences::editingAfterCompareLeavesNoStaleMark()
 {
     Form1 &form = *w->form;
-    loadBoth("A EOB\r\nB EOB\r\n", "A EOB\r\nX EOB\r\n");
+    w->loadBoth("A EOB\r\nB EOB\r\n", "A EOB\r\nX EOB\r\n");
     form.mnuCompare->trigger();
     form.f2->setFocus();
     form.f2->SendScintilla(QsciScintilla::SCI_GOTOPOS, 0UL);
@@ -137,7 +129,7 @@ void TestDifferences::doubleClickOnAReportLineSelectsItsBlocks()
     QFETCH(ByteRange, selection1);
     QFETCH(ByteRange, selection2);
     Form1 &form = *w->form;
-    loadBoth("A EOB\r\nB\r\nC\r\n", "A EOB\r\nB EOB\r\nC EOB\r\n");
+    w->loadBoth("A EOB\r\nB\r\nC\r\n", "A EOB\r\nB EOB\r\nC EOB\r\n");
     form.mnuCompare->trigger();
     QCOMPARE(
             form.rr->utf8Text(),
@@ -209,7 +201,7 @@ void TestDifferences::lineNumbersFitTheFile()
         nine += "G01 EOB\r\n";
     for (int i = 0; i < 20000; ++i)
         thousands += "G01 EOB\r\n";
-    loadBoth(nine, thousands);
+    w->loadBoth(nine, thousands);
     QVERIFY(marginWidth(form.f1) > 0);
     QVERIFY(marginWidth(form.f2) > marginWidth(form.f1));
     QCOMPARE(marginWidth(form.rr), 0);
@@ -255,7 +247,7 @@ void TestDifferences::onlyTheVisibleLinesAreColoured()
     QByteArray program;
     for (int i = 0; i < 5000; ++i)
         program += "N" + QByteArray::number(i) + " G01 X1 EOB\r\n";
-    loadBoth(program, "G00 EOB\r\n");
+    w->loadBoth(program, "G00 EOB\r\n");
     QCoreApplication::processEvents();
     form.f1->repaint();
     auto coloured = [&form](long pos, NcSyntax::Kind kind) {
