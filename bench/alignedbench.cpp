@@ -5,6 +5,7 @@
 //   velkoralignedbench [--reps N] A B SHIFTED
 //       A and B: a pair with about 10,000 differences; SHIFTED: A with one block put in at the
 //       top. Medians over N runs.
+#include "benchtools.h"
 #include "form1.h"
 #include "memorysettings.h"
 #include "pane.h"
@@ -98,13 +99,9 @@ struct Window
     }
 };
 
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const qsizetype n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
+using BenchTools::median;
 
+// diff tells of differences with status 1, so any status that comes back counts.
 double runMs(const QString &program, const QStringList &args)
 {
     QProcess process;

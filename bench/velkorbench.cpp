@@ -2,10 +2,14 @@
 // real main window, CompareNC's own work, typing into a loaded pane, and peak memory. Each
 // figure is set against GNU diff -i and wc -l run on the same files in the same run.
 //
-//   velkorbench [--reps N] [--rounds N] A B A_TENTH B_TENTH
-//       full report (A_TENTH: a tenth as many lines); medians over rounds x reps runs per size
+//   velkorbench [--reps N] [--rounds N] A B A_TENTH B_TENTH [SHIFTED A_5M B_5M]
+//       full report (A_TENTH: a tenth as many lines; SHIFTED: A with one block put in at the top,
+//       so that every block differs; A_5M: five times as many lines as A); medians over
+//       rounds x reps runs per pair
 //   velkorbench --peak-rss A B
-//       one open, open, compare; prints peak RSS bytes
+//       one open, open, compare in a fresh process; prints peak RSS bytes and the first open's
+//       milliseconds
+#include "benchtools.h"
 #include "comparenc.h"
 #include "form1.h"
 #include "memorysettings.h"
@@ -98,6 +102,7 @@ EndToEnd openAndCompare(Window &w, const QString &a, const QString &b)
     QElapsedTimer timer;
     timer.start();
     w.form.mnuCompare->trigger();
+    w.form.repaint(); // what the user then sees, marks included
     t.compare = timer.nsecsElapsed() / 1e6;
     if (w.form.rr->utf8Text().isEmpty()) {
         std::fprintf(stderr, "velkorbench: the report is empty\n");
@@ -106,13 +111,11 @@ EndToEnd openAndCompare(Window &w, const QString &a, const QString &b)
     return t;
 }
 
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const qsizetype n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
+using BenchTools::median;
+using BenchTools::peakRssBytes;
 
+// Milliseconds the command takes, its output thrown away, whatever its exit status: diff's is 1
+// for files that differ.
 double runMs(const QString &program, const QStringList &args)
 {
     QProcess process;
@@ -124,16 +127,13 @@ double runMs(const QString &program, const QStringList &args)
     return timer.nsecsElapsed() / 1e6;
 }
 
-qint64 peakRssBytes()
+bool sendKey(Pane *pane, Qt::Key key, const QString &text = {})
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return -1;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(pane, &press);
+    QApplication::sendEvent(pane, &release);
+    return press.isAccepted();
 }
 
 double keystrokeMs(Pane *pane)
@@ -149,11 +149,8 @@ double keystrokeMs(Pane *pane)
         const long before = pane->SendScintilla(QsciScintilla::SCI_GETLENGTH);
         QElapsedTimer timer;
         timer.start();
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
         part.start();
-        QApplication::sendEvent(pane, &press);
-        QApplication::sendEvent(pane, &release);
+        sendKey(pane, Qt::Key_X, QStringLiteral("x"));
         if (qEnvironmentVariableIsSet("VELKOR_BENCH_DEBUG"))
             std::fprintf(stderr, "key %.3f ms\n", part.nsecsElapsed() / 1e6);
         part.start();
@@ -167,6 +164,99 @@ double keystrokeMs(Pane *pane)
         }
     }
     return median(times);
+}
+
+// The first key typed into a marked pane, mid-file, after each of a few Compares: the edit, the
+// marks going from both panes and the repaint.
+double firstKeyAfterCompareMs(Window &w)
+{
+    Pane *pane = w.form.f1;
+    QList<double> times;
+    for (int i = 0; i < 5; ++i) {
+        w.form.mnuCompare->trigger();
+        if (pane->differenceMarks().isEmpty()) {
+            std::fprintf(stderr, "velkorbench: the compare marked nothing\n");
+            std::exit(1);
+        }
+        pane->setFocus();
+        const auto middle = pane->SendScintilla(QsciScintilla::SCI_GETLENGTH) / 2;
+        pane->SendScintilla(QsciScintilla::SCI_GOTOPOS, static_cast<unsigned long>(middle));
+        QCoreApplication::processEvents();
+        pane->repaint();
+        QElapsedTimer timer;
+        timer.start();
+        sendKey(pane, Qt::Key_X, QStringLiteral("x"));
+        QCoreApplication::processEvents(); // the queued clearing of the marks
+        w.form.f1->repaint();
+        w.form.f2->repaint();
+        times.append(timer.nsecsElapsed() / 1e6);
+        if (!pane->differenceMarks().isEmpty() || !w.form.f2->differenceMarks().isEmpty()) {
+            std::fprintf(stderr, "velkorbench: the marks outlived an edit\n");
+            std::exit(1);
+        }
+    }
+    return median(times);
+}
+
+// Page Down through a marked pane: each page brings new lines to colour and mark.
+double pageDownAfterCompareMs(Window &w)
+{
+    Pane *pane = w.form.f1;
+    w.form.mnuCompare->trigger();
+    pane->setFocus();
+    pane->SendScintilla(QsciScintilla::SCI_GOTOPOS, 0UL);
+    QCoreApplication::processEvents();
+    pane->repaint();
+    QList<double> times;
+    for (int i = 0; i < 21; ++i) {
+        const long before = pane->SendScintilla(QsciScintilla::SCI_GETFIRSTVISIBLELINE);
+        QElapsedTimer timer;
+        timer.start();
+        sendKey(pane, Qt::Key_PageDown);
+        pane->repaint();
+        times.append(timer.nsecsElapsed() / 1e6);
+        if (pane->SendScintilla(QsciScintilla::SCI_GETFIRSTVISIBLELINE) <= before) {
+            std::fprintf(stderr, "velkorbench: Page Down did not scroll\n");
+            std::exit(1);
+        }
+    }
+    return median(times);
+}
+
+double compareWorkMs(Window &w)
+{
+    const qint32 n = std::min(w.form.workspace().nLines1(), w.form.workspace().nLines2());
+    const CaseRule rule = CaseRule::forSystemLocale();
+    QElapsedTimer timer;
+    timer.start();
+    const QByteArray report = compareReport(w.form.f1->utf8Text(), w.form.f2->utf8Text(), n, rule);
+    const double ms = timer.nsecsElapsed() / 1e6;
+    if (report.isEmpty()) {
+        std::fprintf(stderr, "velkorbench: the report is empty\n");
+        std::exit(1);
+    }
+    return ms;
+}
+
+// A fresh process's peak memory, and its first open, which no earlier load has left memory for.
+struct FreshRun
+{
+    double peakRss;
+    double firstOpenMs;
+};
+
+FreshRun freshRun(const QString &a, const QString &b)
+{
+    QProcess run;
+    run.start(QCoreApplication::applicationFilePath(), {"--peak-rss", a, b});
+    run.waitForFinished(-1);
+    const QList<QByteArray> figures = run.readAllStandardOutput().simplified().split(' ');
+    return {figures.value(0).toDouble(), figures.value(1).toDouble()};
+}
+
+double inputBytesOf(const QString &a, const QString &b)
+{
+    return double(QFileInfo(a).size() + QFileInfo(b).size());
 }
 
 void print(const char *name, double value)
@@ -214,8 +304,8 @@ int main(int argc, char *argv[])
         Window w;
         if (qEnvironmentVariableIsSet("VELKOR_BENCH_DEBUG"))
             std::fprintf(stderr, "idle window: %lld\n", static_cast<long long>(peakRssBytes()));
-        openAndCompare(w, args[1], args[2]);
-        std::printf("%lld\n", static_cast<long long>(peakRssBytes()));
+        const EndToEnd t = openAndCompare(w, args[1], args[2]);
+        std::printf("%lld %.3f\n", static_cast<long long>(peakRssBytes()), t.open1);
         return 0;
     }
 
@@ -232,33 +322,26 @@ int main(int argc, char *argv[])
             break;
         args = args.mid(2);
     }
-    if (args.size() != 4 || reps < 1 || rounds < 1) {
+    if ((args.size() != 4 && args.size() != 7) || reps < 1 || rounds < 1) {
         std::fprintf(stderr,
-                     "usage: velkorbench [--reps N] [--rounds N] A B A_TENTH B_TENTH\n"
+                     "usage: velkorbench [--reps N] [--rounds N] A B A_TENTH B_TENTH"
+                     " [SHIFTED A_5M B_5M]\n"
                      "       velkorbench --peak-rss A B\n");
         return 2;
     }
     const QString a = args[0], b = args[1], aTenth = args[2], bTenth = args[3];
+    const bool large = args.size() == 7;
+    const QString shifted = args.value(4), a5 = args.value(5), b5 = args.value(6);
 
-    Steps full, tenth;
-    QList<double> compareWork, diff, wc;
-    double keystroke = 0;
+    Steps full, tenth, shiftedSteps, fiveFold;
+    QList<double> compareWork, shiftedWork, diff, wc, shiftedDiff, fiveFoldDiff;
+    double keystroke = 0, shiftedKeystroke = 0, shiftedScroll = 0;
     {
         Window w;
         for (int round = 0; round < rounds; ++round) {
             for (int i = 0; i < reps; ++i) {
                 full.add(openAndCompare(w, a, b));
-                const qint32 n
-                        = std::min(w.form.workspace().nLines1(), w.form.workspace().nLines2());
-                const CaseRule rule = CaseRule::forSystemLocale();
-                QElapsedTimer timer;
-                timer.start();
-                const QByteArray report
-                        = compareReport(w.form.f1->utf8Text(), w.form.f2->utf8Text(), n, rule);
-                compareWork.append(timer.nsecsElapsed() / 1e6);
-                if (report.isEmpty())
-                    return 1;
-
+                compareWork.append(compareWorkMs(w));
                 diff.append(runMs("diff", {"-i", a, b}));
                 wc.append(runMs("wc", {"-l", a, b}));
             }
@@ -266,17 +349,31 @@ int main(int argc, char *argv[])
                 keystroke = keystrokeMs(w.form.f1);
             for (int i = 0; i < reps; ++i)
                 tenth.add(openAndCompare(w, aTenth, bTenth));
+            if (!large)
+                continue;
+            for (int i = 0; i < reps; ++i) {
+                shiftedSteps.add(openAndCompare(w, a, shifted));
+                shiftedWork.append(compareWorkMs(w));
+                shiftedDiff.append(runMs("diff", {"-i", a, shifted}));
+            }
+            if (round == 0) {
+                shiftedKeystroke = firstKeyAfterCompareMs(w);
+                shiftedScroll = pageDownAfterCompareMs(w);
+            }
+            for (int i = 0; i < reps; ++i) {
+                fiveFold.add(openAndCompare(w, a5, b5));
+                fiveFoldDiff.append(runMs("diff", {"-i", a5, b5}));
+            }
         }
     }
 
-    QProcess rssRun;
-    rssRun.start(QCoreApplication::applicationFilePath(), {"--peak-rss", a, b});
-    rssRun.waitForFinished(-1);
-    const double peakRss = rssRun.readAllStandardOutput().trimmed().toDouble();
-    const double inputBytes = double(QFileInfo(a).size() + QFileInfo(b).size());
+    const FreshRun fresh = freshRun(a, b);
+    const double peakRss = fresh.peakRss;
+    const double inputBytes = inputBytesOf(a, b);
 
     full.print("");
     tenth.print("_tenth");
+    print("first_open_ms", fresh.firstOpenMs);
     print("compare_nc_work_ms", median(compareWork));
     print("diff_i_ms", median(diff));
     print("wc_l_ms", median(wc));
@@ -287,5 +384,26 @@ int main(int argc, char *argv[])
     print("peak_rss_vs_input_bytes", peakRss / inputBytes);
     print("keystroke_ms", keystroke);
     print("growth_10x", median(full.total) / median(tenth.total));
+    if (!large)
+        return 0;
+
+    const FreshRun fresh5 = freshRun(a5, b5);
+    const double peakRss5 = fresh5.peakRss;
+    const double inputBytes5 = inputBytesOf(a5, b5);
+    shiftedSteps.print("_shifted");
+    print("compare_nc_work_shifted_ms", median(shiftedWork));
+    print("diff_i_shifted_ms", median(shiftedDiff));
+    print("shifted_end_to_end_vs_diff_i", median(shiftedSteps.total) / median(shiftedDiff));
+    print("shifted_compare_vs_diff_i", median(shiftedSteps.compare) / median(shiftedDiff));
+    print("shifted_keystroke_ms", shiftedKeystroke);
+    print("shifted_page_down_ms", shiftedScroll);
+    fiveFold.print("_5m");
+    print("first_open_5m_ms", fresh5.firstOpenMs);
+    print("diff_i_5m_ms", median(fiveFoldDiff));
+    print("peak_rss_5m_mb", peakRss5 / (1024 * 1024));
+    print("input_5m_mb", inputBytes5 / (1024 * 1024));
+    print("end_to_end_5m_vs_diff_i", median(fiveFold.total) / median(fiveFoldDiff));
+    print("growth_5m", median(fiveFold.total) / median(full.total));
+    print("peak_rss_5m_vs_input_bytes", peakRss5 / inputBytes5);
     return 0;
 }

@@ -1,6 +1,8 @@
 #include "form1.h"
 
 #include "credits.h"
+#include "editcommands.h"
+#include "findbar.h"
 #include "qtservices.h"
 #include "twips.h"
 
@@ -38,6 +40,27 @@ constexpr std::array<ToolbarButton, 5> kToolbarButtons = {{
 
 const QColor kImageMaskColour(192, 192, 192);
 
+template<typename Receiver>
+struct MenuRow
+{
+    QAction *&item;
+    const char *text;
+    QKeySequence shortcut;
+    void (Receiver::*command)();
+};
+
+// Each row's item, with its caption and shortcut, running its command on `receiver`.
+template<typename Receiver, size_t N>
+void makeMenuItems(QWidget *window, Receiver *receiver, const MenuRow<Receiver> (&rows)[N])
+{
+    for (const MenuRow<Receiver> &row : rows) {
+        row.item = new QAction(QString::fromLatin1(row.text), window);
+        row.item->setShortcut(row.shortcut);
+        row.item->setShortcutContext(Qt::WindowShortcut);
+        QObject::connect(row.item, &QAction::triggered, receiver, row.command);
+    }
+}
+
 } // namespace
 
 Form1::Form1(WindowServices services, QString programDir)
@@ -45,8 +68,10 @@ Form1::Form1(WindowServices services, QString programDir)
       f1(new Pane(client())),
       f2(new Pane(client())),
       rr(new Pane(client())),
+      findBar(new FindBar(this)),
       services(services),
       lastFocused(f1),
+      edit(new EditCommands(this, findBar, services.lineInput, [this] { return lastFocused; })),
       ws(services.chooser, file, *f1, *f2, *rr, std::move(programDir)),
       status(statusBar()),
       guard(this, ws, *f1, *f2, services),
@@ -56,9 +81,12 @@ Form1::Form1(WindowServices services, QString programDir)
     setWindowIcon(QIcon(QStringLiteral(":/velkor.ico")));
     createImageList();
     createActions();
+    createEditActions();
     createMenus();
     createToolbar();
     createPanes();
+    addToolBar(Qt::BottomToolBarArea, findBar);
+    findBar->hide(); // until Find or Replace opens it
     createStatusLine();
     setClientSize(kDesignClientWidth, kDesignClientHeight);
 }
@@ -74,14 +102,7 @@ void Form1::createImageList()
 
 void Form1::createActions()
 {
-    struct MenuRow
-    {
-        QAction *&item;
-        const char *text;
-        QKeySequence shortcut;
-        void (Form1::*command)();
-    };
-    const MenuRow rows[] = {
+    const MenuRow<Form1> rows[] = {
             {mnuOpen1, "Open File &1", QKeySequence(Qt::CTRL | Qt::Key_F1), &Form1::openFile1},
             {mnuOpen2, "Open File &2", QKeySequence(Qt::CTRL | Qt::Key_F2), &Form1::openFile2},
             {mnuSave, "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), &Form1::save},
@@ -98,13 +119,8 @@ void Form1::createActions()
             {mnuTechSupp, "&Technical Support", QKeySequence(), &Form1::techSupport},
             {mnuAbout, "&About", QKeySequence(), &Form1::showAbout},
     };
-    for (const MenuRow &row : rows) {
-        row.item = new QAction(QString::fromLatin1(row.text), this);
-        row.item->setShortcut(row.shortcut);
-        row.item->setShortcutContext(Qt::WindowShortcut);
-        connect(row.item, &QAction::triggered, this, row.command);
-    }
-    for (QAction **separator : {&mnuSep01, &mnuSep02}) {
+    makeMenuItems(this, this, rows);
+    for (QAction **separator : {&mnuSep01, &mnuSep04}) {
         *separator = new QAction(this);
         (*separator)->setSeparator(true);
     }
@@ -115,13 +131,43 @@ void Form1::createActions()
             [this](bool on) { aligned.scrollTogether().setEnabled(on); });
 }
 
+// Cut is Shift+Del: Ctrl+X belongs to Exit.
+void Form1::createEditActions()
+{
+    const MenuRow<EditCommands> rows[] = {
+            {mnuUndo, "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), &EditCommands::undo},
+            {mnuRedo, "&Redo", QKeySequence(Qt::CTRL | Qt::Key_Y), &EditCommands::redo},
+            {mnuCut, "Cu&t", QKeySequence(Qt::SHIFT | Qt::Key_Delete), &EditCommands::cut},
+            {mnuCopy, "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C), &EditCommands::copy},
+            {mnuPaste, "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V), &EditCommands::paste},
+            {mnuSelectAll, "Select &All", QKeySequence(Qt::CTRL | Qt::Key_A),
+             &EditCommands::selectAll},
+            {mnuFind, "&Find...", QKeySequence(Qt::CTRL | Qt::Key_F), &EditCommands::find},
+            {mnuFindNext, "Find &Next", QKeySequence(Qt::Key_F3), &EditCommands::findNext},
+            {mnuFindPrevious, "Find Pre&vious", QKeySequence(Qt::SHIFT | Qt::Key_F3),
+             &EditCommands::findPrevious},
+            {mnuReplace, "R&eplace...", QKeySequence(Qt::CTRL | Qt::Key_H), &EditCommands::replace},
+            {mnuGoToLine, "&Go to Line...", QKeySequence(Qt::CTRL | Qt::Key_G),
+             &EditCommands::goToLine},
+    };
+    makeMenuItems(this, edit, rows);
+    for (QAction **separator : {&mnuSep02, &mnuSep03}) {
+        *separator = new QAction(this);
+        (*separator)->setSeparator(true);
+    }
+}
+
 void Form1::createMenus()
 {
     mnuFileMenu = menuBar()->addMenu(QStringLiteral("&File"));
     mnuFileMenu->addActions({mnuOpen1, mnuOpen2, mnuSave, mnuSep01, mnuExit});
+    mnuEditMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
+    mnuEditMenu->addActions({mnuUndo, mnuRedo, mnuSep02, mnuCut, mnuCopy, mnuPaste, mnuSelectAll,
+                             mnuSep03, mnuFind, mnuFindNext, mnuFindPrevious, mnuReplace,
+                             mnuGoToLine});
     mnuToolsMenu = menuBar()->addMenu(QStringLiteral("&Tools"));
     mnuToolsMenu->addActions({mnuCompare, mnuCompareAligned, mnuNextDifference,
-                              mnuPreviousDifference, mnuSep02, mnuCompareOptions,
+                              mnuPreviousDifference, mnuSep04, mnuCompareOptions,
                               mnuScrollTogether});
     mnuHelpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
     mnuHelpMenu->addActions({mnuHelp, mnuTechSupp, mnuAbout});
@@ -152,7 +198,12 @@ void Form1::createPanes()
 {
     QList<QKeySequence> menuKeys;
     for (const QAction *item : {mnuOpen1, mnuOpen2, mnuSave, mnuExit, mnuCompare, mnuCompareAligned,
-                                mnuNextDifference, mnuPreviousDifference, mnuHelp})
+                                mnuNextDifference, mnuPreviousDifference, mnuHelp, mnuFind,
+                                mnuFindNext, mnuFindPrevious, mnuReplace, mnuGoToLine})
+        menuKeys.append(item->shortcut());
+    // The find fields keep their own Undo, Cut, Copy, Paste and Select All.
+    findBar->reserveKeys(menuKeys);
+    for (const QAction *item : {mnuUndo, mnuRedo, mnuCut, mnuCopy, mnuPaste, mnuSelectAll})
         menuKeys.append(item->shortcut());
     const std::array<std::pair<Pane *, const char *>, 3> panes
             = {{{f1, "f1"}, {f2, "f2"}, {rr, "rr"}}};
@@ -364,14 +415,14 @@ void Form1::compare()
         if (piece2.data())
             marks2.append(shownSpan(text2, piece2));
     });
-    markDifferences(marks1, marks2);
+    markDifferences(std::move(marks1), std::move(marks2));
 }
 
-void Form1::markDifferences(const QList<ByteRange> &marks1, const QList<ByteRange> &marks2)
+void Form1::markDifferences(QList<ByteRange> marks1, QList<ByteRange> marks2)
 {
     ++marksGeneration;
-    f1->setDifferenceMarks(marks1);
-    f2->setDifferenceMarks(marks2);
+    f1->setDifferenceMarks(std::move(marks1));
+    f2->setDifferenceMarks(std::move(marks2));
 }
 
 // Later, not at once: the editor is still in the middle of the edit when it tells of it. A

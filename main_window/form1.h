@@ -18,6 +18,8 @@
 
 #include <optional>
 
+class EditCommands;
+class FindBar;
 class QAction;
 class QMenu;
 class QToolBar;
@@ -51,6 +53,7 @@ public:
     QHash<QString, QIcon> ImageList1;
 
     QMenu *mnuFileMenu;
+    QMenu *mnuEditMenu;
     QMenu *mnuToolsMenu;
     QMenu *mnuHelpMenu;
     QAction *mnuOpen1;
@@ -58,16 +61,30 @@ public:
     QAction *mnuSave;
     QAction *mnuSep01;
     QAction *mnuExit;
+    QAction *mnuUndo;
+    QAction *mnuRedo;
+    QAction *mnuSep02;
+    QAction *mnuCut;
+    QAction *mnuCopy;
+    QAction *mnuPaste;
+    QAction *mnuSelectAll;
+    QAction *mnuSep03;
+    QAction *mnuFind;
+    QAction *mnuFindNext;
+    QAction *mnuFindPrevious;
+    QAction *mnuReplace;
+    QAction *mnuGoToLine;
     QAction *mnuCompare;
     QAction *mnuCompareAligned;
     QAction *mnuNextDifference;
     QAction *mnuPreviousDifference;
-    QAction *mnuSep02;
+    QAction *mnuSep04;
     QAction *mnuCompareOptions;
     QAction *mnuScrollTogether;
     QAction *mnuHelp;
     QAction *mnuTechSupp;
     QAction *mnuAbout;
+    FindBar *findBar;
 
     void openFile1();
     void openFile2();
@@ -104,12 +121,13 @@ protected:
 private:
     void createImageList();
     void createActions();
+    void createEditActions();
     void createMenus();
     void createToolbar();
     void createPanes();
     void createStatusLine();
     void showFileStatus(Workspace::PaneId side);
-    void markDifferences(const QList<ByteRange> &marks1, const QList<ByteRange> &marks2);
+    void markDifferences(QList<ByteRange> marks1, QList<ByteRange> marks2);
     void differencesOutdated(const QString &side);
     void clearDifferences(const QString &side);
     bool bothLoaded();
@@ -119,6 +137,7 @@ private:
     WindowServices services;
     DiskFileSource file;
     Pane *lastFocused;
+    EditCommands *edit;
     quint64 marksGeneration = 0;
     Workspace ws;
     StatusLine status;

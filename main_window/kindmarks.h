@@ -1,8 +1,11 @@
 #pragma once
 
 #include "byterange.h"
+#include "viewmarks.h"
 
 #include <QList>
+
+#include <array>
 
 class QsciScintillaBase;
 
@@ -15,7 +18,8 @@ enum class MarkKind {
 };
 
 // The aligned comparison's marks in one editor, each kind with an indicator and a look of its
-// own: soft backgrounds under whole blocks, a stronger box around the words that differ.
+// own: soft backgrounds under whole blocks, a stronger box around the words that differ. Like
+// the Compare's marks, each kind reaches the editor only for the lines on screen.
 class KindMarks
 {
 public:
@@ -23,13 +27,13 @@ public:
 
     explicit KindMarks(QsciScintillaBase *editor);
 
-    // Replaces the marks of one kind. Touching and overlapping ranges are filled as one, so
-    // a run of adjacent blocks costs the editor a single call.
-    void set(MarkKind kind, QList<ByteRange> ranges);
+    // Replaces the marks of one kind; touching and overlapping ranges become one.
+    void set(MarkKind kind, QList<ByteRange> ranges) { marks[int(kind)].set(std::move(ranges)); }
     void clear(); // every kind
-    // What the editor holds of one kind, as runs.
-    QList<ByteRange> ranges(MarkKind kind) const;
+    void forget(); // the text changed under them (ViewMarks::forget)
+    void show(ByteRange view); // hands over the marks that meet the span on screen
+    const QList<ByteRange> &ranges(MarkKind kind) const { return marks[int(kind)].ranges(); }
 
 private:
-    QsciScintillaBase *editor;
+    std::array<ViewMarks, kinds> marks;
 };

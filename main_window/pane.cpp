@@ -82,7 +82,8 @@ void Pane::keepAccessibilityCheap()
                       static_cast<unsigned long>(SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE));
 }
 
-Pane::Pane(QWidget *parent) : QsciScintilla(parent), kindMarks(this)
+Pane::Pane(QWidget *parent)
+    : QsciScintilla(parent), differences(this, kDifferenceIndicator), kindMarks(this)
 {
     setUtf8(true);
     setEolMode(EolWindows); // Enter types "\r\n", as in a loaded file
@@ -108,8 +109,22 @@ Pane::Pane(QWidget *parent) : QsciScintilla(parent), kindMarks(this)
         if (filling || !textAsMarked || !(change & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)))
             return;
         textAsMarked = false;
+        differences.forget();
+        kindMarks.forget();
         emit edited();
     });
+}
+
+// Whatever brings lines on screen, scrolling or a taller pane, paints them: they get their marks
+// and colours first, and the paint shows them.
+void Pane::paintEvent(QPaintEvent *event)
+{
+    const ByteRange view = visibleSpan();
+    differences.show(view);
+    kindMarks.show(view);
+    if (filePane)
+        colourVisibleLines();
+    QsciScintilla::paintEvent(event);
 }
 
 void Pane::makeFilePane()
@@ -123,10 +138,7 @@ void Pane::makeFilePane()
         SendScintilla(SCI_INDICSETSTYLE, indicator, long(INDIC_TEXTFORE));
         SendScintilla(SCI_INDICSETFORE, indicator, entry.colour);
     }
-    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this] {
-        fitLineNumbers();
-        colourVisibleLines();
-    });
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &Pane::fitLineNumbers);
     fitLineNumbers();
 }
 
@@ -147,18 +159,23 @@ void Pane::fitLineNumbers()
     SendScintilla(SCI_SETMARGINWIDTHN, 0UL, width);
 }
 
-// Only the lines on screen are coloured, so a file of any length loads and scrolls as fast as
-// plain text; the colour follows the view.
-void Pane::colourVisibleLines()
+// From the start of the first line on screen to the end of the last.
+ByteRange Pane::visibleSpan()
 {
     const long firstLine
             = SendScintilla(SCI_DOCLINEFROMVISIBLE,
                             static_cast<unsigned long>(SendScintilla(SCI_GETFIRSTVISIBLELINE)));
     const long lastLine = std::min(firstLine + SendScintilla(SCI_LINESONSCREEN) + 1,
                                    SendScintilla(SCI_GETLINECOUNT) - 1);
-    const ByteRange view {
-            SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(firstLine)),
+    return {SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(firstLine)),
             SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(lastLine))};
+}
+
+// Only the lines on screen are coloured, so a file of any length loads and scrolls as fast as
+// plain text; the colour follows the view.
+void Pane::colourVisibleLines()
+{
+    const ByteRange view = visibleSpan();
     // Colouring changes no text, so the same text in the same place needs nothing more.
     const size_t viewHash = qHash(textRange(view.start, view.end - view.start));
     if (view == coloured && viewHash == colouredHash)
@@ -171,6 +188,9 @@ void Pane::colourVisibleLines()
                       long(coloured.end - coloured.start));
     }
     coloured = view;
+    const long firstLine
+            = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(view.start));
+    const long lastLine = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(view.end));
     for (long line = firstLine; line <= lastLine; ++line) {
         const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
         const long end = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
@@ -202,28 +222,23 @@ QByteArrayView Pane::textRange(qsizetype start, qsizetype length)
     }
 }
 
-void Pane::setDifferenceMarks(const QList<ByteRange> &ranges)
+void Pane::setDifferenceMarks(QList<ByteRange> ranges)
 {
-    clearDifferenceMarks();
-    SendScintilla(SCI_SETINDICATORCURRENT, static_cast<unsigned long>(kDifferenceIndicator));
-    for (const ByteRange &range : ranges) {
-        if (range.end > range.start)
-            SendScintilla(SCI_INDICATORFILLRANGE, static_cast<unsigned long>(range.start),
-                          long(range.end - range.start));
-    }
+    differences.set(std::move(ranges));
+    differences.show(visibleSpan());
     textAsMarked = true; // the marks fit the text as it is now
 }
 
 void Pane::clearDifferenceMarks()
 {
     textAsMarked = false;
-    SendScintilla(SCI_SETINDICATORCURRENT, static_cast<unsigned long>(kDifferenceIndicator));
-    SendScintilla(SCI_INDICATORCLEARRANGE, 0UL, SendScintilla(SCI_GETLENGTH));
+    differences.clear();
 }
 
 void Pane::setMarks(MarkKind kind, QList<ByteRange> ranges)
 {
     kindMarks.set(kind, std::move(ranges));
+    kindMarks.show(visibleSpan());
     textAsMarked = true;
 }
 
@@ -233,22 +248,9 @@ void Pane::clearMarks()
     kindMarks.clear();
 }
 
-QList<ByteRange> Pane::differenceMarks()
+QList<ByteRange> Pane::differenceMarks() const
 {
-    QList<ByteRange> found;
-    const long length = SendScintilla(SCI_GETLENGTH);
-    long pos = 0;
-    while (pos < length) {
-        const long end = SendScintilla(SCI_INDICATOREND,
-                                       static_cast<unsigned long>(kDifferenceIndicator), pos);
-        if (SendScintilla(SCI_INDICATORVALUEAT, static_cast<unsigned long>(kDifferenceIndicator),
-                          pos))
-            found.append({pos, end});
-        if (end <= pos)
-            break;
-        pos = end;
-    }
-    return found;
+    return differences.ranges();
 }
 
 void Pane::selectAndShow(ByteRange range)
@@ -340,6 +342,8 @@ void Pane::endText()
 // grow while filling, and it keeps no per-character style bytes (colour comes from indicators).
 void Pane::newDocument(qsizetype bytes)
 {
+    differences.forget(); // they belong to the old text
+    kindMarks.forget();
     if constexpr (sizeof(long) >= sizeof(void *)) {
         // Two bytes more than the text: the editor grows a buffer that an insertion would fill,
         // and handing out the text takes one more byte for a terminating NUL.

@@ -3,6 +3,7 @@
 #include "byterange.h"
 #include "kindmarks.h"
 #include "panetext.h"
+#include "viewmarks.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -32,16 +33,18 @@ public:
     // The file panes number their lines, colour G-code and take files dropped on them.
     void makeFilePane();
 
-    // Background marks over blocks that differ, the same colour in every pane.
-    void setDifferenceMarks(const QList<ByteRange> &ranges);
+    // Background marks over blocks that differ, the same colour in every pane. Overlapping and
+    // touching ranges become one mark. An edit ends the marks' meaning: from then on none is
+    // drawn where it was not drawn already, and clearing takes away the rest.
+    void setDifferenceMarks(QList<ByteRange> ranges);
     void clearDifferenceMarks();
-    QList<ByteRange> differenceMarks();
+    QList<ByteRange> differenceMarks() const;
 
     // The aligned comparison's marks, one kind at a time; an edit ends their meaning as it
     // does the Compare's marks.
     void setMarks(MarkKind kind, QList<ByteRange> ranges);
     void clearMarks();
-    QList<ByteRange> marks(MarkKind kind) const { return kindMarks.ranges(kind); }
+    const QList<ByteRange> &marks(MarkKind kind) const { return kindMarks.ranges(kind); }
 
     void selectAndShow(ByteRange range);
 
@@ -59,12 +62,14 @@ protected:
     void dropEvent(QDropEvent *event) override;
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void keepAccessibilityCheap();
     void newDocument(qsizetype bytes);
     bool isReserved(const QKeyEvent *event) const;
     void fitLineNumbers();
+    ByteRange visibleSpan();
     void colourVisibleLines();
     QString droppedFile(const QMimeData *data) const;
 
@@ -75,5 +80,6 @@ private:
     int numberedDigits = 0;
     ByteRange coloured {0, 0};
     size_t colouredHash = 0;
+    ViewMarks differences;
     KindMarks kindMarks;
 };

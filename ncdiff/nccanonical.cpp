@@ -230,8 +230,22 @@ void NcCanonical::appendWord(QByteArrayView block, const NcToken &token, std::st
         shape->append(exact, numberAt);
 }
 
+QByteArrayView ncTrimmed(QByteArrayView block, qsizetype *lead)
+{
+    qsizetype start = 0;
+    qsizetype end = block.size();
+    while (start < end && NcChar::isBlank(block[start]))
+        ++start;
+    while (end > start && NcChar::isBlank(block[end - 1]))
+        --end;
+    if (lead)
+        *lead = start;
+    return block.sliced(start, end - start);
+}
+
 void NcCanonical::build(QByteArrayView block)
 {
+    block = ncTrimmed(block);
     exactForm.clear();
     shapeForm.clear();
     blockValues.clear();
@@ -332,6 +346,7 @@ void NcCanonical::build(QByteArrayView block)
 
 quint64 NcCanonical::skeletonHash(QByteArrayView block)
 {
+    block = ncTrimmed(block);
     std::string &out = scratchExact;
     out.clear();
     std::vector<qsizetype> &starts = skeletonStarts;
@@ -367,15 +382,17 @@ quint64 NcCanonical::skeletonHash(QByteArrayView block)
     return ncHash(QByteArrayView(sorted.data(), qsizetype(sorted.size())));
 }
 
-void NcCanonical::items(QByteArrayView block, std::vector<Item> &found, std::string &arena)
+void NcCanonical::items(QByteArrayView whole, std::vector<Item> &found, std::string &arena)
 {
     found.clear();
     arena.clear();
+    qsizetype lead = 0;
+    const QByteArrayView block = ncTrimmed(whole, &lead);
     forEachNcToken(block, [&](const NcToken &token) {
         if (skipped(block, token))
             return;
         Item item;
-        item.start = token.start;
+        item.start = lead + token.start;
         item.length = token.length;
         item.formStart = arena.size();
         if (token.kind == NcToken::Word) {

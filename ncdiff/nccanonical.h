@@ -22,6 +22,10 @@ struct NcValue
 QByteArray ncNormalNumber(QByteArrayView number);
 double ncNumberValue(QByteArrayView number); // the value of a number as the tokenizer reads it
 
+// A block without the spaces and tabs at its ends, which never count, also where a comment
+// runs to the end; *lead, when given, is told how many were left out at the start.
+QByteArrayView ncTrimmed(QByteArrayView block, qsizetype *lead = nullptr);
+
 // Whether two values are the same within a tolerance; the hair by which decimal values differ
 // from their binary images is no difference.
 bool ncWithinTolerance(double a, double b, double tolerance);

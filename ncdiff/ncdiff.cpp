@@ -4,7 +4,6 @@
 #include "nccanonical.h"
 #include "textencoding.h"
 
-#include <QHash>
 #include <QMap>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <unordered_map>
 
 QByteArrayView NcComparison::blockText1(qint32 block) const
 {
@@ -30,17 +30,6 @@ constexpr qint32 kBlocksBetweenChecks = 1 << 16;
 constexpr qint64 kLargestPairingTable = 4096; // blocks1 x blocks2 paired by likeness
 constexpr qint64 kLargestWordTable = 1 << 16;
 constexpr double kAlike = 0.5;
-
-QByteArrayView trimmedBlanks(QByteArrayView text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && NcChar::isBlank(text[start]))
-        ++start;
-    while (end > start && NcChar::isBlank(text[end - 1]))
-        --end;
-    return text.sliced(start, end - start);
-}
 
 // The hash of an ASCII text in lower case, eight bytes at a time; false for any other text.
 bool plainHash(QByteArrayView text, quint64 &hash)
@@ -105,7 +94,9 @@ bool sameAsciiIgnoringCase(QByteArrayView a, QByteArrayView b, bool &ascii)
     return true;
 }
 
-// Dense class numbers for hashes, shared by both programs.
+// Dense class numbers for hashes, shared by both programs. A place holds the upper half of a
+// hash and its class; the whole hash of each class is kept apart, looked at only when the
+// halves agree.
 class ClassTable
 {
 public:
@@ -131,13 +122,13 @@ public:
         }
     }
 
-    quint32 count() const { return used; }
+    quint32 count() const { return quint32(byClass.size()); }
 
 private:
     static constexpr quint32 kEmpty = 0xFFFFFFFFu;
     struct Place
     {
-        quint64 hash;
+        quint32 tag;
         quint32 id;
     };
 
@@ -153,36 +144,49 @@ private:
     quint32 classOf(quint64 hash)
     {
         const size_t mask = places.size() - 1;
+        const auto tag = quint32(hash >> 32);
         size_t at = size_t(hash) & mask;
         while (places[at].id != kEmpty) {
-            if (places[at].hash == hash)
+            if (places[at].tag == tag && byClass[places[at].id] == hash)
                 return places[at].id;
             at = (at + 1) & mask;
         }
-        places[at] = {hash, used};
-        if (++used * 3 > places.size() * 2)
+        const auto id = quint32(byClass.size());
+        places[at] = {tag, id};
+        byClass.push_back(hash);
+        if (byClass.size() * 3 > places.size() * 2)
             grow();
-        return used - 1;
+        return id;
     }
 
     void grow()
     {
-        std::vector<Place> old(places.size() * 2, {0, kEmpty});
-        old.swap(places);
-        const size_t mask = places.size() - 1;
-        for (const Place &place : old) {
-            if (place.id == kEmpty)
-                continue;
-            size_t at = size_t(place.hash) & mask;
-            while (places[at].id != kEmpty)
+        std::vector<Place> bigger(places.size() * 2, {0, kEmpty});
+        const size_t mask = bigger.size() - 1;
+        for (quint32 id = 0; id < byClass.size(); ++id) {
+            size_t at = size_t(byClass[id]) & mask;
+            while (bigger[at].id != kEmpty)
                 at = (at + 1) & mask;
-            places[at] = place;
+            bigger[at] = {quint32(byClass[id] >> 32), id};
         }
+        places.swap(bigger);
     }
 
     std::vector<Place> places;
-    quint32 used = 0;
+    std::vector<quint64> byClass;
 };
+
+// Class numbers for the hashes of both programs; the hashes are let go.
+quint32 classify(std::vector<quint64> &hashes1, std::vector<quint64> &hashes2,
+                 std::vector<quint32> &classes1, std::vector<quint32> &classes2)
+{
+    ClassTable table(qsizetype(hashes1.size() + hashes2.size()));
+    table.classify(hashes1, classes1);
+    hashes1 = {};
+    table.classify(hashes2, classes2);
+    hashes2 = {};
+    return table.count();
+}
 
 struct Side
 {
@@ -209,7 +213,7 @@ void analyseRange(Side &side, const NcOptions &options, qint32 from, qint32 to,
     NcCanonical canonical(options);
     for (qint32 i = from; i < to; ++i) {
         const QByteArrayView block = side.block(i);
-        if (canonical.plain() && plainHash(trimmedBlanks(block), side.exactHash[size_t(i)]))
+        if (canonical.plain() && plainHash(ncTrimmed(block), side.exactHash[size_t(i)]))
             continue;
         canonical.build(block);
         if (canonical.exact().isEmpty()) {
@@ -331,7 +335,8 @@ private:
     qint32 hunk = 0;
     Largest largest;
     Largest largestWithin;
-    QHash<qint64, std::vector<quint64>> signatures; // side * 2^32 + block
+    // By side * 2^32 + block; a map whose entries stay put, as likeness() holds two at once.
+    std::unordered_map<qint64, std::vector<quint64>> signatures;
     std::vector<NcCanonical::Item> items1;
     std::string arena1;
 };
@@ -363,7 +368,7 @@ bool Comparer::verified(qint32 i, qint32 j)
         return true;
     if (canonical.plain()) {
         bool ascii = false;
-        const bool same = sameAsciiIgnoringCase(trimmedBlanks(b1), trimmedBlanks(b2), ascii);
+        const bool same = sameAsciiIgnoringCase(ncTrimmed(b1), ncTrimmed(b2), ascii);
         if (ascii)
             return same;
     }
@@ -445,21 +450,13 @@ bool Comparer::run(QByteArrayView text1, QByteArrayView text2, const NcProgress 
     const qint32 n2 = qint32(side2.blocks.size());
     const bool tolerant = !options.tolerances.isEmpty();
     {
-        ClassTable exactClasses(qsizetype(n1) + n2);
-        exactClasses.classify(side1.exactHash, side1.exact);
-        exactClasses.classify(side2.exactHash, side2.exact);
-        side1.exactHash = {};
-        side2.exactHash = {};
+        // The tables go before the alignment begins: it needs only the class numbers.
         NcAlignInput input;
-        input.exactClasses = input.candidateClasses = exactClasses.count();
-        if (tolerant) {
-            ClassTable shapeClasses(qsizetype(n1) + n2);
-            shapeClasses.classify(side1.shapeHash, side1.shape);
-            shapeClasses.classify(side2.shapeHash, side2.shape);
-            side1.shapeHash = {};
-            side2.shapeHash = {};
-            input.candidateClasses = shapeClasses.count();
-        }
+        input.exactClasses = input.candidateClasses
+                = classify(side1.exactHash, side2.exactHash, side1.exact, side2.exact);
+        if (tolerant)
+            input.candidateClasses
+                    = classify(side1.shapeHash, side2.shapeHash, side1.shape, side2.shape);
         if (progress && !progress(500))
             return false;
 
@@ -594,14 +591,14 @@ const std::vector<quint64> &Comparer::signature(int side, qint32 block)
     const qint64 key = (qint64(side) << 32) | quint32(block);
     auto at = signatures.find(key);
     if (at != signatures.end())
-        return *at;
+        return at->second;
     std::vector<quint64> keys;
     canonical.items(side == 1 ? side1.block(block) : side2.block(block), items1, arena1);
     for (const NcCanonical::Item &item : items1)
         keys.push_back(item.keyLength ? ncHash(item.key(arena1).toByteArray().toUpper())
                                       : ncHash(item.form(arena1).first(1)));
     std::sort(keys.begin(), keys.end());
-    return *signatures.insert(key, std::move(keys));
+    return signatures.emplace(key, std::move(keys)).first->second;
 }
 
 // How alike two blocks are: the share of their addresses (and kinds of text) they have in
@@ -683,7 +680,7 @@ void Comparer::pairAlike(qint32 a0, qint32 a1, qint32 b0, qint32 b1)
         j = p.j + 1;
     }
     onlyUpTo(a1, b1);
-    if (!signatures.isEmpty())
+    if (!signatures.empty())
         signatures.clear();
 }
 
@@ -828,8 +825,8 @@ void Explainer::explain(NcDifference &difference)
         difference.words.clear();
         NcWordDifference whole;
         whole.in1 = whole.in2 = true;
-        const QByteArrayView t1 = trimmedBlanks(block1);
-        const QByteArrayView t2 = trimmedBlanks(block2);
+        const QByteArrayView t1 = ncTrimmed(block1);
+        const QByteArrayView t2 = ncTrimmed(block2);
         whole.value1 = t1.toByteArray();
         whole.value2 = t2.toByteArray();
         whole.start1 = base1 + (t1.data() - block1.data());

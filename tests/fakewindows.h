@@ -47,6 +47,25 @@ public:
     int asked = 0;
 };
 
+// Answers each Go to Line box with the next scripted answer (none: cancelled) and remembers
+// how it was asked.
+class ScriptedLineInput : public LineNumberInput
+{
+public:
+    std::optional<QString> askLine(QWidget *, const QString &t, const QString &l,
+                                   const QString &c) override
+    {
+        ++asked;
+        title = t;
+        label = l;
+        current = c;
+        return answers.isEmpty() ? std::nullopt : answers.takeFirst();
+    }
+    QList<std::optional<QString>> answers;
+    QString title, label, current;
+    int asked = 0;
+};
+
 class RecordingEnd : public ProgramEnd
 {
 public:
@@ -83,7 +102,8 @@ class WindowFixture
 public:
     WindowFixture()
         : form(std::make_unique<Form1>(
-                WindowServices {chooser, saveChooser, messages, programEnd, questions}, dir.path()))
+                WindowServices {chooser, saveChooser, messages, programEnd, questions, lineInput},
+                dir.path()))
     {
         form->showForm();
         if (!QTest::qWaitForWindowExposed(form.get()))
@@ -142,6 +162,7 @@ public:
     RecordingMessages messages;
     RecordingEnd programEnd;
     ScriptedQuestions questions;
+    ScriptedLineInput lineInput;
     std::unique_ptr<Form1> form;
 };
 

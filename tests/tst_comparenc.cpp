@@ -264,6 +264,18 @@ void TestCompareNC::letterCaseFollowsTheLocale_data()
     QTest::newRow("different non-ASCII") << "en_US"
                                          << "(Ø)"
                                          << "(Å)" << false;
+    QTest::newRow("a block that begins like a longer one") << "en_US"
+                                                           << "G01 X1"
+                                                           << "g01 x1 " << false;
+    QTest::newRow("accented capitals, then a real difference") << "de_DE"
+                                                               << "(FRÄSER Ø6)"
+                                                               << "(fräser ø7)" << false;
+    QTest::newRow("a capital that lowercases to two characters") << "en_US"
+                                                                 << "\u0130X1"
+                                                                 << "i\u0307x1" << true;
+    QTest::newRow("two characters for one, then a real difference") << "en_US"
+                                                                    << "\u0130X1"
+                                                                    << "i\u0307x2" << false;
     QTest::newRow("Turkish dotless I") << "tr_TR"
                                        << "I"
                                        << "i" << false;

@@ -24,6 +24,7 @@ private slots:
     void differingBlocksAreMarkedInBothPanes();
     void nextCompareOrLoadReplacesTheMarks();
     void editingAfterCompareLeavesNoStaleMark();
+    void marksAreDrawnWhereTheViewGoes();
     void doubleClickOnAReportLineSelectsItsBlocks_data();
     void doubleClickOnAReportLineSelectsItsBlocks();
     void droppedFileLoadsThatSide_data();
@@ -51,6 +52,28 @@ void TestDifferences::cleanup()
 
 using Ranges = QList<ByteRange>;
 
+namespace {
+
+// The spans the editor itself draws with the difference indicator.
+Ranges drawnMarks(Pane *pane)
+{
+    constexpr unsigned long indicator = 20;
+    Ranges found;
+    const long length = pane->SendScintilla(QsciScintilla::SCI_GETLENGTH);
+    long pos = 0;
+    while (pos < length) {
+        const long end = pane->SendScintilla(QsciScintilla::SCI_INDICATOREND, indicator, pos);
+        if (pane->SendScintilla(QsciScintilla::SCI_INDICATORVALUEAT, indicator, pos))
+            found.append({pos, end});
+        if (end <= pos)
+            break;
+        pos = end;
+    }
+    return found;
+}
+
+} // namespace
+
 void TestDifferences::differingBlocksAreMarkedInBothPanes_data()
 {
     QTest::addColumn<QByteArray>("a");
@@ -67,6 +90,9 @@ void TestDifferences::differingBlocksAreMarkedInBothPanes_data()
     QTest::newRow("a block one side lacks is marked where it is")
             << QByteArray("A EOB\r\nB\r\nC\r\n") << QByteArray("A EOB\r\nB EOB\r\nC EOB\r\n")
             << Ranges {{7, 13}} << Ranges {{7, 12}, {14, 19}};
+    QTest::newRow("differing blocks that touch are one mark")
+            << QByteArray("A EOB B EOB\r\nC EOB\r\n") << QByteArray("X EOB Y EOB\r\nC EOB\r\n")
+            << Ranges {{0, 11}} << Ranges {{0, 11}};
 }
 
 void TestDifferences::differingBlocksAreMarkedInBothPanes()
@@ -81,6 +107,10 @@ void TestDifferences::differingBlocksAreMarkedInBothPanes()
     QCOMPARE(form.f1->differenceMarks(), marks1);
     QCOMPARE(form.f2->differenceMarks(), marks2);
     QVERIFY(form.rr->differenceMarks().isEmpty());
+    // Short texts are on screen whole, so every mark is drawn.
+    QCOMPARE(drawnMarks(form.f1), marks1);
+    QCOMPARE(drawnMarks(form.f2), marks2);
+    QVERIFY(drawnMarks(form.rr).isEmpty());
 }
 
 void TestDifferences::nextCompareOrLoadReplacesTheMarks()
@@ -112,6 +142,69 @@ void TestDifferences::editingAfterCompareLeavesNoStaleMark()
     QTRY_VERIFY(form.f1->differenceMarks().isEmpty());
     QVERIFY(form.f2->differenceMarks().isEmpty());
     QCOMPARE(form.rr->utf8Text(), QByteArrayView("Line 1 : Similar\r\nLine 2 : Not similar\r\n"));
+}
+
+// Two programs that differ in every block: each block is a mark of its own, with the line end
+// between two blocks left out. The editor draws those on screen, and more as the view moves.
+void TestDifferences::marksAreDrawnWhereTheViewGoes()
+{
+    Form1 &form = *w->form;
+    QByteArray a, b;
+    for (int i = 0; i < 5000; ++i) {
+        a += "N" + QByteArray::number(i) + " G01 X1 EOB\r\n";
+        b += "N" + QByteArray::number(i) + " G01 X2 EOB\r\n";
+    }
+    w->loadBoth(a, b);
+    form.mnuCompare->trigger();
+    const Ranges marks = form.f1->differenceMarks();
+    QCOMPARE(marks.size(), 5000);
+    QCOMPARE(marks[0], (ByteRange {0, 13}));
+    QCOMPARE(marks[1], (ByteRange {15, 28}));
+
+    auto drawnAt = [](Pane *pane, long pos) {
+        return pane->SendScintilla(QsciScintilla::SCI_INDICATORVALUEAT, 20UL, pos) != 0;
+    };
+    const long far = form.f1->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, 4000UL);
+    QVERIFY(drawnAt(form.f1, 0));
+    QVERIFY(!drawnAt(form.f1, 13)); // the line end
+    QVERIFY(!drawnAt(form.f1, far));
+    const Ranges drawn = drawnMarks(form.f1);
+    QVERIFY(!drawn.isEmpty());
+    QCOMPARE(drawn, marks.first(drawn.size()));
+
+    form.f1->SendScintilla(QsciScintilla::SCI_SETFIRSTVISIBLELINE, 4000UL);
+    QCoreApplication::processEvents();
+    form.f1->repaint();
+    QVERIFY(drawnAt(form.f1, far));
+    QVERIFY(!drawnAt(form.f1, far - 1));
+    QVERIFY(drawnAt(form.f1, 0)); // what was drawn stays
+
+    // A taller pane shows more lines, with their marks and colours.
+    form.f1->SendScintilla(QsciScintilla::SCI_SETFIRSTVISIBLELINE, 0UL);
+    QCoreApplication::processEvents();
+    form.f1->repaint();
+    const long lines = form.f1->SendScintilla(QsciScintilla::SCI_LINESONSCREEN);
+    const long below = form.f1->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE,
+                                              static_cast<unsigned long>(lines + 20));
+    QVERIFY(!drawnAt(form.f1, below));
+    form.f1->resize(form.f1->width(), form.f1->height() * 4);
+    QCoreApplication::processEvents();
+    form.f1->repaint();
+    QVERIFY(form.f1->SendScintilla(QsciScintilla::SCI_LINESONSCREEN) > lines + 20);
+    QVERIFY(drawnAt(form.f1, below));
+    QVERIFY(form.f1->SendScintilla(QsciScintilla::SCI_INDICATORVALUEAT,
+                                   static_cast<unsigned long>(8 + int(NcSyntax::Kind::BlockNumber)),
+                                   below));
+
+    // After an edit nothing more is drawn, and what was drawn goes.
+    form.f1->setFocus();
+    QTest::keyClick(form.f1, Qt::Key_Z);
+    QTRY_VERIFY(drawnMarks(form.f1).isEmpty());
+    form.f1->SendScintilla(QsciScintilla::SCI_SETFIRSTVISIBLELINE, 2000UL);
+    QCoreApplication::processEvents();
+    form.f1->repaint();
+    QVERIFY(drawnMarks(form.f1).isEmpty());
+    QVERIFY(drawnMarks(form.f2).isEmpty());
 }
 
 void TestDifferences::doubleClickOnAReportLineSelectsItsBlocks_data()

@@ -160,10 +160,11 @@ void TestForm1::menuBarRows()
 {
     Form1 &form = *w->form;
     const QList<QAction *> menus = form.menuBar()->actions();
-    QCOMPARE(menus.size(), 3);
-    const QStringList titles = {"&File", "&Tools", "&Help"};
-    const QList<QMenu *> objects = {form.mnuFileMenu, form.mnuToolsMenu, form.mnuHelpMenu};
-    for (int i = 0; i < 3; ++i) {
+    QCOMPARE(menus.size(), 4);
+    const QStringList titles = {"&File", "&Edit", "&Tools", "&Help"};
+    const QList<QMenu *> objects
+            = {form.mnuFileMenu, form.mnuEditMenu, form.mnuToolsMenu, form.mnuHelpMenu};
+    for (int i = 0; i < 4; ++i) {
         QCOMPARE(menus[i]->text(), titles[i]);
         QCOMPARE(menus[i]->menu(), objects[i]);
     }
@@ -178,6 +179,11 @@ void TestForm1::menuBarRows()
             {form.mnuFileMenu,
              {"Open File &1", "Open File &2", "&Save", "-", "E&xit"},
              {"Ctrl+F1", "Ctrl+F2", "Ctrl+S", "", "Ctrl+X"}},
+            {form.mnuEditMenu,
+             {"&Undo", "&Redo", "-", "Cu&t", "&Copy", "&Paste", "Select &All", "-", "&Find...",
+              "Find &Next", "Find Pre&vious", "R&eplace...", "&Go to Line..."},
+             {"Ctrl+Z", "Ctrl+Y", "", "Shift+Del", "Ctrl+C", "Ctrl+V", "Ctrl+A", "", "Ctrl+F", "F3",
+              "Shift+F3", "Ctrl+H", "Ctrl+G"}},
             {form.mnuToolsMenu,
              {"&Compare", "Compare &Aligned", "&Next Difference", "&Previous Difference", "-",
               "Compare &Options...", "Scroll &Together"},

@@ -243,6 +243,9 @@ void TestNcDiff::comparison_data()
                                     << QStringList {"-w"} << "";
     QTest::newRow("spaces at the ends of a block never count")
             << lines({"G1 X1 EOB"}) << lines({"  G1 X1EOB"}) << QStringList {} << "";
+    QTest::newRow("spaces after a comment that runs to the end never count")
+            << lines({"G1 X1 ;NOTE ", "M5 (OPEN  "}) << lines({"G1 X1 ;NOTE", "M5 (OPEN"})
+            << QStringList {"case"} << "";
     QTest::newRow("renumbered blocks differ")
             << lines({"N10 G1 X1", "N20 G1 X2"}) << lines({"N100 G1 X1", "N200 G1 X2"})
             << QStringList {} << "c 1/1 N:10>100; c 2/2 N:20>200";
@@ -384,6 +387,7 @@ void TestNcDiff::randomPairsAreAccountedFor_data()
     QTest::newRow("many edits") << 300 << 200 << QStringList {};
     QTest::newRow("with tolerance") << 300 << 30 << QStringList {"tol X,Y,Z=1"};
     QTest::newRow("word order and spaces") << 300 << 30 << QStringList {"order", "-w"};
+    QTest::newRow("long runs of unlike blocks") << 60 << 120 << QStringList {};
 }
 
 void TestNcDiff::randomPairsAreAccountedFor()
@@ -439,7 +443,8 @@ void TestNcDiff::unrelatedProgramsStillGiveACorrectResult()
 
 void TestNcDiff::stoppingGivesNothing()
 {
-    const QByteArray text = joined(randomProgram(*new std::mt19937(3), 200000));
+    std::mt19937 rng(3);
+    const QByteArray text = joined(randomProgram(rng, 200000));
     int asked = 0;
     const NcComparison c = ncCompare(text, text + "M30\r\n", {}, [&](int) { return ++asked < 3; });
     QVERIFY(c.cancelled);

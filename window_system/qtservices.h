@@ -58,3 +58,10 @@ class QtProgramEnd : public ProgramEnd
 public:
     void end() override;
 };
+
+class QtLineNumberInput : public LineNumberInput
+{
+public:
+    std::optional<QString> askLine(QWidget *parent, const QString &title, const QString &label,
+                                   const QString &current) override;
+};

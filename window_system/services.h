@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 class QWidget;
 
 // The modal message box: a fixed text, an icon and one OK button.
@@ -64,6 +66,19 @@ public:
     virtual void end() = 0;
 };
 
+// The Go to Line box: asks for a line number and hands back what was typed, nothing when the
+// box was cancelled. The caller judges the answer.
+class LineNumberInput
+{
+public:
+    virtual ~LineNumberInput() = default;
+    virtual std::optional<QString> askLine(QWidget *parent, const QString &title,
+                                           const QString &label, const QString &current)
+            = 0;
+};
+
+LineNumberInput &systemLineNumberInput(); // the window system's own box
+
 // What the windows get from the window system that tests replace.
 struct WindowServices
 {
@@ -72,4 +87,5 @@ struct WindowServices
     MessageBoxes &messages;
     ProgramEnd &programEnd;
     Questions &questions;
+    LineNumberInput &lineInput = systemLineNumberInput();
 };

@@ -151,36 +151,27 @@ CaseRule CaseRule::forSystemLocale()
     return CaseRule(QLocale::system());
 }
 
+// Up to the first difference other than the letter case of an ASCII letter, the two blocks
+// lowercase to the same characters one for one: identical bytes are identical characters, and
+// the locale lowercases ASCII plainly. So an ASCII difference there, or the shorter block ending
+// there, settles it; only two other characters that differ need the locale.
 bool CaseRule::same(QByteArrayView a, QByteArrayView b) const
 {
     if (a.size() == b.size() && std::memcmp(a.data(), b.data(), size_t(a.size())) == 0)
         return true;
     if (!asciiFoldsPlainly)
         return sameByLocale(a, b);
-    if (a.size() != b.size())
-        return TextCodec::isAscii(a) && TextCodec::isAscii(b) ? false : sameByLocale(a, b);
-
-    // Same length: equal when the bytes differ only in the case of ASCII letters. Anything else
-    // that is not plain ASCII goes to the locale.
     const auto *p = reinterpret_cast<const unsigned char *>(a.data());
     const auto *q = reinterpret_cast<const unsigned char *>(b.data());
-    bool asciiOnly = true;
-    bool differs = false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
         const unsigned char x = p[i];
         const unsigned char y = q[i];
-        if ((x | y) >= 0x80) {
-            asciiOnly = false;
-            if (x != y)
-                return sameByLocale(a, b);
+        if (x == y || ((x ^ y) == 0x20 && isAsciiLetter(x)))
             continue;
-        }
-        if (x != y && !((x ^ y) == 0x20 && isAsciiLetter(x)))
-            differs = true;
+        return (x | y) >= 0x80 && sameByLocale(a, b);
     }
-    if (!differs)
-        return true;
-    return asciiOnly ? false : sameByLocale(a, b);
+    return a.size() == b.size();
 }
 
 void CaseRule::appendLower(QByteArrayView text, QByteArray &out) const

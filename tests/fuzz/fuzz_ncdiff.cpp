@@ -57,9 +57,8 @@ QByteArray ignoredChanges(QByteArrayView text, const NcOptions &o)
             if (t.kind == NcToken::Word) {
                 const QByteArray address = piece.left(t.addressLength);
                 QByteArray number = piece.mid(t.numberStart);
-                if (o.ignoreBlockNumbers && t.addressLength == 1
-                    && (address[0] | 0x20) == 'n')
-                    number = "7";
+                if (o.ignoreBlockNumbers && t.addressLength == 1 && (address[0] | 0x20) == 'n')
+                    number = number.contains('.') ? "7.5" : "7"; // what follows stays apart
                 else if (o.numbersByValue)
                     number = number.startsWith('-') || number.startsWith('+')
                             ? number.left(1) + "0" + number.mid(1)
