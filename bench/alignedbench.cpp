@@ -20,61 +20,19 @@
 
 namespace {
 
-class PathChooser : public FileChooser
-{
-public:
-    void setDialogTitle(const QString &) override { }
-    void setFilter(const QString &) override { }
-    void setFilterIndex(int) override { }
-    void setInitDir(const QString &) override { }
-    void showOpen() override { }
-    QString fileName() const override { return next; }
-
-    QString next;
-};
-
-class NoSave : public SaveChooser
-{
-public:
-    QString askSaveFileName(const QString &, const QString &, const QString &,
-                            const QString &) override
-    {
-        return {};
-    }
-};
-
-class FailOnMessage : public MessageBoxes
-{
-public:
-    void show(QWidget *, const QString &text, Icon, const QString &) override
-    {
-        std::fprintf(stderr, "velkoralignedbench: unexpected message: %s\n", qPrintable(text));
-        std::exit(1);
-    }
-};
-
-class NoEnd : public ProgramEnd
-{
-public:
-    void end() override { }
-};
+using BenchTools::Unasked;
 
 struct Window
 {
-    PathChooser chooser;
-    NoSave save;
-    FailOnMessage messages;
-    NoEnd end;
-    Form1 form {WindowServices {chooser, save, messages, end, UnattendedQuestions::instance()},
-                QString()};
+    Unasked unasked;
+    Form1 form {
+            WindowServices {unasked, unasked, unasked, unasked, UnattendedQuestions::instance()},
+            QString()};
 
     Window() { form.showForm(); }
 
-    void open(QAction *action, const QString &path)
-    {
-        chooser.next = path;
-        action->trigger();
-    }
+    // A file that does not load is told in a message, which ends the run.
+    void open(Workspace::PaneId side, const QString &path) { form.openFile(side, path); }
 
     // Compare Aligned until its report and marks are in, as the user waits for it.
     double compareAligned()
@@ -85,10 +43,8 @@ struct Window
         while (form.alignedView().isRunning())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         const double ms = timer.nsecsElapsed() / 1e6;
-        if (!form.alignedView().comparison() || form.rr->utf8Text().isEmpty()) {
-            std::fprintf(stderr, "velkoralignedbench: no report\n");
-            std::exit(1);
-        }
+        if (!form.alignedView().comparison() || form.rr->utf8Text().isEmpty())
+            Unasked::fail("no report");
         return ms;
     }
 
@@ -134,10 +90,8 @@ QList<double> nextDifferenceMs(Window &w, int count)
         w.repaintPanes();
         times.append(timer.nsecsElapsed() / 1e6);
     }
-    if (form.alignedView().currentDifference() != count - 1) {
-        std::fprintf(stderr, "velkoralignedbench: Next Difference did not move\n");
-        std::exit(1);
-    }
+    if (form.alignedView().currentDifference() != count - 1)
+        Unasked::fail("Next Difference did not move");
     return times;
 }
 
@@ -161,10 +115,8 @@ double markedKeystrokeMs(Window &w)
     pane->repaint();
     const double ms = timer.nsecsElapsed() / 1e6;
     if (pane->SendScintilla(QsciScintilla::SCI_GETLENGTH) != before + 1
-        || !pane->marks(MarkKind::Changed).isEmpty()) {
-        std::fprintf(stderr, "velkoralignedbench: the keystroke did not reach the pane\n");
-        std::exit(1);
-    }
+        || !pane->marks(MarkKind::Changed).isEmpty())
+        Unasked::fail("the keystroke did not reach the pane or left the marks");
     return ms;
 }
 
@@ -191,8 +143,8 @@ int main(int argc, char *argv[])
     qsizetype differences = 0;
     Window w;
     for (int i = 0; i < reps; ++i) {
-        w.open(w.form.mnuOpen1, a);
-        w.open(w.form.mnuOpen2, b);
+        w.open(Workspace::PaneId::F1, a);
+        w.open(Workspace::PaneId::F2, b);
         aligned.append(w.compareAligned());
         differences = w.form.alignedView().comparison()->differences.size();
         diff.append(runMs("diff", {"-i", a, b}));
@@ -200,8 +152,8 @@ int main(int argc, char *argv[])
             next = nextDifferenceMs(w, int(std::min<qsizetype>(differences, 200)));
         keystroke.append(markedKeystrokeMs(w));
 
-        w.open(w.form.mnuOpen2, shifted);
-        w.open(w.form.mnuOpen1, a);
+        w.open(Workspace::PaneId::F2, shifted);
+        w.open(Workspace::PaneId::F1, a);
         alignedShifted.append(w.compareAligned());
         diffShifted.append(runMs("diff", {"-i", a, shifted}));
     }
