@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
-#include <QProcess>
 
 #include <algorithm>
 #include <cstdio>
@@ -57,16 +56,14 @@ struct Window
 
 using BenchTools::median;
 
-// diff tells of differences with status 1, so any status that comes back counts.
-double runMs(const QString &program, const QStringList &args)
+// diff -i on the same files: status 1 says that they differ.
+double diffMs(const QString &a, const QString &b)
 {
-    QProcess process;
-    process.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer timer;
-    timer.start();
-    process.start(program, args);
-    process.waitForFinished(-1);
-    return timer.nsecsElapsed() / 1e6;
+    const double ms
+            = BenchTools::runMs(QStringLiteral("diff"), {QStringLiteral("-i"), a, b}, {0, 1});
+    if (ms < 0)
+        Unasked::fail("diff failed");
+    return ms;
 }
 
 void print(const char *name, double value)
@@ -147,7 +144,7 @@ int main(int argc, char *argv[])
         w.open(Workspace::PaneId::F2, b);
         aligned.append(w.compareAligned());
         differences = w.form.alignedView().comparison()->differences.size();
-        diff.append(runMs("diff", {"-i", a, b}));
+        diff.append(diffMs(a, b));
         if (i == 0)
             next = nextDifferenceMs(w, int(std::min<qsizetype>(differences, 200)));
         keystroke.append(markedKeystrokeMs(w));
@@ -155,7 +152,7 @@ int main(int argc, char *argv[])
         w.open(Workspace::PaneId::F2, shifted);
         w.open(Workspace::PaneId::F1, a);
         alignedShifted.append(w.compareAligned());
-        diffShifted.append(runMs("diff", {"-i", a, shifted}));
+        diffShifted.append(diffMs(a, shifted));
     }
 
     print("aligned_differences", double(differences));
