@@ -16,5 +16,7 @@ int main(int argc, char *argv[])
     Form1 form({CD1, saveChooser, messages, programEnd, questions},
                QCoreApplication::applicationDirPath());
     form.showForm();
+    // "velkor A.nc B.nc", as a file manager or the desktop entry passes them.
+    form.openCommandLineFiles(QCoreApplication::arguments().mid(1));
     return app.exec();
 }

@@ -3,12 +3,19 @@
 //   ncgen program --lines N --out FILE [--seed S] [--eol crlf|lf|cr] [--unmarked SHARE]
 //                 [--latin1 SHARE]
 //   ncgen derive --from FILE --out FILE [--seed S] [--case SHARE] [--edit SHARE]
+//                [--tolerance-share SHARE] [--tolerance-step D] [--insert N] [--delete N]
+//                [--record FILE]
+//       --tolerance-share moves one coordinate of that share of the motion blocks by D (written
+//       with one more decimal); --insert and --delete add and remove blocks at random places,
+//       never next to each other; --record writes where they are, one "only_in_1 LINE" or
+//       "only_in_2 LINE" a line.
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
 
 #include <cstdio>
 #include <random>
+#include <set>
 
 namespace {
 
@@ -98,6 +105,100 @@ QByteArray derive(const QByteArray &from, quint32 seed, double caseShare, double
     return out;
 }
 
+struct Reshape
+{
+    double toleranceShare = 0;
+    double toleranceStep = 0.0004;
+    qint64 inserts = 0;
+    qint64 deletes = 0;
+};
+
+// Moves the number after the given address in a line by step, written with four decimals.
+bool nudge(QByteArray &line, char address, double step)
+{
+    const qsizetype at = line.indexOf(QByteArray(" ") + address);
+    if (at < 0)
+        return false;
+    const qsizetype from = at + 2;
+    qsizetype to = from;
+    while (to < line.size() && line[to] != ' ' && line[to] != '\r' && line[to] != '\n')
+        ++to;
+    bool ok = false;
+    const double value = line.mid(from, to - from).toDouble(&ok);
+    if (!ok)
+        return false;
+    line.replace(from, to - from, QByteArray::number(value + step, 'f', 4));
+    return true;
+}
+
+// Blocks moved within a tolerance, and blocks inserted and deleted where they stand alone, so
+// an aligned comparison under that tolerance must find exactly the inserted and deleted ones.
+QByteArray reshape(const QByteArray &from, quint32 seed, const Reshape &r, QByteArray *record)
+{
+    std::mt19937 rng(seed ^ 0x5eed5eedu);
+    std::uniform_real_distribution<double> chance(0.0, 1.0);
+    QList<QByteArray> lines; // each with its line end
+    for (qsizetype start = 0; start < from.size();) {
+        qsizetype end = from.indexOf('\n', start);
+        end = end < 0 ? from.size() : end + 1;
+        lines.append(from.mid(start, end - start));
+        start = end;
+    }
+    const QByteArray eol = lines.isEmpty() || !lines[0].endsWith("\r\n") ? "\n" : "\r\n";
+    // Places in the body (not the first three or last four lines), at least three lines apart.
+    const qint64 first = 3, last = qint64(lines.size()) - 5;
+    std::set<qint64> taken;
+    auto place = [&]() -> qint64 {
+        if (last - first < 8 * (r.inserts + r.deletes + 1))
+            return -1;
+        std::uniform_int_distribution<qint64> at(first, last);
+        for (;;) {
+            const qint64 i = at(rng);
+            const auto near = taken.lower_bound(i - 3);
+            if (near == taken.end() || *near > i + 3) {
+                taken.insert(i);
+                return i;
+            }
+        }
+    };
+    std::set<qint64> inserts, deletes;
+    for (qint64 k = 0; k < r.inserts; ++k)
+        inserts.insert(place());
+    for (qint64 k = 0; k < r.deletes; ++k)
+        deletes.insert(place());
+    inserts.erase(-1);
+    deletes.erase(-1);
+
+    QByteArray out;
+    out.reserve(from.size() + from.size() / 20);
+    qint64 outLine = 0;
+    qint64 added = 0;
+    auto insert = [&]() {
+        ++added;
+        out += "G04 P" + QByteArray::number(added % 9 + 1) + " (PAUSE " + QByteArray::number(added)
+                + ")" + eol;
+        ++outLine;
+        *record += "only_in_2 " + QByteArray::number(outLine) + "\n";
+    };
+    for (qint64 i = 0; i < lines.size(); ++i) {
+        if (inserts.count(i))
+            insert();
+        if (deletes.count(i)) {
+            *record += "only_in_1 " + QByteArray::number(i + 1) + "\n";
+            continue;
+        }
+        QByteArray line = lines[i];
+        if (r.toleranceShare > 0 && line.contains(" G01 ") && chance(rng) < r.toleranceShare) {
+            const char axes[] = {'X', 'Y', 'Z'};
+            nudge(line, axes[std::uniform_int_distribution<int>(0, 2)(rng)],
+                  chance(rng) < 0.5 ? r.toleranceStep : -r.toleranceStep);
+        }
+        out += line;
+        ++outLine;
+    }
+    return out;
+}
+
 bool save(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -115,15 +216,21 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addPositionalArgument("mode", "program or derive");
-    parser.addOptions({{"lines", "line count", "N", "1000000"},
-                       {"out", "output file", "FILE"},
-                       {"from", "file to derive from", "FILE"},
-                       {"seed", "random seed", "S", "1"},
-                       {"eol", "crlf, lf or cr", "EOL", "crlf"},
-                       {"unmarked", "share of lines without EOB", "SHARE", "0"},
-                       {"latin1", "share of tool comments with Windows-1252 bytes", "SHARE", "0"},
-                       {"case", "share of case-only changes", "SHARE", "0.05"},
-                       {"edit", "share of real edits", "SHARE", "0.01"}});
+    parser.addOptions(
+            {{"lines", "line count", "N", "1000000"},
+             {"out", "output file", "FILE"},
+             {"from", "file to derive from", "FILE"},
+             {"seed", "random seed", "S", "1"},
+             {"eol", "crlf, lf or cr", "EOL", "crlf"},
+             {"unmarked", "share of lines without EOB", "SHARE", "0"},
+             {"latin1", "share of tool comments with Windows-1252 bytes", "SHARE", "0"},
+             {"case", "share of case-only changes", "SHARE", "0.05"},
+             {"edit", "share of real edits", "SHARE", "0.01"},
+             {"tolerance-share", "share of motion blocks moved by the step", "SHARE", "0"},
+             {"tolerance-step", "how far those blocks move", "D", "0.0004"},
+             {"insert", "blocks inserted at random places", "N", "0"},
+             {"delete", "blocks deleted at random places", "N", "0"},
+             {"record", "where the inserted and deleted blocks are", "FILE"}});
     parser.addHelpOption();
     parser.process(app);
     const QStringList args = parser.positionalArguments();
@@ -147,11 +254,17 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "ncgen: cannot read %s\n", qPrintable(parser.value("from")));
             return 1;
         }
-        return save(parser.value("out"),
-                    derive(in.readAll(), seed, parser.value("case").toDouble(),
-                           parser.value("edit").toDouble()))
-                ? 0
-                : 1;
+        QByteArray out = derive(in.readAll(), seed, parser.value("case").toDouble(),
+                                parser.value("edit").toDouble());
+        const Reshape r {parser.value("tolerance-share").toDouble(),
+                         parser.value("tolerance-step").toDouble(),
+                         parser.value("insert").toLongLong(), parser.value("delete").toLongLong()};
+        QByteArray record;
+        if (r.toleranceShare > 0 || r.inserts > 0 || r.deletes > 0)
+            out = reshape(out, seed, r, &record);
+        if (parser.isSet("record") && !save(parser.value("record"), record))
+            return 1;
+        return save(parser.value("out"), out) ? 0 : 1;
     }
     parser.showHelp(2);
 }

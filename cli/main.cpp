@@ -1,4 +1,131 @@
-int main()
+// velkor-diff: compares two NC programs as the window would, for scripts and CI. Exit status as
+// diff and cmp: 0 the same, 1 different, 2 trouble.
+#include "comparenc.h"
+#include "console.h"
+#include "diffarguments.h"
+#include "memorysettings.h"
+#include "ncdiff.h"
+#include "ncreport.h"
+#include "programfile.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <future>
+
+namespace {
+
+constexpr int kSame = 0;
+constexpr int kDifferent = 1;
+constexpr int kTrouble = 2;
+// Files this large together are read and compared faster with the window's memory settings,
+// worth starting once more for; small ones are done before that would pay.
+constexpr qint64 kLargeInputBytes = qint64(16) << 20;
+
+void complain(const QString &message)
 {
-    return 2;
+    QString line = QStringLiteral("velkor-diff: ") + message;
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    Console::writeError(line.toUtf8());
+}
+
+bool write(QByteArrayView bytes)
+{
+    if (Console::writeStdout(bytes))
+        return true;
+    complain(QStringLiteral("cannot write the report to standard output"));
+    return false;
+}
+
+int briefAnswer(bool different, const DiffArguments &a)
+{
+    if (!different)
+        return kSame;
+    const QByteArray line
+            = QStringLiteral("Files %1 and %2 differ\n").arg(a.file1, a.file2).toUtf8();
+    return write(line) ? kDifferent : kTrouble;
+}
+
+// The window's Compare: block i against block i over as many blocks as the shorter file has
+// lines.
+int compareBlocks(const DiffArguments &a, const ProgramFile &p1, const ProgramFile &p2)
+{
+    bool different = false;
+    const QByteArray report = compareReport(
+            p1.text, p2.text, std::min(p1.lines, p2.lines), CaseRule::forSystemLocale(),
+            [&](qint32, QByteArrayView, QByteArrayView) { different = true; });
+    if (a.output == DiffArguments::Output::BlocksBrief)
+        return briefAnswer(different, a);
+    if (!write(report))
+        return kTrouble;
+    return different ? kDifferent : kSame;
+}
+
+int compareAligned(const DiffArguments &a, const ProgramFile &p1, const ProgramFile &p2)
+{
+    const NcComparison comparison = ncCompare(p1.text, p2.text, a.options);
+    const bool different = comparison.summary.total() > 0;
+    QByteArray report;
+    switch (a.output) {
+    case DiffArguments::Output::Brief:
+        return briefAnswer(different, a);
+    case DiffArguments::Output::Json:
+        report = NcReport::json(comparison, a.file1, a.file2);
+        break;
+    default: {
+        const bool colour = a.colour == DiffArguments::Colour::Always
+                || (a.colour == DiffArguments::Colour::Auto
+                    && qEnvironmentVariableIsEmpty("NO_COLOR") && Console::stdoutShowsColour());
+        report = NcReport::text(comparison, "\n", colour);
+    }
+    }
+    if (!write(report))
+        return kTrouble;
+    return different ? kDifferent : kSame;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("velkor-diff"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VELKOR_VERSION));
+
+    DiffArguments arguments;
+    QString error;
+    if (!readDiffArguments(QCoreApplication::arguments(), arguments, &error)) {
+        complain(error);
+        return kTrouble;
+    }
+    if (QFileInfo(arguments.file1).size() + QFileInfo(arguments.file2).size() >= kLargeInputBytes) {
+        // Huge pages, as the window has them. The command compares once and ends, so it keeps
+        // no freed memory for a next document: the C library's own setting, at its default,
+        // says so.
+        if (!qEnvironmentVariableIsSet("MALLOC_MMAP_MAX_"))
+            qputenv("MALLOC_MMAP_MAX_", "65536");
+        applyMemorySettings(argv);
+    }
+
+    // Both at once: most of a large file's reading is the system filling fresh memory.
+    std::future<ProgramFile> reading2
+            = std::async(std::launch::async, readProgramFile, arguments.file2);
+    const ProgramFile program1 = readProgramFile(arguments.file1);
+    const ProgramFile program2 = reading2.get();
+    bool readable = true;
+    const std::pair<const QString *, const ProgramFile *> sides[]
+            = {{&arguments.file1, &program1}, {&arguments.file2, &program2}};
+    for (const auto &[path, program] : sides) {
+        if (!program->ok) {
+            complain(*path + QStringLiteral(": ") + program->error);
+            readable = false;
+        }
+    }
+    if (!readable)
+        return kTrouble;
+    if (arguments.output == DiffArguments::Output::Blocks
+        || arguments.output == DiffArguments::Output::BlocksBrief)
+        return compareBlocks(arguments, program1, program2);
+    return compareAligned(arguments, program1, program2);
 }

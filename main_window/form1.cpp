@@ -1,5 +1,8 @@
 #include "form1.h"
 
+#include "comparecoverage.h"
+#include "compareoptionsdialog.h"
+#include "comparesettings.h"
 #include "credits.h"
 #include "editcommands.h"
 #include "findbar.h"
@@ -89,6 +92,7 @@ Form1::Form1(WindowServices services, QString programDir)
     findBar->hide(); // until Find or Replace opens it
     createStatusLine();
     setClientSize(kDesignClientWidth, kDesignClientHeight);
+    compareOptions = CompareSettings::load();
 }
 
 void Form1::createImageList()
@@ -257,6 +261,43 @@ void Form1::setComparisonStatus(const QString &text, const QString &toolTip)
     status.setField(comparisonField, text, toolTip);
 }
 
+void Form1::showCompareOptions()
+{
+    if (optionsDialog) {
+        optionsDialog->raise();
+        optionsDialog->activateWindow();
+        return;
+    }
+    optionsDialog = new CompareOptionsDialog(this);
+    optionsDialog->setAttribute(Qt::WA_DeleteOnClose);
+    optionsDialog->setOptions(compareOptions);
+    connect(optionsDialog, &QDialog::accepted, this, [this, dialog = optionsDialog] {
+        compareOptions = dialog->options();
+        CompareSettings::save(compareOptions);
+    });
+    optionsDialog->open();
+}
+
+void Form1::openCommandLineFiles(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return;
+    QStringList files;
+    for (const QString &path : paths.first(std::min<qsizetype>(paths.size(), 2)))
+        files.append(QDir::current().absoluteFilePath(path));
+    QMetaObject::invokeMethod(
+            this,
+            [this, files, named = paths.size()] {
+                openFile(Workspace::PaneId::F1, files[0]);
+                if (files.size() > 1)
+                    openFile(Workspace::PaneId::F2, files[1]);
+                if (named > 2)
+                    status.showMessage(QStringLiteral("%1 files were named; the first two are open")
+                                               .arg(named));
+            },
+            Qt::QueuedConnection);
+}
+
 void Form1::showFileStatus(Workspace::PaneId side)
 {
     const bool first = side == Workspace::PaneId::F1;
@@ -409,13 +450,30 @@ void Form1::compare()
     const QByteArrayView text2 = f2->utf8Text();
     QList<ByteRange> marks1;
     QList<ByteRange> marks2;
-    ws.CompareNC([&](qint32, QByteArrayView piece1, QByteArrayView piece2) {
-        if (piece1.data())
-            marks1.append(shownSpan(text1, piece1));
-        if (piece2.data())
-            marks2.append(shownSpan(text2, piece2));
-    });
+    ReportExtent extent;
+    ws.CompareNC(
+            [&](qint32, QByteArrayView piece1, QByteArrayView piece2) {
+                if (piece1.data())
+                    marks1.append(shownSpan(text1, piece1));
+                if (piece2.data())
+                    marks2.append(shownSpan(text2, piece2));
+            },
+            &extent);
     markDifferences(std::move(marks1), std::move(marks2));
+    showCompareCoverage(extent);
+}
+
+// The report stays as it is; how much of the files it covers is said beside it.
+void Form1::showCompareCoverage(const ReportExtent &extent)
+{
+    const CompareCoverage coverage
+            = compareCoverage(f1->utf8Text(), f2->utf8Text(), extent, CaseRule::forSystemLocale());
+    const QString text = coverage.describe();
+    setComparisonStatus(text,
+                        text
+                                + QStringLiteral(".\n\nCompare reports block 1 of file 1 against "
+                                                 "block 1 of file 2, and so on, for as many "
+                                                 "blocks as the shorter file has lines."));
 }
 
 void Form1::markDifferences(QList<ByteRange> marks1, QList<ByteRange> marks2)
@@ -460,9 +518,6 @@ void Form1::previousDifference()
 {
     aligned.previous();
 }
-
-// The options dialog comes with its own change.
-void Form1::showCompareOptions() { }
 
 void Form1::reportDoubleClicked(int line)
 {

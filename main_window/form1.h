@@ -1,6 +1,7 @@
 #pragma once
 
 #include "alignedview.h"
+#include "compareoptionsdialog.h"
 #include "filesource.h"
 #include "form.h"
 #include "frmabout.h"
@@ -45,6 +46,15 @@ public:
     NcOptions compareOptions;
     // The status field that says which comparison the marks and the report belong to.
     void setComparisonStatus(const QString &text, const QString &toolTip = QString());
+
+    // Opens the "Compare Options" dialog without waiting on it; OK puts what it holds into
+    // compareOptions and remembers it for the next run.
+    void showCompareOptions();
+    CompareOptionsDialog *compareOptionsDialog() const { return optionsDialog; }
+
+    // Files named on the command line: the first into f1, the second into f2, loaded as a
+    // dropped file is once the window is up, so that a warning shows over it.
+    void openCommandLineFiles(const QStringList &paths);
 
     Pane *f1;
     Pane *f2;
@@ -93,7 +103,6 @@ public:
     void compareAligned();
     void nextDifference();
     void previousDifference();
-    void showCompareOptions();
     void exitProgram();
     void showHelp();
     void techSupport();
@@ -127,6 +136,7 @@ private:
     void createPanes();
     void createStatusLine();
     void showFileStatus(Workspace::PaneId side);
+    void showCompareCoverage(const ReportExtent &extent);
     void markDifferences(QList<ByteRange> marks1, QList<ByteRange> marks2);
     void differencesOutdated(const QString &side);
     void clearDifferences(const QString &side);
@@ -148,4 +158,5 @@ private:
     AlignedView aligned;
     QPointer<frmHelp> help;
     QPointer<frmAbout> about;
+    QPointer<CompareOptionsDialog> optionsDialog;
 };

@@ -1,13 +1,10 @@
 #include "ncsyntax.h"
 
+#include "ncblocks.h"
+
 namespace NcSyntax {
 
 namespace {
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
 
 char upper(char c)
 {
@@ -64,6 +61,8 @@ bool isMarker(QByteArrayView line, qsizetype i)
 
 } // namespace
 
+// Words as the comparison reads them, so that "X  16.339" is one word here too. The markers end
+// the comparison's blocks and are no part of them, so the line is cut at them first.
 QList<Token> tokens(QByteArrayView line)
 {
     QList<Token> found;
@@ -74,36 +73,27 @@ QList<Token> tokens(QByteArrayView line)
         found.append({Kind::Percent, 0, line.size()});
         return found;
     }
-    while (i < line.size()) {
-        const char c = line[i];
-        if (c == '(') {
-            const qsizetype close = line.indexOf(')', i);
-            const qsizetype end = close < 0 ? line.size() : close + 1;
-            found.append({Kind::Comment, i, end - i});
-            i = end;
-        } else if (c == ';') {
-            found.append({Kind::Comment, i, line.size() - i});
-            break;
-        } else if (isMarker(line, i)) {
-            found.append({Kind::Marker, i, 3});
-            i += 3;
-        } else if (Kind kind; addressKind(c, kind) && i + 1 < line.size()) {
-            qsizetype end = i + 1;
-            if (line[end] == '-' || line[end] == '+')
-                ++end;
-            const qsizetype digits = end;
-            while (end < line.size() && (isDigit(line[end]) || line[end] == '.'))
-                ++end;
-            if (end > digits) {
-                found.append({kind, i, end - i});
-                i = end;
-            } else {
-                ++i;
-            }
-        } else {
-            ++i;
+    qsizetype blockStart = 0;
+    const auto addBlock = [&](qsizetype end) {
+        const QByteArrayView block = line.sliced(blockStart, end - blockStart);
+        forEachNcToken(block, [&](const NcToken &token) {
+            Kind kind = Kind::Axis;
+            if (token.kind == NcToken::Comment)
+                found.append({Kind::Comment, blockStart + token.start, token.length});
+            else if (token.kind == NcToken::Word && token.addressLength == 1
+                     && addressKind(block[token.start], kind))
+                found.append({kind, blockStart + token.start, token.length});
+        });
+    };
+    for (qsizetype at = 0; at < line.size(); ++at) {
+        if (isMarker(line, at)) {
+            addBlock(at);
+            found.append({Kind::Marker, at, 3});
+            at += 2;
+            blockStart = at + 1;
         }
     }
+    addBlock(line.size());
     return found;
 }
 

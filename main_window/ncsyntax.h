@@ -15,8 +15,8 @@ struct Token
     qsizetype length;
 };
 
-// Address letters with their values (G01, X-1.5, F800, T2, N10...), comments in parentheses
-// or after ';', the EOB markers, and lines that begin with '%'.
+// Address letters with their values (G01, X-1.5, "X  16.339", F800, T2, N10...), comments in
+// parentheses or after ";", the EOB markers, and lines that begin with "%".
 QList<Token> tokens(QByteArrayView line);
 
 } // namespace NcSyntax

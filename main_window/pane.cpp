@@ -139,6 +139,13 @@ void Pane::makeFilePane()
         SendScintilla(SCI_INDICSETFORE, indicator, entry.colour);
     }
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &Pane::fitLineNumbers);
+    // The editor tells of scrolling and of changes to the text, but not of more lines coming
+    // into view when the pane grows or the text is zoomed smaller. After a zoom it counts the
+    // lines on screen with the old line height until something asks it for the new one.
+    connect(this, &QsciScintillaBase::SCN_ZOOM, this, [this] {
+        SendScintilla(SCI_TEXTHEIGHT, 0UL);
+        colourVisibleLines();
+    });
     fitLineNumbers();
 }
 
@@ -406,6 +413,13 @@ bool Pane::event(QEvent *event)
         return false;
     }
     return QsciScintilla::event(event);
+}
+
+void Pane::resizeEvent(QResizeEvent *event)
+{
+    QsciScintilla::resizeEvent(event);
+    if (filePane)
+        colourVisibleLines();
 }
 
 // Tab and Shift+Tab move between the panes, as between a window's text boxes.

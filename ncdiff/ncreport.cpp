@@ -1,32 +1,224 @@
 #include "ncreport.h"
+#include "ncreportbuffer.h"
 
-// Plain lines until the explained report is in: counts, then each difference's lines and kind.
+namespace {
+
+const QByteArray kRed = "\x1b[31m";
+const QByteArray kGreen = "\x1b[32m";
+const QByteArray kPlain = "\x1b[m";
+
+QByteArrayView trimmed(QByteArrayView text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && (text[from] == ' ' || text[from] == '\t'))
+        ++from;
+    while (to > from && (text[to - 1] == ' ' || text[to - 1] == '\t'))
+        --to;
+    return text.sliced(from, to - from);
+}
+
+// Program text on one line of a terminal: control characters, the C1 ones (UTF-8 C2 80 to
+// C2 9F) included, become "?", so no text can end the line or reach the terminal as a command.
+void appendPrintable(NcReportBuffer &out, QByteArrayView text)
+{
+    const char *p = text.data();
+    const qsizetype n = text.size();
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned char c = (unsigned char)p[i];
+        qsizetype bad = 0;
+        if ((c < 0x20 && c != '\t') || c == 0x7f)
+            bad = 1;
+        else if (c == 0xc2 && i + 1 < n && (unsigned char)p[i + 1] >= 0x80
+                 && (unsigned char)p[i + 1] <= 0x9f)
+            bad = 2;
+        if (!bad)
+            continue;
+        out.append(QByteArrayView(p + from, i - from));
+        out.append('?');
+        i += bad - 1;
+        from = i + 1;
+    }
+    out.append(QByteArrayView(p + from, n - from));
+}
+
+void appendLine(NcReportBuffer &out, qint32 line)
+{
+    if (line > 0)
+        out.appendInteger(line);
+    else
+        out.append('-');
+}
+
+void appendCount(NcReportBuffer &out, qint64 count, const char *one, const char *many)
+{
+    out.appendInteger(count);
+    out.append(' ');
+    out.append(count == 1 ? one : many);
+}
+
+void appendLargest(NcReportBuffer &out, const QList<NcLargest> &largest)
+{
+    bool first = true;
+    for (const NcLargest &l : largest) {
+        if (!first)
+            out.append(", ");
+        first = false;
+        appendPrintable(out, l.address);
+        out.append(' ');
+        out.appendNumber(l.difference);
+        out.append(" at line ");
+        appendLine(out, l.line1);
+        if (l.line2 != l.line1) {
+            out.append('/');
+            appendLine(out, l.line2);
+        }
+    }
+}
+
+void appendWordSide(NcReportBuffer &out, const NcWordDifference &w, bool side1, bool colour)
+{
+    const bool present = side1 ? w.in1 : w.in2;
+    if (!present) {
+        out.append("(none)");
+        return;
+    }
+    if (colour)
+        out.append(side1 ? kRed : kGreen);
+    appendPrintable(out, w.address);
+    appendPrintable(out, side1 ? w.value1 : w.value2);
+    if (colour)
+        out.append(kPlain);
+}
+
+void appendBlock(NcReportBuffer &out, QByteArrayView text, const QByteArray &colour)
+{
+    if (!colour.isEmpty())
+        out.append(colour);
+    appendPrintable(out, trimmed(text));
+    if (!colour.isEmpty())
+        out.append(kPlain);
+}
+
+void appendDifferenceLine(NcReportBuffer &out, const NcComparison &c, const NcDifference &d,
+                          bool colour)
+{
+    out.append("Line ");
+    appendLine(out, c.line1(d));
+    out.append(" / ");
+    appendLine(out, c.line2(d));
+    switch (d.kind) {
+    case NcDifference::OnlyIn1:
+        out.append(": only in file 1: ");
+        appendBlock(out, c.blockText1(d.block1), colour ? kRed : QByteArray());
+        return;
+    case NcDifference::OnlyIn2:
+        out.append(": only in file 2: ");
+        appendBlock(out, c.blockText2(d.block2), colour ? kGreen : QByteArray());
+        return;
+    case NcDifference::Changed:
+        break;
+    }
+    out.append(": changed: ");
+    if (d.words.isEmpty()) {
+        // Blocks that differ in nothing word by word (spaces, the order of words): show both.
+        appendBlock(out, c.blockText1(d.block1), colour ? kRed : QByteArray());
+        out.append(" -> ");
+        appendBlock(out, c.blockText2(d.block2), colour ? kGreen : QByteArray());
+        return;
+    }
+    bool first = true;
+    for (const NcWordDifference &w : d.words) {
+        if (!first)
+            out.append(", ");
+        first = false;
+        appendWordSide(out, w, true, colour);
+        out.append(" -> ");
+        appendWordSide(out, w, false, colour);
+        if (w.difference) {
+            out.append(" (");
+            out.appendNumber(*w.difference);
+            out.append(')');
+        }
+    }
+}
+
+} // namespace
+
 namespace NcReport {
+
+QByteArray number(double value)
+{
+    NcReportBuffer out(32);
+    out.appendNumber(value);
+    return out.take();
+}
+
+namespace {
+
+void appendSummaryLine(NcReportBuffer &out, const NcComparison &c)
+{
+    const NcSummary &s = c.summary;
+    if (s.total() == 0) {
+        out.append("No differences");
+    } else {
+        appendCount(out, s.total(), "difference", "differences");
+        out.append(':');
+        const std::pair<qint64, const char *> kinds[] = {{s.changed, "changed"},
+                                                         {s.onlyIn1, "only in file 1"},
+                                                         {s.onlyIn2, "only in file 2"}};
+        bool first = true;
+        for (const auto &[count, name] : kinds) {
+            if (count == 0)
+                continue;
+            out.append(first ? " " : ", ");
+            first = false;
+            out.appendInteger(count);
+            out.append(' ');
+            out.append(name);
+        }
+    }
+    out.append(" (");
+    out.append(c.options.describe().toUtf8());
+    out.append(')');
+    if (!s.largest.isEmpty()) {
+        out.append("; largest: ");
+        appendLargest(out, s.largest);
+    }
+    if (!s.largestWithinTolerance.isEmpty()) {
+        out.append("; within tolerance: ");
+        appendLargest(out, s.largestWithinTolerance);
+    }
+}
+
+} // namespace
 
 QByteArray summaryLine(const NcComparison &comparison)
 {
-    const NcSummary &s = comparison.summary;
-    if (s.total() == 0)
-        return "No differences";
-    return QByteArray::number(s.total()) + " differences";
+    NcReportBuffer out;
+    appendSummaryLine(out, comparison);
+    return out.take();
 }
 
-QByteArray differenceLine(const NcComparison &comparison, const NcDifference &difference, bool)
+QByteArray differenceLine(const NcComparison &comparison, const NcDifference &difference,
+                          bool colour)
 {
-    static const char *const kinds[] = {"changed", "only in file 1", "only in file 2"};
-    return "Line " + QByteArray::number(comparison.line1(difference)) + " / "
-            + QByteArray::number(comparison.line2(difference)) + ": " + kinds[difference.kind];
+    NcReportBuffer out;
+    appendDifferenceLine(out, comparison, difference, colour);
+    return out.take();
 }
 
 QByteArray text(const NcComparison &comparison, QByteArrayView lineEnd, bool colour)
 {
-    QByteArray out = summaryLine(comparison);
-    out += lineEnd;
-    for (const NcDifference &difference : comparison.differences) {
-        out += differenceLine(comparison, difference, colour);
-        out += lineEnd;
+    NcReportBuffer out(512 + comparison.differences.size() * 96);
+    appendSummaryLine(out, comparison);
+    out.append(lineEnd);
+    for (const NcDifference &d : comparison.differences) {
+        appendDifferenceLine(out, comparison, d, colour);
+        out.append(lineEnd);
     }
-    return out;
+    return out.take();
 }
 
 } // namespace NcReport

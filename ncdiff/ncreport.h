@@ -8,6 +8,10 @@
 // The comparison as people and scripts read it.
 namespace NcReport {
 
+// A difference or tolerance as people write it: "0.5", "100", "0.00004"; at most 12
+// significant digits, so 0.5000000000001 reads 0.5.
+QByteArray number(double value);
+
 // "3 differences: 1 changed, 1 only in file 1, 1 only in file 2 (ignore case, tolerance
 // Z=0.001); largest: Z 0.5 at line 12; within tolerance: Z 0.0004 at line 3", or "No
 // differences (...)". No line end.

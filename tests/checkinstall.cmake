@@ -6,14 +6,14 @@ execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "cmake --install failed")
 endif()
-foreach(file bin/velkor share/applications/velkor.desktop share/mime/packages/velkor.xml
+foreach(file bin/velkor bin/velkor-diff share/applications/velkor.desktop share/mime/packages/velkor.xml
              share/icons/hicolor/32x32/apps/velkor.png)
     if(NOT EXISTS "${prefix}/${file}")
         message(FATAL_ERROR "not installed: ${file}")
     endif()
 endforeach()
 file(READ "${prefix}/share/applications/velkor.desktop" entry)
-foreach(line "Exec=velkor" "Icon=velkor" "MimeType=text/x-nc-program;")
+foreach(line "Exec=velkor %F" "Icon=velkor" "MimeType=text/x-nc-program;")
     string(FIND "${entry}" "${line}" at)
     if(at EQUAL -1)
         message(FATAL_ERROR "velkor.desktop lacks ${line}")

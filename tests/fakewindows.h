@@ -8,6 +8,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
@@ -96,6 +97,19 @@ public:
     QList<AskedQuestion> asked;
 };
 
+// Window tests keep their settings in a folder of their own, never among the user's.
+inline bool isolateSettings()
+{
+    static QTemporaryDir folder;
+    static const bool isolated = [] {
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+        for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat})
+            QSettings::setPath(format, QSettings::UserScope, folder.path());
+        return folder.isValid();
+    }();
+    return isolated;
+}
+
 // A shown, active Form1 on fake services, with a folder for the files it opens.
 class WindowFixture
 {
@@ -156,6 +170,7 @@ public:
         pane->SendScintilla(QsciScintilla::SCI_REPLACESEL, 0UL, utf8.constData());
     }
 
+    bool settingsIsolated = isolateSettings();
     QTemporaryDir dir;
     ScriptedChooser chooser;
     ScriptedSaveChooser saveChooser;

@@ -34,6 +34,8 @@ private slots:
     void gcodeTokens_data();
     void gcodeTokens();
     void onlyTheVisibleLinesAreColoured();
+    void linesThatComeIntoViewAreColoured_data();
+    void linesThatComeIntoViewAreColoured();
 
 private:
     std::unique_ptr<WindowFixture> w;
@@ -315,6 +317,15 @@ void TestDifferences::gcodeTokens_data()
     QTest::newRow("percent line") << QByteArray("%") << "p:%";
     QTest::newRow("unclosed comment runs to the end") << QByteArray("(OPEN G01") << "k:(OPEN G01";
     QTest::newRow("letters without values are plain") << QByteArray("GOTO X eob") << "e:eob";
+    QTest::newRow("CAM output: spaces after the address")
+            << QByteArray("N10 G01 X  16.339 Y -2.5 F\t800 EOB")
+            << "n:N10 c:G01 a:X  16.339 a:Y -2.5 f:F\t800 e:EOB";
+    QTest::newRow("numbers as the comparison reads them")
+            << QByteArray("X.5 Y-.25 Z+3. A1.2.3") << "a:X.5 a:Y-.25 a:Z+3. a:A1.2";
+    QTest::newRow("an address of several letters is not one of ours")
+            << QByteArray("GOTO10 X1") << "a:X1";
+    QTest::newRow("a marker ends the block, inside a comment too")
+            << QByteArray("(A EOB B) X1") << "k:(A  e:EOB a:X1";
 }
 
 void TestDifferences::gcodeTokens()
@@ -358,6 +369,45 @@ void TestDifferences::onlyTheVisibleLinesAreColoured()
     QCoreApplication::processEvents();
     form.f1->repaint();
     QVERIFY(coloured(far, NcSyntax::Kind::BlockNumber));
+}
+
+void TestDifferences::linesThatComeIntoViewAreColoured_data()
+{
+    QTest::addColumn<bool>("zoom"); // smaller text rather than a larger window
+    QTest::newRow("the window enlarged") << false;
+    QTest::newRow("the text zoomed smaller") << true;
+}
+
+// Without a scroll of the pane: the view changes, the text does not.
+void TestDifferences::linesThatComeIntoViewAreColoured()
+{
+    QFETCH(bool, zoom);
+    Form1 &form = *w->form;
+    QByteArray program;
+    for (int i = 0; i < 500; ++i)
+        program += "N" + QByteArray::number(i) + " G01 X1 EOB\r\n";
+    w->loadBoth(program, "G00 EOB\r\n");
+    QCoreApplication::processEvents();
+    const long shown = form.f1->SendScintilla(QsciScintilla::SCI_LINESONSCREEN);
+    const auto firstOnLine = [&form](long line) {
+        const long pos = form.f1->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE,
+                                                static_cast<unsigned long>(line));
+        return form.f1->SendScintilla(
+                       QsciScintilla::SCI_INDICATORVALUEAT,
+                       static_cast<unsigned long>(8 + int(NcSyntax::Kind::BlockNumber)), pos)
+                != 0;
+    };
+    const long below = shown + 2;
+    QVERIFY(!firstOnLine(below));
+
+    if (zoom)
+        form.f1->zoomOut(5);
+    else
+        form.resize(form.width(), form.height() * 3);
+    QCoreApplication::processEvents();
+    QVERIFY(form.f1->SendScintilla(QsciScintilla::SCI_LINESONSCREEN) > below);
+    QCOMPARE(form.f1->SendScintilla(QsciScintilla::SCI_GETFIRSTVISIBLELINE), 0L);
+    QVERIFY(firstOnLine(below));
 }
 
 QTEST_MAIN(TestDifferences)

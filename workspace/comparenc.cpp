@@ -139,6 +139,11 @@ bool BlockSplitter::nextIfSame(QByteArrayView like, QByteArrayView &piece)
     return true;
 }
 
+qsizetype BlockSplitter::consumed() const
+{
+    return pos < 0 ? text.size() : pos;
+}
+
 CaseRule::CaseRule(const QLocale &locale)
     : locale(locale),
       asciiFoldsPlainly(locale.language() != QLocale::Turkish
@@ -194,7 +199,7 @@ bool CaseRule::sameByLocale(QByteArrayView a, QByteArrayView b) const
 }
 
 QByteArray compareReport(QByteArrayView text1, QByteArrayView text2, qint32 n, const CaseRule &rule,
-                         const DifferentBlock &onDifferent)
+                         const DifferentBlock &onDifferent, ReportExtent *extent)
 {
     // Room for the longest lines, "Line <n> : Not similar\r\n", spares the copies of growing; the
     // part a shorter report leaves unused is never touched, so it takes no memory. Past four
@@ -205,6 +210,7 @@ QByteArray compareReport(QByteArrayView text1, QByteArrayView text2, qint32 n, c
                        + QByteArray::number(expected).size()));
     BlockSplitter blocks1(text1);
     BlockSplitter blocks2(text2);
+    ReportExtent reached;
     for (qint32 i = 0; i < n; ++i) {
         QByteArrayView piece1;
         QByteArrayView piece2;
@@ -217,8 +223,17 @@ QByteArray compareReport(QByteArrayView text1, QByteArrayView text2, qint32 n, c
             break;
         const bool similar = same || (has1 && has2 && rule.same(piece1, piece2));
         appendReportLine(report, i + 1, similar);
-        if (!similar && onDifferent)
-            onDifferent(i, has1 ? piece1 : QByteArrayView(), has2 ? piece2 : QByteArrayView());
+        ++reached.lines;
+        if (!similar) {
+            ++reached.notSimilar;
+            if (onDifferent)
+                onDifferent(i, has1 ? piece1 : QByteArrayView(), has2 ? piece2 : QByteArrayView());
+        }
+    }
+    if (extent) {
+        reached.end1 = blocks1.consumed();
+        reached.end2 = blocks2.consumed();
+        *extent = reached;
     }
     return report.take();
 }

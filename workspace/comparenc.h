@@ -20,6 +20,8 @@ public:
     // then it is found without searching. False, and nothing taken, when it is not.
     bool nextIfSame(QByteArrayView like, QByteArrayView &piece);
 
+    qsizetype consumed() const; // offset of the next piece; the text's size once all are given
+
 private:
     QByteArrayView text;
     qsizetype pos;
@@ -53,8 +55,17 @@ private:
 using DifferentBlock
         = std::function<void(qint32 index, QByteArrayView piece1, QByteArrayView piece2)>;
 
+// How much of the two texts a report read.
+struct ReportExtent
+{
+    qint32 lines = 0;
+    qint32 notSimilar = 0; // of the lines
+    qsizetype end1 = 0; // offset in text1 past the last block compared and the marker after it
+    qsizetype end2 = 0;
+};
+
 QByteArray compareReport(QByteArrayView text1, QByteArrayView text2, qint32 n, const CaseRule &rule,
-                         const DifferentBlock &onDifferent = {});
+                         const DifferentBlock &onDifferent = {}, ReportExtent *extent = nullptr);
 
 // Block index of a text, as the comparison cuts it; a null view when there is no such block.
 QByteArrayView blockAt(QByteArrayView text, qint32 index);

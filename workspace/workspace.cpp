@@ -161,11 +161,11 @@ LoadResult Workspace::load(Side &side, FileChooser &fileChooser)
     return {LoadResult::Loaded, {}};
 }
 
-void Workspace::CompareNC(const DifferentBlock &onDifferent)
+void Workspace::CompareNC(const DifferentBlock &onDifferent, ReportExtent *extent)
 {
     const qint32 n = std::min(side1.nLines, side2.nLines);
     rr.setUtf8Text(compareReport(side1.pane.utf8Text(), side2.pane.utf8Text(), n,
-                                 CaseRule::forSystemLocale(), onDifferent));
+                                 CaseRule::forSystemLocale(), onDifferent, extent));
 }
 
 SaveResult Workspace::save(PaneId pane, SaveChooser &saveChooser, SaveOptions options)

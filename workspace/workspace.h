@@ -69,7 +69,7 @@ public:
     // The same loads for a file named some other way (dropped on a pane): no dialog is shown.
     LoadResult loadFile1(const QString &path);
     LoadResult loadFile2(const QString &path);
-    void CompareNC(const DifferentBlock &onDifferent = {});
+    void CompareNC(const DifferentBlock &onDifferent = {}, ReportExtent *extent = nullptr);
 
     // Writes a file pane back to its file, asking for a name when the side has none; writes the
     // report pane to a file the user names. Nothing else in the state changes. A save that needs

@@ -1,0 +1,177 @@
+#include "diffarguments.h"
+
+#include <QCommandLineParser>
+
+namespace {
+
+// QCommandLineParser has no option with an optional value: a bare --color means --color=auto,
+// as it does for diff.
+QStringList withColourValue(QStringList arguments)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--"))
+            break;
+        if (arguments[i] == QLatin1String("--color"))
+            arguments[i] = QStringLiteral("--color=auto");
+    }
+    return arguments;
+}
+
+bool readColour(const QString &when, DiffArguments::Colour &colour)
+{
+    static const std::pair<const char *, DiffArguments::Colour> names[] = {
+            {"never", DiffArguments::Colour::Never},
+            {"always", DiffArguments::Colour::Always},
+            {"auto", DiffArguments::Colour::Auto},
+    };
+    for (const auto &[name, value] : names) {
+        if (when == QLatin1String(name)) {
+            colour = value;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The options velkor-diff takes, as its help lists them.
+struct Options
+{
+    QCommandLineOption ignoreBlockNumbers {
+            QStringLiteral("ignore-block-numbers"),
+            QStringLiteral("Ignore N words: their values, and whether a block has one.")};
+    QCommandLineOption ignoreComments {QStringLiteral("ignore-comments"),
+                                       QStringLiteral("Ignore comments: (...) and ; to the end.")};
+    QCommandLineOption ignoreSpace {{QStringLiteral("w"), QStringLiteral("ignore-space")},
+                                    QStringLiteral("Ignore spaces and tabs.")};
+    QCommandLineOption numbersByValue {
+            QStringLiteral("numbers-by-value"),
+            QStringLiteral("Compare numbers by value: X1. = X1.0 = X+1, G1 = G01.")};
+    QCommandLineOption tolerance {
+            QStringLiteral("tolerance"),
+            QStringLiteral("Values of these addresses are the same when they differ by at most "
+                           "the tolerance, e.g. X,Y,Z=0.001 or F=1; a bare 0.001 stands for "
+                           "X Y Z A B C U V W I J K R. Repeat for more addresses."),
+            QStringLiteral("spec")};
+    QCommandLineOption ignoreWordOrder {QStringLiteral("ignore-word-order"),
+                                        QStringLiteral("Ignore the order of words in a block.")};
+    QCommandLineOption caseSensitive {QStringLiteral("case-sensitive"),
+                                      QStringLiteral("Letter case counts (ignored unless given).")};
+    QCommandLineOption json {QStringLiteral("json"),
+                             QStringLiteral("Write the report as JSON (schema 1).")};
+    QCommandLineOption brief {{QStringLiteral("q"), QStringLiteral("brief")},
+                              QStringLiteral("Say only whether the files differ.")};
+    QCommandLineOption blocks {
+            QStringLiteral("blocks"),
+            QStringLiteral("Write the report of the window's Compare: block i against block i, "
+                           "\"Line <i> : Similar\" or \"Line <i> : Not similar\".")};
+    QCommandLineOption colour {
+            QStringLiteral("color"),
+            QStringLiteral("Colour the text report: never, always, or auto (on a terminal; "
+                           "the default). A bare --color is auto."),
+            QStringLiteral("when")};
+
+    // Those that change what counts as the same.
+    QList<QCommandLineOption> comparison() const
+    {
+        return {ignoreBlockNumbers, ignoreComments,  ignoreSpace,  numbersByValue,
+                tolerance,          ignoreWordOrder, caseSensitive};
+    }
+};
+
+bool readFiles(const QStringList &files, DiffArguments &result, QString *error)
+{
+    if (files.size() == 2) {
+        result.file1 = files[0];
+        result.file2 = files[1];
+        return true;
+    }
+    *error = files.isEmpty() ? QStringLiteral("two files to compare are needed (see --help)")
+            : files.size() == 1
+            ? QStringLiteral("a second file to compare with \"%1\" is needed").arg(files[0])
+            : QStringLiteral("only two files can be compared; \"%1\" is one too many")
+                      .arg(files[2]);
+    return false;
+}
+
+bool readComparison(const QCommandLineParser &parser, const Options &o, NcOptions &options,
+                    QString *error)
+{
+    options.ignoreBlockNumbers = parser.isSet(o.ignoreBlockNumbers);
+    options.ignoreComments = parser.isSet(o.ignoreComments);
+    options.ignoreSpaces = parser.isSet(o.ignoreSpace);
+    options.numbersByValue = parser.isSet(o.numbersByValue);
+    options.ignoreWordOrder = parser.isSet(o.ignoreWordOrder);
+    options.ignoreCase = !parser.isSet(o.caseSensitive);
+    for (const QString &spec : parser.values(o.tolerance)) {
+        QString why;
+        if (!options.addTolerance(spec, &why)) {
+            *error = QStringLiteral("--tolerance %1: %2").arg(spec, why);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool readOutput(const QCommandLineParser &parser, const Options &o, DiffArguments &result,
+                QString *error)
+{
+    if (parser.isSet(o.colour) && !readColour(parser.value(o.colour), result.colour)) {
+        *error = QStringLiteral("--color takes never, always or auto, not \"%1\"")
+                         .arg(parser.value(o.colour));
+        return false;
+    }
+    const bool brief = parser.isSet(o.brief);
+    if (parser.isSet(o.json) && (brief || parser.isSet(o.blocks))) {
+        *error = QStringLiteral("--json cannot be combined with %1")
+                         .arg(brief ? QStringLiteral("--brief") : QStringLiteral("--blocks"));
+        return false;
+    }
+    if (parser.isSet(o.blocks)) {
+        // The window's Compare has one rule, letter case ignored as the system's language
+        // lowercases; an option that would change it cannot be honoured.
+        for (const QCommandLineOption &option : o.comparison()) {
+            if (parser.isSet(option)) {
+                *error = QStringLiteral("--blocks compares as the window's Compare does and takes "
+                                        "no --%1")
+                                 .arg(option.names().constLast());
+                return false;
+            }
+        }
+        result.output = brief ? DiffArguments::Output::BlocksBrief : DiffArguments::Output::Blocks;
+    } else if (parser.isSet(o.json)) {
+        result.output = DiffArguments::Output::Json;
+    } else if (brief) {
+        result.output = DiffArguments::Output::Brief;
+    }
+    return true;
+}
+
+} // namespace
+
+bool readDiffArguments(const QStringList &arguments, DiffArguments &result, QString *error)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+            "Compares two NC programs block by block, aligned as diff aligns lines,\n"
+            "and reports the words that differ.\n"
+            "Exit status: 0 no differences, 1 differences, 2 trouble."));
+    const Options o;
+    parser.addOptions(o.comparison());
+    parser.addOptions({o.json, o.brief, o.blocks, o.colour});
+    parser.addPositionalArgument(QStringLiteral("FILE1"), QStringLiteral("The first program."));
+    parser.addPositionalArgument(QStringLiteral("FILE2"), QStringLiteral("The second program."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+
+    if (!parser.parse(withColourValue(arguments))) {
+        *error = parser.errorText();
+        return false;
+    }
+    if (parser.isSet(help))
+        parser.showHelp(0);
+    if (parser.isSet(version))
+        parser.showVersion();
+    return readFiles(parser.positionalArguments(), result, error)
+            && readComparison(parser, o, result.options, error)
+            && readOutput(parser, o, result, error);
+}

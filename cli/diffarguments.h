@@ -1,0 +1,24 @@
+#pragma once
+
+#include "ncoptions.h"
+
+#include <QString>
+#include <QStringList>
+
+// What the command was asked to do, read from its arguments.
+struct DiffArguments
+{
+    enum class Output { Text, Json, Brief, Blocks, BlocksBrief };
+    enum class Colour { Never, Always, Auto };
+
+    NcOptions options;
+    Output output = Output::Text;
+    Colour colour = Colour::Auto;
+    QString file1;
+    QString file2;
+};
+
+// Reads the arguments (the program name first, as main() gets them). --help and --version are
+// answered here, on standard output, and end the program with status 0. Otherwise true, or
+// false with *error saying in one line what is wrong.
+bool readDiffArguments(const QStringList &arguments, DiffArguments &result, QString *error);

@@ -1,0 +1,288 @@
+#include "ncreport.h"
+#include "ncreportbuffer.h"
+
+#include <QVarLengthArray>
+
+#include <cmath>
+
+namespace {
+
+// JSON written byte by byte: a million differences would be far too slow and large as a
+// QJsonDocument. The writer puts the commas between members and items.
+class JsonWriter
+{
+public:
+    explicit JsonWriter(NcReportBuffer &out) : out(out) { }
+
+    // An object or array; its members are set apart by separator, the first one preceded by
+    // lead, and a container that got any is closed after trail.
+    void begin(char open, const char *separator = ", ", const char *lead = "",
+               const char *trail = "")
+    {
+        separate();
+        out.append(open);
+        open_.append({separator, lead, trail, false});
+    }
+    void end(char close)
+    {
+        if (open_.last().any)
+            out.append(open_.last().trail);
+        open_.removeLast();
+        out.append(close);
+    }
+    void key(const char *name)
+    {
+        separate();
+        out.append('"');
+        out.append(name);
+        out.append("\": ");
+        afterKey = true;
+    }
+
+    void string(QByteArrayView text)
+    {
+        static const char hex[] = "0123456789abcdef";
+        separate();
+        out.append('"');
+        const char *p = text.data();
+        qsizetype from = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const unsigned char c = (unsigned char)p[i];
+            if (c >= 0x20 && c != '"' && c != '\\')
+                continue;
+            out.append(QByteArrayView(p + from, i - from));
+            from = i + 1;
+            switch (c) {
+            case '"':
+                out.append("\\\"");
+                break;
+            case '\\':
+                out.append("\\\\");
+                break;
+            case '\n':
+                out.append("\\n");
+                break;
+            case '\r':
+                out.append("\\r");
+                break;
+            case '\t':
+                out.append("\\t");
+                break;
+            default:
+                out.append("\\u00");
+                out.append(hex[c >> 4]);
+                out.append(hex[c & 15]);
+            }
+        }
+        out.append(QByteArrayView(p + from, text.size() - from));
+        out.append('"');
+    }
+    void string(const QString &text) { string(QByteArrayView(text.toUtf8())); }
+    void stringOrNull(bool present, QByteArrayView text)
+    {
+        if (present)
+            string(text);
+        else
+            null();
+    }
+    void null()
+    {
+        separate();
+        out.append("null");
+    }
+    void boolean(bool value)
+    {
+        separate();
+        out.append(value ? "true" : "false");
+    }
+    void integer(qint64 value)
+    {
+        separate();
+        out.appendInteger(value);
+    }
+    void real(double value)
+    {
+        if (!std::isfinite(value))
+            return null();
+        separate();
+        out.appendNumber(value);
+    }
+    void realOrNull(std::optional<double> value)
+    {
+        if (value)
+            real(*value);
+        else
+            null();
+    }
+    void lineOrNull(qint32 line)
+    {
+        if (line > 0)
+            integer(line);
+        else
+            null();
+    }
+
+private:
+    struct Container
+    {
+        const char *separator;
+        const char *lead;
+        const char *trail;
+        bool any;
+    };
+
+    void separate()
+    {
+        if (afterKey) {
+            afterKey = false;
+            return;
+        }
+        if (open_.isEmpty())
+            return;
+        Container &c = open_.last();
+        out.append(c.any ? c.separator : c.lead);
+        c.any = true;
+    }
+
+    NcReportBuffer &out;
+    QVarLengthArray<Container, 8> open_;
+    bool afterKey = false;
+};
+
+void writeLargest(JsonWriter &json, const QList<NcLargest> &largest)
+{
+    json.begin('[');
+    for (const NcLargest &l : largest) {
+        json.begin('{');
+        json.key("address");
+        json.string(QByteArrayView(l.address));
+        json.key("difference");
+        json.real(l.difference);
+        json.key("line1");
+        json.lineOrNull(l.line1);
+        json.key("line2");
+        json.lineOrNull(l.line2);
+        json.end('}');
+    }
+    json.end(']');
+}
+
+void writeOptions(JsonWriter &json, const NcOptions &o)
+{
+    const std::pair<const char *, bool> flags[] = {
+            {"ignore_case", o.ignoreCase},
+            {"ignore_spaces", o.ignoreSpaces},
+            {"ignore_block_numbers", o.ignoreBlockNumbers},
+            {"ignore_comments", o.ignoreComments},
+            {"numbers_by_value", o.numbersByValue},
+            {"ignore_word_order", o.ignoreWordOrder},
+    };
+    json.begin('{');
+    for (const auto &[name, value] : flags) {
+        json.key(name);
+        json.boolean(value);
+    }
+    json.key("tolerances");
+    json.begin('{');
+    for (const NcOptions::Tolerance &t : o.tolerances) {
+        json.key(t.address.constData());
+        json.real(t.tolerance);
+    }
+    json.end('}');
+    json.end('}');
+}
+
+void writeSummary(JsonWriter &json, const NcComparison &c)
+{
+    const NcSummary &s = c.summary;
+    const std::pair<const char *, qint64> counts[] = {
+            {"differences", s.total()},
+            {"changed", s.changed},
+            {"only_in_1", s.onlyIn1},
+            {"only_in_2", s.onlyIn2},
+            {"within_tolerance", s.withinTolerance},
+            {"hunks", s.hunks},
+    };
+    json.begin('{');
+    for (const auto &[name, value] : counts) {
+        json.key(name);
+        json.integer(value);
+    }
+    json.key("options");
+    writeOptions(json, c.options);
+    json.key("largest");
+    writeLargest(json, s.largest);
+    json.key("largest_within_tolerance");
+    writeLargest(json, s.largestWithinTolerance);
+    json.end('}');
+}
+
+void writeDifference(JsonWriter &json, const NcComparison &c, const NcDifference &d)
+{
+    static const char *const kinds[] = {"changed", "only_in_1", "only_in_2"};
+    json.begin('{');
+    json.key("kind");
+    json.string(QByteArrayView(kinds[d.kind]));
+    json.key("line1");
+    json.lineOrNull(c.line1(d));
+    json.key("line2");
+    json.lineOrNull(c.line2(d));
+    json.key("hunk");
+    json.integer(d.hunk);
+    json.key("text1");
+    if (d.block1 >= 0)
+        json.string(c.blockText1(d.block1));
+    else
+        json.null();
+    json.key("text2");
+    if (d.block2 >= 0)
+        json.string(c.blockText2(d.block2));
+    else
+        json.null();
+    json.key("words");
+    json.begin('[');
+    for (const NcWordDifference &w : d.words) {
+        json.begin('{');
+        json.key("address");
+        json.string(QByteArrayView(w.address));
+        json.key("value1");
+        json.stringOrNull(w.in1, w.value1);
+        json.key("value2");
+        json.stringOrNull(w.in2, w.value2);
+        json.key("difference");
+        json.realOrNull(w.difference);
+        json.end('}');
+    }
+    json.end(']');
+    json.end('}');
+}
+
+} // namespace
+
+namespace NcReport {
+
+QByteArray json(const NcComparison &comparison, const QString &file1, const QString &file2)
+{
+    NcReportBuffer out(1024 + comparison.differences.size() * 256);
+    JsonWriter json(out);
+    // One member of the document a line, and one difference a line.
+    json.begin('{', ",\n  ", "\n  ", "\n");
+    json.key("schema");
+    json.integer(1);
+    json.key("file1");
+    json.string(file1);
+    json.key("file2");
+    json.string(file2);
+    json.key("summary");
+    writeSummary(json, comparison);
+    json.key("differences");
+    json.begin('[', ",\n    ", "\n    ", "\n  ");
+    for (const NcDifference &d : comparison.differences)
+        writeDifference(json, comparison, d);
+    json.end(']');
+    json.end('}');
+    out.append('\n');
+    return out.take();
+}
+
+} // namespace NcReport

@@ -1,0 +1,119 @@
+#include "fakewindows.h"
+
+#include <QLabel>
+#include <QStatusBar>
+
+// After Compare the report stays exactly as it is; the status line says how much of the two
+// files it covers.
+class TestCompareStatus : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void statusSaysWhatTheReportCovers_data();
+    void statusSaysWhatTheReportCovers();
+    void guardMessageLeavesTheStatusAlone();
+
+private:
+    QString comparisonStatus() const;
+    std::unique_ptr<WindowFixture> w;
+};
+
+void TestCompareStatus::init()
+{
+    w = std::make_unique<WindowFixture>();
+}
+
+void TestCompareStatus::cleanup()
+{
+    w.reset();
+    QVERIFY(noWindowsLeft());
+}
+
+QString TestCompareStatus::comparisonStatus() const
+{
+    const auto *field = w->form->statusBar()->findChild<QLabel *>(QStringLiteral("comparison"));
+    return field ? field->text() : QStringLiteral("<no field>");
+}
+
+namespace {
+
+QByteArray program(int blocks, const QByteArray &end, int changeEvery = 0)
+{
+    QByteArray text;
+    for (int i = 1; i <= blocks; ++i) {
+        const int x = changeEvery && i % changeEvery == 0 ? i + 1000 : i;
+        text += "N" + QByteArray::number(i * 10) + " G01 X" + QByteArray::number(x) + " EOB" + end;
+    }
+    return text;
+}
+
+QByteArray similarLines(int count)
+{
+    QByteArray report;
+    for (int i = 1; i <= count; ++i)
+        report += "Line " + QByteArray::number(i) + " : Similar\r\n";
+    return report;
+}
+
+} // namespace
+
+void TestCompareStatus::statusSaysWhatTheReportCovers_data()
+{
+    QTest::addColumn<QByteArray>("file1");
+    QTest::addColumn<QByteArray>("file2");
+    QTest::addColumn<QByteArray>("report");
+    QTest::addColumn<QString>("status");
+
+    QTest::newRow("a program cut off after 30 of its 42 blocks")
+            << program(30, "\r\n") << program(42, "\r\n") << similarLines(30)
+            << "Compare: 30 blocks reported. File 2 has 12 blocks after the last one reported — "
+               "Compare Aligned shows them";
+    QTest::newRow("Unix line ends, five blocks differ")
+            << program(20, "\n") << program(20, "\n", 4) << similarLines(1)
+            << "Compare: 1 block reported. File 1's lines end in LF only — Compare Aligned "
+               "shows them. File 2's lines end in LF only — Compare Aligned shows them. File 1 "
+               "has 19 blocks after the last one reported — Compare Aligned shows them. File 2 "
+               "has 19 blocks after the last one reported — Compare Aligned shows them";
+    QTest::newRow("no markers in file 1")
+            << QByteArray("N10 G01 X1\r\nN20 G01 X2\r\n") << program(2, "\r\n")
+            << QByteArray("Line 1 : Not similar\r\nLine 2 : Not similar\r\n")
+            << "Compare: 2 blocks reported. File 1 has no EOB markers — Compare Aligned shows "
+               "them";
+    QTest::newRow("all of both") << program(5, "\r\n") << program(5, "\r\n", 2)
+                                 << QByteArray("Line 1 : Similar\r\nLine 2 : Not similar\r\n"
+                                               "Line 3 : Similar\r\nLine 4 : Not similar\r\n"
+                                               "Line 5 : Similar\r\n")
+                                 << "Compare: 5 blocks reported";
+}
+
+void TestCompareStatus::statusSaysWhatTheReportCovers()
+{
+    QFETCH(QByteArray, file1);
+    QFETCH(QByteArray, file2);
+    QFETCH(QByteArray, report);
+    QFETCH(QString, status);
+
+    w->load(w->form->mnuOpen1, "a.nc", file1);
+    w->load(w->form->mnuOpen2, "b.nc", file2);
+    w->form->f1->setFocus();
+    QTest::keyClick(w->form->f1, Qt::Key_R, Qt::ControlModifier);
+    QCOMPARE(w->form->rr->utf8Text(), QByteArrayView(report));
+    QCOMPARE(comparisonStatus(), status);
+    QVERIFY(w->form->statusBar()->findChild<QLabel *>("comparison")->toolTip().startsWith(status));
+}
+
+void TestCompareStatus::guardMessageLeavesTheStatusAlone()
+{
+    w->load(w->form->mnuOpen1, "a.nc", program(3, "\r\n"));
+    const QString before = comparisonStatus();
+    w->form->mnuCompare->trigger();
+    QCOMPARE(w->messages.shown.size(), 1);
+    QCOMPARE(comparisonStatus(), before);
+}
+
+QTEST_MAIN(TestCompareStatus)
+#include "tst_comparestatus.moc"
