@@ -6,6 +6,7 @@
 //       A and B: a pair with about 10,000 differences; SHIFTED: A with one block put in at the
 //       top. Medians over N runs.
 #include "benchtools.h"
+#include "benchwindow.h"
 #include "form1.h"
 #include "memorysettings.h"
 #include "pane.h"

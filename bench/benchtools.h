@@ -1,47 +1,14 @@
 #pragma once
 
-#include "services.h"
-
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QList>
 #include <QProcess>
 
 #include <algorithm>
-#include <cstdio>
 
-// What the benchmarks share: the window's services, medians, timing a reference command, and the
-// peak memory.
+// What the benchmarks share: medians, timing a reference command, and the peak memory.
 namespace BenchTools {
-
-// The window's dialogs are never asked for here; a message means the run went wrong.
-class Unasked : public FileChooser, public SaveChooser, public MessageBoxes, public ProgramEnd
-{
-public:
-    void setDialogTitle(const QString &) override { }
-    void setFilter(const QString &) override { }
-    void setFilterIndex(int) override { }
-    void setInitDir(const QString &) override { }
-    void showOpen() override { }
-    QString fileName() const override { return {}; }
-    QString askSaveFileName(const QString &, const QString &, const QString &,
-                            const QString &) override
-    {
-        return {};
-    }
-    void show(QWidget *, const QString &text, Icon, const QString &) override
-    {
-        fail(qPrintable(QStringLiteral("unexpected message: ") + text));
-    }
-    void end() override { }
-
-    [[noreturn]] static void fail(const char *why)
-    {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), why);
-        std::exit(1);
-    }
-};
 
 inline double median(QList<double> values)
 {

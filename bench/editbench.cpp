@@ -7,6 +7,7 @@
 //
 //   velkoreditbench [--reps N] PROGRAM     PROGRAM as the generator writes it
 #include "benchtools.h"
+#include "benchwindow.h"
 #include "findbar.h"
 #include "form1.h"
 #include "memorysettings.h"
