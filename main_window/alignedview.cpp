@@ -15,7 +15,7 @@ struct AlignedView::Result
 };
 
 AlignedView::AlignedView(QWidget *window, QStatusBar *bar, Pane &f1, Pane &f2, Pane &rr)
-    : window(window), f1(f1), f2(f2), rr(rr), source(&f1), runProgress(window, bar), scroll(f1, f2)
+    : f1(f1), f2(f2), rr(rr), source(&f1), runProgress(window, bar), scroll(f1, f2)
 {
     for (Pane *pane : {&f1, &f2, &rr})
         connect(pane, &Pane::focused, this, [this, pane] { source = pane; });
@@ -130,7 +130,19 @@ void AlignedView::show(std::unique_ptr<Result> result)
 {
     scroll.setLayout(nullptr);
     shown.reset();
-    rr.setUtf8Text(result->report);
+    try {
+        rr.setUtf8Text(result->report);
+    } catch (const std::bad_alloc &) {
+        // No report, so no marks that would seem to belong to one.
+        rr.clear();
+        clearAligned();
+        f1.clearDifferenceMarks();
+        f2.clearDifferenceMarks();
+        report = Report::None;
+        emit status(QString(), QString());
+        emit failed(QStringLiteral("Not enough memory for the report of the comparison."));
+        return;
+    }
     result->report = {};
     for (const int side : {0, 1}) {
         Pane &pane = side == 0 ? f1 : f2;

@@ -78,7 +78,6 @@ private:
     bool usable();
     void showStatus();
 
-    QWidget *window;
     Pane &f1;
     Pane &f2;
     Pane &rr;
