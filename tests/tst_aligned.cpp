@@ -1,28 +1,15 @@
-#include "fakewindows.h"
+#include "alignedwindow.h"
 #include "ncreport.h"
 
 #include <QBitArray>
 #include <QLabel>
-#include <QPushButton>
-#include <QThread>
-
-#include <atomic>
-
-namespace QTest {
-template<>
-char *toString(const ByteRange &range)
-{
-    return qstrdup(QByteArray("[" + QByteArray::number(range.start) + ", "
-                              + QByteArray::number(range.end) + ")"));
-}
-} // namespace QTest
 
 using Ranges = QList<ByteRange>;
 using Blocks = QList<qint32>;
 
-// Compare Aligned as the user meets it: the report, the marks by kind, moving between the
-// differences, double-clicking the report, scrolling together, and a long run cancelled. What
-// the window shows is checked against the engine run on the same texts.
+// What Compare Aligned shows, checked against the engine run on the same texts: the report, the
+// marks by kind, moving between the differences, double-clicking the report, and the messages
+// when a file is missing.
 class TestAligned : public QObject
 {
     Q_OBJECT
@@ -40,45 +27,21 @@ private slots:
     void doubleClickOnAReportLineShowsItsDifference();
     void sidesNotLoadedGetTheCompareMessages_data();
     void sidesNotLoadedGetTheCompareMessages();
-    void editLoadAndCompareTakeTheMarksAway_data();
-    void editLoadAndCompareTakeTheMarksAway();
-    void alignedMarksReplaceTheCompareMarks();
-    void aRunOnTheWorkerGivesTheSameResult();
-    void aCancelledRunLeavesEverythingAsItWas();
-    void aLoadStopsARun();
-    void scrollingOnePaneKeepsTheOtherAtTheMatchingBlock();
 
 private:
-    void loadBoth(const QByteArray &a, const QByteArray &b);
-    NcComparison engine(const NcOptions &options = {}) const;
     void checkShown(const NcComparison &expected, qsizetype difference);
-    std::unique_ptr<WindowFixture> w;
-    QByteArray text1;
-    QByteArray text2;
+    std::unique_ptr<AlignedWindow> w;
 };
 
 void TestAligned::init()
 {
-    w = std::make_unique<WindowFixture>();
+    w = std::make_unique<AlignedWindow>();
 }
 
 void TestAligned::cleanup()
 {
     w.reset();
     QVERIFY(noWindowsLeft());
-}
-
-void TestAligned::loadBoth(const QByteArray &a, const QByteArray &b)
-{
-    text1 = a;
-    text2 = b;
-    w->loadBoth(a, b);
-}
-
-// The engine's own answer for the texts last loaded.
-NcComparison TestAligned::engine(const NcOptions &options) const
-{
-    return ncCompare(text1, text2, options);
 }
 
 namespace {
@@ -126,29 +89,10 @@ QByteArray lineOf(Pane *pane, long line)
     return pane->textRange(start, end - start).toByteArray();
 }
 
-ByteRange selectionOf(Pane *pane)
-{
-    return {pane->SendScintilla(QsciScintilla::SCI_GETSELECTIONSTART),
-            pane->SendScintilla(QsciScintilla::SCI_GETSELECTIONEND)};
-}
-
 long caretLine(Pane *pane)
 {
     return pane->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION,
                                pane->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS));
-}
-
-long firstLine(Pane *pane)
-{
-    return pane->SendScintilla(QsciScintilla::SCI_GETFIRSTVISIBLELINE);
-}
-
-QByteArray numberedLines(int count, const char *format, int from = 0)
-{
-    QByteArray out;
-    for (int i = from; i < from + count; ++i)
-        out += QByteArray(format).replace("%1", QByteArray::number(i)) + "\r\n";
-    return out;
 }
 
 } // namespace
@@ -193,14 +137,14 @@ void TestAligned::reportAndMarksFollowTheEngine()
     QFETCH(QByteArray, a);
     QFETCH(QByteArray, b);
     QFETCH(QString, tolerance);
-    loadBoth(a, b);
+    w->loadPair(a, b);
     Form1 &form = *w->form;
     if (!tolerance.isEmpty()) {
         QString error;
         QVERIFY(form.compareOptions.addTolerance(tolerance, &error));
     }
     form.mnuCompareAligned->trigger();
-    const NcComparison expected = engine(form.compareOptions);
+    const NcComparison expected = w->engine(form.compareOptions);
 
     // The report: the summary, then the differences in order.
     const QList<QByteArray> lines = form.rr->utf8Text().toByteArray().split('\n');
@@ -246,7 +190,7 @@ void TestAligned::reportAndMarksFollowTheEngine()
 
 void TestAligned::aBlockIsMarkedThroughItsEob()
 {
-    loadBoth("A1 EOB\r\nB2 Z-1.5 EOB\r\n", "A1 EOB\r\nB2 Z-2. EOB\r\nC3 EOB\r\n");
+    w->loadPair("A1 EOB\r\nB2 Z-1.5 EOB\r\n", "A1 EOB\r\nB2 Z-2. EOB\r\nC3 EOB\r\n");
     Form1 &form = *w->form;
     form.mnuCompareAligned->trigger();
     QCOMPARE(form.f1->marks(MarkKind::Changed), (Ranges {{8, 22}}));
@@ -296,32 +240,12 @@ void TestAligned::checkShown(const NcComparison &expected, qsizetype k)
              QStringLiteral("Aligned: %1 of %2").arg(k + 1).arg(expected.differences.size()));
 }
 
-namespace {
-
-// A program with a changed block, one only in file 2, another changed one and one only in
-// file 1, far enough apart that the panes must scroll to show them.
-QByteArray longProgram()
-{
-    return numberedLines(120, "N%1 G01 X%1 Y1 EOB");
-}
-
-QByteArray longProgramEdited()
-{
-    return QByteArray(longProgram())
-            .replace("N5 G01 X5 Y1", "N5 G01 X5 Y2")
-            .replace("N40 G01", "N39 G04 P1 EOB\r\nN40 G01")
-            .replace("N80 G01 X80 Y1", "N80 G01 X81 Y1")
-            .replace("N110 G01 X110 Y1 EOB\r\n", "");
-}
-
-} // namespace
-
 void TestAligned::nextAndPreviousVisitEveryDifferenceInOrder()
 {
-    loadBoth(longProgram(), longProgramEdited());
+    w->loadPair(longProgram(), longProgramEdited());
     Form1 &form = *w->form;
     form.mnuCompareAligned->trigger();
-    const NcComparison expected = engine();
+    const NcComparison expected = w->engine();
     const qsizetype n = expected.differences.size();
     QCOMPARE(n, 4);
     form.f1->setFocus();
@@ -350,10 +274,10 @@ void TestAligned::nextAndPreviousVisitEveryDifferenceInOrder()
 
 void TestAligned::nextAndPreviousStartFromTheCaret()
 {
-    loadBoth(longProgram(), longProgramEdited());
+    w->loadPair(longProgram(), longProgramEdited());
     Form1 &form = *w->form;
     form.mnuCompareAligned->trigger();
-    const NcComparison expected = engine();
+    const NcComparison expected = w->engine();
 
     // In file 2, on the line between the second and third differences.
     form.f2->setFocus();
@@ -393,10 +317,10 @@ void TestAligned::doubleClickOnAReportLineShowsItsDifference_data()
 void TestAligned::doubleClickOnAReportLineShowsItsDifference()
 {
     QFETCH(int, difference);
-    loadBoth(longProgram(), longProgramEdited());
+    w->loadPair(longProgram(), longProgramEdited());
     Form1 &form = *w->form;
     form.mnuCompareAligned->trigger();
-    const NcComparison expected = engine();
+    const NcComparison expected = w->engine();
 
     const auto line = static_cast<unsigned long>(difference + 1);
     form.rr->SendScintilla(QsciScintilla::SCI_SETFIRSTVISIBLELINE, line);
@@ -437,196 +361,6 @@ void TestAligned::sidesNotLoadedGetTheCompareMessages()
     QCOMPARE(w->messages.shown[0].title, Form1::caption);
     QCOMPARE(form.rr->utf8Text(), QByteArrayView("kept\r\n"));
     QVERIFY(!form.alignedView().comparison());
-}
-
-void TestAligned::editLoadAndCompareTakeTheMarksAway_data()
-{
-    QTest::addColumn<QString>("change");
-    QTest::addColumn<QString>("status");
-    QTest::newRow("typing in file 1") << "type1"
-                                      << "Report out of date: File 1 changed";
-    QTest::newRow("typing in file 2") << "type2"
-                                      << "Report out of date: File 2 changed";
-    QTest::newRow("loading file 2") << "load2"
-                                    << "Report out of date: File 2 changed";
-    QTest::newRow("Compare") << "compare"
-                             << "";
-}
-
-void TestAligned::editLoadAndCompareTakeTheMarksAway()
-{
-    QFETCH(QString, change);
-    QFETCH(QString, status);
-    loadBoth("A1 EOB\r\nB2 EOB\r\n", "A1 EOB\r\nB3 EOB\r\nC4 EOB\r\n");
-    Form1 &form = *w->form;
-    form.mnuCompareAligned->trigger();
-    QVERIFY(!form.f1->marks(MarkKind::Changed).isEmpty());
-    QVERIFY(!form.f2->marks(MarkKind::OnlyHere).isEmpty());
-
-    if (change == "type1" || change == "type2") {
-        Pane *pane = change == "type1" ? form.f1 : form.f2;
-        pane->SendScintilla(QsciScintilla::SCI_GOTOPOS, 0UL);
-        pane->setFocus();
-        QTest::keyClick(pane, Qt::Key_N);
-    } else if (change == "load2") {
-        w->load(form.mnuOpen2, "c.nc", "A1 EOB\r\n");
-    } else {
-        form.mnuCompare->trigger();
-    }
-    for (Pane *pane : {form.f1, form.f2}) {
-        for (const MarkKind kind : {MarkKind::Changed, MarkKind::OnlyHere, MarkKind::Word})
-            QTRY_VERIFY(pane->marks(kind).isEmpty());
-    }
-    QVERIFY(!form.alignedView().comparison());
-    if (status.isEmpty())
-        return;
-    QCOMPARE(form.findChild<QLabel *>("comparison")->text(), status);
-    form.mnuNextDifference->trigger();
-    QCOMPARE(form.statusLine().message(), "Report out of date: run Compare Aligned again");
-
-    // A load of the other file is told as well, until the next comparison.
-    w->load(change == "type1" ? form.mnuOpen2 : form.mnuOpen1, "d.nc", "A1 EOB\r\n");
-    QTRY_COMPARE(form.findChild<QLabel *>("comparison")->text(),
-                 "Report out of date: File 1 and File 2 changed");
-    form.mnuCompareAligned->trigger();
-    QVERIFY(form.findChild<QLabel *>("comparison")->text().startsWith("Aligned: "));
-}
-
-void TestAligned::alignedMarksReplaceTheCompareMarks()
-{
-    loadBoth("A1 EOB\r\nB2 EOB\r\n", "A1 EOB\r\nB3 EOB\r\n");
-    Form1 &form = *w->form;
-    form.mnuCompare->trigger();
-    QVERIFY(!form.f1->differenceMarks().isEmpty());
-    form.mnuCompareAligned->trigger();
-    QVERIFY(form.f1->differenceMarks().isEmpty());
-    QVERIFY(form.f2->differenceMarks().isEmpty());
-    QCOMPARE(form.f1->marks(MarkKind::Changed).size(), 1);
-
-    // The Compare's report is its own again: a double-click there selects by block number.
-    form.mnuCompare->trigger();
-    QCOMPARE(form.rr->utf8Text(), QByteArrayView("Line 1 : Similar\r\nLine 2 : Not similar\r\n"));
-    form.showReportBlock(2);
-    QCOMPARE(selectionOf(form.f1), (ByteRange {8, 14}));
-}
-
-void TestAligned::aRunOnTheWorkerGivesTheSameResult()
-{
-    loadBoth(longProgram(), longProgramEdited());
-    Form1 &form = *w->form;
-    form.mnuCompareAligned->trigger();
-    const QByteArray report = form.rr->utf8Text().toByteArray();
-    const Ranges words = form.f1->marks(MarkKind::Word);
-    form.rr->setUtf8Text("");
-
-    form.alignedView().backgroundBytes = 0;
-    form.mnuCompareAligned->trigger();
-    QTRY_VERIFY(!form.alignedView().isRunning());
-    QCOMPARE(form.rr->utf8Text(), QByteArrayView(report));
-    QCOMPARE(form.f1->marks(MarkKind::Word), words);
-    QVERIFY(!form.f1->isReadOnly());
-    QVERIFY(!form.f2->isReadOnly());
-}
-
-void TestAligned::aCancelledRunLeavesEverythingAsItWas()
-{
-    loadBoth(longProgram(), longProgramEdited());
-    Form1 &form = *w->form;
-    form.mnuCompare->trigger();
-    const QByteArray report = form.rr->utf8Text().toByteArray();
-    const Ranges marks1 = form.f1->differenceMarks();
-    const Ranges marks2 = form.f2->differenceMarks();
-    QVERIFY(!marks1.isEmpty());
-
-    AlignedView &view = form.alignedView();
-    view.backgroundBytes = 0;
-    view.progress().delayMs = 0;
-    std::atomic<bool> release = false;
-    view.workerHook = [&](int) {
-        while (!release && !view.isCancelling())
-            QThread::msleep(1);
-    };
-    form.mnuCompareAligned->trigger();
-    QVERIFY(view.isRunning());
-    QTRY_VERIFY(view.progress().isShown());
-    QVERIFY(form.findChild<QPushButton *>("cancel")->isVisible());
-
-    // The panes take no edit meanwhile, and the window still answers.
-    form.f1->setFocus();
-    QTest::keyClick(form.f1, Qt::Key_Q);
-    QCOMPARE(form.f1->utf8Text(), QByteArrayView(text1));
-    form.mnuCompareAligned->trigger();
-    QVERIFY(form.statusLine().message().startsWith("A comparison is running"));
-
-    QTest::keyClick(form.f1, Qt::Key_Escape);
-    QVERIFY(view.isCancelling());
-    QTRY_VERIFY(!view.isRunning());
-    QVERIFY(!view.progress().isShown());
-    QCOMPARE(form.statusLine().message(), "Compare Aligned cancelled: nothing was changed");
-    QCOMPARE(form.rr->utf8Text(), QByteArrayView(report));
-    QCOMPARE(form.f1->differenceMarks(), marks1);
-    QCOMPARE(form.f2->differenceMarks(), marks2);
-    QVERIFY(form.f1->marks(MarkKind::Changed).isEmpty());
-    QVERIFY(!view.comparison());
-    QVERIFY(!form.f1->isReadOnly());
-    QVERIFY(!form.f2->isReadOnly());
-
-    // The Cancel button does the same.
-    form.mnuCompareAligned->trigger();
-    QTRY_VERIFY(view.progress().isShown());
-    QTest::mouseClick(form.findChild<QPushButton *>("cancel"), Qt::LeftButton);
-    QTRY_VERIFY(!view.isRunning());
-    QCOMPARE(form.rr->utf8Text(), QByteArrayView(report));
-}
-
-void TestAligned::aLoadStopsARun()
-{
-    loadBoth(longProgram(), longProgramEdited());
-    Form1 &form = *w->form;
-    AlignedView &view = form.alignedView();
-    view.backgroundBytes = 0;
-    view.workerHook = [&](int) {
-        while (!view.isCancelling())
-            QThread::msleep(1);
-    };
-    form.mnuCompareAligned->trigger();
-    QVERIFY(view.isRunning());
-    w->load(form.mnuOpen2, "c.nc", "A1 EOB\r\n");
-    QVERIFY(!view.isRunning());
-    QCOMPARE(form.f2->utf8Text(), QByteArrayView("A1 EOB\r\n"));
-    QVERIFY(!form.f2->isReadOnly());
-    QVERIFY(form.rr->utf8Text().isEmpty());
-    QTest::qWait(20); // the worker's word that it is done finds nothing to do
-    QVERIFY(!view.comparison());
-}
-
-void TestAligned::scrollingOnePaneKeepsTheOtherAtTheMatchingBlock()
-{
-    // File 2 has 50 blocks more after line 100.
-    const QByteArray a = numberedLines(300, "N%1 G01 X%1 EOB");
-    const QByteArray b = numberedLines(100, "N%1 G01 X%1 EOB")
-            + numberedLines(50, "M%1 G00 Z%1 EOB") + numberedLines(200, "N%1 G01 X%1 EOB", 100);
-    loadBoth(a, b);
-    Form1 &form = *w->form;
-    form.mnuCompareAligned->trigger();
-    QCOMPARE(engine().differences.size(), 50);
-
-    form.f1->SendScintilla(QsciScintilla::SCI_SETFIRSTVISIBLELINE, 150UL);
-    QTRY_COMPARE(firstLine(form.f2), 200);
-    QTest::qWait(50); // no echo moves the first pane back
-    QCOMPARE(firstLine(form.f1), 150);
-
-    // Inside the blocks file 1 lacks, file 1 stays where they would stand.
-    form.f2->SendScintilla(QsciScintilla::SCI_SETFIRSTVISIBLELINE, 120UL);
-    QTRY_COMPARE(firstLine(form.f1), 100);
-    form.f2->SendScintilla(QsciScintilla::SCI_SETFIRSTVISIBLELINE, 20UL);
-    QTRY_COMPARE(firstLine(form.f1), 20);
-
-    form.mnuScrollTogether->trigger();
-    QVERIFY(!form.mnuScrollTogether->isChecked());
-    form.f1->SendScintilla(QsciScintilla::SCI_SETFIRSTVISIBLELINE, 250UL);
-    QTest::qWait(50);
-    QCOMPARE(firstLine(form.f2), 20);
 }
 
 QTEST_MAIN(TestAligned)
