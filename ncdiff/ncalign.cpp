@@ -1,5 +1,7 @@
 #include "ncalign.h"
 
+#include <QtAlgorithms>
+
 #include <algorithm>
 #include <vector>
 
@@ -15,17 +17,47 @@ constexpr qint32 kFirstBudget = 1024;
 constexpr qint32 kLaterBudget = 64;
 constexpr qint64 kWorkBetweenChecks = qint64(1) << 18;
 
+// Counts of class ids on each side of a range, in a table sized to the range rather than to
+// the number of classes, so that it stays in the processor's caches.
+class RangeCounts
+{
+public:
+    struct Slot
+    {
+        quint32 id;
+        qint32 count1;
+        qint32 count2;
+        qint32 position2; // the last element of the second side with the id
+    };
+
+    explicit RangeCounts(qint64 elements)
+    {
+        size_t capacity = 16;
+        while (capacity < size_t(2 * elements))
+            capacity *= 2;
+        slots_.assign(capacity, {kEmpty, 0, 0, 0});
+        shift = 64 - qCountTrailingZeroBits(quint64(capacity));
+    }
+
+    Slot &operator[](quint32 id)
+    {
+        size_t at = size_t((quint64(id) * 0x9E3779B97F4A7C15ULL) >> shift);
+        while (slots_[at].id != id && slots_[at].id != kEmpty)
+            at = (at + 1) & (slots_.size() - 1);
+        slots_[at].id = id;
+        return slots_[at];
+    }
+
+private:
+    static constexpr quint32 kEmpty = 0xFFFFFFFFu;
+    std::vector<Slot> slots_;
+    int shift;
+};
+
 class Aligner
 {
 public:
-    explicit Aligner(const NcAlignInput &in)
-        : in(in),
-          count1(in.exactClasses, 0),
-          count2(in.exactClasses, 0),
-          position2(in.exactClasses, 0),
-          candidates1(in.candidateClasses, 0),
-          candidates2(in.candidateClasses, 0)
-    { }
+    explicit Aligner(const NcAlignInput &in) : in(in) { }
 
     void run()
     {
@@ -62,11 +94,6 @@ private:
                         qint32 y0, qint32 budget, qint32 &endX, qint32 &endY);
 
     const NcAlignInput &in;
-    std::vector<qint32> count1;
-    std::vector<qint32> count2;
-    std::vector<qint32> position2;
-    std::vector<qint32> candidates1;
-    std::vector<qint32> candidates2;
     std::vector<qint32> trace;
     std::vector<NcMatch> path;
     qint64 sinceCheck = 0;
@@ -96,22 +123,28 @@ void Aligner::align(qint32 a0, qint32 a1, qint32 b0, qint32 b1, int depth)
 // way.
 bool Aligner::anchored(qint32 a0, qint32 a1, qint32 b0, qint32 b1, int depth)
 {
-    for (qint32 i = a0; i < a1; ++i)
-        ++count1[in.exact1[i]];
-    for (qint32 j = b0; j < b1; ++j) {
-        ++count2[in.exact2[j]];
-        position2[in.exact2[j]] = j;
-    }
     std::vector<NcMatch> anchors;
-    for (qint32 i = a0; i < a1; ++i) {
-        const quint32 c = in.exact1[i];
-        if (count1[c] == 1 && count2[c] == 1)
-            anchors.push_back({i, position2[c]});
+    if (depth == 0 && in.partner1) {
+        for (qint32 i = a0; i < a1; ++i) {
+            const qint32 j = in.partner1[i];
+            if (j >= b0 && j < b1)
+                anchors.push_back({i, j});
+        }
+    } else {
+        RangeCounts counts(qint64(a1 - a0) + (b1 - b0));
+        for (qint32 i = a0; i < a1; ++i)
+            ++counts[in.exact1[i]].count1;
+        for (qint32 j = b0; j < b1; ++j) {
+            RangeCounts::Slot &slot = counts[in.exact2[j]];
+            ++slot.count2;
+            slot.position2 = j;
+        }
+        for (qint32 i = a0; i < a1; ++i) {
+            const RangeCounts::Slot &slot = counts[in.exact1[i]];
+            if (slot.count1 == 1 && slot.count2 == 1)
+                anchors.push_back({i, slot.position2});
+        }
     }
-    for (qint32 i = a0; i < a1; ++i)
-        count1[in.exact1[i]] = 0;
-    for (qint32 j = b0; j < b1; ++j)
-        count2[in.exact2[j]] = 0;
     if (anchors.empty())
         return false;
 
@@ -119,6 +152,12 @@ bool Aligner::anchored(qint32 a0, qint32 a1, qint32 b0, qint32 b1, int depth)
     std::vector<qint32> tops; // index into anchors of the smallest end of each run length
     std::vector<qint32> previous(anchors.size(), -1);
     for (qint32 k = 0; k < qint32(anchors.size()); ++k) {
+        // Mostly the anchors come in order on both sides: each one then just extends the run.
+        if (tops.empty() || anchors[tops.back()].j < anchors[k].j) {
+            previous[k] = tops.empty() ? -1 : tops.back();
+            tops.push_back(k);
+            continue;
+        }
         const auto at = std::lower_bound(tops.begin(), tops.end(), anchors[k].j,
                                          [&](qint32 top, qint32 j) { return anchors[top].j < j; });
         if (at != tops.begin())
@@ -153,24 +192,23 @@ bool Aligner::anchored(qint32 a0, qint32 a1, qint32 b0, qint32 b1, int depth)
 // others are left unmatched at once.
 void Aligner::search(qint32 a0, qint32 a1, qint32 b0, qint32 b1)
 {
-    for (qint32 i = a0; i < a1; ++i)
-        ++candidates1[in.candidate1[i]];
-    for (qint32 j = b0; j < b1; ++j)
-        ++candidates2[in.candidate2[j]];
     std::vector<qint32> a;
     std::vector<qint32> b;
-    for (qint32 i = a0; i < a1; ++i) {
-        if (candidates2[in.candidate1[i]])
-            a.push_back(i);
+    {
+        RangeCounts counts(qint64(a1 - a0) + (b1 - b0));
+        for (qint32 i = a0; i < a1; ++i)
+            ++counts[in.candidate1[i]].count1;
+        for (qint32 j = b0; j < b1; ++j)
+            ++counts[in.candidate2[j]].count2;
+        for (qint32 i = a0; i < a1; ++i) {
+            if (counts[in.candidate1[i]].count2)
+                a.push_back(i);
+        }
+        for (qint32 j = b0; j < b1; ++j) {
+            if (counts[in.candidate2[j]].count1)
+                b.push_back(j);
+        }
     }
-    for (qint32 j = b0; j < b1; ++j) {
-        if (candidates1[in.candidate2[j]])
-            b.push_back(j);
-    }
-    for (qint32 i = a0; i < a1; ++i)
-        candidates1[in.candidate1[i]] = 0;
-    for (qint32 j = b0; j < b1; ++j)
-        candidates2[in.candidate2[j]] = 0;
 
     qint32 x = 0;
     qint32 y = 0;

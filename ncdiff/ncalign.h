@@ -23,6 +23,9 @@ struct NcAlignInput
     quint32 exactClasses = 0;
     quint32 candidateClasses = 0;
     std::function<bool(qint32 i, qint32 j)> same; // empty: equal exact ids
+    // Optional: for each element of the first sequence, the element of the second with the same
+    // exact id when each is the only one of its id on its side, else -1. Saves counting them.
+    const qint32 *partner1 = nullptr;
     std::function<bool()> keepGoing; // asked now and then; false stops the work
 };
 

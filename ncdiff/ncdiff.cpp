@@ -64,6 +64,19 @@ bool plainHash(QByteArrayView text, quint64 &hash)
     return true;
 }
 
+// The hash of an address in upper case, which is how blocks are alike in any letter case.
+quint64 upperHash(QByteArrayView address)
+{
+    char upper[32];
+    if (address.size() > qsizetype(sizeof upper))
+        return ncHash(address.toByteArray().toUpper());
+    for (qsizetype k = 0; k < address.size(); ++k) {
+        const char c = address[k];
+        upper[k] = (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+    }
+    return ncHash(QByteArrayView(upper, address.size()));
+}
+
 // An address as a shared string: the single letters are made once.
 QByteArray addressOf(QByteArrayView key)
 {
@@ -94,98 +107,127 @@ bool sameAsciiIgnoringCase(QByteArrayView a, QByteArrayView b, bool &ascii)
     return true;
 }
 
-// Dense class numbers for hashes, shared by both programs. A place holds the upper half of a
-// hash and its class; the whole hash of each class is kept apart, looked at only when the
-// halves agree.
-class ClassTable
+// Runs work(k) for k in [0, count) on as many threads as the machine has (eight at the most).
+template<typename Work>
+void onAllCores(size_t count, Work &&work)
 {
-public:
-    explicit ClassTable(qsizetype expected)
-    {
-        qsizetype capacity = 1024;
-        while (capacity < expected + expected / 2)
-            capacity *= 2;
-        places.assign(size_t(capacity), {0, kEmpty});
-    }
-
-    // The classes of many hashes; the places of those a little ahead are fetched early, as a
-    // table this large misses the processor's caches on nearly every look-up.
-    void classify(const std::vector<quint64> &hashes, std::vector<quint32> &classes)
-    {
-        constexpr size_t ahead = 16;
-        classes.resize(hashes.size());
-        const size_t mask = places.size() - 1;
-        for (size_t k = 0; k < hashes.size(); ++k) {
-            if (k + ahead < hashes.size())
-                prefetch(&places[size_t(hashes[k + ahead]) & mask]);
-            classes[k] = classOf(hashes[k]);
-        }
-    }
-
-    quint32 count() const { return quint32(byClass.size()); }
-
-private:
-    static constexpr quint32 kEmpty = 0xFFFFFFFFu;
-    struct Place
-    {
-        quint32 tag;
-        quint32 id;
+    std::atomic<size_t> next = 0;
+    auto run = [&] {
+        for (size_t k; (k = next++) < count;)
+            work(k);
     };
+    const unsigned threads
+            = std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()), 8);
+    std::vector<std::thread> running;
+    for (unsigned t = 1; t < threads && t < count; ++t)
+        running.emplace_back(run);
+    run();
+    for (std::thread &thread : running)
+        thread.join();
+}
 
-    static void prefetch(const void *p)
-    {
-#if defined(__GNUC__) || defined(__clang__)
-        __builtin_prefetch(p);
-#else
-        Q_UNUSED(p);
-#endif
-    }
-
-    quint32 classOf(quint64 hash)
-    {
-        const size_t mask = places.size() - 1;
-        const auto tag = quint32(hash >> 32);
-        size_t at = size_t(hash) & mask;
-        while (places[at].id != kEmpty) {
-            if (places[at].tag == tag && byClass[places[at].id] == hash)
-                return places[at].id;
-            at = (at + 1) & mask;
-        }
-        const auto id = quint32(byClass.size());
-        places[at] = {tag, id};
-        byClass.push_back(hash);
-        if (byClass.size() * 3 > places.size() * 2)
-            grow();
-        return id;
-    }
-
-    void grow()
-    {
-        std::vector<Place> bigger(places.size() * 2, {0, kEmpty});
-        const size_t mask = bigger.size() - 1;
-        for (quint32 id = 0; id < byClass.size(); ++id) {
-            size_t at = size_t(byClass[id]) & mask;
-            while (bigger[at].id != kEmpty)
-                at = (at + 1) & mask;
-            bigger[at] = {quint32(byClass[id] >> 32), id};
-        }
-        places.swap(bigger);
-    }
-
-    std::vector<Place> places;
-    std::vector<quint64> byClass;
-};
-
-// Class numbers for the hashes of both programs; the hashes are let go.
-quint32 classify(std::vector<quint64> &hashes1, std::vector<quint64> &hashes2,
-                 std::vector<quint32> &classes1, std::vector<quint32> &classes2)
+// Dense class numbers for the hashes of two sequences: equal hashes, equal classes. The hashes
+// are first parted by their top bits into parts small enough for the processor's caches, and
+// each part is numbered on its own, on every core; one table of all of them would miss the
+// caches on nearly every look-up.
+//
+// With partner1 (n1 elements), each element of the first sequence whose class has no other
+// element on either side gets the index of its one equal in the second; the others get -1.
+quint32 classify(const quint64 *hashes1, qsizetype n1, const quint64 *hashes2, qsizetype n2,
+                 quint32 *classes1, quint32 *classes2, qint32 *partner1 = nullptr)
 {
-    ClassTable table(qsizetype(hashes1.size() + hashes2.size()));
-    table.classify(hashes1, classes1);
-    hashes1 = {};
-    table.classify(hashes2, classes2);
-    hashes2 = {};
-    return table.count();
+    const qsizetype n = n1 + n2;
+    int bits = 0;
+    while (bits < 12 && (qsizetype(4096) << bits) < n)
+        ++bits;
+    const size_t parts = size_t(1) << bits;
+    auto hashAt = [&](qsizetype k) { return k < n1 ? hashes1[k] : hashes2[k - n1]; };
+    auto classAt
+            = [&](qsizetype k) -> quint32 & { return k < n1 ? classes1[k] : classes2[k - n1]; };
+    auto partOf = [&](quint64 hash) { return bits ? size_t(hash >> (64 - bits)) : 0; };
+
+    std::vector<qsizetype> start(parts + 1, 0);
+    for (qsizetype k = 0; k < n; ++k)
+        ++start[partOf(hashAt(k)) + 1];
+    for (size_t p = 0; p < parts; ++p)
+        start[p + 1] += start[p];
+    // Each part's hashes side by side, with where they came from.
+    struct Entry
+    {
+        quint64 hash;
+        quint32 from; // the element; after numbering, its class in the part
+    };
+    std::vector<Entry> entries(static_cast<size_t>(n));
+    {
+        std::vector<qsizetype> filled(start.begin(), start.end() - 1);
+        for (qsizetype k = 0; k < n; ++k) {
+            const quint64 hash = hashAt(k);
+            entries[size_t(filled[partOf(hash)]++)] = {hash, quint32(k)};
+        }
+    }
+
+    constexpr quint32 kEmpty = 0xFFFFFFFFu;
+    std::vector<quint32> classesIn(parts, 0);
+    onAllCores(parts, [&](size_t p) {
+        const qsizetype size = start[p + 1] - start[p];
+        size_t capacity = 16;
+        while (capacity < size_t(2 * size))
+            capacity *= 2;
+        std::vector<quint32> places(capacity, kEmpty);
+        std::vector<quint64> byClass;
+        byClass.reserve(size_t(size));
+        std::vector<quint32> local(static_cast<size_t>(size));
+        struct Seen
+        {
+            quint32 in1 = 0;
+            quint32 in2 = 0;
+            quint32 last1 = 0;
+            quint32 last2 = 0;
+        };
+        std::vector<Seen> seen;
+        if (partner1)
+            seen.reserve(size_t(size));
+        for (qsizetype at = 0; at < size; ++at) {
+            const quint64 hash = entries[size_t(start[p] + at)].hash;
+            size_t place = size_t(hash) & (capacity - 1);
+            while (places[place] != kEmpty && byClass[places[place]] != hash)
+                place = (place + 1) & (capacity - 1);
+            if (places[place] == kEmpty) {
+                places[place] = quint32(byClass.size());
+                byClass.push_back(hash);
+                if (partner1)
+                    seen.emplace_back();
+            }
+            local[size_t(at)] = places[place];
+            if (partner1) {
+                Seen &s = seen[places[place]];
+                const quint32 from = entries[size_t(start[p] + at)].from;
+                if (from < quint64(n1)) {
+                    ++s.in1;
+                    s.last1 = from;
+                } else {
+                    ++s.in2;
+                    s.last2 = quint32(from - n1);
+                }
+            }
+        }
+        classesIn[p] = quint32(byClass.size());
+        for (const Seen &s : seen) {
+            if (s.in1 == 1 && s.in2 == 1)
+                partner1[s.last1] = qint32(s.last2);
+        }
+        // The hash is no longer needed: its place holds the class in the part.
+        for (qsizetype at = 0; at < size; ++at)
+            entries[size_t(start[p] + at)].hash = local[size_t(at)];
+    });
+    std::vector<quint32> base(parts + 1, 0);
+    for (size_t p = 0; p < parts; ++p)
+        base[p + 1] = base[p] + classesIn[p];
+    for (size_t p = 0; p < parts; ++p) {
+        for (qsizetype at = start[p]; at < start[p + 1]; ++at)
+            classAt(entries[size_t(at)].from) = base[p] + quint32(entries[size_t(at)].hash);
+    }
+    return base[parts];
 }
 
 struct Side
@@ -449,31 +491,68 @@ bool Comparer::run(QByteArrayView text1, QByteArrayView text2, const NcProgress 
     const qint32 n1 = qint32(side1.blocks.size());
     const qint32 n2 = qint32(side2.blocks.size());
     const bool tolerant = !options.tolerances.isEmpty();
+    QList<NcMatch> matches;
     {
-        // The tables go before the alignment begins: it needs only the class numbers.
+        // Blocks with the same hashes at the start and at the end are matched at once (and
+        // checked like every match, below); only the blocks between are numbered and aligned.
+        qint32 head = 0;
+        while (head < n1 && head < n2
+               && side1.exactHash[size_t(head)] == side2.exactHash[size_t(head)])
+            ++head;
+        qint32 tail = 0;
+        while (tail < n1 - head && tail < n2 - head
+               && side1.exactHash[size_t(n1 - 1 - tail)] == side2.exactHash[size_t(n2 - 1 - tail)])
+            ++tail;
+        const qint32 middle1 = n1 - head - tail;
+        const qint32 middle2 = n2 - head - tail;
+        // The blocks matched at once share one class, whatever the numbering of the others.
+        constexpr quint32 kMatchedAtOnce = 0xFFFFFFFFu;
+        side1.exact.assign(size_t(n1), kMatchedAtOnce);
+        side2.exact.assign(size_t(n2), kMatchedAtOnce);
         NcAlignInput input;
-        input.exactClasses = input.candidateClasses
-                = classify(side1.exactHash, side2.exactHash, side1.exact, side2.exact);
-        if (tolerant)
-            input.candidateClasses
-                    = classify(side1.shapeHash, side2.shapeHash, side1.shape, side2.shape);
+        std::vector<qint32> partners(size_t(middle1), -1);
+        input.exactClasses = input.candidateClasses = classify(
+                side1.exactHash.data() + head, middle1, side2.exactHash.data() + head, middle2,
+                side1.exact.data() + head, side2.exact.data() + head, partners.data());
+        input.partner1 = partners.data();
+        side1.exactHash = {};
+        side2.exactHash = {};
+        if (tolerant) {
+            side1.shape.assign(size_t(n1), kMatchedAtOnce);
+            side2.shape.assign(size_t(n2), kMatchedAtOnce);
+            input.candidateClasses = classify(side1.shapeHash.data() + head, middle1,
+                                              side2.shapeHash.data() + head, middle2,
+                                              side1.shape.data() + head, side2.shape.data() + head);
+            side1.shapeHash = {};
+            side2.shapeHash = {};
+        }
         if (progress && !progress(500))
             return false;
 
-        input.exact1 = side1.exact.data();
-        input.exact2 = side2.exact.data();
-        input.candidate1 = tolerant ? side1.shape.data() : side1.exact.data();
-        input.candidate2 = tolerant ? side2.shape.data() : side2.exact.data();
-        input.size1 = n1;
-        input.size2 = n2;
+        input.exact1 = side1.exact.data() + head;
+        input.exact2 = side2.exact.data() + head;
+        input.candidate1 = (tolerant ? side1.shape.data() : side1.exact.data()) + head;
+        input.candidate2 = (tolerant ? side2.shape.data() : side2.exact.data()) + head;
+        input.size1 = middle1;
+        input.size2 = middle2;
         if (tolerant)
-            input.same = [this](qint32 i, qint32 j) { return sameWithinTolerance(i, j); };
+            input.same = [this, head](qint32 i, qint32 j) {
+                return sameWithinTolerance(head + i, head + j);
+            };
         input.keepGoing = [&] { return !progress || progress(700); };
         bool stopped = false;
-        const QList<NcMatch> matches = ncAlign(input, &stopped);
+        const QList<NcMatch> aligned = ncAlign(input, &stopped);
         if (stopped || (progress && !progress(900)))
             return false;
-
+        matches.reserve(head + aligned.size() + tail);
+        for (qint32 k = 0; k < head; ++k)
+            matches.append({k, k});
+        for (const NcMatch &m : aligned)
+            matches.append({head + m.i, head + m.j});
+        for (qint32 k = 0; k < tail; ++k)
+            matches.append({head + middle1 + k, head + middle2 + k});
+    }
+    {
         qint32 i = 0;
         qint32 j = 0;
         for (const NcMatch &m : matches) {
@@ -563,17 +642,16 @@ void Comparer::pairHunk(qint32 a0, qint32 a1, qint32 b0, qint32 b1)
         hashes1.push_back(canonical.skeletonHash(side1.block(i)));
     for (qint32 j = b0; j < b1; ++j)
         hashes2.push_back(canonical.skeletonHash(side2.block(j)));
-    ClassTable classes(qsizetype(hashes1.size() + hashes2.size()));
-    std::vector<quint32> skeleton1;
-    std::vector<quint32> skeleton2;
-    classes.classify(hashes1, skeleton1);
-    classes.classify(hashes2, skeleton2);
+    std::vector<quint32> skeleton1(hashes1.size());
+    std::vector<quint32> skeleton2(hashes2.size());
+    const quint32 classes = classify(hashes1.data(), qsizetype(hashes1.size()), hashes2.data(),
+                                     qsizetype(hashes2.size()), skeleton1.data(), skeleton2.data());
     NcAlignInput input;
     input.exact1 = input.candidate1 = skeleton1.data();
     input.exact2 = input.candidate2 = skeleton2.data();
     input.size1 = a1 - a0;
     input.size2 = b1 - b0;
-    input.exactClasses = input.candidateClasses = classes.count();
+    input.exactClasses = input.candidateClasses = classes;
     qint32 i = a0;
     qint32 j = b0;
     for (const NcMatch &m : ncAlign(input)) {
@@ -595,7 +673,7 @@ const std::vector<quint64> &Comparer::signature(int side, qint32 block)
     std::vector<quint64> keys;
     canonical.items(side == 1 ? side1.block(block) : side2.block(block), items1, arena1);
     for (const NcCanonical::Item &item : items1)
-        keys.push_back(item.keyLength ? ncHash(item.key(arena1).toByteArray().toUpper())
+        keys.push_back(item.keyLength ? upperHash(item.key(arena1))
                                       : ncHash(item.form(arena1).first(1)));
     std::sort(keys.begin(), keys.end());
     return signatures.emplace(key, std::move(keys)).first->second;
