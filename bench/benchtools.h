@@ -17,8 +17,10 @@ inline double median(QList<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// Milliseconds the command takes, its output thrown away; -1 when it fails or cannot start.
-inline double runMs(const QString &program, const QStringList &args)
+// Milliseconds the command takes, its output thrown away; -1 when it cannot start or ends with
+// a status other than those given (diff and cmp end with 1 for files that differ).
+inline double runMs(const QString &program, const QStringList &args,
+                    const QList<int> &success = {0})
 {
     QProcess process;
     process.setStandardOutputFile(QProcess::nullDevice());
@@ -26,7 +28,7 @@ inline double runMs(const QString &program, const QStringList &args)
     timer.start();
     process.start(program, args);
     if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit
-        || process.exitCode() != 0)
+        || !success.contains(process.exitCode()))
         return -1;
     return timer.nsecsElapsed() / 1e6;
 }

@@ -7,6 +7,7 @@
 //
 //   velkoreditbench [--reps N] PROGRAM     PROGRAM as the generator writes it
 #include "benchtools.h"
+#include "benchwindow.h"
 #include "findbar.h"
 #include "form1.h"
 #include "memorysettings.h"
@@ -19,8 +20,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QToolButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <cstdio>
 
@@ -30,33 +31,7 @@ constexpr qsizetype kReplaced = 100000;
 const QByteArray kLastWord = "M99";
 const QByteArray kLastLine = "N99999990 M99 (PROBE CHECK)\r\n";
 
-// The window's dialogs are never asked for here; a message means the run went wrong.
-class Unasked : public FileChooser, public SaveChooser, public MessageBoxes, public ProgramEnd
-{
-public:
-    void setDialogTitle(const QString &) override { }
-    void setFilter(const QString &) override { }
-    void setFilterIndex(int) override { }
-    void setInitDir(const QString &) override { }
-    void showOpen() override { }
-    QString fileName() const override { return {}; }
-    QString askSaveFileName(const QString &, const QString &, const QString &,
-                            const QString &) override
-    {
-        return {};
-    }
-    void show(QWidget *, const QString &text, Icon, const QString &) override
-    {
-        fail(qPrintable(QStringLiteral("unexpected message: ") + text));
-    }
-    void end() override { }
-
-    [[noreturn]] static void fail(const char *why)
-    {
-        std::fprintf(stderr, "velkoreditbench: %s\n", why);
-        std::exit(1);
-    }
-};
+using BenchTools::Unasked;
 
 double toolMs(const QString &program, const QStringList &args)
 {

@@ -77,7 +77,8 @@ Form1::Form1(WindowServices services, QString programDir)
       edit(new EditCommands(this, findBar, services.lineInput, [this] { return lastFocused; })),
       ws(services.chooser, file, *f1, *f2, *rr, std::move(programDir)),
       status(statusBar()),
-      guard(this, ws, *f1, *f2, services)
+      guard(this, ws, *f1, *f2, services),
+      aligned(this, statusBar(), *f1, *f2, *rr)
 {
     setWindowTitle(caption);
     setWindowIcon(QIcon(QStringLiteral(":/velkor.ico")));
@@ -111,13 +112,27 @@ void Form1::createActions()
             {mnuSave, "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), &Form1::save},
             {mnuExit, "E&xit", QKeySequence(Qt::CTRL | Qt::Key_X), &Form1::exitProgram},
             {mnuCompare, "&Compare", QKeySequence(Qt::CTRL | Qt::Key_R), &Form1::compare},
+            {mnuCompareAligned, "Compare &Aligned", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R),
+             &Form1::compareAligned},
+            {mnuNextDifference, "&Next Difference", QKeySequence(Qt::ALT | Qt::Key_Down),
+             &Form1::nextDifference},
+            {mnuPreviousDifference, "&Previous Difference", QKeySequence(Qt::ALT | Qt::Key_Up),
+             &Form1::previousDifference},
+            {mnuCompareOptions, "Compare &Options...", QKeySequence(), &Form1::showCompareOptions},
             {mnuHelp, "&Help", QKeySequence(Qt::Key_F1), &Form1::showHelp},
             {mnuTechSupp, "&Technical Support", QKeySequence(), &Form1::techSupport},
             {mnuAbout, "&About", QKeySequence(), &Form1::showAbout},
     };
     makeMenuItems(this, this, rows);
-    mnuSep01 = new QAction(this);
-    mnuSep01->setSeparator(true);
+    for (QAction **separator : {&mnuSep01, &mnuSep04}) {
+        *separator = new QAction(this);
+        (*separator)->setSeparator(true);
+    }
+    mnuScrollTogether = new QAction(QStringLiteral("Scroll &Together"), this);
+    mnuScrollTogether->setCheckable(true);
+    mnuScrollTogether->setChecked(aligned.scrollTogether().isEnabled());
+    connect(mnuScrollTogether, &QAction::toggled, this,
+            [this](bool on) { aligned.scrollTogether().setEnabled(on); });
 }
 
 // Cut is Shift+Del: Ctrl+X belongs to Exit.
@@ -155,7 +170,9 @@ void Form1::createMenus()
                              mnuSep03, mnuFind, mnuFindNext, mnuFindPrevious, mnuReplace,
                              mnuGoToLine});
     mnuToolsMenu = menuBar()->addMenu(QStringLiteral("&Tools"));
-    mnuToolsMenu->addAction(mnuCompare);
+    mnuToolsMenu->addActions({mnuCompare, mnuCompareAligned, mnuNextDifference,
+                              mnuPreviousDifference, mnuSep04, mnuCompareOptions,
+                              mnuScrollTogether});
     mnuHelpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
     mnuHelpMenu->addActions({mnuHelp, mnuTechSupp, mnuAbout});
 }
@@ -184,7 +201,8 @@ void Form1::createToolbar()
 void Form1::createPanes()
 {
     QList<QKeySequence> menuKeys;
-    for (const QAction *item : {mnuOpen1, mnuOpen2, mnuSave, mnuExit, mnuCompare, mnuHelp, mnuFind,
+    for (const QAction *item : {mnuOpen1, mnuOpen2, mnuSave, mnuExit, mnuCompare, mnuCompareAligned,
+                                mnuNextDifference, mnuPreviousDifference, mnuHelp, mnuFind,
                                 mnuFindNext, mnuFindPrevious, mnuReplace, mnuGoToLine})
         menuKeys.append(item->shortcut());
     // The find fields keep their own Undo, Cut, Copy, Paste and Select All.
@@ -201,7 +219,8 @@ void Form1::createPanes()
     for (Pane *pane : {f1, f2}) {
         pane->makeFilePane();
         // Marks show what the last Compare found; once either file changes they would lie.
-        connect(pane, &Pane::edited, this, &Form1::differencesOutdated);
+        const QString side = pane == f1 ? QStringLiteral("File 1") : QStringLiteral("File 2");
+        connect(pane, &Pane::edited, this, [this, side] { differencesOutdated(side); });
     }
     connect(f1, &Pane::fileDropped, this,
             [this](const QString &path) { openFile(Workspace::PaneId::F1, path); });
@@ -209,6 +228,11 @@ void Form1::createPanes()
             [this](const QString &path) { openFile(Workspace::PaneId::F2, path); });
     connect(rr, &QsciScintillaBase::SCN_DOUBLECLICK, this,
             [this](int, int line, int) { reportDoubleClicked(line); });
+    connect(&aligned, &AlignedView::status, this, &Form1::setComparisonStatus);
+    connect(&aligned, &AlignedView::message, this,
+            [this](const QString &text) { status.showMessage(text); });
+    connect(&aligned, &AlignedView::marked, this, [this] { ++marksGeneration; });
+    connect(&aligned, &AlignedView::failed, this, &Form1::warn);
     setTabOrder(f1, f2);
     setTabOrder(f2, rr);
     f1->setFocus();
@@ -352,6 +376,7 @@ bool Form1::openFile(Workspace::PaneId side, const std::optional<QString> &path)
 {
     if (!guard.mayReplace(side))
         return false;
+    aligned.stop(); // it reads the pane's text as it stands
     const bool first = side == Workspace::PaneId::F1;
     const LoadResult result = path ? (first ? ws.loadFile1(*path) : ws.loadFile2(*path))
                                    : (first ? ws.loadFile1() : ws.loadFile2());
@@ -392,7 +417,8 @@ ByteRange shownSpan(QByteArrayView text, QByteArrayView block)
 
 } // namespace
 
-void Form1::compare()
+// Shows which file is missing, if any.
+bool Form1::bothLoaded()
 {
     struct Guard
     {
@@ -408,9 +434,17 @@ void Form1::compare()
     for (const Guard &guard : guards) {
         if (ws.bLoaded1() == guard.loaded1 && ws.bLoaded2() == guard.loaded2) {
             warn(QString::fromLatin1(guard.text));
-            return;
+            return false;
         }
     }
+    return true;
+}
+
+void Form1::compare()
+{
+    if (!bothLoaded())
+        return;
+    aligned.designedCompare();
     // The pieces CompareNC hands over point into these same pane texts.
     const QByteArrayView text1 = f1->utf8Text();
     const QByteArrayView text2 = f2->utf8Text();
@@ -451,25 +485,44 @@ void Form1::markDifferences(QList<ByteRange> marks1, QList<ByteRange> marks2)
 
 // Later, not at once: the editor is still in the middle of the edit when it tells of it. A
 // Compare run in between has marked afresh, and its marks stay.
-void Form1::differencesOutdated()
+void Form1::differencesOutdated(const QString &side)
 {
     QMetaObject::invokeMethod(
             this,
-            [this, generation = marksGeneration] {
+            [this, side, generation = marksGeneration] {
                 if (generation == marksGeneration)
-                    clearDifferences();
+                    clearDifferences(side);
             },
             Qt::QueuedConnection);
 }
 
-void Form1::clearDifferences()
+void Form1::clearDifferences(const QString &side)
 {
     f1->clearDifferenceMarks();
     f2->clearDifferenceMarks();
+    aligned.paneChanged(side);
+}
+
+void Form1::compareAligned()
+{
+    if (bothLoaded())
+        aligned.compare(compareOptions);
+}
+
+void Form1::nextDifference()
+{
+    aligned.next();
+}
+
+void Form1::previousDifference()
+{
+    aligned.previous();
 }
 
 void Form1::reportDoubleClicked(int line)
 {
+    if (aligned.reportLineChosen(line))
+        return;
     const long start = rr->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE,
                                          static_cast<unsigned long>(line));
     const long end = rr->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "alignedview.h"
 #include "compareoptionsdialog.h"
 #include "filesource.h"
 #include "form.h"
@@ -39,6 +40,7 @@ public:
     frmHelp *helpWindow() const { return help; }
     frmAbout *aboutWindow() const { return about; }
     StatusLine &statusLine() { return status; }
+    AlignedView &alignedView() { return aligned; }
 
     // What the aligned comparison counts as the same; the options dialog sets it.
     NcOptions compareOptions;
@@ -83,6 +85,12 @@ public:
     QAction *mnuReplace;
     QAction *mnuGoToLine;
     QAction *mnuCompare;
+    QAction *mnuCompareAligned;
+    QAction *mnuNextDifference;
+    QAction *mnuPreviousDifference;
+    QAction *mnuSep04;
+    QAction *mnuCompareOptions;
+    QAction *mnuScrollTogether;
     QAction *mnuHelp;
     QAction *mnuTechSupp;
     QAction *mnuAbout;
@@ -92,6 +100,9 @@ public:
     void openFile2();
     void save();
     void compare();
+    void compareAligned();
+    void nextDifference();
+    void previousDifference();
     void exitProgram();
     void showHelp();
     void techSupport();
@@ -127,8 +138,9 @@ private:
     void showFileStatus(Workspace::PaneId side);
     void showCompareCoverage(const ReportExtent &extent);
     void markDifferences(QList<ByteRange> marks1, QList<ByteRange> marks2);
-    void differencesOutdated();
-    void clearDifferences();
+    void differencesOutdated(const QString &side);
+    void clearDifferences(const QString &side);
+    bool bothLoaded();
     void reportDoubleClicked(int line);
     void warn(const QString &text);
 
@@ -143,6 +155,7 @@ private:
     StatusLine::Field file2Field;
     StatusLine::Field comparisonField;
     SaveGuard guard;
+    AlignedView aligned;
     QPointer<frmHelp> help;
     QPointer<frmAbout> about;
     QPointer<CompareOptionsDialog> optionsDialog;

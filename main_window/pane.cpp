@@ -82,7 +82,8 @@ void Pane::keepAccessibilityCheap()
                       static_cast<unsigned long>(SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE));
 }
 
-Pane::Pane(QWidget *parent) : QsciScintilla(parent), differences(this, kDifferenceIndicator)
+Pane::Pane(QWidget *parent)
+    : QsciScintilla(parent), differences(this, kDifferenceIndicator), kindMarks(this)
 {
     setUtf8(true);
     setEolMode(EolWindows); // Enter types "\r\n", as in a loaded file
@@ -109,6 +110,7 @@ Pane::Pane(QWidget *parent) : QsciScintilla(parent), differences(this, kDifferen
             return;
         textAsMarked = false;
         differences.forget();
+        kindMarks.forget();
         emit edited();
     });
 }
@@ -117,7 +119,9 @@ Pane::Pane(QWidget *parent) : QsciScintilla(parent), differences(this, kDifferen
 // and colours first, and the paint shows them.
 void Pane::paintEvent(QPaintEvent *event)
 {
-    differences.show(visibleSpan());
+    const ByteRange view = visibleSpan();
+    differences.show(view);
+    kindMarks.show(view);
     if (filePane)
         colourVisibleLines();
     QsciScintilla::paintEvent(event);
@@ -238,6 +242,19 @@ void Pane::clearDifferenceMarks()
     differences.clear();
 }
 
+void Pane::setMarks(MarkKind kind, QList<ByteRange> ranges)
+{
+    kindMarks.set(kind, std::move(ranges));
+    kindMarks.show(visibleSpan());
+    textAsMarked = true;
+}
+
+void Pane::clearMarks()
+{
+    textAsMarked = false;
+    kindMarks.clear();
+}
+
 QList<ByteRange> Pane::differenceMarks() const
 {
     return differences.ranges();
@@ -333,6 +350,7 @@ void Pane::endText()
 void Pane::newDocument(qsizetype bytes)
 {
     differences.forget(); // they belong to the old text
+    kindMarks.forget();
     if constexpr (sizeof(long) >= sizeof(void *)) {
         // Two bytes more than the text: the editor grows a buffer that an insertion would fill,
         // and handing out the text takes one more byte for a terminating NUL.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "byterange.h"
+#include "kindmarks.h"
 #include "panetext.h"
 #include "viewmarks.h"
 
@@ -39,6 +40,12 @@ public:
     void clearDifferenceMarks();
     QList<ByteRange> differenceMarks() const;
 
+    // The aligned comparison's marks, one kind at a time; an edit ends their meaning as it
+    // does the Compare's marks.
+    void setMarks(MarkKind kind, QList<ByteRange> ranges);
+    void clearMarks();
+    const QList<ByteRange> &marks(MarkKind kind) const { return kindMarks.ranges(kind); }
+
     void selectAndShow(ByteRange range);
 
 signals:
@@ -75,4 +82,5 @@ private:
     ByteRange coloured {0, 0};
     size_t colouredHash = 0;
     ViewMarks differences;
+    KindMarks kindMarks;
 };

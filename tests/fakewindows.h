@@ -154,6 +154,14 @@ public:
         return path;
     }
 
+    // Opens a.nc in file pane 1 and b.nc in file pane 2.
+    void loadBoth(const QByteArray &a, const QByteArray &b)
+    {
+        chooser.answers = {write("a.nc", a), write("b.nc", b)};
+        form->mnuOpen1->trigger();
+        form->mnuOpen2->trigger();
+    }
+
     // An edit at the end of the pane, made with the focus there, as the user would make it.
     static void typeAtEnd(Pane *pane, const QByteArray &utf8)
     {

@@ -38,7 +38,6 @@ private slots:
     void linesThatComeIntoViewAreColoured();
 
 private:
-    void loadBoth(const QByteArray &a, const QByteArray &b);
     std::unique_ptr<WindowFixture> w;
 };
 
@@ -51,13 +50,6 @@ void TestDifferences::cleanup()
 {
     w.reset();
     QVERIFY(noWindowsLeft());
-}
-
-void TestDifferences::loadBoth(const QByteArray &a, const QByteArray &b)
-{
-    w->chooser.answers = {w->write("a.nc", a), w->write("b.nc", b)};
-    w->form->mnuOpen1->trigger();
-    w->form->mnuOpen2->trigger();
 }
 
 using Ranges = QList<ByteRange>;
@@ -111,7 +103,7 @@ void TestDifferences::differingBlocksAreMarkedInBothPanes()
     QFETCH(QByteArray, b);
     QFETCH(Ranges, marks1);
     QFETCH(Ranges, marks2);
-    loadBoth(a, b);
+    w->loadBoth(a, b);
     Form1 &form = *w->form;
     form.mnuCompare->trigger();
     QCOMPARE(form.f1->differenceMarks(), marks1);
@@ -126,7 +118,7 @@ void TestDifferences::differingBlocksAreMarkedInBothPanes()
 void TestDifferences::nextCompareOrLoadReplacesTheMarks()
 {
     Form1 &form = *w->form;
-    loadBoth("A EOB\r\nB EOB\r\n", "A EOB\r\nX EOB\r\n");
+    w->loadBoth("A EOB\r\nB EOB\r\n", "A EOB\r\nX EOB\r\n");
     form.mnuCompare->trigger();
     QCOMPARE(form.f1->differenceMarks().size(), 1);
 
@@ -144,7 +136,7 @@ void TestDifferences::nextCompareOrLoadReplacesTheMarks()
 void TestDifferences::editingAfterCompareLeavesNoStaleMark()
 {
     Form1 &form = *w->form;
-    loadBoth("A EOB\r\nB EOB\r\n", "A EOB\r\nX EOB\r\n");
+    w->loadBoth("A EOB\r\nB EOB\r\n", "A EOB\r\nX EOB\r\n");
     form.mnuCompare->trigger();
     form.f2->setFocus();
     form.f2->SendScintilla(QsciScintilla::SCI_GOTOPOS, 0UL);
@@ -164,7 +156,7 @@ void TestDifferences::marksAreDrawnWhereTheViewGoes()
         a += "N" + QByteArray::number(i) + " G01 X1 EOB\r\n";
         b += "N" + QByteArray::number(i) + " G01 X2 EOB\r\n";
     }
-    loadBoth(a, b);
+    w->loadBoth(a, b);
     form.mnuCompare->trigger();
     const Ranges marks = form.f1->differenceMarks();
     QCOMPARE(marks.size(), 5000);
@@ -232,7 +224,7 @@ void TestDifferences::doubleClickOnAReportLineSelectsItsBlocks()
     QFETCH(ByteRange, selection1);
     QFETCH(ByteRange, selection2);
     Form1 &form = *w->form;
-    loadBoth("A EOB\r\nB\r\nC\r\n", "A EOB\r\nB EOB\r\nC EOB\r\n");
+    w->loadBoth("A EOB\r\nB\r\nC\r\n", "A EOB\r\nB EOB\r\nC EOB\r\n");
     form.mnuCompare->trigger();
     QCOMPARE(
             form.rr->utf8Text(),
@@ -304,7 +296,7 @@ void TestDifferences::lineNumbersFitTheFile()
         nine += "G01 EOB\r\n";
     for (int i = 0; i < 20000; ++i)
         thousands += "G01 EOB\r\n";
-    loadBoth(nine, thousands);
+    w->loadBoth(nine, thousands);
     QVERIFY(marginWidth(form.f1) > 0);
     QVERIFY(marginWidth(form.f2) > marginWidth(form.f1));
     QCOMPARE(marginWidth(form.rr), 0);
@@ -359,7 +351,7 @@ void TestDifferences::onlyTheVisibleLinesAreColoured()
     QByteArray program;
     for (int i = 0; i < 5000; ++i)
         program += "N" + QByteArray::number(i) + " G01 X1 EOB\r\n";
-    loadBoth(program, "G00 EOB\r\n");
+    w->loadBoth(program, "G00 EOB\r\n");
     QCoreApplication::processEvents();
     form.f1->repaint();
     auto coloured = [&form](long pos, NcSyntax::Kind kind) {
@@ -394,7 +386,7 @@ void TestDifferences::linesThatComeIntoViewAreColoured()
     QByteArray program;
     for (int i = 0; i < 500; ++i)
         program += "N" + QByteArray::number(i) + " G01 X1 EOB\r\n";
-    loadBoth(program, "G00 EOB\r\n");
+    w->loadBoth(program, "G00 EOB\r\n");
     QCoreApplication::processEvents();
     const long shown = form.f1->SendScintilla(QsciScintilla::SCI_LINESONSCREEN);
     const auto firstOnLine = [&form](long line) {

@@ -184,7 +184,10 @@ void TestForm1::menuBarRows()
               "Find &Next", "Find Pre&vious", "R&eplace...", "&Go to Line..."},
              {"Ctrl+Z", "Ctrl+Y", "", "Shift+Del", "Ctrl+C", "Ctrl+V", "Ctrl+A", "", "Ctrl+F", "F3",
               "Shift+F3", "Ctrl+H", "Ctrl+G"}},
-            {form.mnuToolsMenu, {"&Compare"}, {"Ctrl+R"}},
+            {form.mnuToolsMenu,
+             {"&Compare", "Compare &Aligned", "&Next Difference", "&Previous Difference", "-",
+              "Compare &Options...", "Scroll &Together"},
+             {"Ctrl+R", "Ctrl+Shift+R", "Alt+Down", "Alt+Up", "", "", ""}},
             {form.mnuHelpMenu, {"&Help", "&Technical Support", "&About"}, {"F1", "", ""}},
     };
     for (const Row &row : rows) {
@@ -211,6 +214,12 @@ void TestForm1::shortcutsWorkFromEveryPane_data()
         QTest::newRow(p + " Ctrl+F1") << name << QKeySequence("Ctrl+F1") << "Select FIRST File";
         QTest::newRow(p + " Ctrl+F2") << name << QKeySequence("Ctrl+F2") << "Select SECOND File";
         QTest::newRow(p + " Ctrl+R") << name << QKeySequence("Ctrl+R") << "Select TWO files.";
+        QTest::newRow(p + " Ctrl+Shift+R")
+                << name << QKeySequence("Ctrl+Shift+R") << "Select TWO files.";
+        QTest::newRow(p + " Alt+Down") << name << QKeySequence("Alt+Down")
+                                       << "No aligned comparison: run Compare Aligned first";
+        QTest::newRow(p + " Alt+Up") << name << QKeySequence("Alt+Up")
+                                     << "No aligned comparison: run Compare Aligned first";
         QTest::newRow(p + " Ctrl+X") << name << QKeySequence("Ctrl+X") << "end";
         QTest::newRow(p + " F1") << name << QKeySequence("F1") << "help";
     }
@@ -235,6 +244,8 @@ void TestForm1::shortcutsWorkFromEveryPane()
         QVERIFY(form.helpWindow() && form.helpWindow()->isVisible());
     else if (effect.startsWith("Select ") && effect.endsWith("File"))
         QCOMPARE(w->chooser.title, effect);
+    else if (effect.startsWith("No aligned"))
+        QCOMPARE(form.statusLine().message(), effect);
     else
         QCOMPARE(w->messages.shown.value(0).text, effect);
 }

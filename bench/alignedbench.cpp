@@ -1,0 +1,170 @@
+// Times Compare Aligned in the real main window on large NC programs: the command until the
+// report pane is filled and the marks are set, Next Difference, and typing into a marked pane.
+// The comparisons are set against GNU diff -i run on the same files in the same run.
+//
+//   velkoralignedbench [--reps N] A B SHIFTED
+//       A and B: a pair with about 10,000 differences; SHIFTED: A with one block put in at the
+//       top. Medians over N runs.
+#include "benchtools.h"
+#include "benchwindow.h"
+#include "form1.h"
+#include "memorysettings.h"
+#include "pane.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+using BenchTools::Unasked;
+
+struct Window
+{
+    Unasked unasked;
+    Form1 form {
+            WindowServices {unasked, unasked, unasked, unasked, UnattendedQuestions::instance()},
+            QString()};
+
+    Window() { form.showForm(); }
+
+    // A file that does not load is told in a message, which ends the run.
+    void open(Workspace::PaneId side, const QString &path) { form.openFile(side, path); }
+
+    // Compare Aligned until its report and marks are in, as the user waits for it.
+    double compareAligned()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        form.mnuCompareAligned->trigger();
+        while (form.alignedView().isRunning())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        const double ms = timer.nsecsElapsed() / 1e6;
+        if (!form.alignedView().comparison() || form.rr->utf8Text().isEmpty())
+            Unasked::fail("no report");
+        return ms;
+    }
+
+    void repaintPanes()
+    {
+        for (Pane *pane : {form.f1, form.f2, form.rr})
+            pane->repaint();
+    }
+};
+
+using BenchTools::median;
+
+// diff -i on the same files: status 1 says that they differ.
+double diffMs(const QString &a, const QString &b)
+{
+    const double ms
+            = BenchTools::runMs(QStringLiteral("diff"), {QStringLiteral("-i"), a, b}, {0, 1});
+    if (ms < 0)
+        Unasked::fail("diff failed");
+    return ms;
+}
+
+void print(const char *name, double value)
+{
+    std::printf("%s: %.3f\n", name, value);
+    std::fflush(stdout);
+}
+
+// Next Difference from the top of file 1, the panes painted after each.
+QList<double> nextDifferenceMs(Window &w, int count)
+{
+    Form1 &form = w.form;
+    form.f1->setFocus();
+    form.f1->SendScintilla(QsciScintilla::SCI_GOTOPOS, 0UL);
+    QCoreApplication::processEvents();
+    QList<double> times;
+    for (int i = 0; i < count; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        form.mnuNextDifference->trigger();
+        w.repaintPanes();
+        times.append(timer.nsecsElapsed() / 1e6);
+    }
+    if (form.alignedView().currentDifference() != count - 1)
+        Unasked::fail("Next Difference did not move");
+    return times;
+}
+
+// One keystroke in the middle of file 1 while it carries the marks of a comparison: the key,
+// taking the marks away, and painting the pane.
+double markedKeystrokeMs(Window &w)
+{
+    Pane *pane = w.form.f1;
+    pane->setFocus();
+    const auto middle = pane->SendScintilla(QsciScintilla::SCI_GETLENGTH) / 2;
+    pane->SendScintilla(QsciScintilla::SCI_GOTOPOS, static_cast<unsigned long>(middle));
+    QCoreApplication::processEvents();
+    const long before = pane->SendScintilla(QsciScintilla::SCI_GETLENGTH);
+    QElapsedTimer timer;
+    timer.start();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QApplication::sendEvent(pane, &press);
+    QApplication::sendEvent(pane, &release);
+    QCoreApplication::processEvents();
+    pane->repaint();
+    const double ms = timer.nsecsElapsed() / 1e6;
+    if (pane->SendScintilla(QsciScintilla::SCI_GETLENGTH) != before + 1
+        || !pane->marks(MarkKind::Changed).isEmpty())
+        Unasked::fail("the keystroke did not reach the pane or left the marks");
+    return ms;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    applyMemorySettings(argv); // as the program does
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    int reps = 3;
+    if (args.value(0) == "--reps") {
+        reps = args.value(1).toInt();
+        args = args.mid(2);
+    }
+    if (args.size() != 3 || reps < 1) {
+        std::fprintf(stderr, "usage: velkoralignedbench [--reps N] A B SHIFTED\n");
+        return 2;
+    }
+    const QString a = args[0], b = args[1], shifted = args[2];
+
+    QList<double> aligned, alignedShifted, diff, diffShifted, next, keystroke;
+    qsizetype differences = 0;
+    Window w;
+    for (int i = 0; i < reps; ++i) {
+        w.open(Workspace::PaneId::F1, a);
+        w.open(Workspace::PaneId::F2, b);
+        aligned.append(w.compareAligned());
+        differences = w.form.alignedView().comparison()->differences.size();
+        diff.append(diffMs(a, b));
+        if (i == 0)
+            next = nextDifferenceMs(w, int(std::min<qsizetype>(differences, 200)));
+        keystroke.append(markedKeystrokeMs(w));
+
+        w.open(Workspace::PaneId::F2, shifted);
+        w.open(Workspace::PaneId::F1, a);
+        alignedShifted.append(w.compareAligned());
+        diffShifted.append(diffMs(a, shifted));
+    }
+
+    print("aligned_differences", double(differences));
+    print("aligned_command_ms", median(aligned));
+    print("aligned_diff_i_ms", median(diff));
+    print("aligned_vs_diff_i", median(aligned) / median(diff));
+    print("aligned_shifted_ms", median(alignedShifted));
+    print("aligned_shifted_diff_i_ms", median(diffShifted));
+    print("aligned_shifted_vs_diff_i", median(alignedShifted) / median(diffShifted));
+    print("next_difference_ms", median(next));
+    print("next_difference_max_ms", *std::max_element(next.begin(), next.end()));
+    print("keystroke_marked_ms", median(keystroke));
+    return 0;
+}

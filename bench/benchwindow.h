@@ -1,0 +1,40 @@
+#pragma once
+
+#include "services.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace BenchTools {
+
+// The window's dialogs are never asked for here; a message means the run went wrong.
+class Unasked : public FileChooser, public SaveChooser, public MessageBoxes, public ProgramEnd
+{
+public:
+    void setDialogTitle(const QString &) override { }
+    void setFilter(const QString &) override { }
+    void setFilterIndex(int) override { }
+    void setInitDir(const QString &) override { }
+    void showOpen() override { }
+    QString fileName() const override { return {}; }
+    QString askSaveFileName(const QString &, const QString &, const QString &,
+                            const QString &) override
+    {
+        return {};
+    }
+    void show(QWidget *, const QString &text, Icon, const QString &) override
+    {
+        fail(qPrintable(QStringLiteral("unexpected message: ") + text));
+    }
+    void end() override { }
+
+    [[noreturn]] static void fail(const char *why)
+    {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), why);
+        std::exit(1);
+    }
+};
+
+} // namespace BenchTools

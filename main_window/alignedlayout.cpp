@@ -1,0 +1,173 @@
+#include "alignedlayout.h"
+
+#include <algorithm>
+
+namespace {
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+bool isMarker(QByteArrayView text, qsizetype at)
+{
+    return at + 3 <= text.size() && (text[at] | 0x20) == 'e' && (text[at + 1] | 0x20) == 'o'
+            && (text[at + 2] | 0x20) == 'b';
+}
+
+// The side's block, the other side's, and where the other side's would stand when it lacks it.
+struct Sides
+{
+    qint32 block;
+    qint32 after;
+    qint32 otherBlock;
+    qint32 otherAfter;
+};
+
+Sides sidesOf(const NcDifference &d, AlignedLayout::Side side)
+{
+    if (side == AlignedLayout::First)
+        return {d.block1, d.after1, d.block2, d.after2};
+    return {d.block2, d.after2, d.block1, d.after1};
+}
+
+// Orders the differences along one side: block b has key 2b + 1, and a block the side lacks,
+// standing after block a, has 2a + 2, just before block a + 1.
+qint64 orderKey(qint32 block, qint32 after)
+{
+    return block >= 0 ? 2 * qint64(block) + 1 : 2 * qint64(after) + 2;
+}
+
+} // namespace
+
+AlignedLayout::AlignedLayout(const NcComparison &comparison) : c(comparison)
+{
+    for (const Side side : {First, Second}) {
+        QList<ByteRange> &list = places[side];
+        list.reserve(c.differences.size());
+        for (const NcDifference &d : c.differences) {
+            const Sides s = sidesOf(d, side);
+            if (s.block >= 0) {
+                const Span at = span(side, s.block);
+                list.append({at.start, at.end});
+            } else {
+                const qsizetype at = standsAfter(side, s.after);
+                list.append({at, at});
+            }
+        }
+    }
+}
+
+AlignedLayout::Span AlignedLayout::span(Side side, qint32 block) const
+{
+    const QByteArrayView text = side == First ? c.text1 : c.text2;
+    const NcBlock &b = (side == First ? c.blocks1 : c.blocks2)[block];
+    Span s {b.start, b.start + b.length, 0};
+    while (s.start < s.end && isBlank(text[s.start]))
+        ++s.start;
+    if (isMarker(text, s.end)) {
+        s.end += 3;
+    } else {
+        while (s.end > s.start && isBlank(text[s.end - 1]))
+            --s.end;
+    }
+    qsizetype next = s.end;
+    while (next < text.size() && isBlank(text[next]))
+        ++next;
+    if (next < text.size() && (text[next] == '\r' || text[next] == '\n')) {
+        next += text[next] == '\r' && next + 1 < text.size() && text[next + 1] == '\n' ? 2 : 1;
+        s.lineEnd = next;
+    } else {
+        s.lineEnd = s.end;
+    }
+    return s;
+}
+
+// Where a block would stand that comes after `block` (-1: before the first): at the start of
+// the next line, or straight after the block when another follows it on the same line.
+qsizetype AlignedLayout::standsAfter(Side side, qint32 block) const
+{
+    return block < 0 ? 0 : span(side, block).lineEnd;
+}
+
+qsizetype AlignedLayout::firstFrom(Side side, qsizetype pos) const
+{
+    const QList<ByteRange> &list = places[side];
+    return std::partition_point(list.begin(), list.end(),
+                                [pos](const ByteRange &r) { return r.start < pos; })
+            - list.begin();
+}
+
+qsizetype AlignedLayout::lastBefore(Side side, qsizetype pos) const
+{
+    const QList<ByteRange> &list = places[side];
+    return std::partition_point(list.begin(), list.end(),
+                                [pos](const ByteRange &r) { return r.end <= pos; })
+            - list.begin() - 1;
+}
+
+qint32 AlignedLayout::matchingLine(Side side, qint32 line) const
+{
+    const QList<NcBlock> &blocks = side == First ? c.blocks1 : c.blocks2;
+    const QList<NcBlock> &other = side == First ? c.blocks2 : c.blocks1;
+    // The block shown on that line, or the last one above it.
+    const qint32 i
+            = qint32(std::partition_point(blocks.begin(), blocks.end(),
+                                          [line](const NcBlock &b) { return b.line - 1 <= line; })
+                     - blocks.begin())
+            - 1;
+    if (i < 0 || other.isEmpty())
+        return line;
+    // The last difference at or before block i on this side.
+    const qint64 key = orderKey(i, 0);
+    const auto d = std::partition_point(c.differences.begin(), c.differences.end(),
+                                        [&](const NcDifference &x) {
+                                            const Sides s = sidesOf(x, side);
+                                            return orderKey(s.block, s.after) <= key;
+                                        });
+    qint32 j = i; // before the first difference, blocks pair in order
+    if (d != c.differences.begin()) {
+        const Sides s = sidesOf(*(d - 1), side);
+        if (s.block == i && s.otherBlock < 0)
+            return s.otherAfter < 0 ? 0 : other[s.otherAfter].line;
+        // Between two differences the blocks pair one to one again.
+        const qint32 from = s.block >= 0 ? s.block : s.after;
+        const qint32 to = s.otherBlock >= 0 ? s.otherBlock : s.otherAfter;
+        j = to + (i - from);
+    }
+    j = std::clamp(j, 0, qint32(other.size()) - 1);
+    return other[j].line - 1 + (line - (blocks[i].line - 1));
+}
+
+AlignedMarks AlignedLayout::marks() const
+{
+    AlignedMarks m;
+    auto whole = [this](Side side, qint32 block) {
+        const Span s = span(side, block);
+        return ByteRange {s.start, s.lineEnd};
+    };
+    for (const NcDifference &d : c.differences) {
+        for (const Side side : {First, Second}) {
+            const qint32 block = side == First ? d.block1 : d.block2;
+            if (block < 0)
+                continue;
+            AlignedMarks::Kinds &kinds = m.side[side];
+            if (d.kind != NcDifference::Changed) {
+                kinds[int(MarkKind::OnlyHere)].append(whole(side, block));
+                continue;
+            }
+            kinds[int(MarkKind::Changed)].append(whole(side, block));
+            for (const NcWordDifference &w : d.words) {
+                const qsizetype start = side == First ? w.start1 : w.start2;
+                const qsizetype length = side == First ? w.length1 : w.length2;
+                if (start >= 0)
+                    kinds[int(MarkKind::Word)].append({start, start + length});
+            }
+        }
+    }
+    for (const auto &[i, j] : c.withinTolerance) {
+        m.side[First][int(MarkKind::WithinTolerance)].append(whole(First, i));
+        m.side[Second][int(MarkKind::WithinTolerance)].append(whole(Second, j));
+    }
+    return m;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "byterange.h"
+#include "kindmarks.h"
+#include "ncdiff.h"
+
+#include <array>
+
+// The marks of an aligned comparison for both file panes, by kind.
+struct AlignedMarks
+{
+    using Kinds = std::array<QList<ByteRange>, KindMarks::kinds>;
+    std::array<Kinds, 2> side;
+};
+
+// Where the differences of an aligned comparison stand in the two panes' texts: what to select
+// for each, the marks that show them, and which line of one pane shows what a line of the other
+// does. Reads the comparison, which must outlive it, and the texts it was run on.
+class AlignedLayout
+{
+public:
+    enum Side { First, Second };
+
+    explicit AlignedLayout(const NcComparison &comparison);
+
+    const NcComparison &comparison() const { return c; }
+    qsizetype count() const { return c.differences.size(); }
+
+    // A difference's block on one side, from its first word through its EOB; for a side that
+    // lacks the block, the empty range where it would stand.
+    ByteRange place(Side side, qsizetype difference) const { return places[side][difference]; }
+    // The first difference that starts at or after pos on that side; count() when none does.
+    qsizetype firstFrom(Side side, qsizetype pos) const;
+    // The last difference that ends at or before pos on that side; -1 when none does.
+    qsizetype lastBefore(Side side, qsizetype pos) const;
+
+    // The line (0-based) of the other side's pane that shows the block matching the one that
+    // line `line` of this side shows, or where that block would stand.
+    qint32 matchingLine(Side side, qint32 line) const;
+
+    AlignedMarks marks() const;
+
+private:
+    struct Span
+    {
+        qsizetype start; // the first character that is not a blank
+        qsizetype end; // after the EOB that closes it, or after its last character
+        qsizetype lineEnd; // after the line end that follows, when only blanks come before it
+    };
+    Span span(Side side, qint32 block) const;
+    qsizetype standsAfter(Side side, qint32 block) const;
+
+    const NcComparison &c;
+    std::array<QList<ByteRange>, 2> places;
+};

@@ -1,0 +1,331 @@
+#include "alignedview.h"
+
+#include "ncreport.h"
+#include "pane.h"
+
+#include <optional>
+
+struct AlignedView::Result
+{
+    NcComparison comparison;
+    std::optional<AlignedLayout> layout; // reads `comparison`, so the result never moves
+    QByteArray report;
+    AlignedMarks marks; // handed to the panes once
+    bool outOfMemory = false;
+};
+
+AlignedView::AlignedView(QWidget *window, QStatusBar *bar, Pane &f1, Pane &f2, Pane &rr)
+    : f1(f1), f2(f2), rr(rr), source(&f1), runProgress(window, bar), scroll(f1, f2)
+{
+    for (Pane *pane : {&f1, &f2, &rr})
+        connect(pane, &Pane::focused, this, [this, pane] { source = pane; });
+    connect(&runProgress, &RunProgress::cancelled, this, [this] { cancelRequested = true; });
+}
+
+AlignedView::~AlignedView()
+{
+    cancelRequested = true;
+    if (worker.joinable())
+        worker.join();
+}
+
+const NcComparison *AlignedView::comparison() const
+{
+    return shown ? &shown->comparison : nullptr;
+}
+
+// Everything but putting it on screen, so that it can run on the worker thread.
+std::unique_ptr<AlignedView::Result> AlignedView::work(QByteArrayView text1, QByteArrayView text2,
+                                                       const NcOptions &options,
+                                                       const NcProgress &progress)
+{
+    auto result = std::make_unique<Result>();
+    try {
+        result->comparison = ncCompare(text1, text2, options, progress);
+        if (!result->comparison.cancelled) {
+            result->layout.emplace(result->comparison);
+            result->report = NcReport::text(result->comparison, "\r\n");
+            result->marks = result->layout->marks();
+        }
+    } catch (const std::bad_alloc &) {
+        result = std::make_unique<Result>();
+        result->outOfMemory = true;
+    }
+    return result;
+}
+
+void AlignedView::compare(const NcOptions &options)
+{
+    if (running) {
+        emit message(QStringLiteral("A comparison is running: Escape or Cancel stops it"));
+        return;
+    }
+    // The engine reads the panes' own text: it stays where it is while nothing edits it.
+    const QByteArrayView text1 = f1.utf8Text();
+    const QByteArrayView text2 = f2.utf8Text();
+    if (text1.size() + text2.size() <= backgroundBytes) {
+        finished(work(text1, text2, options, {}));
+        return;
+    }
+    // Until the worker is done the panes take no edit, and a load first stops it (stop()).
+    readOnly1 = f1.isReadOnly();
+    readOnly2 = f2.isReadOnly();
+    f1.setReadOnly(true);
+    f2.setReadOnly(true);
+    running = true;
+    cancelRequested = false;
+    permille = 0;
+    runProgress.start([this] { return permille.load(); });
+    const quint64 run = ++runs;
+    worker = std::thread([this, text1, text2, options, run] {
+        pending = work(text1, text2, options, [this](int howFar) {
+            if (workerHook)
+                workerHook(howFar);
+            permille = howFar;
+            return !cancelRequested;
+        });
+        QMetaObject::invokeMethod(
+                this, [this, run] { workerDone(run); }, Qt::QueuedConnection);
+    });
+}
+
+void AlignedView::workerDone(quint64 run)
+{
+    if (!running || run != runs)
+        return; // stopped and waited for already
+    endRun();
+    finished(std::move(pending));
+}
+
+void AlignedView::endRun()
+{
+    worker.join();
+    running = false;
+    runProgress.finish();
+    f1.setReadOnly(readOnly1);
+    f2.setReadOnly(readOnly2);
+}
+
+void AlignedView::stop()
+{
+    if (!running)
+        return;
+    cancelRequested = true;
+    endRun();
+    pending.reset();
+    emit message(QStringLiteral("Compare Aligned cancelled: nothing was changed"));
+}
+
+void AlignedView::finished(std::unique_ptr<Result> result)
+{
+    if (result->outOfMemory)
+        emit failed(QStringLiteral("Not enough memory to compare the two files."));
+    else if (result->comparison.cancelled)
+        emit message(QStringLiteral("Compare Aligned cancelled: nothing was changed"));
+    else
+        show(std::move(result));
+}
+
+void AlignedView::show(std::unique_ptr<Result> result)
+{
+    scroll.setLayout(nullptr);
+    shown.reset();
+    try {
+        rr.setUtf8Text(result->report);
+    } catch (const std::bad_alloc &) {
+        // No report, so no marks that would seem to belong to one.
+        rr.clear();
+        clearAligned();
+        f1.clearDifferenceMarks();
+        f2.clearDifferenceMarks();
+        report = Report::None;
+        emit status(QString(), QString());
+        emit failed(QStringLiteral("Not enough memory for the report of the comparison."));
+        return;
+    }
+    result->report = {};
+    for (const int side : {0, 1}) {
+        Pane &pane = side == 0 ? f1 : f2;
+        pane.clearDifferenceMarks();
+        for (int kind = 0; kind < KindMarks::kinds; ++kind)
+            pane.setMarks(MarkKind(kind), std::move(result->marks.side[side][kind]));
+    }
+    result->marks = {};
+    shown = std::move(result);
+    current = -1;
+    report = Report::Aligned;
+    changedSides.clear();
+    scroll.setLayout(&*shown->layout);
+    showStatus();
+    emit marked();
+}
+
+void AlignedView::showStatus()
+{
+    const NcSummary &s = shown->comparison.summary;
+    QStringList kinds;
+    const std::pair<qint64, const char *> counts[] = {{s.changed, "%1 changed"},
+                                                      {s.onlyIn1, "%1 only in File 1"},
+                                                      {s.onlyIn2, "%1 only in File 2"},
+                                                      {s.withinTolerance, "%1 within tolerance"}};
+    for (const auto &[count, text] : counts) {
+        if (count)
+            kinds.append(QString::fromLatin1(text).arg(count));
+    }
+    QString text;
+    if (s.total() == 0)
+        text = QStringLiteral("Aligned: no differences");
+    else if (current >= 0)
+        text = QStringLiteral("Aligned: %1 of %2").arg(current + 1).arg(s.total());
+    else
+        text = QStringLiteral("Aligned: %1 difference%2")
+                       .arg(s.total())
+                       .arg(s.total() == 1 ? "" : "s");
+    if (!kinds.isEmpty())
+        text += QStringLiteral(" (%1)").arg(kinds.join(QStringLiteral(", ")));
+    emit status(text, QString::fromUtf8(NcReport::summaryLine(shown->comparison)));
+}
+
+void AlignedView::clearAligned()
+{
+    scroll.setLayout(nullptr);
+    shown.reset();
+    current = -1;
+    f1.clearMarks();
+    f2.clearMarks();
+}
+
+void AlignedView::designedCompare()
+{
+    stop();
+    clearAligned();
+    report = Report::Designed;
+    changedSides.clear();
+    emit status(QString(), QString());
+}
+
+void AlignedView::paneChanged(const QString &side)
+{
+    clearAligned();
+    if (report == Report::None)
+        return;
+    if (!changedSides.contains(side))
+        changedSides.append(side);
+    changedSides.sort();
+    emit status(QStringLiteral("Report out of date: %1 changed")
+                        .arg(changedSides.join(QStringLiteral(" and "))),
+                QStringLiteral("The files changed after the comparison; compare them again"));
+}
+
+// Next and Previous need a comparison that still fits the panes.
+bool AlignedView::usable()
+{
+    if (shown)
+        return true;
+    emit message(report == Report::Aligned
+                         ? QStringLiteral("Report out of date: run Compare Aligned again")
+                         : QStringLiteral("No aligned comparison: run Compare Aligned first"));
+    return false;
+}
+
+void AlignedView::next()
+{
+    step(1);
+}
+
+void AlignedView::previous()
+{
+    step(-1);
+}
+
+namespace {
+
+ByteRange selectionOf(Pane &pane)
+{
+    return {pane.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART),
+            pane.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND)};
+}
+
+} // namespace
+
+void AlignedView::step(int direction)
+{
+    if (!usable())
+        return;
+    const AlignedLayout &layout = *shown->layout;
+    const qsizetype n = layout.count();
+    if (n == 0) {
+        emit message(QStringLiteral("No differences"));
+        return;
+    }
+    qsizetype target;
+    bool fromCurrent = false;
+    if (source == &rr) {
+        // The report's first line is the summary; difference k stands on line k + 1.
+        const long line = rr.SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION,
+                                           rr.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS));
+        const qsizetype at = std::min<qsizetype>(line - 1, n);
+        target = at + direction;
+        fromCurrent = at == current;
+    } else {
+        const auto side = source == &f1 ? AlignedLayout::First : AlignedLayout::Second;
+        if (current >= 0 && selectionOf(*source) == layout.place(side, current)) {
+            target = current + direction;
+            fromCurrent = true;
+        } else {
+            const long caret = source->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+            target = direction > 0 ? layout.firstFrom(side, caret) : layout.lastBefore(side, caret);
+        }
+    }
+    if (target < 0 || target >= n) {
+        const bool forward = direction > 0;
+        const QString all = QString::number(n);
+        if (fromCurrent)
+            emit message(
+                    forward ? QStringLiteral("Last difference: none after it (%1 in all)").arg(all)
+                            : QStringLiteral("First difference: none before it (%1 in all)")
+                                      .arg(all));
+        else
+            emit message(
+                    forward ? QStringLiteral("No difference after the caret (%1 in all)").arg(all)
+                            : QStringLiteral("No difference before the caret (%1 in all)")
+                                      .arg(all));
+        return;
+    }
+    select(target);
+}
+
+void AlignedView::select(qsizetype difference)
+{
+    const AlignedLayout &layout = *shown->layout;
+    current = difference;
+    for (const auto side : {AlignedLayout::First, AlignedLayout::Second}) {
+        Pane &pane = side == AlignedLayout::First ? f1 : f2;
+        const ByteRange place = layout.place(side, difference);
+        const auto line = qint32(pane.SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION,
+                                                    static_cast<unsigned long>(place.start)));
+        const auto top = qint32(pane.SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE));
+        const auto lines = qint32(pane.SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN));
+        // Out of sight, it comes to a third of the way down, with what leads to it above.
+        if (line < top || line > top + lines - 2)
+            scroll.scrollTo(pane, line - lines / 3);
+        // The caret at the start keeps the beginning of a long line in view.
+        pane.SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(place.end),
+                           long(place.start));
+    }
+    const auto line = static_cast<unsigned long>(difference + 1);
+    rr.SendScintilla(QsciScintillaBase::SCI_SETSEL,
+                     static_cast<unsigned long>(
+                             rr.SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line)),
+                     rr.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line));
+    showStatus();
+}
+
+bool AlignedView::reportLineChosen(int line)
+{
+    if (report != Report::Aligned)
+        return false;
+    if (usable() && line >= 1 && line <= shown->layout->count())
+        select(line - 1);
+    return true;
+}

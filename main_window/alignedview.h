@@ -1,0 +1,100 @@
+#pragma once
+
+#include "alignedlayout.h"
+#include "ncdiff.h"
+#include "runprogress.h"
+#include "scrolltogether.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+
+class Pane;
+class QStatusBar;
+
+// The aligned comparison in the window: runs the engine on the two file panes (on a worker
+// thread when the texts are large, with progress and Cancel), writes its report into the report
+// pane, marks the panes by kind, moves from one difference to the next, and keeps the panes
+// scrolling together. It also knows which report the report pane holds, and says when a change
+// of a file pane has put it out of date.
+class AlignedView : public QObject
+{
+    Q_OBJECT
+
+public:
+    AlignedView(QWidget *window, QStatusBar *bar, Pane &f1, Pane &f2, Pane &rr);
+    ~AlignedView() override;
+
+    void compare(const NcOptions &options);
+    void next();
+    void previous();
+    // A report line was double-clicked: false unless the report pane holds the aligned report.
+    bool reportLineChosen(int line);
+
+    // The designed Compare is about to write its report and marks: a run stops, the aligned
+    // marks and result go.
+    void designedCompare();
+    // Loads and edits of a file pane ("File 1") after a comparison put its report out of date.
+    void paneChanged(const QString &side);
+    // Stops a run, waiting for it; the panes, the report and the marks stay as they were.
+    void stop();
+
+    bool isRunning() const { return running; }
+    bool isCancelling() const { return cancelRequested; } // asked to stop, not stopped yet
+    // The comparison the marks and the report show; nullptr when none does.
+    const NcComparison *comparison() const;
+    qsizetype currentDifference() const { return current; }
+    ScrollTogether &scrollTogether() { return scroll; }
+    RunProgress &progress() { return runProgress; }
+
+    // Texts larger than this together are compared on a worker thread.
+    qsizetype backgroundBytes = 1 << 20;
+    // Called on the worker thread with each progress report, before it is looked at.
+    std::function<void(int)> workerHook;
+
+signals:
+    void status(const QString &text, const QString &toolTip); // the comparison field
+    void message(const QString &text); // a passing status message
+    void marked(); // new marks are in the panes
+    void failed(const QString &text); // a run could not complete
+
+private:
+    struct Result;
+    enum class Report { None, Designed, Aligned };
+
+    std::unique_ptr<Result> work(QByteArrayView text1, QByteArrayView text2,
+                                 const NcOptions &options, const NcProgress &progress);
+    void workerDone(quint64 run);
+    void endRun();
+    void finished(std::unique_ptr<Result> result);
+    void show(std::unique_ptr<Result> result);
+    void clearAligned();
+    void step(int direction);
+    void select(qsizetype difference);
+    bool usable();
+    void showStatus();
+
+    Pane &f1;
+    Pane &f2;
+    Pane &rr;
+    Pane *source; // where Next and Previous start: the pane that last had the focus
+    RunProgress runProgress;
+    ScrollTogether scroll;
+    std::unique_ptr<Result> shown;
+    qsizetype current = -1;
+    Report report = Report::None;
+    QStringList changedSides; // since the report was written
+
+    std::thread worker;
+    std::unique_ptr<Result> pending; // the worker's result, read once it has been joined
+    bool running = false;
+    quint64 runs = 0;
+    std::atomic<bool> cancelRequested = false;
+    std::atomic<int> permille = 0;
+    bool readOnly1 = false;
+    bool readOnly2 = false;
+};

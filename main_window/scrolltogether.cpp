@@ -1,0 +1,54 @@
+#include "scrolltogether.h"
+
+#include "alignedlayout.h"
+#include "pane.h"
+
+ScrollTogether::ScrollTogether(Pane &f1, Pane &f2) : panes {&f1, &f2}
+{
+    for (int side = 0; side < 2; ++side) {
+        connect(panes[side], &QsciScintillaBase::SCN_UPDATEUI, this, [this, side](int updated) {
+            if (updated & QsciScintillaBase::SC_UPDATE_V_SCROLL)
+                scrolled(side);
+        });
+    }
+}
+
+namespace {
+
+qint32 firstLineOf(Pane &pane)
+{
+    return qint32(pane.SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE));
+}
+
+} // namespace
+
+void ScrollTogether::scrollTo(Pane &pane, qint32 firstLine)
+{
+    const int side = &pane == panes[0] ? 0 : 1;
+    const qint32 before = firstLineOf(pane);
+    following = true;
+    pane.SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE,
+                       static_cast<unsigned long>(std::max(firstLine, 0)));
+    following = false;
+    // The editor keeps the last lines on screen, so the top may not be the one asked for.
+    const qint32 now = firstLineOf(pane);
+    if (now != before)
+        placedAt[side] = now;
+}
+
+void ScrollTogether::scrolled(int side)
+{
+    if (following)
+        return;
+    const qint32 top = firstLineOf(*panes[side]);
+    if (placedAt[side] >= 0) {
+        const bool echo = placedAt[side] == top;
+        placedAt[side] = -1;
+        if (echo)
+            return;
+    }
+    if (!enabled || !aligned)
+        return;
+    const auto from = side == 0 ? AlignedLayout::First : AlignedLayout::Second;
+    scrollTo(*panes[1 - side], aligned->matchingLine(from, top));
+}

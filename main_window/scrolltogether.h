@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+
+#include <array>
+
+class AlignedLayout;
+class Pane;
+
+// Keeps the two file panes at matching blocks: when the user scrolls one, the other follows to
+// the block aligned with the one now at its top.
+class ScrollTogether : public QObject
+{
+    Q_OBJECT
+
+public:
+    ScrollTogether(Pane &f1, Pane &f2);
+
+    void setEnabled(bool on) { enabled = on; }
+    bool isEnabled() const { return enabled; }
+    // What to follow; nullptr when no comparison holds.
+    void setLayout(const AlignedLayout *layout) { aligned = layout; }
+
+    // Puts a pane's top at a line on the program's behalf: the other does not follow that.
+    void scrollTo(Pane &pane, qint32 firstLine);
+
+private:
+    void scrolled(int side);
+
+    std::array<Pane *, 2> panes;
+    const AlignedLayout *aligned = nullptr;
+    bool enabled = true;
+    bool following = false;
+    // The top each pane was put at by this class, until the pane tells of it: a pane tells of
+    // scrolling later, when it paints, so a flag alone would not know the echo.
+    std::array<qint32, 2> placedAt {-1, -1};
+};

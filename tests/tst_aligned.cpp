@@ -1,0 +1,367 @@
+#include "alignedwindow.h"
+#include "ncreport.h"
+
+#include <QBitArray>
+#include <QLabel>
+
+using Ranges = QList<ByteRange>;
+using Blocks = QList<qint32>;
+
+// What Compare Aligned shows, checked against the engine run on the same texts: the report, the
+// marks by kind, moving between the differences, double-clicking the report, and the messages
+// when a file is missing.
+class TestAligned : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void reportAndMarksFollowTheEngine_data();
+    void reportAndMarksFollowTheEngine();
+    void aBlockIsMarkedThroughItsEob();
+    void nextAndPreviousVisitEveryDifferenceInOrder();
+    void nextAndPreviousStartFromTheCaret();
+    void doubleClickOnAReportLineShowsItsDifference_data();
+    void doubleClickOnAReportLineShowsItsDifference();
+    void sidesNotLoadedGetTheCompareMessages_data();
+    void sidesNotLoadedGetTheCompareMessages();
+
+private:
+    void checkShown(const NcComparison &expected, qsizetype difference);
+    std::unique_ptr<AlignedWindow> w;
+};
+
+void TestAligned::init()
+{
+    w = std::make_unique<AlignedWindow>();
+}
+
+void TestAligned::cleanup()
+{
+    w.reset();
+    QVERIFY(noWindowsLeft());
+}
+
+namespace {
+
+QBitArray covered(const Ranges &ranges, qsizetype size)
+{
+    QBitArray bits(size);
+    for (const ByteRange &r : ranges)
+        bits.fill(true, r.start, r.end);
+    return bits;
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// The blocks whose every character but blanks lies under the marks. A block only partly under
+// them fails the test: a mark is over a whole block or none of it.
+Blocks blocksUnder(const Ranges &marks, const QList<NcBlock> &blocks, QByteArrayView text)
+{
+    const QBitArray bits = covered(marks, text.size());
+    Blocks under;
+    for (qint32 i = 0; i < blocks.size(); ++i) {
+        qsizetype in = 0;
+        qsizetype out = 0;
+        for (qsizetype p = blocks[i].start; p < blocks[i].start + blocks[i].length; ++p) {
+            if (!isBlank(text[p]))
+                (bits.testBit(p) ? in : out) += 1;
+        }
+        if (in && out)
+            qWarning("block %d is only partly marked", i);
+        if (in && !out)
+            under.append(i);
+    }
+    return under;
+}
+
+QByteArray lineOf(Pane *pane, long line)
+{
+    const long start = pane->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE,
+                                           static_cast<unsigned long>(line));
+    const long end = pane->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION,
+                                         static_cast<unsigned long>(line));
+    return pane->textRange(start, end - start).toByteArray();
+}
+
+long caretLine(Pane *pane)
+{
+    return pane->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION,
+                               pane->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS));
+}
+
+} // namespace
+
+void TestAligned::reportAndMarksFollowTheEngine_data()
+{
+    QTest::addColumn<QByteArray>("a");
+    QTest::addColumn<QByteArray>("b");
+    QTest::addColumn<QString>("tolerance");
+
+    const QByteArray program = "N10 G90 G21 EOB\r\nN20 G00 X0. Y0. Z5. EOB\r\n"
+                               "N30 G01 Z-1.5 F300 EOB\r\nN40 X10. Y20. EOB\r\nN50 M30 EOB\r\n";
+    QTest::newRow("one word changed")
+            << program << QByteArray(program).replace("Z-1.5", "Z-2.") << QString();
+    QTest::newRow("a block only in file 2, in the middle")
+            << program << QByteArray(program).replace("N40", "N35 G04 P1 EOB\r\nN40") << QString();
+    QTest::newRow("a block only in file 1, at the end")
+            << program << QByteArray(program).replace("N50 M30 EOB\r\n", "") << QString();
+    QTest::newRow("a block only in file 2, before the first")
+            << program << "% EOB\r\n" + program << QString();
+    QTest::newRow("numbers within tolerance beside a real change")
+            << program << QByteArray(program).replace("X10.", "X10.004").replace("F300", "F320")
+            << QStringLiteral("X,Y,Z=0.01");
+    QTest::newRow("two blocks on one line")
+            << QByteArray("A1 EOB B2 EOB\r\nC3 EOB\r\n")
+            << QByteArray("A1 EOB B5 EOB\r\nC3 EOB\r\n") << QString();
+    QTest::newRow("LF line ends") << QByteArray(program).replace("\r\n", "\n")
+                                  << QByteArray(program)
+                                             .replace("\r\n", "\n")
+                                             .replace("Z-1.5", "Z-2.")
+                                             .replace("N40 ", "")
+                                  << QString();
+    QTest::newRow("only letter case differs") << program << program.toLower() << QString();
+    QTest::newRow("every block changed")
+            << numberedLines(6, "N%1 X1 EOB") << numberedLines(6, "N%1 X2 EOB") << QString();
+    QTest::newRow("nothing in common") << QByteArray("A1 EOB\r\nB2 EOB\r\n")
+                                       << QByteArray("(NOTE)\r\nM30 EOB\r\n") << QString();
+}
+
+void TestAligned::reportAndMarksFollowTheEngine()
+{
+    QFETCH(QByteArray, a);
+    QFETCH(QByteArray, b);
+    QFETCH(QString, tolerance);
+    w->loadPair(a, b);
+    Form1 &form = *w->form;
+    if (!tolerance.isEmpty()) {
+        QString error;
+        QVERIFY(form.compareOptions.addTolerance(tolerance, &error));
+    }
+    form.mnuCompareAligned->trigger();
+    const NcComparison expected = w->engine(form.compareOptions);
+
+    // The report: the summary, then the differences in order.
+    const QList<QByteArray> lines = form.rr->utf8Text().toByteArray().split('\n');
+    QCOMPARE(lines.size(), expected.differences.size() + 2); // after the last line end, nothing
+    QCOMPARE(lines.value(0), NcReport::summaryLine(expected) + "\r");
+    for (qsizetype k = 0; k < expected.differences.size(); ++k)
+        QCOMPARE(lines.value(k + 1),
+                 NcReport::differenceLine(expected, expected.differences[k]) + "\r");
+    QVERIFY(lines.last().isEmpty());
+
+    // The marks, by kind, over the blocks and words the engine names.
+    for (const int side : {1, 2}) {
+        Pane *pane = side == 1 ? form.f1 : form.f2;
+        const QList<NcBlock> &blocks = side == 1 ? expected.blocks1 : expected.blocks2;
+        const QByteArrayView text = side == 1 ? expected.text1 : expected.text2;
+        Blocks changed, onlyHere, within;
+        Ranges words;
+        for (const NcDifference &d : expected.differences) {
+            const qint32 block = side == 1 ? d.block1 : d.block2;
+            if (block < 0)
+                continue;
+            (d.kind == NcDifference::Changed ? changed : onlyHere).append(block);
+            for (const NcWordDifference &word : d.words) {
+                if (side == 1 ? word.in1 : word.in2)
+                    words.append(side == 1 ? ByteRange {word.start1, word.start1 + word.length1}
+                                           : ByteRange {word.start2, word.start2 + word.length2});
+            }
+        }
+        for (const auto &[i, j] : expected.withinTolerance)
+            within.append(side == 1 ? i : j);
+        QCOMPARE(blocksUnder(pane->marks(MarkKind::Changed), blocks, text), changed);
+        QCOMPARE(blocksUnder(pane->marks(MarkKind::OnlyHere), blocks, text), onlyHere);
+        QCOMPARE(blocksUnder(pane->marks(MarkKind::WithinTolerance), blocks, text), within);
+        QCOMPARE(covered(pane->marks(MarkKind::Word), text.size()), covered(words, text.size()));
+        QVERIFY(pane->differenceMarks().isEmpty());
+    }
+    QVERIFY(!form.rr->marks(MarkKind::Changed).size());
+
+    const QString status = form.findChild<QLabel *>("comparison")->text();
+    QVERIFY2(status.startsWith("Aligned: "), qPrintable(status));
+    QCOMPARE(status.contains("no differences"), expected.differences.isEmpty());
+}
+
+void TestAligned::aBlockIsMarkedThroughItsEob()
+{
+    w->loadPair("A1 EOB\r\nB2 Z-1.5 EOB\r\n", "A1 EOB\r\nB2 Z-2. EOB\r\nC3 EOB\r\n");
+    Form1 &form = *w->form;
+    form.mnuCompareAligned->trigger();
+    QCOMPARE(form.f1->marks(MarkKind::Changed), (Ranges {{8, 22}}));
+    QCOMPARE(form.f1->marks(MarkKind::Word), (Ranges {{11, 16}}));
+    QCOMPARE(form.f2->marks(MarkKind::Changed), (Ranges {{8, 21}}));
+    QCOMPARE(form.f2->marks(MarkKind::Word), (Ranges {{11, 15}}));
+    QCOMPARE(form.f2->marks(MarkKind::OnlyHere), (Ranges {{21, 29}}));
+    QVERIFY(form.f1->marks(MarkKind::OnlyHere).isEmpty());
+}
+
+// What a difference looks like once shown: its blocks selected in both panes, or where a
+// missing one would stand, and its line of the report highlighted.
+void TestAligned::checkShown(const NcComparison &expected, qsizetype k)
+{
+    Form1 &form = *w->form;
+    const NcDifference &d = expected.differences[k];
+    for (const int side : {1, 2}) {
+        Pane *pane = side == 1 ? form.f1 : form.f2;
+        const qint32 block = side == 1 ? d.block1 : d.block2;
+        const ByteRange selected = selectionOf(pane);
+        if (block >= 0) {
+            const QByteArrayView blockText
+                    = side == 1 ? expected.blockText1(block) : expected.blockText2(block);
+            QByteArray shown
+                    = pane->textRange(selected.start, selected.end - selected.start).toByteArray();
+            QVERIFY2(shown.endsWith("EOB"), shown.constData());
+            shown.chop(3);
+            QCOMPARE(shown.trimmed(), blockText.toByteArray().trimmed());
+        } else {
+            const qint32 after = side == 1 ? d.after1 : d.after2;
+            const QList<NcBlock> &blocks = side == 1 ? expected.blocks1 : expected.blocks2;
+            QCOMPARE(selected.start, selected.end);
+            const long line = pane->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION,
+                                                  static_cast<unsigned long>(selected.start));
+            QCOMPARE(line, after < 0 ? 0 : blocks[after].line);
+            QCOMPARE(selected.start,
+                     pane->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE,
+                                         static_cast<unsigned long>(line)));
+        }
+        const long line = caretLine(pane);
+        QVERIFY(line >= firstLine(pane));
+        QVERIFY(line < firstLine(pane) + pane->SendScintilla(QsciScintilla::SCI_LINESONSCREEN));
+    }
+    QCOMPARE(caretLine(form.rr), k + 1);
+    QCOMPARE(form.rr->selectedText().toUtf8(), lineOf(form.rr, long(k + 1)));
+    QCOMPARE(form.findChild<QLabel *>("comparison")->text().section(' ', 0, 3),
+             QStringLiteral("Aligned: %1 of %2").arg(k + 1).arg(expected.differences.size()));
+}
+
+void TestAligned::nextAndPreviousVisitEveryDifferenceInOrder()
+{
+    w->loadPair(longProgram(), longProgramEdited());
+    Form1 &form = *w->form;
+    form.mnuCompareAligned->trigger();
+    const NcComparison expected = w->engine();
+    const qsizetype n = expected.differences.size();
+    QCOMPARE(n, 4);
+    form.f1->setFocus();
+    form.f1->SendScintilla(QsciScintilla::SCI_GOTOPOS, 0UL);
+
+    for (qsizetype k = 0; k < n; ++k) {
+        QTest::keyClick(form.f1, Qt::Key_Down, Qt::AltModifier);
+        checkShown(expected, k);
+    }
+    const ByteRange last1 = selectionOf(form.f1);
+    form.mnuNextDifference->trigger();
+    QVERIFY2(form.statusLine().message().startsWith("Last difference"),
+             qPrintable(form.statusLine().message()));
+    QCOMPARE(selectionOf(form.f1), last1);
+    checkShown(expected, n - 1);
+
+    for (qsizetype k = n - 2; k >= 0; --k) {
+        QTest::keyClick(form.f1, Qt::Key_Up, Qt::AltModifier);
+        checkShown(expected, k);
+    }
+    form.mnuPreviousDifference->trigger();
+    QVERIFY2(form.statusLine().message().startsWith("First difference"),
+             qPrintable(form.statusLine().message()));
+    checkShown(expected, 0);
+}
+
+void TestAligned::nextAndPreviousStartFromTheCaret()
+{
+    w->loadPair(longProgram(), longProgramEdited());
+    Form1 &form = *w->form;
+    form.mnuCompareAligned->trigger();
+    const NcComparison expected = w->engine();
+
+    // In file 2, on the line between the second and third differences.
+    form.f2->setFocus();
+    form.f2->SendScintilla(QsciScintilla::SCI_GOTOLINE, 60UL);
+    form.mnuNextDifference->trigger();
+    checkShown(expected, 2);
+    form.f2->SendScintilla(QsciScintilla::SCI_GOTOLINE, 60UL);
+    form.mnuPreviousDifference->trigger();
+    checkShown(expected, 1);
+
+    // Past the last one in file 1.
+    form.f1->setFocus();
+    form.f1->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
+    form.mnuNextDifference->trigger();
+    QVERIFY2(form.statusLine().message().startsWith("No difference after the caret"),
+             qPrintable(form.statusLine().message()));
+    QCOMPARE(form.alignedView().currentDifference(), 1);
+
+    // In the report, from the line the caret is on; the summary line comes before the first.
+    form.rr->setFocus();
+    form.rr->SendScintilla(QsciScintilla::SCI_GOTOLINE, 3UL);
+    form.mnuNextDifference->trigger();
+    checkShown(expected, 3);
+    form.rr->SendScintilla(QsciScintilla::SCI_GOTOLINE, 0UL);
+    form.mnuNextDifference->trigger();
+    checkShown(expected, 0);
+}
+
+void TestAligned::doubleClickOnAReportLineShowsItsDifference_data()
+{
+    QTest::addColumn<int>("difference");
+    QTest::newRow("a changed block") << 0;
+    QTest::newRow("a block file 1 lacks") << 1;
+    QTest::newRow("a block file 2 lacks") << 3;
+}
+
+void TestAligned::doubleClickOnAReportLineShowsItsDifference()
+{
+    QFETCH(int, difference);
+    w->loadPair(longProgram(), longProgramEdited());
+    Form1 &form = *w->form;
+    form.mnuCompareAligned->trigger();
+    const NcComparison expected = w->engine();
+
+    const auto line = static_cast<unsigned long>(difference + 1);
+    form.rr->SendScintilla(QsciScintilla::SCI_SETFIRSTVISIBLELINE, line);
+    const long pos = form.rr->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line);
+    const QPoint at(
+            int(form.rr->SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0UL, pos)) + 3,
+            int(form.rr->SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0UL, pos)) + 3);
+    QTest::mouseClick(form.rr->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(form.rr->viewport(), Qt::LeftButton, {}, at);
+    checkShown(expected, difference);
+}
+
+void TestAligned::sidesNotLoadedGetTheCompareMessages_data()
+{
+    QTest::addColumn<bool>("load1");
+    QTest::addColumn<bool>("load2");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("neither") << false << false << "Select TWO files.";
+    QTest::newRow("only file 1") << true << false << "Select file 2.";
+    QTest::newRow("only file 2") << false << true << "Select file 1.";
+}
+
+void TestAligned::sidesNotLoadedGetTheCompareMessages()
+{
+    QFETCH(bool, load1);
+    QFETCH(bool, load2);
+    QFETCH(QString, text);
+    Form1 &form = *w->form;
+    if (load1)
+        w->load(form.mnuOpen1, "a.nc", "A1 EOB\r\n");
+    if (load2)
+        w->load(form.mnuOpen2, "b.nc", "B1 EOB\r\n");
+    form.rr->setUtf8Text("kept\r\n");
+    QTest::keySequence(form.f1, QKeySequence("Ctrl+Shift+R"));
+    QCOMPARE(w->messages.shown.size(), 1);
+    QCOMPARE(w->messages.shown[0].text, text);
+    QCOMPARE(w->messages.shown[0].icon, MessageBoxes::Warning);
+    QCOMPARE(w->messages.shown[0].title, Form1::caption);
+    QCOMPARE(form.rr->utf8Text(), QByteArrayView("kept\r\n"));
+    QVERIFY(!form.alignedView().comparison());
+}
+
+QTEST_MAIN(TestAligned)
+#include "tst_aligned.moc"

@@ -1,0 +1,235 @@
+#include "alignedwindow.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QThread>
+
+#include <atomic>
+
+using Ranges = QList<ByteRange>;
+
+// Compare Aligned over time: what takes its marks away, a long run on the worker thread and its
+// cancel, and the file panes scrolling together.
+class TestAlignedRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void editLoadAndCompareTakeTheMarksAway_data();
+    void editLoadAndCompareTakeTheMarksAway();
+    void alignedMarksReplaceTheCompareMarks();
+    void aRunOnTheWorkerGivesTheSameResult();
+    void aCancelledRunLeavesEverythingAsItWas();
+    void aLoadStopsARun();
+    void scrollingOnePaneKeepsTheOtherAtTheMatchingBlock();
+
+private:
+    std::unique_ptr<AlignedWindow> w;
+};
+
+void TestAlignedRun::init()
+{
+    w = std::make_unique<AlignedWindow>();
+}
+
+void TestAlignedRun::cleanup()
+{
+    w.reset();
+    QVERIFY(noWindowsLeft());
+}
+
+void TestAlignedRun::editLoadAndCompareTakeTheMarksAway_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("typing in file 1") << "type1"
+                                      << "Report out of date: File 1 changed";
+    QTest::newRow("typing in file 2") << "type2"
+                                      << "Report out of date: File 2 changed";
+    QTest::newRow("loading file 2") << "load2"
+                                    << "Report out of date: File 2 changed";
+    QTest::newRow("Compare") << "compare"
+                             << "";
+}
+
+void TestAlignedRun::editLoadAndCompareTakeTheMarksAway()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, status);
+    w->loadPair("A1 EOB\r\nB2 EOB\r\n", "A1 EOB\r\nB3 EOB\r\nC4 EOB\r\n");
+    Form1 &form = *w->form;
+    form.mnuCompareAligned->trigger();
+    QVERIFY(!form.f1->marks(MarkKind::Changed).isEmpty());
+    QVERIFY(!form.f2->marks(MarkKind::OnlyHere).isEmpty());
+
+    if (change == "type1" || change == "type2") {
+        Pane *pane = change == "type1" ? form.f1 : form.f2;
+        pane->SendScintilla(QsciScintilla::SCI_GOTOPOS, 0UL);
+        pane->setFocus();
+        QTest::keyClick(pane, Qt::Key_N);
+    } else if (change == "load2") {
+        w->load(form.mnuOpen2, "c.nc", "A1 EOB\r\n");
+    } else {
+        form.mnuCompare->trigger();
+    }
+    for (Pane *pane : {form.f1, form.f2}) {
+        for (const MarkKind kind : {MarkKind::Changed, MarkKind::OnlyHere, MarkKind::Word})
+            QTRY_VERIFY(pane->marks(kind).isEmpty());
+    }
+    QVERIFY(!form.alignedView().comparison());
+    if (status.isEmpty())
+        return;
+    QCOMPARE(form.findChild<QLabel *>("comparison")->text(), status);
+    form.mnuNextDifference->trigger();
+    QCOMPARE(form.statusLine().message(), "Report out of date: run Compare Aligned again");
+
+    // A load of the other file is told as well, until the next comparison.
+    w->load(change == "type1" ? form.mnuOpen2 : form.mnuOpen1, "d.nc", "A1 EOB\r\n");
+    QTRY_COMPARE(form.findChild<QLabel *>("comparison")->text(),
+                 "Report out of date: File 1 and File 2 changed");
+    form.mnuCompareAligned->trigger();
+    QVERIFY(form.findChild<QLabel *>("comparison")->text().startsWith("Aligned: "));
+}
+
+void TestAlignedRun::alignedMarksReplaceTheCompareMarks()
+{
+    w->loadPair("A1 EOB\r\nB2 EOB\r\n", "A1 EOB\r\nB3 EOB\r\n");
+    Form1 &form = *w->form;
+    form.mnuCompare->trigger();
+    QVERIFY(!form.f1->differenceMarks().isEmpty());
+    form.mnuCompareAligned->trigger();
+    QVERIFY(form.f1->differenceMarks().isEmpty());
+    QVERIFY(form.f2->differenceMarks().isEmpty());
+    QCOMPARE(form.f1->marks(MarkKind::Changed).size(), 1);
+
+    // The Compare's report is its own again: a double-click there selects by block number.
+    form.mnuCompare->trigger();
+    QCOMPARE(form.rr->utf8Text(), QByteArrayView("Line 1 : Similar\r\nLine 2 : Not similar\r\n"));
+    form.showReportBlock(2);
+    QCOMPARE(selectionOf(form.f1), (ByteRange {8, 14}));
+}
+
+void TestAlignedRun::aRunOnTheWorkerGivesTheSameResult()
+{
+    w->loadPair(longProgram(), longProgramEdited());
+    Form1 &form = *w->form;
+    form.mnuCompareAligned->trigger();
+    const QByteArray report = form.rr->utf8Text().toByteArray();
+    const Ranges words = form.f1->marks(MarkKind::Word);
+    form.rr->setUtf8Text("");
+
+    form.alignedView().backgroundBytes = 0;
+    form.mnuCompareAligned->trigger();
+    QTRY_VERIFY(!form.alignedView().isRunning());
+    QCOMPARE(form.rr->utf8Text(), QByteArrayView(report));
+    QCOMPARE(form.f1->marks(MarkKind::Word), words);
+    QVERIFY(!form.f1->isReadOnly());
+    QVERIFY(!form.f2->isReadOnly());
+}
+
+void TestAlignedRun::aCancelledRunLeavesEverythingAsItWas()
+{
+    w->loadPair(longProgram(), longProgramEdited());
+    Form1 &form = *w->form;
+    form.mnuCompare->trigger();
+    const QByteArray report = form.rr->utf8Text().toByteArray();
+    const Ranges marks1 = form.f1->differenceMarks();
+    const Ranges marks2 = form.f2->differenceMarks();
+    QVERIFY(!marks1.isEmpty());
+
+    AlignedView &view = form.alignedView();
+    view.backgroundBytes = 0;
+    view.progress().delayMs = 0;
+    std::atomic<bool> release = false;
+    view.workerHook = [&](int) {
+        while (!release && !view.isCancelling())
+            QThread::msleep(1);
+    };
+    form.mnuCompareAligned->trigger();
+    QVERIFY(view.isRunning());
+    QTRY_VERIFY(view.progress().isShown());
+    QVERIFY(form.findChild<QPushButton *>("cancel")->isVisible());
+
+    // The panes take no edit meanwhile, and the window still answers.
+    form.f1->setFocus();
+    QTest::keyClick(form.f1, Qt::Key_Q);
+    QCOMPARE(form.f1->utf8Text(), QByteArrayView(w->text1));
+    form.mnuCompareAligned->trigger();
+    QVERIFY(form.statusLine().message().startsWith("A comparison is running"));
+
+    QTest::keyClick(form.f1, Qt::Key_Escape);
+    QVERIFY(view.isCancelling());
+    QTRY_VERIFY(!view.isRunning());
+    QVERIFY(!view.progress().isShown());
+    QCOMPARE(form.statusLine().message(), "Compare Aligned cancelled: nothing was changed");
+    QCOMPARE(form.rr->utf8Text(), QByteArrayView(report));
+    QCOMPARE(form.f1->differenceMarks(), marks1);
+    QCOMPARE(form.f2->differenceMarks(), marks2);
+    QVERIFY(form.f1->marks(MarkKind::Changed).isEmpty());
+    QVERIFY(!view.comparison());
+    QVERIFY(!form.f1->isReadOnly());
+    QVERIFY(!form.f2->isReadOnly());
+
+    // The Cancel button does the same.
+    form.mnuCompareAligned->trigger();
+    QTRY_VERIFY(view.progress().isShown());
+    QTest::mouseClick(form.findChild<QPushButton *>("cancel"), Qt::LeftButton);
+    QTRY_VERIFY(!view.isRunning());
+    QCOMPARE(form.rr->utf8Text(), QByteArrayView(report));
+}
+
+void TestAlignedRun::aLoadStopsARun()
+{
+    w->loadPair(longProgram(), longProgramEdited());
+    Form1 &form = *w->form;
+    AlignedView &view = form.alignedView();
+    view.backgroundBytes = 0;
+    view.workerHook = [&](int) {
+        while (!view.isCancelling())
+            QThread::msleep(1);
+    };
+    form.mnuCompareAligned->trigger();
+    QVERIFY(view.isRunning());
+    w->load(form.mnuOpen2, "c.nc", "A1 EOB\r\n");
+    QVERIFY(!view.isRunning());
+    QCOMPARE(form.f2->utf8Text(), QByteArrayView("A1 EOB\r\n"));
+    QVERIFY(!form.f2->isReadOnly());
+    QVERIFY(form.rr->utf8Text().isEmpty());
+    QTest::qWait(20); // the worker's word that it is done finds nothing to do
+    QVERIFY(!view.comparison());
+}
+
+void TestAlignedRun::scrollingOnePaneKeepsTheOtherAtTheMatchingBlock()
+{
+    // File 2 has 50 blocks more after line 100.
+    const QByteArray a = numberedLines(300, "N%1 G01 X%1 EOB");
+    const QByteArray b = numberedLines(100, "N%1 G01 X%1 EOB")
+            + numberedLines(50, "M%1 G00 Z%1 EOB") + numberedLines(200, "N%1 G01 X%1 EOB", 100);
+    w->loadPair(a, b);
+    Form1 &form = *w->form;
+    form.mnuCompareAligned->trigger();
+    QCOMPARE(w->engine().differences.size(), 50);
+
+    form.f1->SendScintilla(QsciScintilla::SCI_SETFIRSTVISIBLELINE, 150UL);
+    QTRY_COMPARE(firstLine(form.f2), 200);
+    QTest::qWait(50); // no echo moves the first pane back
+    QCOMPARE(firstLine(form.f1), 150);
+
+    // Inside the blocks file 1 lacks, file 1 stays where they would stand.
+    form.f2->SendScintilla(QsciScintilla::SCI_SETFIRSTVISIBLELINE, 120UL);
+    QTRY_COMPARE(firstLine(form.f1), 100);
+    form.f2->SendScintilla(QsciScintilla::SCI_SETFIRSTVISIBLELINE, 20UL);
+    QTRY_COMPARE(firstLine(form.f1), 20);
+
+    form.mnuScrollTogether->trigger();
+    QVERIFY(!form.mnuScrollTogether->isChecked());
+    form.f1->SendScintilla(QsciScintilla::SCI_SETFIRSTVISIBLELINE, 250UL);
+    QTest::qWait(50);
+    QCOMPARE(firstLine(form.f2), 20);
+}
+
+QTEST_MAIN(TestAlignedRun)
+#include "tst_alignedrun.moc"
