@@ -186,9 +186,13 @@ int main(int argc, char *argv[])
     Tool diff {QStringLiteral("diff"), {"-i"}, {}}, diffShifted = diff, diffClose = diff,
                                                     diffUnrelated = diff;
     Tool numdiff {QStringLiteral("numdiff"), {"-a", "0.001"}, {}};
-    // Taken in turns, so that a slow spell of the machine falls on every figure alike.
+    // Taken in turns, so that a slow spell of the machine falls on every figure alike. The
+    // five-fold pair goes right after the pair it is set against: after the unrelated pair, whose
+    // million differences take a gigabyte, the system is still busy putting its memory back in
+    // order, and that is no measure of how the comparison grows.
     for (int i = 0; i < reps; ++i) {
         nc.time(a, b);
+        nc5.time(a5, b5);
         diff.time(a, b);
         if (haveNumdiff)
             numdiff.time(a, b);
@@ -198,7 +202,6 @@ int main(int argc, char *argv[])
         diffClose.time(a, close);
         ncUnrelated.time(a, unrelated);
         diffUnrelated.time(a, unrelated);
-        nc5.time(a5, b5);
     }
     const double rss = peakRssBytes(velkorDiff, a, b);
     const double inputBytes = double(QFileInfo(a).size() + QFileInfo(b).size());

@@ -3,6 +3,8 @@
 #include <QtAlgorithms>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -17,42 +19,68 @@ constexpr qint32 kFirstBudget = 1024;
 constexpr qint32 kLaterBudget = 64;
 constexpr qint64 kWorkBetweenChecks = qint64(1) << 18;
 
-// Counts of class ids on each side of a range, in a table sized to the range rather than to
-// the number of classes, so that it stays in the processor's caches.
+// Counts of keys on each side of a range, in a table sized to the range, so that it stays in
+// the processor's caches.
 class RangeCounts
 {
 public:
     struct Slot
     {
-        quint32 id;
+        quint64 key;
         qint32 count1;
         qint32 count2;
-        qint32 position2; // the last element of the second side with the id
+        qint32 position2; // the last element of the second side with the key
+        bool used;
     };
 
-    explicit RangeCounts(qint64 elements)
+    explicit RangeCounts(qint64 elements = 0) { reset(elements); }
+
+    // Empty again, for as many elements; the memory is kept for the next use.
+    void reset(qint64 elements)
     {
         size_t capacity = 16;
         while (capacity < size_t(2 * elements))
             capacity *= 2;
-        slots_.assign(capacity, {kEmpty, 0, 0, 0});
-        shift = 64 - qCountTrailingZeroBits(quint64(capacity));
+        if (slots_.size() < capacity)
+            slots_.resize(capacity);
+        mask = capacity - 1;
+        std::fill(slots_.begin(), slots_.begin() + qsizetype(capacity), Slot {0, 0, 0, 0, false});
     }
 
-    Slot &operator[](quint32 id)
+    Slot &operator[](quint64 key)
     {
-        size_t at = size_t((quint64(id) * 0x9E3779B97F4A7C15ULL) >> shift);
-        while (slots_[at].id != id && slots_[at].id != kEmpty)
-            at = (at + 1) & (slots_.size() - 1);
-        slots_[at].id = id;
+        size_t at = size_t(key) & mask;
+        while (slots_[at].used && slots_[at].key != key)
+            at = (at + 1) & mask;
+        slots_[at].used = true;
+        slots_[at].key = key;
         return slots_[at];
     }
 
 private:
-    static constexpr quint32 kEmpty = 0xFFFFFFFFu;
     std::vector<Slot> slots_;
-    int shift;
+    size_t mask = 0;
 };
+
+// Runs work(k, worker) for k in [0, count) on as many threads as the machine has (eight at the
+// most); worker numbers the thread, from 0.
+template<typename Work>
+void onAllCores(size_t count, Work &&work)
+{
+    std::atomic<size_t> next = 0;
+    auto run = [&](unsigned worker) {
+        for (size_t k; (k = next++) < count;)
+            work(k, worker);
+    };
+    const unsigned threads = std::min<unsigned>({std::max(1u, std::thread::hardware_concurrency()),
+                                                 8u, unsigned(std::max<size_t>(count, 1))});
+    std::vector<std::thread> running;
+    for (unsigned t = 1; t < threads; ++t)
+        running.emplace_back(run, t);
+    run(0);
+    for (std::thread &thread : running)
+        thread.join();
+}
 
 // The matches found, appended to the caller's list with the caller's offset.
 class Matches
@@ -373,6 +401,79 @@ qint32 Aligner::shortestPath(const std::vector<qint32> &a, const std::vector<qin
 }
 
 } // namespace
+
+// The keys are parted by their top bits into parts small enough for the processor's caches,
+// and each part is counted on its own: one table of all of them would miss the caches on
+// nearly every look-up.
+void ncUniquePartners(const quint64 *keys1, qint32 n1, const quint64 *keys2, qint32 n2,
+                      qint32 *partner1)
+{
+    std::fill(partner1, partner1 + n1, -1);
+    const qint64 n = qint64(n1) + n2;
+    // Parts of some ten thousand keys: their counts stay in the processor's second-level cache.
+    int bits = 0;
+    while (bits < 12 && (qint64(8192) << bits) < n)
+        ++bits;
+    const size_t parts = size_t(1) << bits;
+    auto keyAt = [&](qint64 k) { return k < n1 ? keys1[k] : keys2[k - n1]; };
+    auto partOf = [&](quint64 key) { return bits ? size_t(key >> (64 - bits)) : 0; };
+    std::vector<qint64> start(parts + 1, 0);
+    for (qint64 k = 0; k < n; ++k)
+        ++start[partOf(keyAt(k)) + 1];
+    for (size_t p = 0; p < parts; ++p)
+        start[p + 1] += start[p];
+    struct Entry
+    {
+        quint64 key;
+        qint64 from;
+    };
+    // The parts are gathered a group at a time into one buffer, kept small so that a large
+    // pair of programs does not ask the system for a great deal of fresh memory.
+    constexpr qint64 kGroupEntries = qint64(1) << 21;
+    std::vector<Entry> entries;
+    std::vector<RangeCounts> counting(8);
+    for (size_t first = 0; first < parts;) {
+        size_t last = first + 1;
+        while (last < parts && start[last + 1] - start[first] <= kGroupEntries)
+            ++last;
+        const qint64 base = start[first];
+        entries.resize(size_t(start[last] - base));
+        {
+            std::vector<qint64> filled(start.begin() + qsizetype(first),
+                                       start.begin() + qsizetype(last));
+            for (qint64 k = 0; k < n; ++k) {
+                const size_t part = partOf(keyAt(k));
+                if (part >= first && part < last)
+                    entries[size_t(filled[part - first]++ - base)] = {keyAt(k), k};
+            }
+        }
+        // Each part on its own: a key is in one part only, so the parts write different
+        // partners.
+        onAllCores(last - first, [&](size_t q, unsigned worker) {
+            const size_t p = first + q;
+            RangeCounts &counts = counting[worker];
+            counts.reset(start[p + 1] - start[p]);
+            for (qint64 at = start[p] - base; at < start[p + 1] - base; ++at) {
+                RangeCounts::Slot &slot = counts[entries[size_t(at)].key];
+                if (entries[size_t(at)].from < n1) {
+                    ++slot.count1;
+                    slot.position2 = qint32(entries[size_t(at)].from); // here: side 1's element
+                } else {
+                    ++slot.count2;
+                }
+            }
+            for (qint64 at = start[p] - base; at < start[p + 1] - base; ++at) {
+                const Entry &entry = entries[size_t(at)];
+                if (entry.from < n1)
+                    continue;
+                const RangeCounts::Slot &slot = counts[entry.key];
+                if (slot.count1 == 1 && slot.count2 == 1)
+                    partner1[slot.position2] = qint32(entry.from - n1);
+            }
+        });
+        first = last;
+    }
+}
 
 bool ncAlign(const NcAlignInput &input, QList<NcMatch> &matches, qint32 offset)
 {

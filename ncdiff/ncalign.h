@@ -8,23 +8,21 @@
 // Aligns two sequences as a diff aligns lines: the longest run of matched pairs it can find in
 // near-linear time, never quadratic.
 //
-// Each element carries two class ids (dense, below the given counts): `exact`, equal for
-// elements that are surely the same, and `candidate`, equal wherever same() may hold (same()
-// implies equal candidates; equal exact ids imply same()). same() need not be transitive, which
-// lets a tolerance decide it.
+// Each element carries two keys (hashes of its forms): `exact`, equal for elements that are
+// surely the same, and `candidate`, equal wherever same() may hold (same() implies equal
+// candidates; equal exact keys imply same()). same() need not be transitive, which lets a
+// tolerance decide it.
 struct NcAlignInput
 {
-    const quint32 *exact1 = nullptr;
-    const quint32 *exact2 = nullptr;
-    const quint32 *candidate1 = nullptr;
-    const quint32 *candidate2 = nullptr;
+    const quint64 *exact1 = nullptr;
+    const quint64 *exact2 = nullptr;
+    const quint64 *candidate1 = nullptr;
+    const quint64 *candidate2 = nullptr;
     qint32 size1 = 0;
     qint32 size2 = 0;
-    quint32 exactClasses = 0;
-    quint32 candidateClasses = 0;
-    std::function<bool(qint32 i, qint32 j)> same; // empty: equal exact ids
+    std::function<bool(qint32 i, qint32 j)> same; // empty: equal exact keys
     // Optional: for each element of the first sequence, the element of the second with the same
-    // exact id when each is the only one of its id on its side, else -1. Saves counting them.
+    // exact key when each is the only one of its key on its side, else -1. Saves counting them.
     const qint32 *partner1 = nullptr;
     std::function<bool()> keepGoing; // asked now and then; false stops the work
 };
@@ -34,6 +32,11 @@ struct NcMatch
     qint32 i;
     qint32 j;
 };
+
+// For each element of the first sequence whose key no other element of either sequence has,
+// the index of its one equal in the second (partner1 holds n1 entries, -1 for the others).
+void ncUniquePartners(const quint64 *keys1, qint32 n1, const quint64 *keys2, qint32 n2,
+                      qint32 *partner1);
 
 // Appends the matched pairs, increasing in both, to matches, offset added to both indices.
 // False, with nothing appended, when keepGoing said stop.

@@ -107,137 +107,12 @@ bool sameAsciiIgnoringCase(QByteArrayView a, QByteArrayView b, bool &ascii)
     return true;
 }
 
-// Runs work(k) for k in [0, count) on as many threads as the machine has (eight at the most).
-template<typename Work>
-void onAllCores(size_t count, Work &&work)
-{
-    std::atomic<size_t> next = 0;
-    auto run = [&] {
-        for (size_t k; (k = next++) < count;)
-            work(k);
-    };
-    const unsigned threads
-            = std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()), 8);
-    std::vector<std::thread> running;
-    for (unsigned t = 1; t < threads && t < count; ++t)
-        running.emplace_back(run);
-    run();
-    for (std::thread &thread : running)
-        thread.join();
-}
-
-// Dense class numbers for the hashes of two sequences: equal hashes, equal classes. The hashes
-// are first parted by their top bits into parts small enough for the processor's caches, and
-// each part is numbered on its own, on every core; one table of all of them would miss the
-// caches on nearly every look-up.
-//
-// With partner1 (n1 elements), each element of the first sequence whose class has no other
-// element on either side gets the index of its one equal in the second; the others get -1.
-quint32 classify(const quint64 *hashes1, qsizetype n1, const quint64 *hashes2, qsizetype n2,
-                 quint32 *classes1, quint32 *classes2, qint32 *partner1 = nullptr)
-{
-    const qsizetype n = n1 + n2;
-    int bits = 0;
-    while (bits < 8 && (qsizetype(4096) << bits) < n)
-        ++bits;
-    const size_t parts = size_t(1) << bits;
-    auto hashAt = [&](qsizetype k) { return k < n1 ? hashes1[k] : hashes2[k - n1]; };
-    auto classAt
-            = [&](qsizetype k) -> quint32 & { return k < n1 ? classes1[k] : classes2[k - n1]; };
-    auto partOf = [&](quint64 hash) { return bits ? size_t(hash >> (64 - bits)) : 0; };
-
-    std::vector<qsizetype> start(parts + 1, 0);
-    for (qsizetype k = 0; k < n; ++k)
-        ++start[partOf(hashAt(k)) + 1];
-    for (size_t p = 0; p < parts; ++p)
-        start[p + 1] += start[p];
-    // Each part's hashes side by side, with where they came from.
-    struct Entry
-    {
-        quint64 hash;
-        quint32 from; // the element; after numbering, its class in the part
-    };
-    std::vector<Entry> entries(static_cast<size_t>(n));
-    {
-        std::vector<qsizetype> filled(start.begin(), start.end() - 1);
-        for (qsizetype k = 0; k < n; ++k) {
-            const quint64 hash = hashAt(k);
-            entries[size_t(filled[partOf(hash)]++)] = {hash, quint32(k)};
-        }
-    }
-
-    constexpr quint32 kEmpty = 0xFFFFFFFFu;
-    std::vector<quint32> classesIn(parts, 0);
-    onAllCores(parts, [&](size_t p) {
-        const qsizetype size = start[p + 1] - start[p];
-        size_t capacity = 16;
-        while (capacity < size_t(2 * size))
-            capacity *= 2;
-        std::vector<quint32> places(capacity, kEmpty);
-        std::vector<quint64> byClass;
-        byClass.reserve(size_t(size));
-        std::vector<quint32> local(static_cast<size_t>(size));
-        struct Seen
-        {
-            quint32 in1 = 0;
-            quint32 in2 = 0;
-            quint32 last1 = 0;
-            quint32 last2 = 0;
-        };
-        std::vector<Seen> seen;
-        if (partner1)
-            seen.reserve(size_t(size));
-        for (qsizetype at = 0; at < size; ++at) {
-            const quint64 hash = entries[size_t(start[p] + at)].hash;
-            size_t place = size_t(hash) & (capacity - 1);
-            while (places[place] != kEmpty && byClass[places[place]] != hash)
-                place = (place + 1) & (capacity - 1);
-            if (places[place] == kEmpty) {
-                places[place] = quint32(byClass.size());
-                byClass.push_back(hash);
-                if (partner1)
-                    seen.emplace_back();
-            }
-            local[size_t(at)] = places[place];
-            if (partner1) {
-                Seen &s = seen[places[place]];
-                const quint32 from = entries[size_t(start[p] + at)].from;
-                if (from < quint64(n1)) {
-                    ++s.in1;
-                    s.last1 = from;
-                } else {
-                    ++s.in2;
-                    s.last2 = quint32(from - n1);
-                }
-            }
-        }
-        classesIn[p] = quint32(byClass.size());
-        for (const Seen &s : seen) {
-            if (s.in1 == 1 && s.in2 == 1)
-                partner1[s.last1] = qint32(s.last2);
-        }
-        // The hash is no longer needed: its place holds the class in the part.
-        for (qsizetype at = 0; at < size; ++at)
-            entries[size_t(start[p] + at)].hash = local[size_t(at)];
-    });
-    std::vector<quint32> base(parts + 1, 0);
-    for (size_t p = 0; p < parts; ++p)
-        base[p + 1] = base[p] + classesIn[p];
-    for (size_t p = 0; p < parts; ++p) {
-        for (qsizetype at = start[p]; at < start[p + 1]; ++at)
-            classAt(entries[size_t(at)].from) = base[p] + quint32(entries[size_t(at)].hash);
-    }
-    return base[parts];
-}
-
 struct Side
 {
     QByteArrayView text;
     QList<NcBlock> blocks;
     std::vector<quint64> exactHash;
     std::vector<quint64> shapeHash;
-    std::vector<quint32> exact;
-    std::vector<quint32> shape;
     std::vector<NcValue> values;
     std::vector<quint32> valueStart; // per block, and one past the last
     std::vector<quint32> valueCount; // while the blocks are read
@@ -418,7 +293,7 @@ bool Comparer::verified(qint32 i, qint32 j)
     const QByteArray exact1 = canonical.exact().toByteArray();
     const QByteArray shape1 = canonical.shape().toByteArray();
     canonical.build(b2);
-    if (side1.exact[size_t(i)] == side2.exact[size_t(j)])
+    if (side1.exactHash[size_t(i)] == side2.exactHash[size_t(j)])
         return exact1 == canonical.exact();
     return shape1 == canonical.shape();
 }
@@ -505,34 +380,18 @@ bool Comparer::run(QByteArrayView text1, QByteArrayView text2, const NcProgress 
             ++tail;
         const qint32 middle1 = n1 - head - tail;
         const qint32 middle2 = n2 - head - tail;
-        // The blocks matched at once share one class, whatever the numbering of the others.
-        constexpr quint32 kMatchedAtOnce = 0xFFFFFFFFu;
-        side1.exact.assign(size_t(n1), kMatchedAtOnce);
-        side2.exact.assign(size_t(n2), kMatchedAtOnce);
         NcAlignInput input;
-        std::vector<qint32> partners(size_t(middle1), -1);
-        input.exactClasses = input.candidateClasses = classify(
-                side1.exactHash.data() + head, middle1, side2.exactHash.data() + head, middle2,
-                side1.exact.data() + head, side2.exact.data() + head, partners.data());
+        std::vector<qint32> partners(static_cast<size_t>(middle1));
+        ncUniquePartners(side1.exactHash.data() + head, middle1, side2.exactHash.data() + head,
+                         middle2, partners.data());
         input.partner1 = partners.data();
-        side1.exactHash = {};
-        side2.exactHash = {};
-        if (tolerant) {
-            side1.shape.assign(size_t(n1), kMatchedAtOnce);
-            side2.shape.assign(size_t(n2), kMatchedAtOnce);
-            input.candidateClasses = classify(side1.shapeHash.data() + head, middle1,
-                                              side2.shapeHash.data() + head, middle2,
-                                              side1.shape.data() + head, side2.shape.data() + head);
-            side1.shapeHash = {};
-            side2.shapeHash = {};
-        }
         if (progress && !progress(500))
             return false;
 
-        input.exact1 = side1.exact.data() + head;
-        input.exact2 = side2.exact.data() + head;
-        input.candidate1 = (tolerant ? side1.shape.data() : side1.exact.data()) + head;
-        input.candidate2 = (tolerant ? side2.shape.data() : side2.exact.data()) + head;
+        input.exact1 = side1.exactHash.data() + head;
+        input.exact2 = side2.exactHash.data() + head;
+        input.candidate1 = (tolerant ? side1.shapeHash.data() : side1.exactHash.data()) + head;
+        input.candidate2 = (tolerant ? side2.shapeHash.data() : side2.exactHash.data()) + head;
         input.size1 = middle1;
         input.size2 = middle2;
         if (tolerant)
@@ -556,7 +415,7 @@ bool Comparer::run(QByteArrayView text1, QByteArrayView text2, const NcProgress 
                 continue;
             if (m.i > i || m.j > j)
                 pairHunk(i, m.i, j, m.j);
-            if (side1.exact[size_t(m.i)] != side2.exact[size_t(m.j)]) {
+            if (side1.exactHash[size_t(m.i)] != side2.exactHash[size_t(m.j)]) {
                 result.withinTolerance.append({m.i, m.j});
                 const quint32 from1 = side1.valueStart[size_t(m.i)];
                 const quint32 from2 = side2.valueStart[size_t(m.j)];
@@ -638,16 +497,11 @@ void Comparer::pairHunk(qint32 a0, qint32 a1, qint32 b0, qint32 b1)
         hashes1.push_back(canonical.skeletonHash(side1.block(i)));
     for (qint32 j = b0; j < b1; ++j)
         hashes2.push_back(canonical.skeletonHash(side2.block(j)));
-    std::vector<quint32> skeleton1(hashes1.size());
-    std::vector<quint32> skeleton2(hashes2.size());
-    const quint32 classes = classify(hashes1.data(), qsizetype(hashes1.size()), hashes2.data(),
-                                     qsizetype(hashes2.size()), skeleton1.data(), skeleton2.data());
     NcAlignInput input;
-    input.exact1 = input.candidate1 = skeleton1.data();
-    input.exact2 = input.candidate2 = skeleton2.data();
+    input.exact1 = input.candidate1 = hashes1.data();
+    input.exact2 = input.candidate2 = hashes2.data();
     input.size1 = a1 - a0;
     input.size2 = b1 - b0;
-    input.exactClasses = input.candidateClasses = classes;
     qint32 i = a0;
     qint32 j = b0;
     QList<NcMatch> matches;
