@@ -22,15 +22,8 @@ namespace {
 
 using BenchTools::Unasked;
 
-struct Window
+struct Window : BenchTools::BenchWindow
 {
-    Unasked unasked;
-    Form1 form {
-            WindowServices {unasked, unasked, unasked, unasked, UnattendedQuestions::instance()},
-            QString()};
-
-    Window() { form.showForm(); }
-
     // A file that does not load is told in a message, which ends the run.
     void open(Workspace::PaneId side, const QString &path) { form.openFile(side, path); }
 

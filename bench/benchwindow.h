@@ -1,5 +1,6 @@
 #pragma once
 
+#include "form1.h"
 #include "services.h"
 
 #include <QCoreApplication>
@@ -35,6 +36,17 @@ public:
         std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), why);
         std::exit(1);
     }
+};
+
+// The real main window on services that nobody answers, shown.
+struct BenchWindow
+{
+    Unasked unasked;
+    Form1 form {
+            WindowServices {unasked, unasked, unasked, unasked, UnattendedQuestions::instance()},
+            QString()};
+
+    BenchWindow() { form.showForm(); }
 };
 
 } // namespace BenchTools

@@ -64,15 +64,8 @@ QByteArray withArcs(QByteArray text)
     return text;
 }
 
-struct Window
+struct Window : BenchTools::BenchWindow
 {
-    Unasked unasked;
-    Form1 form {
-            WindowServices {unasked, unasked, unasked, unasked, UnattendedQuestions::instance()},
-            QString()};
-
-    Window() { form.showForm(); }
-
     void load(const QString &path)
     {
         if (form.workspace().loadFile1(path).kind != LoadResult::Loaded)

@@ -102,22 +102,9 @@ bool ncWithinTolerance(double a, double b, double tolerance)
 
 quint64 ncHash(QByteArrayView bytes)
 {
-    const char *p = bytes.data();
-    qsizetype n = bytes.size();
-    NcHasher hasher(n);
-    while (n >= 8) {
-        quint64 word;
-        std::memcpy(&word, p, 8);
-        hasher.add(word);
-        p += 8;
-        n -= 8;
-    }
-    if (n > 0) {
-        quint64 word = 0;
-        std::memcpy(&word, p, size_t(n));
-        hasher.add(word);
-    }
-    return hasher.result();
+    quint64 hash = 0;
+    ncHashWords(bytes, [](quint64 &) { return true; }, hash);
+    return hash;
 }
 
 NcCanonical::NcCanonical(const NcOptions &options)

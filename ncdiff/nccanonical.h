@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,25 @@ private:
     static constexpr quint64 kMultiplier = 0x9E3779B97F4A7C15ULL;
     quint64 h;
 };
+
+// Hashes bytes eight at a time, each word (the last padded with zeros) first passed to
+// take(word), which may change it, or refuse it by returning false: then so does this.
+template<typename Take>
+bool ncHashWords(QByteArrayView bytes, Take &&take, quint64 &hash)
+{
+    const char *p = bytes.data();
+    qsizetype n = bytes.size();
+    NcHasher hasher(n);
+    for (; n > 0; p += 8, n -= 8) {
+        quint64 word = 0;
+        std::memcpy(&word, p, size_t(std::min<qsizetype>(n, 8)));
+        if (!take(word))
+            return false;
+        hasher.add(word);
+    }
+    hash = hasher.result();
+    return true;
+}
 
 quint64 ncHash(QByteArrayView bytes);
 

@@ -36,32 +36,17 @@ bool plainHash(QByteArrayView text, quint64 &hash)
 {
     constexpr quint64 ones = 0x0101010101010101ULL;
     constexpr quint64 high = ones * 0x80;
-    auto lower = [](quint64 word) {
-        const quint64 atLeastA = word + ones * (0x80 - 'A');
-        const quint64 aboveZ = word + ones * (0x80 - 'Z' - 1);
-        return word | (((atLeastA & ~aboveZ) & high) >> 2);
-    };
-    const char *p = text.data();
-    qsizetype n = text.size();
-    NcHasher hasher(n);
-    while (n >= 8) {
-        quint64 word;
-        std::memcpy(&word, p, 8);
-        if (word & high)
-            return false;
-        hasher.add(lower(word));
-        p += 8;
-        n -= 8;
-    }
-    if (n > 0) {
-        quint64 word = 0;
-        std::memcpy(&word, p, size_t(n));
-        if (word & high)
-            return false;
-        hasher.add(lower(word));
-    }
-    hash = hasher.result();
-    return true;
+    return ncHashWords(
+            text,
+            [](quint64 &word) {
+                if (word & high)
+                    return false;
+                const quint64 atLeastA = word + ones * (0x80 - 'A');
+                const quint64 aboveZ = word + ones * (0x80 - 'Z' - 1);
+                word |= ((atLeastA & ~aboveZ) & high) >> 2;
+                return true;
+            },
+            hash);
 }
 
 // The hash of an address in upper case, which is how blocks are alike in any letter case.
@@ -239,6 +224,7 @@ private:
     void pairAlike(qint32 a0, qint32 a1, qint32 b0, qint32 b1);
     double likeness(qint32 i, qint32 j);
     const std::vector<quint64> &signature(int side, qint32 block);
+    void add(NcDifference::Kind kind, qint32 i, qint32 j, qint32 after1, qint32 after2);
     void onlyIn1(qint32 i, qint32 after2);
     void onlyIn2(qint32 j, qint32 after1);
     void changed(qint32 i, qint32 j);
@@ -444,41 +430,34 @@ bool Comparer::run(QByteArrayView text1, QByteArrayView text2, const NcProgress 
     return true;
 }
 
-void Comparer::onlyIn1(qint32 i, qint32 after2)
+void Comparer::add(NcDifference::Kind kind, qint32 i, qint32 j, qint32 after1, qint32 after2)
 {
     NcDifference d;
-    d.kind = NcDifference::OnlyIn1;
+    d.kind = kind;
     d.block1 = i;
-    d.after1 = i - 1;
+    d.block2 = j;
+    d.after1 = after1;
     d.after2 = after2;
     d.hunk = hunk;
     result.differences.append(std::move(d));
-    ++result.summary.onlyIn1;
+    ++(kind == NcDifference::Changed           ? result.summary.changed
+               : kind == NcDifference::OnlyIn1 ? result.summary.onlyIn1
+                                               : result.summary.onlyIn2);
+}
+
+void Comparer::onlyIn1(qint32 i, qint32 after2)
+{
+    add(NcDifference::OnlyIn1, i, -1, i - 1, after2);
 }
 
 void Comparer::onlyIn2(qint32 j, qint32 after1)
 {
-    NcDifference d;
-    d.kind = NcDifference::OnlyIn2;
-    d.block2 = j;
-    d.after1 = after1;
-    d.after2 = j - 1;
-    d.hunk = hunk;
-    result.differences.append(std::move(d));
-    ++result.summary.onlyIn2;
+    add(NcDifference::OnlyIn2, -1, j, after1, j - 1);
 }
 
 void Comparer::changed(qint32 i, qint32 j)
 {
-    NcDifference d;
-    d.kind = NcDifference::Changed;
-    d.block1 = i;
-    d.block2 = j;
-    d.after1 = i - 1;
-    d.after2 = j - 1;
-    d.hunk = hunk;
-    result.differences.append(std::move(d));
-    ++result.summary.changed;
+    add(NcDifference::Changed, i, j, i - 1, j - 1);
 }
 
 // A run of differences between two matched blocks: blocks with the same addresses in the same
