@@ -422,57 +422,46 @@ void ncUniquePartners(const quint64 *keys1, qint32 n1, const quint64 *keys2, qin
         ++start[partOf(keyAt(k)) + 1];
     for (size_t p = 0; p < parts; ++p)
         start[p + 1] += start[p];
+#pragma pack(push, 4)
     struct Entry
     {
         quint64 key;
-        qint64 from;
+        quint32 from; // below n1: the element of the first sequence; else n1 + the second's
     };
-    // The parts are gathered a group at a time into one buffer, kept small so that a large
-    // pair of programs does not ask the system for a great deal of fresh memory.
-    constexpr qint64 kGroupEntries = qint64(1) << 21;
-    std::vector<Entry> entries;
+#pragma pack(pop)
+    // All the parts gathered at once, in one pass over the keys.
+    std::vector<Entry> entries(static_cast<size_t>(n));
+    {
+        std::vector<qint64> filled(start.begin(), start.end() - 1);
+        for (qint64 k = 0; k < n; ++k) {
+            const quint64 key = keyAt(k);
+            entries[size_t(filled[partOf(key)]++)] = {key, quint32(k)};
+        }
+    }
+    // Each part on its own: a key is in one part only, so the parts write different partners.
     std::vector<RangeCounts> counting(8);
-    for (size_t first = 0; first < parts;) {
-        size_t last = first + 1;
-        while (last < parts && start[last + 1] - start[first] <= kGroupEntries)
-            ++last;
-        const qint64 base = start[first];
-        entries.resize(size_t(start[last] - base));
-        {
-            std::vector<qint64> filled(start.begin() + qsizetype(first),
-                                       start.begin() + qsizetype(last));
-            for (qint64 k = 0; k < n; ++k) {
-                const size_t part = partOf(keyAt(k));
-                if (part >= first && part < last)
-                    entries[size_t(filled[part - first]++ - base)] = {keyAt(k), k};
+    onAllCores(parts, [&](size_t p, unsigned worker) {
+        RangeCounts &counts = counting[worker];
+        counts.reset(start[p + 1] - start[p]);
+        for (qint64 at = start[p]; at < start[p + 1]; ++at) {
+            const Entry &entry = entries[size_t(at)];
+            RangeCounts::Slot &slot = counts[entry.key];
+            if (entry.from < quint32(n1)) {
+                ++slot.count1;
+                slot.position2 = qint32(entry.from); // here: the element of the first sequence
+            } else {
+                ++slot.count2;
             }
         }
-        // Each part on its own: a key is in one part only, so the parts write different
-        // partners.
-        onAllCores(last - first, [&](size_t q, unsigned worker) {
-            const size_t p = first + q;
-            RangeCounts &counts = counting[worker];
-            counts.reset(start[p + 1] - start[p]);
-            for (qint64 at = start[p] - base; at < start[p + 1] - base; ++at) {
-                RangeCounts::Slot &slot = counts[entries[size_t(at)].key];
-                if (entries[size_t(at)].from < n1) {
-                    ++slot.count1;
-                    slot.position2 = qint32(entries[size_t(at)].from); // here: side 1's element
-                } else {
-                    ++slot.count2;
-                }
-            }
-            for (qint64 at = start[p] - base; at < start[p + 1] - base; ++at) {
-                const Entry &entry = entries[size_t(at)];
-                if (entry.from < n1)
-                    continue;
-                const RangeCounts::Slot &slot = counts[entry.key];
-                if (slot.count1 == 1 && slot.count2 == 1)
-                    partner1[slot.position2] = qint32(entry.from - n1);
-            }
-        });
-        first = last;
-    }
+        for (qint64 at = start[p]; at < start[p + 1]; ++at) {
+            const Entry &entry = entries[size_t(at)];
+            if (entry.from < quint32(n1))
+                continue;
+            const RangeCounts::Slot &slot = counts[entry.key];
+            if (slot.count1 == 1 && slot.count2 == 1)
+                partner1[slot.position2] = qint32(entry.from - quint32(n1));
+        }
+    });
 }
 
 bool ncAlign(const NcAlignInput &input, QList<NcMatch> &matches, qint32 offset)
