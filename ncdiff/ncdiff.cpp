@@ -207,6 +207,53 @@ private:
     std::vector<qint32> wordTable;
 };
 
+// Hashes can collide, so a matched pair is checked on the forms themselves.
+bool verified(NcCanonical &canonical, const Side &side1, const Side &side2, qint32 i, qint32 j)
+{
+    const QByteArrayView b1 = side1.block(i);
+    const QByteArrayView b2 = side2.block(j);
+    if (b1 == b2)
+        return true;
+    if (canonical.plain()) {
+        bool ascii = false;
+        const bool same = sameAsciiIgnoringCase(ncTrimmed(b1), ncTrimmed(b2), ascii);
+        if (ascii)
+            return same;
+    }
+    canonical.build(b1);
+    const QByteArray exact1 = canonical.exact().toByteArray();
+    const QByteArray shape1 = canonical.shape().toByteArray();
+    canonical.build(b2);
+    if (side1.exactHash[size_t(i)] == side2.exactHash[size_t(j)])
+        return exact1 == canonical.exact();
+    return shape1 == canonical.shape();
+}
+
+// The matches that are not what their hashes say, checked in pieces on every core.
+std::vector<bool> collisions(const QList<NcMatch> &matches, const NcOptions &options,
+                             const Side &side1, const Side &side2)
+{
+    std::vector<char> wrong(size_t(matches.size()), 0);
+    const qsizetype piece = 1 << 16;
+    const qsizetype pieces = (matches.size() + piece - 1) / piece;
+    std::atomic<qsizetype> next = 0;
+    auto work = [&] {
+        NcCanonical canonical(options);
+        for (qsizetype p; (p = next++) < pieces;) {
+            for (qsizetype k = p * piece; k < std::min(matches.size(), (p + 1) * piece); ++k)
+                wrong[size_t(k)] = !verified(canonical, side1, side2, matches[k].i, matches[k].j);
+        }
+    };
+    const unsigned threads = std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 8);
+    std::vector<std::thread> running;
+    for (unsigned t = 1; t < threads && t < pieces; ++t)
+        running.emplace_back(work);
+    work();
+    for (std::thread &thread : running)
+        thread.join();
+    return std::vector<bool>(wrong.begin(), wrong.end());
+}
+
 class Comparer
 {
 public:
@@ -219,7 +266,6 @@ public:
 private:
     bool analyseBoth(const NcProgress &progress);
     bool sameWithinTolerance(qint32 i, qint32 j) const;
-    bool verified(qint32 i, qint32 j);
     void pairHunk(qint32 a0, qint32 a1, qint32 b0, qint32 b1);
     void pairAlike(qint32 a0, qint32 a1, qint32 b0, qint32 b1);
     double likeness(qint32 i, qint32 j);
@@ -260,28 +306,6 @@ bool Comparer::sameWithinTolerance(qint32 i, qint32 j) const
             return false;
     }
     return true;
-}
-
-// Hashes can collide, so a matched pair is checked on the forms themselves.
-bool Comparer::verified(qint32 i, qint32 j)
-{
-    const QByteArrayView b1 = side1.block(i);
-    const QByteArrayView b2 = side2.block(j);
-    if (b1 == b2)
-        return true;
-    if (canonical.plain()) {
-        bool ascii = false;
-        const bool same = sameAsciiIgnoringCase(ncTrimmed(b1), ncTrimmed(b2), ascii);
-        if (ascii)
-            return same;
-    }
-    canonical.build(b1);
-    const QByteArray exact1 = canonical.exact().toByteArray();
-    const QByteArray shape1 = canonical.shape().toByteArray();
-    canonical.build(b2);
-    if (side1.exactHash[size_t(i)] == side2.exactHash[size_t(j)])
-        return exact1 == canonical.exact();
-    return shape1 == canonical.shape();
 }
 
 // Both programs cut into blocks side by side, then their blocks hashed in pieces on as many
@@ -394,10 +418,12 @@ bool Comparer::run(QByteArrayView text1, QByteArrayView text2, const NcProgress 
             matches.append({head + middle1 + k, head + middle2 + k});
     }
     {
+        const std::vector<bool> wrong = collisions(matches, options, side1, side2);
         qint32 i = 0;
         qint32 j = 0;
-        for (const NcMatch &m : matches) {
-            if (!verified(m.i, m.j))
+        for (qsizetype k = 0; k < matches.size(); ++k) {
+            const NcMatch &m = matches[k];
+            if (wrong[size_t(k)])
                 continue;
             if (m.i > i || m.j > j)
                 pairHunk(i, m.i, j, m.j);
