@@ -732,22 +732,20 @@ void Explainer::explain(NcDifference &difference)
         const bool wholeTokens = i1 && i2 && key1(x) != key2(y);
         if (wholeTokens)
             word.address.clear();
-        if (i1) {
-            word.in1 = true;
+        // One side of the word: what it shows and where it stands.
+        auto side = [&](const NcCanonical::Item *item, QByteArrayView block, qsizetype base,
+                        bool &in, QByteArray &value, qsizetype &start, qsizetype &length) {
+            if (!item)
+                return;
+            in = true;
             const QByteArrayView shown
-                    = wholeTokens ? block1.sliced(i1->start, i1->length) : i1->written;
-            word.value1 = QByteArray::fromRawData(shown.data(), shown.size());
-            word.start1 = base1 + i1->start;
-            word.length1 = i1->length;
-        }
-        if (i2) {
-            word.in2 = true;
-            const QByteArrayView shown
-                    = wholeTokens ? block2.sliced(i2->start, i2->length) : i2->written;
-            word.value2 = QByteArray::fromRawData(shown.data(), shown.size());
-            word.start2 = base2 + i2->start;
-            word.length2 = i2->length;
-        }
+                    = wholeTokens ? block.sliced(item->start, item->length) : item->written;
+            value = QByteArray::fromRawData(shown.data(), shown.size());
+            start = base + item->start;
+            length = item->length;
+        };
+        side(i1, block1, base1, word.in1, word.value1, word.start1, word.length1);
+        side(i2, block2, base2, word.in2, word.value2, word.start2, word.length2);
         if (i1 && i2 && i1->isNumber && i2->isNumber) {
             word.difference = std::abs(i1->value - i2->value);
             noteLargest(largest, word.address, *word.difference,
