@@ -1,10 +1,10 @@
 #include "ncalign.h"
 
+#include "nccores.h"
+
 #include <QtAlgorithms>
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -61,26 +61,6 @@ private:
     std::vector<Slot> slots_;
     size_t mask = 0;
 };
-
-// Runs work(k, worker) for k in [0, count) on as many threads as the machine has (eight at the
-// most); worker numbers the thread, from 0.
-template<typename Work>
-void onAllCores(size_t count, Work &&work)
-{
-    std::atomic<size_t> next = 0;
-    auto run = [&](unsigned worker) {
-        for (size_t k; (k = next++) < count;)
-            work(k, worker);
-    };
-    const unsigned threads = std::min<unsigned>({std::max(1u, std::thread::hardware_concurrency()),
-                                                 8u, unsigned(std::max<size_t>(count, 1))});
-    std::vector<std::thread> running;
-    for (unsigned t = 1; t < threads; ++t)
-        running.emplace_back(run, t);
-    run(0);
-    for (std::thread &thread : running)
-        thread.join();
-}
 
 // The matches found, appended to the caller's list with the caller's offset.
 class Matches
@@ -439,8 +419,8 @@ void ncUniquePartners(const quint64 *keys1, qint32 n1, const quint64 *keys2, qin
         }
     }
     // Each part on its own: a key is in one part only, so the parts write different partners.
-    std::vector<RangeCounts> counting(8);
-    onAllCores(parts, [&](size_t p, unsigned worker) {
+    std::vector<RangeCounts> counting(NcCores::count());
+    NcCores::forEach(parts, [&](size_t p, unsigned worker) {
         RangeCounts &counts = counting[worker];
         counts.reset(start[p + 1] - start[p]);
         for (qint64 at = start[p]; at < start[p + 1]; ++at) {
@@ -461,6 +441,7 @@ void ncUniquePartners(const quint64 *keys1, qint32 n1, const quint64 *keys2, qin
             if (slot.count1 == 1 && slot.count2 == 1)
                 partner1[slot.position2] = qint32(entry.from - quint32(n1));
         }
+        return true;
     });
 }
 

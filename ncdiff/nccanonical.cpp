@@ -103,17 +103,18 @@ bool ncWithinTolerance(double a, double b, double tolerance)
 quint64 ncHash(QByteArrayView bytes)
 {
     quint64 hash = 0;
-    ncHashWords(bytes, [](quint64 &) { return true; }, hash);
+    ncHashWords(
+            bytes, [](quint64 &) { return true; }, hash);
     return hash;
 }
 
 NcCanonical::NcCanonical(const NcOptions &options)
     : opts(options),
-      caseRule(CaseRule::forSystemLocale()),
+      rule(CaseRule::forSystemLocale()),
       tolerant(!options.tolerances.isEmpty()),
       isPlain(options.ignoreCase && !options.ignoreSpaces && !options.ignoreBlockNumbers
               && !options.ignoreComments && !options.numbersByValue && !options.ignoreWordOrder
-              && !tolerant && caseRule.foldsAsciiPlainly())
+              && !tolerant && rule.foldsAsciiPlainly())
 {
     std::fill(std::begin(letterTolerance), std::end(letterTolerance), -1);
     for (qint32 k = 0; k < opts.tolerances.size(); ++k) {
@@ -161,12 +162,12 @@ void NcCanonical::appendText(QByteArrayView text, std::string &out) const
     const size_t from = out.size();
     if (!opts.ignoreCase) {
         out.append(text.data(), size_t(text.size()));
-    } else if (caseRule.foldsAsciiPlainly() && TextCodec::isAscii(text)) {
+    } else if (rule.foldsAsciiPlainly() && TextCodec::isAscii(text)) {
         for (const char c : text)
             out += (c >= 'A' && c <= 'Z') ? char(c | 0x20) : c;
     } else {
         QByteArray lower;
-        caseRule.appendLower(text, lower);
+        rule.appendLower(text, lower);
         out.append(lower.constData(), size_t(lower.size()));
     }
     if (opts.ignoreSpaces) {

@@ -125,6 +125,7 @@ public:
     // Whether nothing but letter case is ignored and the locale folds ASCII letters plainly:
     // then an ASCII block's exact form is its text in lower case, spaces at its ends left out.
     bool plain() const { return isPlain; }
+    const CaseRule &caseRule() const { return rule; }
 
 private:
     bool skipped(QByteArrayView block, const NcToken &token) const;
@@ -138,7 +139,7 @@ private:
     }
 
     NcOptions opts;
-    CaseRule caseRule;
+    CaseRule rule;
     bool tolerant;
     bool isPlain;
     qint32 letterTolerance[26];

@@ -2,12 +2,12 @@
 
 #include "ncalign.h"
 #include "nccanonical.h"
+#include "nccores.h"
 #include "textencoding.h"
 
 #include <QMap>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -76,22 +76,6 @@ QByteArray addressOf(QByteArrayView key)
     return key.toByteArray();
 }
 
-// Whether two texts are the same but for the case of ASCII letters; ascii tells whether both
-// are ASCII, without which the answer means nothing.
-bool sameAsciiIgnoringCase(QByteArrayView a, QByteArrayView b, bool &ascii)
-{
-    ascii = TextCodec::isAscii(a) && TextCodec::isAscii(b);
-    if (!ascii || a.size() != b.size())
-        return false;
-    for (qsizetype k = 0; k < a.size(); ++k) {
-        const char x = a[k];
-        const char y = b[k];
-        if (x != y && !((x ^ y) == 0x20 && NcChar::isLetter(x)))
-            return false;
-    }
-    return true;
-}
-
 struct Side
 {
     QByteArrayView text;
@@ -101,7 +85,7 @@ struct Side
     std::vector<NcValue> values;
     std::vector<quint32> valueStart; // per block, and one past the last
     std::vector<quint32> valueCount; // while the blocks are read
-    std::vector<bool> dropped;
+    std::vector<char> dropped; // written by several threads at once: a byte each, not a bit
 
     QByteArrayView block(qint32 i) const { return text.sliced(blocks[i].start, blocks[i].length); }
 };
@@ -119,7 +103,7 @@ void analyseRange(Side &side, const NcOptions &options, qint32 from, qint32 to,
             continue;
         canonical.build(block);
         if (canonical.exact().isEmpty()) {
-            side.dropped[size_t(i)] = true;
+            side.dropped[size_t(i)] = 1;
             continue;
         }
         side.exactHash[size_t(i)] = ncHash(canonical.exact());
@@ -214,12 +198,12 @@ bool verified(NcCanonical &canonical, const Side &side1, const Side &side2, qint
     const QByteArrayView b2 = side2.block(j);
     if (b1 == b2)
         return true;
-    if (canonical.plain()) {
-        bool ascii = false;
-        const bool same = sameAsciiIgnoringCase(ncTrimmed(b1), ncTrimmed(b2), ascii);
-        if (ascii)
-            return same;
-    }
+    // An ASCII block's form under the plain options is its text in lower case, so the
+    // comparison's own rule tells.
+    const QByteArrayView t1 = ncTrimmed(b1);
+    const QByteArrayView t2 = ncTrimmed(b2);
+    if (canonical.plain() && TextCodec::isAscii(t1) && TextCodec::isAscii(t2))
+        return canonical.caseRule().same(t1, t2);
     canonical.build(b1);
     const QByteArray exact1 = canonical.exact().toByteArray();
     const QByteArray shape1 = canonical.shape().toByteArray();
@@ -230,28 +214,20 @@ bool verified(NcCanonical &canonical, const Side &side1, const Side &side2, qint
 }
 
 // The matches that are not what their hashes say, checked in pieces on every core.
-std::vector<bool> collisions(const QList<NcMatch> &matches, const NcOptions &options,
+std::vector<char> collisions(const QList<NcMatch> &matches, const NcOptions &options,
                              const Side &side1, const Side &side2)
 {
     std::vector<char> wrong(size_t(matches.size()), 0);
     const qsizetype piece = 1 << 16;
-    const qsizetype pieces = (matches.size() + piece - 1) / piece;
-    std::atomic<qsizetype> next = 0;
-    auto work = [&] {
-        NcCanonical canonical(options);
-        for (qsizetype p; (p = next++) < pieces;) {
-            for (qsizetype k = p * piece; k < std::min(matches.size(), (p + 1) * piece); ++k)
-                wrong[size_t(k)] = !verified(canonical, side1, side2, matches[k].i, matches[k].j);
-        }
-    };
-    const unsigned threads = std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 8);
-    std::vector<std::thread> running;
-    for (unsigned t = 1; t < threads && t < pieces; ++t)
-        running.emplace_back(work);
-    work();
-    for (std::thread &thread : running)
-        thread.join();
-    return std::vector<bool>(wrong.begin(), wrong.end());
+    std::vector<NcCanonical> canonical(NcCores::count(), NcCanonical(options));
+    NcCores::forEach(size_t((matches.size() + piece - 1) / piece), [&](size_t p, unsigned worker) {
+        for (qsizetype k = qsizetype(p) * piece;
+             k < std::min(matches.size(), (qsizetype(p) + 1) * piece); ++k)
+            wrong[size_t(k)]
+                    = !verified(canonical[worker], side1, side2, matches[k].i, matches[k].j);
+        return true;
+    });
+    return wrong;
 }
 
 class Comparer
@@ -327,7 +303,7 @@ bool Comparer::analyseBoth(const NcProgress &progress)
     for (Side *side : {&side1, &side2}) {
         const qint32 n = qint32(side->blocks.size());
         side->exactHash.resize(size_t(n));
-        side->dropped.assign(size_t(n), false);
+        side->dropped.assign(size_t(n), 0);
         if (tolerant) {
             side->shapeHash.resize(size_t(n));
             side->valueCount.assign(size_t(n), 0);
@@ -335,25 +311,12 @@ bool Comparer::analyseBoth(const NcProgress &progress)
         for (qint32 from = 0; from < n; from += kBlocksBetweenChecks)
             pieces.push_back({side, from, std::min(n, from + kBlocksBetweenChecks), {}});
     }
-    std::atomic<size_t> next = 0;
-    std::atomic<bool> stop = false;
-    auto work = [&] {
-        for (size_t k; !stop && (k = next++) < pieces.size();)
-            analyseRange(*pieces[k].side, options, pieces[k].from, pieces[k].to, pieces[k].values);
-    };
-    const unsigned helpers = std::min<unsigned>(std::thread::hardware_concurrency(), 8);
-    std::vector<std::thread> running;
-    for (unsigned t = 1; t < helpers && t < pieces.size(); ++t)
-        running.emplace_back(work);
-    // This thread takes its share too, and asks now and then whether to go on.
-    for (size_t k; !stop && (k = next++) < pieces.size();) {
+    // The calling thread takes its share too, and asks now and then whether to go on.
+    const bool done = NcCores::forEach(pieces.size(), [&](size_t k, unsigned worker) {
         analyseRange(*pieces[k].side, options, pieces[k].from, pieces[k].to, pieces[k].values);
-        if (progress && !progress(int(400 * std::min(next.load(), pieces.size()) / pieces.size())))
-            stop = true;
-    }
-    for (std::thread &thread : running)
-        thread.join();
-    if (stop)
+        return worker != 0 || !progress || progress(int(400 * (k + 1) / pieces.size()));
+    });
+    if (!done)
         return false;
     std::vector<std::vector<NcValue>> values1;
     std::vector<std::vector<NcValue>> values2;
@@ -418,7 +381,7 @@ bool Comparer::run(QByteArrayView text1, QByteArrayView text2, const NcProgress 
             matches.append({head + middle1 + k, head + middle2 + k});
     }
     {
-        const std::vector<bool> wrong = collisions(matches, options, side1, side2);
+        const std::vector<char> wrong = collisions(matches, options, side1, side2);
         qint32 i = 0;
         qint32 j = 0;
         for (qsizetype k = 0; k < matches.size(); ++k) {
@@ -773,28 +736,20 @@ void Explainer::explain(NcDifference &difference)
 // The changed blocks are explained on several threads at once: each block on its own.
 void Comparer::explainAll()
 {
-    const qsizetype count = result.differences.size();
-    const qsizetype perThread = 4096;
-    const int threads = int(std::clamp<qsizetype>(
-            count / perThread, 1, std::max(1u, std::thread::hardware_concurrency())));
+    const qsizetype piece = 4096;
     std::vector<std::unique_ptr<Explainer>> explainers;
-    for (int t = 0; t < threads; ++t)
+    for (unsigned t = 0; t < NcCores::count(); ++t)
         explainers.push_back(std::make_unique<Explainer>(options, side1, side2));
     NcDifference *differences = result.differences.data();
-    auto work = [&](int t) {
-        const qsizetype from = count * t / threads;
-        const qsizetype to = count * (t + 1) / threads;
-        for (qsizetype k = from; k < to; ++k) {
+    const qsizetype count = result.differences.size();
+    NcCores::forEach(size_t((count + piece - 1) / piece), [&](size_t p, unsigned worker) {
+        for (qsizetype k = qsizetype(p) * piece; k < std::min(count, (qsizetype(p) + 1) * piece);
+             ++k) {
             if (differences[k].kind == NcDifference::Changed)
-                explainers[size_t(t)]->explain(differences[k]);
+                explainers[worker]->explain(differences[k]);
         }
-    };
-    std::vector<std::thread> running;
-    for (int t = 1; t < threads; ++t)
-        running.emplace_back(work, t);
-    work(0);
-    for (std::thread &thread : running)
-        thread.join();
+        return true;
+    });
     for (const auto &explainer : explainers) {
         mergeLargest(largest, explainer->largest);
         mergeLargest(largestWithin, explainer->largestWithin);
