@@ -66,7 +66,7 @@ private:
 class Matches
 {
 public:
-    Matches(const NcAlignInput &, QList<NcMatch> &out, qint32 offset) : out(out), offset(offset) { }
+    Matches(QList<NcMatch> &out, qint32 offset) : out(out), offset(offset) { }
     void reserve(qsizetype more) { out.reserve(out.size() + more); }
     void append(NcMatch m) { out.append({m.i + offset, m.j + offset}); }
 
@@ -79,7 +79,7 @@ class Aligner
 {
 public:
     Aligner(const NcAlignInput &in, QList<NcMatch> &out, qint32 offset)
-        : in(in), matches(in, out, offset)
+        : in(in), matches(out, offset)
     { }
 
     void run()
@@ -112,8 +112,8 @@ private:
     void align(qint32 a0, qint32 a1, qint32 b0, qint32 b1, int depth);
     bool anchored(qint32 a0, qint32 a1, qint32 b0, qint32 b1, int depth);
     void search(qint32 a0, qint32 a1, qint32 b0, qint32 b1);
-    qint32 shortestPath(const std::vector<qint32> &a, const std::vector<qint32> &b, qint32 x0,
-                        qint32 y0, qint32 budget, qint32 &endX, qint32 &endY);
+    void shortestPath(const std::vector<qint32> &a, const std::vector<qint32> &b, qint32 x0,
+                      qint32 y0, qint32 budget, qint32 &endX, qint32 &endY);
 
     const NcAlignInput &in;
     Matches matches;
@@ -282,8 +282,8 @@ void Aligner::search(qint32 a0, qint32 a1, qint32 b0, qint32 b1)
 // Myers' greedy search from (x0, y0) for at most `budget` edits. Leaves the matches of the path
 // found in `path` and where it ended in endX, endY: the far corner when the budget sufficed,
 // else the point furthest along.
-qint32 Aligner::shortestPath(const std::vector<qint32> &a, const std::vector<qint32> &b, qint32 x0,
-                             qint32 y0, qint32 budget, qint32 &endX, qint32 &endY)
+void Aligner::shortestPath(const std::vector<qint32> &a, const std::vector<qint32> &b, qint32 x0,
+                           qint32 y0, qint32 budget, qint32 &endX, qint32 &endY)
 {
     const qint32 n = qint32(a.size()) - x0;
     const qint32 m = qint32(b.size()) - y0;
@@ -346,7 +346,7 @@ qint32 Aligner::shortestPath(const std::vector<qint32> &a, const std::vector<qin
         path.clear();
         endX = qint32(a.size());
         endY = qint32(b.size());
-        return 0;
+        return;
     }
     if (endD < 0) {
         // Settle for the point furthest along at the last step searched.
@@ -377,7 +377,6 @@ qint32 Aligner::shortestPath(const std::vector<qint32> &a, const std::vector<qin
     for (qint32 t = x; t > 0; --t)
         path.push_back({x0 + t - 1, y0 + t - 1 - k});
     std::reverse(path.begin(), path.end());
-    return endD;
 }
 
 } // namespace

@@ -1,4 +1,6 @@
 #include "ncreport.h"
+
+#include "nccanonical.h"
 #include "ncreportbuffer.h"
 
 namespace {
@@ -6,17 +8,6 @@ namespace {
 const QByteArray kRed = "\x1b[31m";
 const QByteArray kGreen = "\x1b[32m";
 const QByteArray kPlain = "\x1b[m";
-
-QByteArrayView trimmed(QByteArrayView text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && (text[from] == ' ' || text[from] == '\t'))
-        ++from;
-    while (to > from && (text[to - 1] == ' ' || text[to - 1] == '\t'))
-        --to;
-    return text.sliced(from, to - from);
-}
 
 // Program text on one line of a terminal: control characters, the C1 ones (UTF-8 C2 80 to
 // C2 9F) included, become "?", so no text can end the line or reach the terminal as a command.
@@ -96,7 +87,7 @@ void appendBlock(NcReportBuffer &out, QByteArrayView text, const QByteArray &col
 {
     if (!colour.isEmpty())
         out.append(colour);
-    appendPrintable(out, trimmed(text));
+    appendPrintable(out, ncTrimmed(text));
     if (!colour.isEmpty())
         out.append(kPlain);
 }

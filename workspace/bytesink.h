@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <algorithm>
 #include <cstring>
 
 // Appends bytes into one growing buffer with a plain copy, for text built from millions of short
@@ -10,35 +11,45 @@
 class ByteSink
 {
 public:
-    explicit ByteSink(qsizetype capacity = 0) { buffer.resize(capacity); }
+    explicit ByteSink(qsizetype capacity = 0)
+    {
+        buffer.resize(capacity);
+        data = buffer.data();
+    }
 
     void append(QByteArrayView bytes)
     {
         reserveMore(bytes.size());
-        std::memcpy(buffer.data() + used, bytes.data(), size_t(bytes.size()));
+        std::memcpy(data + used, bytes.data(), size_t(bytes.size()));
         used += bytes.size();
     }
 
     void append(char byte)
     {
         reserveMore(1);
-        buffer.data()[used++] = byte;
+        data[used++] = byte;
     }
 
     QByteArray take()
     {
         buffer.truncate(used);
         used = 0;
+        data = nullptr;
         return std::move(buffer);
     }
 
 private:
+    // The buffer's address is kept: asking the array for it each time costs a check that it
+    // is not shared, on every one of millions of pieces.
     void reserveMore(qsizetype extra)
     {
-        if (used + extra > buffer.size())
+        if (used + extra > buffer.size()) {
             buffer.resize(std::max(buffer.size() * 2, used + extra + 64));
+            data = buffer.data();
+        }
     }
 
     QByteArray buffer;
+    char *data = nullptr;
     qsizetype used = 0;
 };
