@@ -139,9 +139,9 @@ void Pane::makeFilePane()
         SendScintilla(SCI_INDICSETFORE, indicator, entry.colour);
     }
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &Pane::fitLineNumbers);
-    // The editor tells of scrolling and of changes to the text, but not of more lines coming
-    // into view when the pane grows or the text is zoomed smaller. After a zoom it counts the
-    // lines on screen with the old line height until something asks it for the new one.
+    // A pane that grows paints its new lines, and they are coloured then; but after a zoom the
+    // editor counts the lines on screen with the old line height until something asks it for
+    // the new one.
     connect(this, &QsciScintillaBase::SCN_ZOOM, this, [this] {
         SendScintilla(SCI_TEXTHEIGHT, 0UL);
         colourVisibleLines();
@@ -413,13 +413,6 @@ bool Pane::event(QEvent *event)
         return false;
     }
     return QsciScintilla::event(event);
-}
-
-void Pane::resizeEvent(QResizeEvent *event)
-{
-    QsciScintilla::resizeEvent(event);
-    if (filePane)
-        colourVisibleLines();
 }
 
 // Tab and Shift+Tab move between the panes, as between a window's text boxes.
