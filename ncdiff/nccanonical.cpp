@@ -128,17 +128,7 @@ qint32 NcCanonical::toleranceIndex(QByteArrayView address) const
 {
     if (address.size() == 1)
         return letterTolerance[upperAscii(address[0]) - 'A'];
-    for (qint32 k = 0; k < opts.tolerances.size(); ++k) {
-        const QByteArray &name = opts.tolerances[k].address;
-        if (name.size() != address.size())
-            continue;
-        qsizetype i = 0;
-        while (i < name.size() && upperAscii(address[i]) == name[i])
-            ++i;
-        if (i == name.size())
-            return k;
-    }
-    return -1;
+    return opts.toleranceIndex(address);
 }
 
 bool NcCanonical::skipped(QByteArrayView block, const NcToken &token) const

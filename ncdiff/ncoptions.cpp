@@ -11,16 +11,6 @@ const QByteArrayList NcOptions::axisAddresses
 
 namespace {
 
-QByteArray upperAscii(QByteArrayView text)
-{
-    QByteArray out(text.data(), text.size());
-    for (char &c : out) {
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    }
-    return out;
-}
-
 bool readTolerance(const QString &text, double &value, QString *error)
 {
     bool ok = false;
@@ -62,7 +52,7 @@ bool NcOptions::addTolerance(const QString &spec, QString *error)
                         : QStringLiteral("\"%1\" is not an address (letters only)").arg(trimmed);
                 return false;
             }
-            addresses.append(upperAscii(trimmed.toLatin1()));
+            addresses.append(trimmed.toLatin1().toUpper()); // letters only, checked above
         }
     }
     for (const QByteArray &name : addresses) {
@@ -77,20 +67,11 @@ bool NcOptions::addTolerance(const QString &spec, QString *error)
     return true;
 }
 
-double NcOptions::toleranceFor(QByteArrayView address) const
+qint32 NcOptions::toleranceIndex(QByteArrayView address) const
 {
-    for (const Tolerance &t : tolerances) {
-        if (t.address.size() != address.size())
-            continue;
-        bool same = true;
-        for (qsizetype i = 0; i < address.size() && same; ++i) {
-            char c = address[i];
-            if (c >= 'a' && c <= 'z')
-                c = char(c - 'a' + 'A');
-            same = c == t.address[i];
-        }
-        if (same)
-            return t.tolerance;
+    for (qint32 k = 0; k < tolerances.size(); ++k) {
+        if (address.compare(tolerances[k].address, Qt::CaseInsensitive) == 0)
+            return k;
     }
     return -1;
 }

@@ -29,8 +29,8 @@ struct NcOptions
     // axis and arc addresses X Y Z A B C U V W I J K R. A later value for an address replaces an
     // earlier one. False, with *error saying why, for a malformed text; nothing is added then.
     bool addTolerance(const QString &spec, QString *error);
-    // The tolerance of an address (letter case folded as ASCII), or a negative value for none.
-    double toleranceFor(QByteArrayView address) const;
+    // Where an address (letter case folded as ASCII) stands in tolerances, or -1 for none.
+    qint32 toleranceIndex(QByteArrayView address) const;
     // The tolerances as addTolerance reads them, grouped by value: "X,Y,Z=0.001 F=1".
     QString tolerancesText() const;
     // What is in force, for a report's summary: "ignore case, numbers by value, tolerance
