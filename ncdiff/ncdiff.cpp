@@ -3,9 +3,9 @@
 #include "ncalign.h"
 #include "nccanonical.h"
 #include "nccores.h"
+#include "ncexplain.h"
 #include "textencoding.h"
 
-#include <QMap>
 
 #include <algorithm>
 #include <cmath>
@@ -28,7 +28,6 @@ namespace {
 
 constexpr qint32 kBlocksBetweenChecks = 1 << 16;
 constexpr qint64 kLargestPairingTable = 4096; // blocks1 x blocks2 paired by likeness
-constexpr qint64 kLargestWordTable = 1 << 16;
 constexpr double kAlike = 0.5;
 
 // The hash of an ASCII text in lower case, eight bytes at a time; false for any other text.
@@ -60,20 +59,6 @@ quint64 upperHash(QByteArrayView address)
         upper[k] = (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
     }
     return ncHash(QByteArrayView(upper, address.size()));
-}
-
-// An address as a shared string: the single letters are made once.
-QByteArray addressOf(QByteArrayView key)
-{
-    static const QList<QByteArray> letters = [] {
-        QList<QByteArray> made;
-        for (char c = 'A'; c <= 'Z'; ++c)
-            made.append(QByteArray(1, c));
-        return made;
-    }();
-    if (key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z')
-        return letters[key[0] - 'A'];
-    return key.toByteArray();
 }
 
 struct Side
@@ -147,50 +132,6 @@ void compact(Side &side, bool tolerant, std::vector<std::vector<NcValue>> &piece
     }
 }
 
-using Largest = QMap<QByteArray, NcLargest>;
-
-void noteLargest(Largest &map, const QByteArray &address, double difference, qint32 line1,
-                 qint32 line2)
-{
-    auto at = map.find(address);
-    if (at == map.end() || difference > at->difference)
-        map.insert(address, {address, difference, line1, line2});
-}
-
-void mergeLargest(Largest &into, const Largest &from)
-{
-    for (const NcLargest &l : from)
-        noteLargest(into, l.address, l.difference, l.line1, l.line2);
-}
-
-// Says which words of changed blocks differ. One serves each thread.
-class Explainer
-{
-public:
-    Explainer(const NcOptions &options, const Side &side1, const Side &side2)
-        : options(options), side1(side1), side2(side2), canonical(options)
-    { }
-
-    void explain(NcDifference &difference);
-
-    Largest largest;
-    Largest largestWithin;
-
-private:
-    bool sameWordsReordered() const;
-
-    const NcOptions &options;
-    const Side &side1;
-    const Side &side2;
-    NcCanonical canonical;
-    std::vector<NcCanonical::Item> items1;
-    std::vector<NcCanonical::Item> items2;
-    std::string arena1;
-    std::string arena2;
-    std::vector<std::pair<qint32, qint32>> steps;
-    std::vector<qint32> wordTable;
-};
-
 // Hashes can collide, so a matched pair is checked on the forms themselves.
 bool verified(NcCanonical &canonical, const Side &side1, const Side &side2, qint32 i, qint32 j)
 {
@@ -258,8 +199,8 @@ private:
     Side side1;
     Side side2;
     qint32 hunk = 0;
-    Largest largest;
-    Largest largestWithin;
+    NcLargestByAddress largest;
+    NcLargestByAddress largestWithin;
     // By side * 2^32 + block; a map whose entries stay put, as likeness() holds two at once.
     std::unordered_map<qint64, std::vector<quint64>> signatures;
     std::vector<NcCanonical::Item> items1;
@@ -399,8 +340,8 @@ bool Comparer::run(QByteArrayView text1, QByteArrayView text2, const NcProgress 
                     const NcValue &v1 = side1.values[from1 + k];
                     const double d = std::abs(v1.value - side2.values[from2 + k].value);
                     if (d > 0)
-                        noteLargest(largestWithin, options.tolerances[v1.tolerance].address, d,
-                                    side1.blocks[m.i].line, side2.blocks[m.j].line);
+                        ncNoteLargest(largestWithin, options.tolerances[v1.tolerance].address, d,
+                                      side1.blocks[m.i].line, side2.blocks[m.j].line);
                 }
             }
             i = m.i + 1;
@@ -582,164 +523,14 @@ void Comparer::pairAlike(qint32 a0, qint32 a1, qint32 b0, qint32 b1)
         signatures.clear();
 }
 
-// The words of a changed block that differ: its comparable tokens paired by address in order
-// (in any order when word order is ignored).
-// Whether the two blocks hold the same words, only in another order.
-bool Explainer::sameWordsReordered() const
-{
-    if (items1.size() != items2.size())
-        return false;
-    std::vector<QByteArrayView> forms1;
-    std::vector<QByteArrayView> forms2;
-    for (const NcCanonical::Item &item : items1)
-        forms1.push_back(item.form(arena1));
-    for (const NcCanonical::Item &item : items2)
-        forms2.push_back(item.form(arena2));
-    std::sort(forms1.begin(), forms1.end());
-    std::sort(forms2.begin(), forms2.end());
-    return forms1 == forms2;
-}
-
-void Explainer::explain(NcDifference &difference)
-{
-    const QByteArrayView block1 = side1.block(difference.block1);
-    const QByteArrayView block2 = side2.block(difference.block2);
-    const qsizetype base1 = side1.blocks[difference.block1].start;
-    const qsizetype base2 = side2.blocks[difference.block2].start;
-    canonical.items(block1, items1, arena1);
-    canonical.items(block2, items2, arena2);
-    auto form1 = [&](qint32 x) { return items1[x].form(arena1); };
-    auto form2 = [&](qint32 y) { return items2[y].form(arena2); };
-    auto key1 = [&](qint32 x) { return items1[x].key(arena1); };
-    auto key2 = [&](qint32 y) { return items2[y].key(arena2); };
-    // Words pair up by address in any letter case; whether the case counts is for the forms.
-    auto sameKey = [&](qint32 x, qint32 y) {
-        return key1(x).compare(key2(y), Qt::CaseInsensitive) == 0;
-    };
-    const qint32 n = qint32(items1.size());
-    const qint32 m = qint32(items2.size());
-
-    steps.clear(); // paired items, -1 for a missing side
-    if (options.ignoreWordOrder || qint64(n) * m > kLargestWordTable) {
-        std::vector<bool> used(size_t(m), false);
-        std::vector<qint32> partner(size_t(n), -1);
-        for (int pass = 0; pass < 2; ++pass) {
-            for (qint32 x = 0; x < n; ++x) {
-                for (qint32 y = 0; y < m && partner[x] < 0; ++y) {
-                    if (!used[y] && (pass == 0 ? form1(x) == form2(y) : key1(x) == key2(y))) {
-                        partner[x] = y;
-                        used[y] = true;
-                    }
-                }
-            }
-        }
-        for (qint32 x = 0; x < n; ++x)
-            steps.push_back({x, partner[x]});
-        for (qint32 y = 0; y < m; ++y) {
-            if (!used[y])
-                steps.push_back({-1, y});
-        }
-    } else {
-        // Most pairs by address, the same forms counting double.
-        wordTable.assign(size_t(n + 1) * size_t(m + 1), 0);
-        auto at = [&](qint32 x, qint32 y) -> qint32 & {
-            return wordTable[size_t(x) * (m + 1) + y];
-        };
-        auto score = [&](qint32 x, qint32 y) {
-            return form1(x) == form2(y) ? 2 : sameKey(x, y) ? 1 : 0;
-        };
-        for (qint32 x = 1; x <= n; ++x) {
-            for (qint32 y = 1; y <= m; ++y) {
-                qint32 v = std::max(at(x - 1, y), at(x, y - 1));
-                if (const qint32 s = score(x - 1, y - 1))
-                    v = std::max(v, at(x - 1, y - 1) + s);
-                at(x, y) = v;
-            }
-        }
-        qint32 x = n;
-        qint32 y = m;
-        // Walked back from the end, so an added word is taken before a dropped one: read
-        // forward, what file 1 had comes first.
-        while (x > 0 || y > 0) {
-            const qint32 s = x > 0 && y > 0 ? score(x - 1, y - 1) : 0;
-            if (s && at(x, y) == at(x - 1, y - 1) + s) {
-                steps.push_back({--x, --y});
-            } else if (y > 0 && (x == 0 || at(x, y) == at(x, y - 1))) {
-                steps.push_back({-1, --y});
-            } else {
-                steps.push_back({--x, -1});
-            }
-        }
-        std::reverse(steps.begin(), steps.end());
-    }
-
-    for (const auto &[x, y] : steps) {
-        const NcCanonical::Item *i1 = x >= 0 ? &items1[x] : nullptr;
-        const NcCanonical::Item *i2 = y >= 0 ? &items2[y] : nullptr;
-        if (i1 && i2 && form1(x) == form2(y))
-            continue;
-        if (i1 && i2 && i1->isNumber && i2->isNumber && i1->tolerance >= 0
-            && i1->tolerance == i2->tolerance
-            && ncWithinTolerance(i1->value, i2->value,
-                                 options.tolerances[i1->tolerance].tolerance)) {
-            const double d = std::abs(i1->value - i2->value);
-            if (d > 0)
-                noteLargest(largestWithin, addressOf(key1(x)), d,
-                            side1.blocks[difference.block1].line,
-                            side2.blocks[difference.block2].line);
-            continue;
-        }
-        NcWordDifference word;
-        word.address = addressOf(i1 ? key1(x) : key2(y));
-        // Addresses that differ in letter case only show as written, whole.
-        const bool wholeTokens = i1 && i2 && key1(x) != key2(y);
-        if (wholeTokens)
-            word.address.clear();
-        // One side of the word: what it shows and where it stands.
-        auto side = [&](const NcCanonical::Item *item, QByteArrayView block, qsizetype base,
-                        bool &in, QByteArray &value, qsizetype &start, qsizetype &length) {
-            if (!item)
-                return;
-            in = true;
-            const QByteArrayView shown
-                    = wholeTokens ? block.sliced(item->start, item->length) : item->written;
-            value = QByteArray::fromRawData(shown.data(), shown.size());
-            start = base + item->start;
-            length = item->length;
-        };
-        side(i1, block1, base1, word.in1, word.value1, word.start1, word.length1);
-        side(i2, block2, base2, word.in2, word.value2, word.start2, word.length2);
-        if (i1 && i2 && i1->isNumber && i2->isNumber) {
-            word.difference = std::abs(i1->value - i2->value);
-            noteLargest(largest, word.address, *word.difference,
-                        side1.blocks[difference.block1].line, side2.blocks[difference.block2].line);
-        }
-        difference.words.append(std::move(word));
-    }
-    if (difference.words.isEmpty() || sameWordsReordered()) {
-        // Only spacing, or only the order of the words, tells them apart: show the whole blocks.
-        difference.words.clear();
-        NcWordDifference whole;
-        whole.in1 = whole.in2 = true;
-        const QByteArrayView t1 = ncTrimmed(block1);
-        const QByteArrayView t2 = ncTrimmed(block2);
-        whole.value1 = t1.toByteArray();
-        whole.value2 = t2.toByteArray();
-        whole.start1 = base1 + (t1.data() - block1.data());
-        whole.length1 = t1.size();
-        whole.start2 = base2 + (t2.data() - block2.data());
-        whole.length2 = t2.size();
-        difference.words.append(std::move(whole));
-    }
-}
-
 // The changed blocks are explained on several threads at once: each block on its own.
 void Comparer::explainAll()
 {
     const qsizetype piece = 4096;
-    std::vector<std::unique_ptr<Explainer>> explainers;
+    std::vector<std::unique_ptr<NcExplainer>> explainers;
     for (unsigned t = 0; t < NcCores::count(); ++t)
-        explainers.push_back(std::make_unique<Explainer>(options, side1, side2));
+        explainers.push_back(std::make_unique<NcExplainer>(options, side1.text, side1.blocks,
+                                                           side2.text, side2.blocks));
     NcDifference *differences = result.differences.data();
     const qsizetype count = result.differences.size();
     NcCores::forEach(size_t((count + piece - 1) / piece), [&](size_t p, unsigned worker) {
@@ -751,8 +542,8 @@ void Comparer::explainAll()
         return true;
     });
     for (const auto &explainer : explainers) {
-        mergeLargest(largest, explainer->largest);
-        mergeLargest(largestWithin, explainer->largestWithin);
+        ncMergeLargest(largest, explainer->largest);
+        ncMergeLargest(largestWithin, explainer->largestWithin);
     }
 }
 

@@ -1,0 +1,190 @@
+#include "ncexplain.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr qint64 kLargestWordTable = 1 << 16;
+
+// An address as a shared string: the single letters are made once.
+QByteArray addressOf(QByteArrayView key)
+{
+    static const QList<QByteArray> letters = [] {
+        QList<QByteArray> made;
+        for (char c = 'A'; c <= 'Z'; ++c)
+            made.append(QByteArray(1, c));
+        return made;
+    }();
+    if (key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z')
+        return letters[key[0] - 'A'];
+    return key.toByteArray();
+}
+
+} // namespace
+
+void ncNoteLargest(NcLargestByAddress &map, const QByteArray &address, double difference,
+                   qint32 line1, qint32 line2)
+{
+    auto at = map.find(address);
+    if (at == map.end() || difference > at->difference)
+        map.insert(address, {address, difference, line1, line2});
+}
+
+void ncMergeLargest(NcLargestByAddress &into, const NcLargestByAddress &from)
+{
+    for (const NcLargest &l : from)
+        ncNoteLargest(into, l.address, l.difference, l.line1, l.line2);
+}
+
+// Whether the two blocks hold the same words, only in another order.
+bool NcExplainer::sameWordsReordered() const
+{
+    if (items1.size() != items2.size())
+        return false;
+    std::vector<QByteArrayView> forms1;
+    std::vector<QByteArrayView> forms2;
+    for (const NcCanonical::Item &item : items1)
+        forms1.push_back(item.form(arena1));
+    for (const NcCanonical::Item &item : items2)
+        forms2.push_back(item.form(arena2));
+    std::sort(forms1.begin(), forms1.end());
+    std::sort(forms2.begin(), forms2.end());
+    return forms1 == forms2;
+}
+
+// The words of a changed block that differ: its comparable tokens paired by address in order
+// (in any order when word order is ignored).
+void NcExplainer::explain(NcDifference &difference)
+{
+    const QByteArrayView block1
+            = text1.sliced(blocks1[difference.block1].start, blocks1[difference.block1].length);
+    const QByteArrayView block2
+            = text2.sliced(blocks2[difference.block2].start, blocks2[difference.block2].length);
+    const qsizetype base1 = blocks1[difference.block1].start;
+    const qsizetype base2 = blocks2[difference.block2].start;
+    canonical.items(block1, items1, arena1);
+    canonical.items(block2, items2, arena2);
+    auto form1 = [&](qint32 x) { return items1[x].form(arena1); };
+    auto form2 = [&](qint32 y) { return items2[y].form(arena2); };
+    auto key1 = [&](qint32 x) { return items1[x].key(arena1); };
+    auto key2 = [&](qint32 y) { return items2[y].key(arena2); };
+    // Words pair up by address in any letter case; whether the case counts is for the forms.
+    auto sameKey = [&](qint32 x, qint32 y) {
+        return key1(x).compare(key2(y), Qt::CaseInsensitive) == 0;
+    };
+    const qint32 n = qint32(items1.size());
+    const qint32 m = qint32(items2.size());
+
+    steps.clear(); // paired items, -1 for a missing side
+    if (options.ignoreWordOrder || qint64(n) * m > kLargestWordTable) {
+        std::vector<bool> used(size_t(m), false);
+        std::vector<qint32> partner(size_t(n), -1);
+        for (int pass = 0; pass < 2; ++pass) {
+            for (qint32 x = 0; x < n; ++x) {
+                for (qint32 y = 0; y < m && partner[x] < 0; ++y) {
+                    if (!used[y] && (pass == 0 ? form1(x) == form2(y) : key1(x) == key2(y))) {
+                        partner[x] = y;
+                        used[y] = true;
+                    }
+                }
+            }
+        }
+        for (qint32 x = 0; x < n; ++x)
+            steps.push_back({x, partner[x]});
+        for (qint32 y = 0; y < m; ++y) {
+            if (!used[y])
+                steps.push_back({-1, y});
+        }
+    } else {
+        // Most pairs by address, the same forms counting double.
+        wordTable.assign(size_t(n + 1) * size_t(m + 1), 0);
+        auto at = [&](qint32 x, qint32 y) -> qint32 & {
+            return wordTable[size_t(x) * (m + 1) + y];
+        };
+        auto score = [&](qint32 x, qint32 y) {
+            return form1(x) == form2(y) ? 2 : sameKey(x, y) ? 1 : 0;
+        };
+        for (qint32 x = 1; x <= n; ++x) {
+            for (qint32 y = 1; y <= m; ++y) {
+                qint32 v = std::max(at(x - 1, y), at(x, y - 1));
+                if (const qint32 s = score(x - 1, y - 1))
+                    v = std::max(v, at(x - 1, y - 1) + s);
+                at(x, y) = v;
+            }
+        }
+        qint32 x = n;
+        qint32 y = m;
+        // Walked back from the end, so an added word is taken before a dropped one: read
+        // forward, what file 1 had comes first.
+        while (x > 0 || y > 0) {
+            const qint32 s = x > 0 && y > 0 ? score(x - 1, y - 1) : 0;
+            if (s && at(x, y) == at(x - 1, y - 1) + s) {
+                steps.push_back({--x, --y});
+            } else if (y > 0 && (x == 0 || at(x, y) == at(x, y - 1))) {
+                steps.push_back({-1, --y});
+            } else {
+                steps.push_back({--x, -1});
+            }
+        }
+        std::reverse(steps.begin(), steps.end());
+    }
+
+    for (const auto &[x, y] : steps) {
+        const NcCanonical::Item *i1 = x >= 0 ? &items1[x] : nullptr;
+        const NcCanonical::Item *i2 = y >= 0 ? &items2[y] : nullptr;
+        if (i1 && i2 && form1(x) == form2(y))
+            continue;
+        if (i1 && i2 && i1->isNumber && i2->isNumber && i1->tolerance >= 0
+            && i1->tolerance == i2->tolerance
+            && ncWithinTolerance(i1->value, i2->value,
+                                 options.tolerances[i1->tolerance].tolerance)) {
+            const double d = std::abs(i1->value - i2->value);
+            if (d > 0)
+                ncNoteLargest(largestWithin, addressOf(key1(x)), d, blocks1[difference.block1].line,
+                              blocks2[difference.block2].line);
+            continue;
+        }
+        NcWordDifference word;
+        word.address = addressOf(i1 ? key1(x) : key2(y));
+        // Addresses that differ in letter case only show as written, whole.
+        const bool wholeTokens = i1 && i2 && key1(x) != key2(y);
+        if (wholeTokens)
+            word.address.clear();
+        // One side of the word: what it shows and where it stands.
+        auto side = [&](const NcCanonical::Item *item, QByteArrayView block, qsizetype base,
+                        bool &in, QByteArray &value, qsizetype &start, qsizetype &length) {
+            if (!item)
+                return;
+            in = true;
+            const QByteArrayView shown
+                    = wholeTokens ? block.sliced(item->start, item->length) : item->written;
+            value = QByteArray::fromRawData(shown.data(), shown.size());
+            start = base + item->start;
+            length = item->length;
+        };
+        side(i1, block1, base1, word.in1, word.value1, word.start1, word.length1);
+        side(i2, block2, base2, word.in2, word.value2, word.start2, word.length2);
+        if (i1 && i2 && i1->isNumber && i2->isNumber) {
+            word.difference = std::abs(i1->value - i2->value);
+            ncNoteLargest(largest, word.address, *word.difference, blocks1[difference.block1].line,
+                          blocks2[difference.block2].line);
+        }
+        difference.words.append(std::move(word));
+    }
+    if (difference.words.isEmpty() || sameWordsReordered()) {
+        // Only spacing, or only the order of the words, tells them apart: show the whole blocks.
+        difference.words.clear();
+        NcWordDifference whole;
+        whole.in1 = whole.in2 = true;
+        const QByteArrayView t1 = ncTrimmed(block1);
+        const QByteArrayView t2 = ncTrimmed(block2);
+        whole.value1 = t1.toByteArray();
+        whole.value2 = t2.toByteArray();
+        whole.start1 = base1 + (t1.data() - block1.data());
+        whole.length1 = t1.size();
+        whole.start2 = base2 + (t2.data() - block2.data());
+        whole.length2 = t2.size();
+        difference.words.append(std::move(whole));
+    }
+}

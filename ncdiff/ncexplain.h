@@ -1,0 +1,53 @@
+#pragma once
+
+#include "nccanonical.h"
+#include "ncdiff.h"
+
+#include <QMap>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+// The largest difference seen for each address.
+using NcLargestByAddress = QMap<QByteArray, NcLargest>;
+void ncNoteLargest(NcLargestByAddress &map, const QByteArray &address, double difference,
+                   qint32 line1, qint32 line2);
+void ncMergeLargest(NcLargestByAddress &into, const NcLargestByAddress &from);
+
+// Says which words of changed blocks differ, and notes the largest differences it meets. Each
+// thread that explains has one.
+class NcExplainer
+{
+public:
+    NcExplainer(const NcOptions &options, QByteArrayView text1, const QList<NcBlock> &blocks1,
+                QByteArrayView text2, const QList<NcBlock> &blocks2)
+        : options(options),
+          text1(text1),
+          text2(text2),
+          blocks1(blocks1),
+          blocks2(blocks2),
+          canonical(options)
+    { }
+
+    void explain(NcDifference &difference);
+
+    NcLargestByAddress largest;
+    NcLargestByAddress largestWithin;
+
+private:
+    bool sameWordsReordered() const;
+
+    const NcOptions &options;
+    QByteArrayView text1;
+    QByteArrayView text2;
+    const QList<NcBlock> &blocks1;
+    const QList<NcBlock> &blocks2;
+    NcCanonical canonical;
+    std::vector<NcCanonical::Item> items1;
+    std::vector<NcCanonical::Item> items2;
+    std::string arena1;
+    std::string arena2;
+    std::vector<std::pair<qint32, qint32>> steps;
+    std::vector<qint32> wordTable;
+};
