@@ -6,7 +6,6 @@
 #include "ncexplain.h"
 #include "textencoding.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
