@@ -113,19 +113,7 @@ EndToEnd openAndCompare(Window &w, const QString &a, const QString &b)
 
 using BenchTools::median;
 using BenchTools::peakRssBytes;
-
-// Milliseconds the command takes, its output thrown away, whatever its exit status: diff's is 1
-// for files that differ.
-double runMs(const QString &program, const QStringList &args)
-{
-    QProcess process;
-    process.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer timer;
-    timer.start();
-    process.start(program, args);
-    process.waitForFinished(-1);
-    return timer.nsecsElapsed() / 1e6;
-}
+using BenchTools::runMs;
 
 bool sendKey(Pane *pane, Qt::Key key, const QString &text = {})
 {
@@ -342,7 +330,7 @@ int main(int argc, char *argv[])
             for (int i = 0; i < reps; ++i) {
                 full.add(openAndCompare(w, a, b));
                 compareWork.append(compareWorkMs(w));
-                diff.append(runMs("diff", {"-i", a, b}));
+                diff.append(runMs("diff", {"-i", a, b}, {0, 1}));
                 wc.append(runMs("wc", {"-l", a, b}));
             }
             if (round == 0)
@@ -354,7 +342,7 @@ int main(int argc, char *argv[])
             for (int i = 0; i < reps; ++i) {
                 shiftedSteps.add(openAndCompare(w, a, shifted));
                 shiftedWork.append(compareWorkMs(w));
-                shiftedDiff.append(runMs("diff", {"-i", a, shifted}));
+                shiftedDiff.append(runMs("diff", {"-i", a, shifted}, {0, 1}));
             }
             if (round == 0) {
                 shiftedKeystroke = firstKeyAfterCompareMs(w);
@@ -362,7 +350,7 @@ int main(int argc, char *argv[])
             }
             for (int i = 0; i < reps; ++i) {
                 fiveFold.add(openAndCompare(w, a5, b5));
-                fiveFoldDiff.append(runMs("diff", {"-i", a5, b5}));
+                fiveFoldDiff.append(runMs("diff", {"-i", a5, b5}, {0, 1}));
             }
         }
     }
