@@ -1,0 +1,101 @@
+#pragma once
+
+#include "ncblocks.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+
+// The motion model: a program read block by block as a control reads it, each block given its
+// resolved effect. Plain data, so the summary, the motion comparison, the toolpath view and the
+// tests all read the same thing and compute nothing of their own.
+
+struct NcPoint
+{
+    double x = 0;
+    double y = 0;
+    double z = 0;
+    bool operator==(const NcPoint &) const = default;
+};
+
+enum class NcUnits : quint8 { Millimetre, Inch };
+
+// One move of the tool, in the program's own unit and in work coordinates (offsets noted, not
+// applied). A block gives none, one or several moves (a drilling cycle gives several).
+struct NcMove
+{
+    enum Kind : quint8 {
+        Rapid, // G0, and a cycle's rapid legs
+        Feed, // G1, and a cycle's feed legs
+        ArcCw, // G2
+        ArcCcw, // G3
+        Machine, // G28, G30, G53: in machine coordinates, not part of the drawn path
+    };
+    Kind kind = Rapid;
+    quint8 plane = 17; // 17 (XY), 18 (ZX), 19 (YZ): the arc's plane
+    qint32 block = -1; // index into NcMotion::blocks
+    NcPoint start;
+    NcPoint end;
+    NcPoint centre; // arcs only; the coordinate along the plane's normal is start's
+    qint32 turns = 0; // arcs only: extra full turns (P on G2/G3), 0 for the usual arc
+    double length = 0; // along the path, helix included
+    double feed = 0; // programmed feed in units per minute (G94); 0 when none is set
+    qint32 tool = -1; // index into NcMotion::tools, -1 before any tool
+
+    bool isArc() const { return kind == ArcCw || kind == ArcCcw; }
+    bool isCut() const { return kind == Feed || isArc(); }
+};
+
+// What a block does once the modal state is applied: what the motion comparison compares.
+struct NcBlockEffect
+{
+    enum Status : quint8 {
+        Interpreted, // read; it may or may not move
+        NotInterpreted, // macros, O words, IF/WHILE, vendor cycles, $ commands: read past
+    };
+    Status status = Interpreted;
+    quint8 motion = 0; // the motion mode in force: 0, 1, 2, 3, or 80 (none, after G80) or 81–89
+    NcPoint end; // where the tool stands after the block (work coordinates)
+    double a = 0, b = 0, c = 0; // rotary axes after the block, as values
+    double feed = 0;
+    double spindle = 0; // S, with its sign: positive M3, negative M4, 0 when stopped (M5)
+    qint32 tool = -1; // index into NcMotion::tools of the tool in the spindle
+    quint8 coolant = 0; // bit 0 mist (M7), bit 1 flood (M8); M9 clears both
+    double dwell = 0; // G4 P in seconds, 0 for none
+    qint32 firstMove = 0; // the block's moves are moves[firstMove, firstMove + moveCount)
+    qint32 moveCount = 0;
+};
+
+struct NcTool
+{
+    QByteArray name; // as written: "T3", "T0101"
+    qint32 firstBlock = -1; // the block of its tool change (or its first use)
+};
+
+struct NcMotionWarning
+{
+    qint32 block = -1;
+    QString text; // "arc end is 0.013 off its circle"
+};
+
+struct NcMotion
+{
+    QByteArrayView text; // the caller keeps it alive
+    QList<NcBlock> blocks; // as ncBlocks(text) gives them
+    QList<NcBlockEffect> effects; // one per block
+    QList<NcMove> moves; // in program order
+    QList<NcTool> tools; // in order of first use
+    QList<qint32> notInterpreted; // block indices, in order
+    QList<NcMotionWarning> warnings;
+    NcUnits units = NcUnits::Millimetre; // the first G20/G21 in force, millimetres unless stated
+    bool usesRotary = false; // A, B or C written anywhere
+};
+
+// Reads a whole program (UTF-8, any line ends). Never stops on a bad block: it is listed as not
+// interpreted, and reading goes on with the state it has.
+NcMotion ncMotion(QByteArrayView text);
+
+// Points along an arc (its start excluded, its end included), no further than maxError from the
+// true arc; straight moves give their end alone.
+void ncMovePolyline(const NcMove &move, double maxError, QList<NcPoint> &out);
