@@ -450,7 +450,7 @@ void Form1::compare()
     const QByteArrayView text2 = f2->utf8Text();
     QList<ByteRange> marks1;
     QList<ByteRange> marks2;
-    ReportExtent extent;
+    CompareCoverage coverage;
     ws.CompareNC(
             [&](qint32, QByteArrayView piece1, QByteArrayView piece2) {
                 if (piece1.data())
@@ -458,16 +458,14 @@ void Form1::compare()
                 if (piece2.data())
                     marks2.append(shownSpan(text2, piece2));
             },
-            &extent);
+            &coverage);
     markDifferences(std::move(marks1), std::move(marks2));
-    showCompareCoverage(extent);
+    showCompareCoverage(coverage);
 }
 
 // The report stays as it is; how much of the files it covers is said beside it.
-void Form1::showCompareCoverage(const ReportExtent &extent)
+void Form1::showCompareCoverage(const CompareCoverage &coverage)
 {
-    const CompareCoverage coverage
-            = compareCoverage(f1->utf8Text(), f2->utf8Text(), extent, CaseRule::forSystemLocale());
     const QString text = coverage.describe();
     setComparisonStatus(text,
                         text

@@ -149,7 +149,7 @@ LoadResult Workspace::load(Side &side, FileChooser &fileChooser)
     const DiskStamp stamp = DiskStamp::of(side.sFile);
     // The count and the loaded flag change only once the whole file has been read; a read that
     // fails leaves the pane cleared.
-    const LinesRead read = readLines(file, side.pane, lineLimit);
+    const LinesRead read = readLines(file, side.pane, lineLimit, LineEnds::Kept);
     file.close();
     if (!read.ok)
         return {LoadResult::Failed, failure(side.sFile, read.error)};
@@ -161,11 +161,58 @@ LoadResult Workspace::load(Side &side, FileChooser &fileChooser)
     return {LoadResult::Loaded, {}};
 }
 
-void Workspace::CompareNC(const DifferentBlock &onDifferent, ReportExtent *extent)
+namespace {
+
+// Block i of the text Compare reads is block i of the pane's text: the line ends it adds follow
+// a CR or the end, so they neither make nor break a marker.
+class PieceInPane
+{
+public:
+    PieceInPane(QByteArrayView pane, QByteArrayView compared)
+        : same(pane.data() == compared.data()), blocks(pane)
+    { }
+
+    QByteArrayView operator()(qint32 index, QByteArrayView piece)
+    {
+        if (same || !piece.data())
+            return piece;
+        for (; reached < index; ++reached)
+            blocks.next(current);
+        return current;
+    }
+
+private:
+    bool same;
+    BlockSplitter blocks;
+    qint32 reached = -1;
+    QByteArrayView current;
+};
+
+} // namespace
+
+void Workspace::CompareNC(const DifferentBlock &onDifferent, CompareCoverage *coverage)
 {
     const qint32 n = std::min(side1.nLines, side2.nLines);
-    rr.setUtf8Text(compareReport(side1.pane.utf8Text(), side2.pane.utf8Text(), n,
-                                 CaseRule::forSystemLocale(), onDifferent, extent));
+    const QByteArrayView pane1 = side1.pane.utf8Text();
+    const QByteArrayView pane2 = side2.pane.utf8Text();
+    QByteArray copy1;
+    QByteArray copy2;
+    const QByteArrayView text1 = linesEndedInCrLf(pane1, copy1);
+    const QByteArrayView text2 = linesEndedInCrLf(pane2, copy2);
+    PieceInPane inPane1(pane1, text1);
+    PieceInPane inPane2(pane2, text2);
+    DifferentBlock inPanes;
+    if (onDifferent) {
+        inPanes = [&](qint32 index, QByteArrayView piece1, QByteArrayView piece2) {
+            onDifferent(index, inPane1(index, piece1), inPane2(index, piece2));
+        };
+    }
+    const CaseRule rule = CaseRule::forSystemLocale();
+    ReportExtent extent;
+    const QByteArray report = compareReport(text1, text2, n, rule, inPanes, &extent);
+    if (coverage)
+        *coverage = compareCoverage(text1, text2, extent, rule);
+    rr.setUtf8Text(report);
 }
 
 SaveResult Workspace::save(PaneId pane, SaveChooser &saveChooser, SaveOptions options)

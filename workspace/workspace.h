@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comparecoverage.h"
 #include "comparenc.h"
 #include "filechooser.h"
 #include "filesource.h"
@@ -69,7 +70,10 @@ public:
     // The same loads for a file named some other way (dropped on a pane): no dialog is shown.
     LoadResult loadFile1(const QString &path);
     LoadResult loadFile2(const QString &path);
-    void CompareNC(const DifferentBlock &onDifferent = {}, ReportExtent *extent = nullptr);
+    // Compare reads each file's lines ended in CR LF, whatever the file's own line ends, which
+    // the panes keep. The pieces onDifferent is given are in the panes' own texts; coverage, when
+    // asked for, says how much of the texts the report read.
+    void CompareNC(const DifferentBlock &onDifferent = {}, CompareCoverage *coverage = nullptr);
 
     // Writes a file pane back to its file, asking for a name when the side has none; writes the
     // report pane to a file the user names. Nothing else in the state changes. A save that needs
