@@ -6,12 +6,14 @@
 #include "credits.h"
 #include "editcommands.h"
 #include "findbar.h"
+#include "files/recentfiles.h"
 #include "qtservices.h"
 #include "twips.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QToolBar>
 
@@ -110,6 +112,8 @@ void Form1::createActions()
             {mnuOpen1, "Open File &1", QKeySequence(Qt::CTRL | Qt::Key_F1), &Form1::openFile1},
             {mnuOpen2, "Open File &2", QKeySequence(Qt::CTRL | Qt::Key_F2), &Form1::openFile2},
             {mnuSave, "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), &Form1::save},
+            {mnuSaveAs, "Save &As...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+             &Form1::saveAs},
             {mnuExit, "E&xit", QKeySequence(Qt::CTRL | Qt::Key_X), &Form1::exitProgram},
             {mnuCompare, "&Compare", QKeySequence(Qt::CTRL | Qt::Key_R), &Form1::compare},
             {mnuCompareAligned, "Compare &Aligned", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R),
@@ -164,7 +168,12 @@ void Form1::createEditActions()
 void Form1::createMenus()
 {
     mnuFileMenu = menuBar()->addMenu(QStringLiteral("&File"));
-    mnuFileMenu->addActions({mnuOpen1, mnuOpen2, mnuSave, mnuSep01, mnuExit});
+    mnuRecent1 = new QMenu(QStringLiteral("Recent Files in File 1"), this);
+    mnuRecent2 = new QMenu(QStringLiteral("Recent Files in File 2"), this);
+    mnuFileMenu->addActions({mnuOpen1, mnuOpen2, mnuRecent1->menuAction(),
+                             mnuRecent2->menuAction(), mnuSave, mnuSaveAs, mnuSep01, mnuExit});
+    recent = new RecentFiles(mnuRecent1, mnuRecent2, this);
+    connect(recent, &RecentFiles::chosen, this, &Form1::openRecent);
     mnuEditMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
     mnuEditMenu->addActions({mnuUndo, mnuRedo, mnuSep02, mnuCut, mnuCopy, mnuPaste, mnuSelectAll,
                              mnuSep03, mnuFind, mnuFindNext, mnuFindPrevious, mnuReplace,
@@ -201,7 +210,7 @@ void Form1::createToolbar()
 void Form1::createPanes()
 {
     QList<QKeySequence> menuKeys;
-    for (const QAction *item : {mnuOpen1, mnuOpen2, mnuSave, mnuExit, mnuCompare, mnuCompareAligned,
+    for (const QAction *item : {mnuOpen1, mnuOpen2, mnuSave, mnuSaveAs, mnuExit, mnuCompare, mnuCompareAligned,
                                 mnuNextDifference, mnuPreviousDifference, mnuHelp, mnuFind,
                                 mnuFindNext, mnuFindPrevious, mnuReplace, mnuGoToLine})
         menuKeys.append(item->shortcut());
@@ -249,8 +258,10 @@ void Form1::createStatusLine()
                 [this, side] { showFileStatus(side); });
     }
     connect(&guard, &SaveGuard::saved, this, [this](Workspace::PaneId pane, const QString &path) {
-        if (pane != Workspace::PaneId::Report)
+        if (pane != Workspace::PaneId::Report) {
             showFileStatus(pane);
+            recent->add(path);
+        }
         status.showMessage(QStringLiteral("Saved %1").arg(QDir::toNativeSeparators(path)));
     });
     whenSessionEnds(this, [this](SessionEnding &session) { commitData(session); });
@@ -383,7 +394,20 @@ bool Form1::openFile(Workspace::PaneId side, const std::optional<QString> &path)
     showFileStatus(side);
     if (result.kind == LoadResult::Failed)
         warn(result.message);
+    if (result.kind == LoadResult::Loaded)
+        recent->add(first ? ws.sFile1() : ws.sFile2());
     return true;
+}
+
+void Form1::openRecent(int side, const QString &path)
+{
+    if (!QFileInfo(path).isFile()) {
+        recent->remove(path);
+        warn(QStringLiteral("\"%1\" is no longer there, so it is taken off the recent files.")
+                     .arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    openFile(side == 1 ? Workspace::PaneId::F1 : Workspace::PaneId::F2, path);
 }
 
 void Form1::warn(const QString &text)
@@ -391,13 +415,22 @@ void Form1::warn(const QString &text)
     services.messages.show(this, text, MessageBoxes::Warning, windowTitle());
 }
 
+Workspace::PaneId Form1::focusedPaneId() const
+{
+    return lastFocused == f1 ? Workspace::PaneId::F1
+            : lastFocused == f2 ? Workspace::PaneId::F2
+                                : Workspace::PaneId::Report;
+}
+
 // Saves the pane that last had the keyboard focus.
 void Form1::save()
 {
-    const Workspace::PaneId pane = lastFocused == f1 ? Workspace::PaneId::F1
-            : lastFocused == f2                      ? Workspace::PaneId::F2
-                                                     : Workspace::PaneId::Report;
-    guard.save(pane);
+    guard.save(focusedPaneId());
+}
+
+void Form1::saveAs()
+{
+    guard.saveAs(focusedPaneId());
 }
 
 namespace {

@@ -21,6 +21,7 @@
 
 class EditCommands;
 class FindBar;
+class RecentFiles;
 class QAction;
 class QMenu;
 class QToolBar;
@@ -69,6 +70,9 @@ public:
     QAction *mnuOpen1;
     QAction *mnuOpen2;
     QAction *mnuSave;
+    QAction *mnuSaveAs;
+    QMenu *mnuRecent1;
+    QMenu *mnuRecent2;
     QAction *mnuSep01;
     QAction *mnuExit;
     QAction *mnuUndo;
@@ -99,6 +103,7 @@ public:
     void openFile1();
     void openFile2();
     void save();
+    void saveAs();
     void compare();
     void compareAligned();
     void nextDifference();
@@ -143,6 +148,8 @@ private:
     bool bothLoaded();
     void reportDoubleClicked(int line);
     void warn(const QString &text);
+    void openRecent(int side, const QString &path);
+    Workspace::PaneId focusedPaneId() const;
 
     WindowServices services;
     DiskFileSource file;
@@ -155,6 +162,7 @@ private:
     StatusLine::Field file2Field;
     StatusLine::Field comparisonField;
     SaveGuard guard;
+    RecentFiles *recent;
     AlignedView aligned;
     QPointer<frmHelp> help;
     QPointer<frmAbout> about;

@@ -225,11 +225,33 @@ SaveResult Workspace::save(PaneId pane, SaveChooser &saveChooser, SaveOptions op
     case PaneId::Report:
         break;
     }
-    const QString path = saveChooser.askSaveFileName(QStringLiteral("Save Report"),
-                                                     QStringLiteral("Text Files (*.txt)|*.txt"),
-                                                     QStringLiteral("txt"), programDir);
+    const QString path = askSaveAsName(pane, saveChooser);
     if (isBlankPath(path))
         return {SaveResult::Cancelled, {}};
+    return saveAs(pane, path, options);
+}
+
+QString Workspace::askSaveAsName(PaneId pane, SaveChooser &saveChooser) const
+{
+    if (pane == PaneId::Report)
+        return saveChooser.askSaveFileName(QStringLiteral("Save Report"),
+                                           QStringLiteral("Text Files (*.txt)|*.txt"),
+                                           QStringLiteral("txt"), programDir);
+    const Side &side = pane == PaneId::F1 ? side1 : side2;
+    return saveChooser.askSaveFileName(QString::fromLatin1(side.saveTitle), kFilter,
+                                       QStringLiteral("cnc"), programDir);
+}
+
+SaveResult Workspace::saveAs(PaneId pane, const QString &path, SaveOptions options)
+{
+    switch (pane) {
+    case PaneId::F1:
+        return writeSideAs(side1, path, options);
+    case PaneId::F2:
+        return writeSideAs(side2, path, options);
+    case PaneId::Report:
+        break;
+    }
     return written(path, TextFile::write(path, rr.utf8Text(), TextEncoding::Utf8));
 }
 
@@ -240,23 +262,29 @@ SaveResult Workspace::saveSide(Side &side, SaveChooser &saveChooser, SaveOptions
         const DiskStamp now = DiskStamp::of(side.sFile);
         if (now.exists && now != side.stamp && !options.overwriteChanged)
             return changedOnDisk(side.sFile);
-        TextEncoding encoding = side.encoding;
-        const TextCodec::Unencodable found = encoding == TextEncoding::Windows1252
-                ? TextCodec::firstNotInWindows1252(side.pane.utf8Text())
-                : TextCodec::Unencodable();
-        if (found.offset >= 0) {
-            if (!options.asUtf8)
-                return notInWindows1252(side.sFile, side.pane.utf8Text(), found);
-            encoding = TextEncoding::Utf8;
-        }
-        return writeSide(side, side.sFile, encoding);
+        return writeSideAs(side, side.sFile, options);
     }
 
     const QString path = saveChooser.askSaveFileName(QString::fromLatin1(side.saveTitle), kFilter,
                                                      QStringLiteral("cnc"), programDir);
     if (isBlankPath(path))
         return {SaveResult::Cancelled, {}};
-    return writeSide(side, path, TextEncoding::Utf8);
+    return writeSideAs(side, path, options);
+}
+
+// In the encoding the side was read in; a side with no file of its own yet is UTF-8.
+SaveResult Workspace::writeSideAs(Side &side, const QString &path, SaveOptions options)
+{
+    TextEncoding encoding = side.paneIsFromFile ? side.encoding : TextEncoding::Utf8;
+    const TextCodec::Unencodable found = encoding == TextEncoding::Windows1252
+            ? TextCodec::firstNotInWindows1252(side.pane.utf8Text())
+            : TextCodec::Unencodable();
+    if (found.offset >= 0) {
+        if (!options.asUtf8)
+            return notInWindows1252(path, side.pane.utf8Text(), found);
+        encoding = TextEncoding::Utf8;
+    }
+    return writeSide(side, path, encoding);
 }
 
 SaveResult Workspace::writeSide(Side &side, const QString &path, TextEncoding encoding)

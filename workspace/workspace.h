@@ -81,6 +81,11 @@ public:
     enum class PaneId { F1, F2, Report };
     SaveResult save(PaneId pane, SaveChooser &saveChooser, SaveOptions options = {});
 
+    // Save As: the name the user gives for the pane, blank when cancelled; then the write to it,
+    // with the same safety as save(). A file pane goes on with the new name.
+    QString askSaveAsName(PaneId pane, SaveChooser &saveChooser) const;
+    SaveResult saveAs(PaneId pane, const QString &path, SaveOptions options = {});
+
     // The file a file pane's text was last read from or written to; empty when there is none.
     QString paneFile(PaneId pane) const;
 
@@ -113,6 +118,7 @@ private:
     LoadResult load(Side &side, FileChooser &fileChooser);
     SaveResult saveSide(Side &side, SaveChooser &saveChooser, SaveOptions options);
     SaveResult writeSide(Side &side, const QString &path, TextEncoding encoding);
+    SaveResult writeSideAs(Side &side, const QString &path, SaveOptions options);
 
     FileChooser &chooser;
     FileSource &file;
