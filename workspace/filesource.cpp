@@ -1,10 +1,19 @@
 #include "filesource.h"
 
 #include <QFileInfo>
+#include <QProcess>
 
 bool DiskFileSource::open(const QString &path)
 {
     close();
+    // git and diff name the missing side of an added or removed file "/dev/null": an empty
+    // file, on every platform.
+    if (path == QLatin1String("/dev/null") || path == QProcess::nullDevice()) {
+        file.setFileName(QProcess::nullDevice());
+        const bool opened = file.open(QIODevice::ReadOnly);
+        error = opened ? QString() : file.errorString();
+        return opened;
+    }
     const QFileInfo info(path);
     if (!info.exists()) {
         error = QStringLiteral("No such file.");
