@@ -111,9 +111,11 @@ bool readFiles(const QStringList &files, DiffArguments &result, QString *error)
     return false;
 }
 
-bool readComparison(const QCommandLineParser &parser, const Options &o, NcOptions &options,
+bool readComparison(const QCommandLineParser &parser, const Options &o, DiffArguments &result,
                     QString *error)
 {
+    NcOptions &options = result.options;
+    result.tolerances = parser.values(o.tolerance);
     options.ignoreBlockNumbers = parser.isSet(o.ignoreBlockNumbers);
     options.ignoreComments = parser.isSet(o.ignoreComments);
     options.ignoreSpaces = parser.isSet(o.ignoreSpace);
@@ -188,7 +190,7 @@ bool readDiffArguments(const QStringList &arguments, DiffArguments &result, QStr
         *error = parser.errorText();
         return false;
     }
-    if (parser.isSet(help))
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all")))
         parser.showHelp(0);
     if (parser.isSet(version))
         parser.showVersion();
@@ -199,6 +201,6 @@ bool readDiffArguments(const QStringList &arguments, DiffArguments &result, QStr
     return (result.recursive || result.gitExternal || result.allFiles || !result.include.isEmpty()
                     ? readModeArguments(parser.positionalArguments(), result, error)
                     : readFiles(parser.positionalArguments(), result, error))
-            && readComparison(parser, o, result.options, error)
+            && readComparison(parser, o, result, error)
             && readOutput(parser, o, result, error) && checkModeOutput(result, error);
 }

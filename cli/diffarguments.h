@@ -12,6 +12,7 @@ struct DiffArguments
     enum class Colour { Never, Always, Auto };
 
     NcOptions options;
+    QStringList tolerances; // the --tolerance specs as given
     Output output = Output::Text;
     Colour colour = Colour::Auto;
     QString file1;

@@ -1,5 +1,6 @@
 // velkor-diff: compares two NC programs as the window would, for scripts and CI. Exit status as
 // diff and cmp: 0 the same, 1 different, 2 trouble.
+#include "blockstatus.h"
 #include "comparenc.h"
 #include "console.h"
 #include "diffarguments.h"
@@ -9,6 +10,7 @@
 #include "ncreport.h"
 #include "programfile.h"
 #include "recursive.h"
+#include "tolerancecheck.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -53,10 +55,11 @@ int briefAnswer(bool different, const DiffArguments &a)
 // lines.
 int compareBlocks(const DiffArguments &a, const ProgramFile &p1, const ProgramFile &p2)
 {
-    bool different = false;
-    const QByteArray report = compareReport(
-            p1.text, p2.text, std::min(p1.lines, p2.lines), CaseRule::forSystemLocale(),
-            [&](qint32, QByteArrayView, QByteArrayView) { different = true; });
+    const CaseRule rule = CaseRule::forSystemLocale();
+    ReportExtent extent;
+    const QByteArray report = compareReport(p1.text, p2.text, std::min(p1.lines, p2.lines), rule,
+                                            {}, &extent);
+    const bool different = blocksDiffer(p1.text, p2.text, extent, rule);
     if (a.output == DiffArguments::Output::BlocksBrief)
         return briefAnswer(different, a);
     if (!write(report))
@@ -66,6 +69,9 @@ int compareBlocks(const DiffArguments &a, const ProgramFile &p1, const ProgramFi
 
 int compareAligned(const DiffArguments &a, const ProgramFile &p1, const ProgramFile &p2)
 {
+    for (const QString &address : unusedToleranceAddresses(a.tolerances, p1.text, p2.text))
+        complain(QStringLiteral("warning: --tolerance names %1, an address neither file uses")
+                         .arg(address));
     const NcComparison comparison = ncCompare(p1.text, p2.text, a.options);
     const bool different = comparison.summary.total() > 0;
     QByteArray report;

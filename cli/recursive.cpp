@@ -32,7 +32,9 @@ constexpr qint64 kProgressEveryMs = 100;
 
 void complain(const QString &message)
 {
-    Console::writeError((QStringLiteral("velkor-diff: ") + message).toUtf8());
+    QString line = QStringLiteral("velkor-diff: ") + message;
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    Console::writeError(line.toUtf8());
 }
 
 // A path with the same relative path in both folders, or in one; the other path is empty.
