@@ -212,8 +212,8 @@ void TestVelkorDiff::refusesWhatItCannotDo_data()
     QTest::newRow("a folder") << QStringList {"A", "DIR/"}
                               << QStringLiteral("DIR/: It is a folder, not a file.");
 #ifdef Q_OS_UNIX
-    QTest::newRow("a device") << QStringList {"/dev/null", "B"}
-                              << QStringLiteral("/dev/null: It is not a regular file.");
+    QTest::newRow("a device") << QStringList {"/dev/zero", "B"}
+                              << QStringLiteral("/dev/zero: It is not a regular file.");
 #endif
     QTest::newRow("no file") << QStringList {}
                              << QStringLiteral("two files to compare are needed (see --help)");
