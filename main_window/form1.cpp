@@ -1,13 +1,12 @@
 #include "form1.h"
 
-#include "comparecoverage.h"
 #include "compareoptionsdialog.h"
 #include "comparesettings.h"
 #include "credits.h"
 #include "editcommands.h"
 #include "findbar.h"
-#include "files/recentfiles.h"
 #include "qtservices.h"
+#include "recentfiles.h"
 #include "twips.h"
 
 #include <QAction>
@@ -80,6 +79,7 @@ Form1::Form1(WindowServices services, QString programDir)
       ws(services.chooser, file, *f1, *f2, *rr, std::move(programDir)),
       status(statusBar()),
       guard(this, ws, *f1, *f2, services),
+      designed(ws, *f1, *f2, *rr),
       aligned(this, statusBar(), *f1, *f2, *rr)
 {
     setWindowTitle(caption);
@@ -249,7 +249,7 @@ void Form1::createPanes()
 
 void Form1::createStatusLine()
 {
-    comparisonField = status.addField(QStringLiteral("comparison"));
+    comparisonField = status.addField(QStringLiteral("comparison"), StatusLine::Width::MayShrink);
     file1Field = status.addField(QStringLiteral("file1"));
     file2Field = status.addField(QStringLiteral("file2"));
     for (const auto side : {Workspace::PaneId::F1, Workspace::PaneId::F2}) {
@@ -433,23 +433,6 @@ void Form1::saveAs()
     guard.saveAs(focusedPaneId());
 }
 
-namespace {
-
-// What the marks and the selection cover of a block: its text from the first character after
-// the line end it starts with, through the EOB that closes it.
-ByteRange shownSpan(QByteArrayView text, QByteArrayView block)
-{
-    qsizetype start = block.data() - text.data();
-    qsizetype end = start + block.size();
-    while (start < end && (text[start] == '\r' || text[start] == '\n'))
-        ++start;
-    if (end + 3 <= text.size())
-        end += 3;
-    return {start, end};
-}
-
-} // namespace
-
 // Shows which file is missing, if any.
 bool Form1::bothLoaded()
 {
@@ -478,33 +461,9 @@ void Form1::compare()
     if (!bothLoaded())
         return;
     aligned.designedCompare();
-    // The pieces CompareNC hands over point into these same pane texts.
-    const QByteArrayView text1 = f1->utf8Text();
-    const QByteArrayView text2 = f2->utf8Text();
-    QList<ByteRange> marks1;
-    QList<ByteRange> marks2;
-    CompareCoverage coverage;
-    ws.CompareNC(
-            [&](qint32, QByteArrayView piece1, QByteArrayView piece2) {
-                if (piece1.data())
-                    marks1.append(shownSpan(text1, piece1));
-                if (piece2.data())
-                    marks2.append(shownSpan(text2, piece2));
-            },
-            &coverage);
-    markDifferences(std::move(marks1), std::move(marks2));
-    showCompareCoverage(coverage);
-}
-
-// The report stays as it is; how much of the files it covers is said beside it.
-void Form1::showCompareCoverage(const CompareCoverage &coverage)
-{
-    const QString text = coverage.describe();
-    setComparisonStatus(text,
-                        text
-                                + QStringLiteral(".\n\nCompare reports block 1 of file 1 against "
-                                                 "block 1 of file 2, and so on, for as many "
-                                                 "blocks as the shorter file has lines."));
+    DesignedCompare::Result result = designed.compare();
+    markDifferences(std::move(result.marks1), std::move(result.marks2));
+    setComparisonStatus(result.status, result.statusToolTip);
 }
 
 void Form1::markDifferences(QList<ByteRange> marks1, QList<ByteRange> marks2)
@@ -552,36 +511,13 @@ void Form1::previousDifference()
 
 void Form1::reportDoubleClicked(int line)
 {
-    if (aligned.reportLineChosen(line))
-        return;
-    const long start = rr->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE,
-                                         static_cast<unsigned long>(line));
-    const long end = rr->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION,
-                                       static_cast<unsigned long>(line));
-    const QByteArrayView text = rr->textRange(start, end - start);
-    static constexpr QByteArrayView prefix = "Line ";
-    if (!text.startsWith(prefix))
-        return;
-    const qsizetype colon = text.indexOf(QByteArrayView(" : "));
-    bool ok = false;
-    const qint32 number
-            = text.sliced(prefix.size(), std::max<qsizetype>(colon, prefix.size()) - prefix.size())
-                      .toInt(&ok);
-    if (ok && number > 0)
-        showReportBlock(number);
+    if (!aligned.reportLineChosen(line))
+        designed.reportLineChosen(line);
 }
 
 void Form1::showReportBlock(qint32 number)
 {
-    for (Pane *pane : {f1, f2}) {
-        const QByteArrayView text = pane->utf8Text();
-        const QByteArrayView block = blockAt(text, number - 1);
-        if (block.data())
-            pane->selectAndShow(shownSpan(text, block));
-        else
-            pane->SendScintilla(QsciScintilla::SCI_SETEMPTYSELECTION,
-                                pane->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS));
-    }
+    designed.showBlock(number);
 }
 
 void Form1::exitProgram()

@@ -2,6 +2,7 @@
 
 #include "alignedview.h"
 #include "compareoptionsdialog.h"
+#include "designedcompare.h"
 #include "filesource.h"
 #include "form.h"
 #include "frmabout.h"
@@ -141,7 +142,6 @@ private:
     void createPanes();
     void createStatusLine();
     void showFileStatus(Workspace::PaneId side);
-    void showCompareCoverage(const CompareCoverage &coverage);
     void markDifferences(QList<ByteRange> marks1, QList<ByteRange> marks2);
     void differencesOutdated(const QString &side);
     void clearDifferences(const QString &side);
@@ -163,6 +163,7 @@ private:
     StatusLine::Field comparisonField;
     SaveGuard guard;
     RecentFiles *recent;
+    DesignedCompare designed;
     AlignedView aligned;
     QPointer<frmHelp> help;
     QPointer<frmAbout> about;
