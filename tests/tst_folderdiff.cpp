@@ -1,4 +1,6 @@
 // velkor-diff -r as a user runs it on two folders: the real program, its output and exit status.
+#include "commandrun.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -14,12 +16,7 @@ namespace {
 // "@fifo" a named pipe, "@dir" an empty folder.
 using Tree = QList<std::pair<QString, QByteArray>>;
 
-struct Run
-{
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Run = CommandRun;
 
 const QByteArray kProgram = "N10 G90 G21\r\nN20 G1 X1. Y2. F800\r\nN30 G1 Z-1.\r\nN40 M30\r\n";
 
@@ -78,20 +75,7 @@ void TestFolderDiff::make(const QString &folder, const Tree &tree)
 
 Run TestFolderDiff::run(const QStringList &arguments)
 {
-    QProcess process;
-    process.setWorkingDirectory(dir->path());
-    process.start(QStringLiteral(VELKOR_DIFF), arguments);
-    Run result;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
-        process.kill();
-        process.waitForFinished();
-        qWarning("velkor-diff did not end normally");
-        return result;
-    }
-    result.status = process.exitCode();
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
+    return runCommand(QStringLiteral(VELKOR_DIFF), arguments, dir->path());
 }
 
 void TestFolderDiff::comparesFolders_data()
