@@ -139,6 +139,7 @@ void TestFolderDiff::comparesFolders_data()
             << Tree {{"a.tap", kProgram}} << Tree {{"a.tap", moved}} << QStringList() << 0
             << QByteArray("No differences: no files named *.cnc, *.nc (see --include)\n")
             << QByteArray();
+#ifdef Q_OS_UNIX
     QTest::newRow("a file that cannot be read is named and counted, the others compared")
             << Tree {{"a.nc", kProgram}, {"b.nc", kProgram}, {"pipe.nc", "@fifo"}}
             << Tree {{"a.nc", moved}, {"b.nc", kProgram}, {"pipe.nc", kProgram}} << QStringList()
@@ -166,6 +167,7 @@ void TestFolderDiff::comparesFolders_data()
             << QByteArray(
                        "velkor-diff: A/sub/up: A link back to a folder it is in, not followed.\n"
                        "velkor-diff: B/sub/up: A link back to a folder it is in, not followed.\n");
+#endif
     QTest::newRow("a folder where the other has a file")
             << Tree {{"x.nc/a.nc", kProgram}} << Tree {{"x.nc", kProgram}} << QStringList() << 1
             << QByteArray("x.nc: only in B\nx.nc/a.nc: only in A\n"
@@ -221,12 +223,12 @@ void TestFolderDiff::jsonHasOneObjectPerFile()
     QCOMPARE(a["summary"]["differences"].toInt(), 1);
     QCOMPARE(a["summary"]["options"]["tolerances"]["Z"].toDouble(), 0.001);
     QCOMPARE(a["differences"][0]["words"][0]["difference"].toDouble(), 0.5);
-    QProcess single;
-    single.setWorkingDirectory(dir->path());
-    single.start(QStringLiteral(VELKOR_DIFF),
-                 {"--json", "--tolerance", "Z=0.001", "A/a.nc", "B/a.nc"});
-    QVERIFY(single.waitForFinished());
-    QCOMPARE(a, QJsonDocument::fromJson(single.readAllStandardOutput()).object());
+    for (int pair = 0; pair < 2; ++pair) {
+        const QJsonObject object = files[pair].toObject();
+        const Run single = run({"--json", "--tolerance", "Z=0.001", object["file1"].toString(),
+                                object["file2"].toString()});
+        QCOMPARE(object, QJsonDocument::fromJson(single.out).object());
+    }
 
     QCOMPARE(files[1].toObject()["summary"].toObject()["differences"].toInt(), 0);
     QCOMPARE(files[1].toObject()["file2"].toString(), "B/b.nc");
