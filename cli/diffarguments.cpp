@@ -1,5 +1,7 @@
 #include "diffarguments.h"
 
+#include "picture.h"
+
 #include <QCommandLineParser>
 
 namespace {
@@ -158,6 +160,7 @@ bool readDiffArguments(const QStringList &arguments, DiffArguments &result, QStr
     const Options o;
     parser.addOptions(o.comparison());
     parser.addOptions({o.json, o.brief, o.blocks, o.colour});
+    parser.addOptions(pictureOptions());
     parser.addPositionalArgument(QStringLiteral("FILE1"), QStringLiteral("The first program."));
     parser.addPositionalArgument(QStringLiteral("FILE2"), QStringLiteral("The second program."));
     const QCommandLineOption help = parser.addHelpOption();
@@ -173,5 +176,6 @@ bool readDiffArguments(const QStringList &arguments, DiffArguments &result, QStr
         parser.showVersion();
     return readFiles(parser.positionalArguments(), result, error)
             && readComparison(parser, o, result.options, error)
-            && readOutput(parser, o, result, error);
+            && readOutput(parser, o, result, error)
+            && readPictureOptions(parser, result, error);
 }

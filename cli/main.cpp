@@ -6,6 +6,7 @@
 #include "memorysettings.h"
 #include "ncdiff.h"
 #include "ncreport.h"
+#include "picture.h"
 #include "programfile.h"
 
 #include <QCoreApplication>
@@ -89,7 +90,7 @@ int compareAligned(const DiffArguments &a, const ProgramFile &p1, const ProgramF
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = diffApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("velkor-diff"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELKOR_VERSION));
 
@@ -127,5 +128,7 @@ int main(int argc, char *argv[])
     if (arguments.output == DiffArguments::Output::Blocks
         || arguments.output == DiffArguments::Output::BlocksBrief)
         return compareBlocks(arguments, program1, program2);
+    if (arguments.output == DiffArguments::Output::Picture)
+        return writePicture(arguments, program1, program2);
     return compareAligned(arguments, program1, program2);
 }

@@ -11,6 +11,7 @@
 #include "saveguard.h"
 #include "services.h"
 #include "statusline.h"
+#include "toolpathwindow.h"
 #include "workspace.h"
 
 #include <QHash>
@@ -91,6 +92,7 @@ public:
     QAction *mnuSep04;
     QAction *mnuCompareOptions;
     QAction *mnuScrollTogether;
+    QAction *mnuToolpath;
     QAction *mnuHelp;
     QAction *mnuTechSupp;
     QAction *mnuAbout;
@@ -103,6 +105,8 @@ public:
     void compareAligned();
     void nextDifference();
     void previousDifference();
+    void showToolpath();
+    ToolpathWindow *toolpathWindow() const { return toolpath; }
     void exitProgram();
     void showHelp();
     void techSupport();
@@ -159,4 +163,5 @@ private:
     QPointer<frmHelp> help;
     QPointer<frmAbout> about;
     QPointer<CompareOptionsDialog> optionsDialog;
+    QPointer<ToolpathWindow> toolpath;
 };
