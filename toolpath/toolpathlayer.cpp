@@ -1,5 +1,6 @@
 #include "toolpathlayer.h"
 
+#include <QImage>
 #include <QPainter>
 
 #include <cmath>
@@ -15,9 +16,9 @@ constexpr double kFinestCellFraction = 1.0 / 16384;
 constexpr double kCoarsestCellFraction = 1.0 / 8;
 // A level that keeps most of the points of the one before it is not worth its memory.
 constexpr double kWorthKeeping = 0.8;
-// Points are kept from the path itself, so a level strays from it by up to about two cells
-// across: half a pixel's cells keep the drawing within a pixel or so of every point.
-constexpr double kCellsPerPixel = 0.5;
+// Points are kept from the path itself, so a level merges what falls within one pixel and
+// strays from the path by about that much.
+constexpr double kCellsPerPixel = 1;
 constexpr qsizetype kPolylineBatch = 4096;
 
 } // namespace
@@ -199,4 +200,83 @@ ToolpathLayer::Nearest ToolpathLayer::nearest(ToolpathPoint2 at, double within) 
     }
     best.distance = best.point < 0 ? 0 : std::sqrt(bestSquared);
     return best;
+}
+
+void ToolpathLayer::drawOnImage(QPainter &painter, QImage &image, QRgb colour, int lineWidth,
+                                const QTransform &toScreen, const QRectF &visible,
+                                double unitsPerPixel) const
+{
+    if (isEmpty())
+        return;
+    const Level &level = levelFor(unitsPerPixel * kCellsPerPixel);
+    const float sx = float(toScreen.m11()), sy = float(toScreen.m22());
+    const float dx = float(toScreen.dx()) + 0.5f, dy = float(toScreen.dy()) + 0.5f;
+    const float left = float(visible.left()), right = float(visible.right());
+    const float bottom = float(visible.top()), top = float(visible.bottom());
+    const int width = image.width(), height = image.height();
+    auto *const bits = reinterpret_cast<QRgb *>(image.bits());
+    const qsizetype stride = image.bytesPerLine() / qsizetype(sizeof(QRgb));
+    QList<QLine> lines;
+    lines.reserve(kPolylineBatch);
+    const int before = (lineWidth - 1) / 2, after = lineWidth - 1 - before;
+    auto plot = [&](int x, int y) {
+        if (lineWidth <= 1) {
+            if (unsigned(x) < unsigned(width) && unsigned(y) < unsigned(height))
+                bits[y * stride + x] = colour;
+            return;
+        }
+        const int x0 = std::max(x - before, 0), x1 = std::min(x + after, width - 1);
+        for (int row = std::max(y - before, 0); row <= std::min(y + after, height - 1); ++row) {
+            QRgb *line = bits + row * stride;
+            for (int column = x0; column <= x1; ++column)
+                line[column] = colour;
+        }
+    };
+    for (const Chunk &chunk : level.chunks) {
+        if (chunk.maxU < left || chunk.minU > right || chunk.maxV < bottom || chunk.minV > top)
+            continue;
+        const ToolpathPoint2 *p = level.points.constData() + chunk.first;
+        // Far off screen a coordinate would not fit an int; such a chunk is drawn as lines.
+        int x0 = int(std::floor(std::clamp(p[0].u * sx + dx, -1e6f, 1e6f)));
+        int y0 = int(std::floor(std::clamp(p[0].v * sy + dy, -1e6f, 1e6f)));
+        plot(x0, y0);
+        for (qint32 i = 1; i < chunk.count; ++i) {
+            const int x1 = int(std::floor(std::clamp(p[i].u * sx + dx, -1e6f, 1e6f)));
+            const int y1 = int(std::floor(std::clamp(p[i].v * sy + dy, -1e6f, 1e6f)));
+            if (unsigned(x1 - x0 + 1) <= 2 && unsigned(y1 - y0 + 1) <= 2) {
+                plot(x1, y1);
+            } else if (lineWidth <= 1 && unsigned(x0) < unsigned(width)
+                       && unsigned(x1) < unsigned(width) && unsigned(y0) < unsigned(height)
+                       && unsigned(y1) < unsigned(height)) {
+                // Bresenham's line, all of it on the picture.
+                const int ax = std::abs(x1 - x0), ay = -std::abs(y1 - y0);
+                const int stepX = x0 < x1 ? 1 : -1, stepY = y0 < y1 ? 1 : -1;
+                int x = x0, y = y0, error = ax + ay;
+                while (true) {
+                    bits[y * stride + x] = colour;
+                    if (x == x1 && y == y1)
+                        break;
+                    const int twice = 2 * error;
+                    if (twice >= ay) {
+                        error += ay;
+                        x += stepX;
+                    }
+                    if (twice <= ax) {
+                        error += ax;
+                        y += stepY;
+                    }
+                }
+            } else {
+                lines.append(QLine(x0, y0, x1, y1));
+                if (lines.size() >= kPolylineBatch) {
+                    painter.drawLines(lines.constData(), int(lines.size()));
+                    lines.clear();
+                }
+            }
+            x0 = x1;
+            y0 = y1;
+        }
+    }
+    if (!lines.isEmpty())
+        painter.drawLines(lines.constData(), int(lines.size()));
 }

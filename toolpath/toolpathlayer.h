@@ -2,9 +2,11 @@
 
 #include <QList>
 #include <QRectF>
+#include <QRgb>
 
 #include <functional>
 
+class QImage;
 class QPainter;
 class QTransform;
 
@@ -55,6 +57,12 @@ public:
     // `unitsPerPixel`, with the painter's pen, through `toScreen`.
     void draw(QPainter &painter, const QTransform &toScreen, const QRectF &visible,
               double unitsPerPixel) const;
+    // The same for a solid line in `colour`, `width` pixels wide, on an RGB32 picture that
+    // the painter draws on untransformed and unclipped: a segment that only steps to a
+    // neighbouring pixel is set directly as that pixel (a square as wide as the line), and the
+    // painter draws the longer ones with its pen. Zoomed out, nearly all of them are that short.
+    void drawOnImage(QPainter &painter, QImage &image, QRgb colour, int width,
+                     const QTransform &toScreen, const QRectF &visible, double unitsPerPixel) const;
 
     // The point index (caller's numbering) at the end of the level-0 segment nearest to `at`,
     // if any lies within `within`, with its distance.

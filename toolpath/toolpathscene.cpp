@@ -1,8 +1,10 @@
 #include "toolpathscene.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QThread>
 
 #include <cmath>
 #include <future>
@@ -20,6 +22,7 @@ namespace {
 constexpr double kFitMarginPixels = 40;
 constexpr int kMarkPixels = 6; // a mark stays this wide at any zoom
 constexpr double kScaleBarPixels = 120;
+constexpr int kBands = 4; // threads that draw a frame's paths
 const QColor kCaretColour(0, 0, 0);
 
 const char *const kMarkNames[3] = {"changed", "only in one file", "within tolerance"};
@@ -226,14 +229,60 @@ void ToolpathScene::paint(QPainter &painter, QSizeF size, const ToolpathCamera &
 void ToolpathScene::paintPaths(QPainter &painter, QSizeF size, const ToolpathCamera &camera) const
 {
     prepare(camera.view);
-    const ViewLayers &layers = views[int(camera.view)];
     const QTransform toScreen = camera.toScreen(size);
-    const double perPixel = 1 / camera.scale;
-    const QPointF a = camera.toView({-double(kMarkPixels), size.height() + kMarkPixels}, size);
-    const QPointF b = camera.toView({size.width() + kMarkPixels, -double(kMarkPixels)}, size);
-    const QRectF visible(a, b);
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, false);
+    // Past its edges by a mark's width, so that marks just off the picture still show.
+    auto visibleRows = [&](double top, double bottom) {
+        const QPointF a = camera.toView({-double(kMarkPixels), bottom + kMarkPixels}, size);
+        const QPointF b = camera.toView({size.width() + kMarkPixels, top - kMarkPixels}, size);
+        return QRectF(a, b);
+    };
+    // On a picture in memory, drawn as it stands, short segments are set as pixels, and bands
+    // of the picture are drawn at once, each on a thread of its own.
+    QImage *image = painter.device()->devType() == QInternal::Image
+                    && painter.worldTransform().isIdentity() && !painter.hasClipping()
+            ? static_cast<QImage *>(painter.device())
+            : nullptr;
+    if (!image || image->format() != QImage::Format_RGB32) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        paintLayers(painter, nullptr, camera.view, toScreen, visibleRows(0, size.height()),
+                    1 / camera.scale);
+        painter.restore();
+        return;
+    }
+    const int rows = image->height();
+    const int bands = std::clamp(QThread::idealThreadCount(), 1, kBands);
+    std::vector<std::future<void>> drawing;
+    for (int band = 0; band < bands; ++band) {
+        const int top = rows * band / bands, bottom = rows * (band + 1) / bands;
+        if (bottom <= top)
+            continue;
+        drawing.push_back(std::async(std::launch::async, [=, this] {
+            // The band's rows, shared with the whole picture.
+            QImage part(image->scanLine(top), image->width(), bottom - top, image->bytesPerLine(),
+                        QImage::Format_RGB32);
+            QPainter bandPainter(&part);
+            QTransform shifted = toScreen;
+            shifted = shifted * QTransform::fromTranslate(0, -top);
+            paintLayers(bandPainter, &part, camera.view, shifted, visibleRows(top, bottom),
+                        1 / camera.scale);
+        }));
+    }
+    for (std::future<void> &band : drawing)
+        band.get();
+}
+
+void ToolpathScene::paintLayers(QPainter &painter, QImage *image, ToolpathView view,
+                                const QTransform &toScreen, const QRectF &visible,
+                                double perPixel) const
+{
+    const ViewLayers &layers = views[int(view)];
+    auto draw = [&](const ToolpathLayer &layer, const QColor &colour, int width) {
+        if (image)
+            layer.drawOnImage(painter, *image, colour.rgb(), width, toScreen, visible, perPixel);
+        else
+            layer.draw(painter, toScreen, visible, perPixel);
+    };
     for (int side = 0; side < sides; ++side) {
         QPen rapid(lighter(fileColours[side]), 0, Qt::DashLine);
         rapid.setCosmetic(true);
@@ -242,7 +291,7 @@ void ToolpathScene::paintPaths(QPainter &painter, QSizeF size, const ToolpathCam
         QPen cut(fileColours[side], 0);
         cut.setCosmetic(true);
         painter.setPen(cut);
-        layers[side].cut.draw(painter, toScreen, visible, perPixel);
+        draw(layers[side].cut, fileColours[side], 1);
     }
     // The differences over both paths, each its file's line along the middle of its mark.
     for (int side = 0; side < sides; ++side) {
@@ -250,15 +299,14 @@ void ToolpathScene::paintPaths(QPainter &painter, QSizeF size, const ToolpathCam
             QPen band(markColours[kind], kMarkPixels, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
             band.setCosmetic(true);
             painter.setPen(band);
-            layers[side].marks[kind].draw(painter, toScreen, visible, perPixel);
+            draw(layers[side].marks[kind], markColours[kind], kMarkPixels);
         }
         QPen line(fileColours[side], 0);
         line.setCosmetic(true);
         painter.setPen(line);
         for (const ToolpathLayer &marks : layers[side].marks)
-            marks.draw(painter, toScreen, visible, perPixel);
+            draw(marks, fileColours[side], 1);
     }
-    painter.restore();
 }
 
 qint32 ToolpathScene::standingPoint(int side, qint32 block) const

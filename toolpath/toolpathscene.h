@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class QImage;
 class QPainter;
 
 enum class ToolpathView : quint8 { Top, Front, Side, Isometric };
@@ -106,6 +107,8 @@ private:
     const Side &sideOf(int side) const { return all[side]; }
     void build(ToolpathView view, int side) const;
     void paintPaths(QPainter &painter, QSizeF size, const ToolpathCamera &camera) const;
+    void paintLayers(QPainter &painter, QImage *image, ToolpathView view,
+                     const QTransform &toScreen, const QRectF &visible, double perPixel) const;
     void paintCaret(QPainter &painter, QSizeF size, const ToolpathCamera &camera) const;
     void paintLegend(QPainter &painter) const;
     void paintScale(QPainter &painter, QSizeF size, const ToolpathCamera &camera) const;
