@@ -62,6 +62,13 @@ bool readPictureOptions(const QCommandLineParser &parser, DiffArguments &result,
     }
     if (!picture)
         return true;
+    if (result.recursive || result.gitExternal) {
+        *error = QStringLiteral("--picture draws one pair of programs and cannot be combined with "
+                                "%1")
+                         .arg(result.recursive ? QStringLiteral("-r")
+                                               : QStringLiteral("--git-external"));
+        return false;
+    }
     if (result.output != DiffArguments::Output::Text) {
         *error = QStringLiteral("--picture writes a picture, not a report: it cannot be combined "
                                 "with --json, --brief or --blocks");

@@ -1,6 +1,5 @@
 #include "form1.h"
 
-#include "comparecoverage.h"
 #include "compareoptionsdialog.h"
 #include "comparesettings.h"
 #include "credits.h"
@@ -79,6 +78,7 @@ Form1::Form1(WindowServices services, QString programDir)
       ws(services.chooser, file, *f1, *f2, *rr, std::move(programDir)),
       status(statusBar()),
       guard(this, ws, *f1, *f2, services),
+      designed(ws, *f1, *f2, *rr),
       aligned(this, statusBar(), *f1, *f2, *rr)
 {
     setWindowTitle(caption);
@@ -242,7 +242,7 @@ void Form1::createPanes()
 
 void Form1::createStatusLine()
 {
-    comparisonField = status.addField(QStringLiteral("comparison"));
+    comparisonField = status.addField(QStringLiteral("comparison"), StatusLine::Width::MayShrink);
     file1Field = status.addField(QStringLiteral("file1"));
     file2Field = status.addField(QStringLiteral("file2"));
     for (const auto side : {Workspace::PaneId::F1, Workspace::PaneId::F2}) {
@@ -402,23 +402,6 @@ void Form1::save()
     guard.save(pane);
 }
 
-namespace {
-
-// What the marks and the selection cover of a block: its text from the first character after
-// the line end it starts with, through the EOB that closes it.
-ByteRange shownSpan(QByteArrayView text, QByteArrayView block)
-{
-    qsizetype start = block.data() - text.data();
-    qsizetype end = start + block.size();
-    while (start < end && (text[start] == '\r' || text[start] == '\n'))
-        ++start;
-    if (end + 3 <= text.size())
-        end += 3;
-    return {start, end};
-}
-
-} // namespace
-
 // Shows which file is missing, if any.
 bool Form1::bothLoaded()
 {
@@ -447,35 +430,9 @@ void Form1::compare()
     if (!bothLoaded())
         return;
     aligned.designedCompare();
-    // The pieces CompareNC hands over point into these same pane texts.
-    const QByteArrayView text1 = f1->utf8Text();
-    const QByteArrayView text2 = f2->utf8Text();
-    QList<ByteRange> marks1;
-    QList<ByteRange> marks2;
-    ReportExtent extent;
-    ws.CompareNC(
-            [&](qint32, QByteArrayView piece1, QByteArrayView piece2) {
-                if (piece1.data())
-                    marks1.append(shownSpan(text1, piece1));
-                if (piece2.data())
-                    marks2.append(shownSpan(text2, piece2));
-            },
-            &extent);
-    markDifferences(std::move(marks1), std::move(marks2));
-    showCompareCoverage(extent);
-}
-
-// The report stays as it is; how much of the files it covers is said beside it.
-void Form1::showCompareCoverage(const ReportExtent &extent)
-{
-    const CompareCoverage coverage
-            = compareCoverage(f1->utf8Text(), f2->utf8Text(), extent, CaseRule::forSystemLocale());
-    const QString text = coverage.describe();
-    setComparisonStatus(text,
-                        text
-                                + QStringLiteral(".\n\nCompare reports block 1 of file 1 against "
-                                                 "block 1 of file 2, and so on, for as many "
-                                                 "blocks as the shorter file has lines."));
+    DesignedCompare::Result result = designed.compare();
+    markDifferences(std::move(result.marks1), std::move(result.marks2));
+    setComparisonStatus(result.status, result.statusToolTip);
 }
 
 void Form1::markDifferences(QList<ByteRange> marks1, QList<ByteRange> marks2)
@@ -538,36 +495,13 @@ void Form1::showToolpath()
 
 void Form1::reportDoubleClicked(int line)
 {
-    if (aligned.reportLineChosen(line))
-        return;
-    const long start = rr->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE,
-                                         static_cast<unsigned long>(line));
-    const long end = rr->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION,
-                                       static_cast<unsigned long>(line));
-    const QByteArrayView text = rr->textRange(start, end - start);
-    static constexpr QByteArrayView prefix = "Line ";
-    if (!text.startsWith(prefix))
-        return;
-    const qsizetype colon = text.indexOf(QByteArrayView(" : "));
-    bool ok = false;
-    const qint32 number
-            = text.sliced(prefix.size(), std::max<qsizetype>(colon, prefix.size()) - prefix.size())
-                      .toInt(&ok);
-    if (ok && number > 0)
-        showReportBlock(number);
+    if (!aligned.reportLineChosen(line))
+        designed.reportLineChosen(line);
 }
 
 void Form1::showReportBlock(qint32 number)
 {
-    for (Pane *pane : {f1, f2}) {
-        const QByteArrayView text = pane->utf8Text();
-        const QByteArrayView block = blockAt(text, number - 1);
-        if (block.data())
-            pane->selectAndShow(shownSpan(text, block));
-        else
-            pane->SendScintilla(QsciScintilla::SCI_SETEMPTYSELECTION,
-                                pane->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS));
-    }
+    designed.showBlock(number);
 }
 
 void Form1::exitProgram()

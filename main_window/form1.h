@@ -2,6 +2,7 @@
 
 #include "alignedview.h"
 #include "compareoptionsdialog.h"
+#include "designedcompare.h"
 #include "filesource.h"
 #include "form.h"
 #include "frmabout.h"
@@ -140,7 +141,6 @@ private:
     void createPanes();
     void createStatusLine();
     void showFileStatus(Workspace::PaneId side);
-    void showCompareCoverage(const ReportExtent &extent);
     void markDifferences(QList<ByteRange> marks1, QList<ByteRange> marks2);
     void differencesOutdated(const QString &side);
     void clearDifferences(const QString &side);
@@ -159,6 +159,7 @@ private:
     StatusLine::Field file2Field;
     StatusLine::Field comparisonField;
     SaveGuard guard;
+    DesignedCompare designed;
     AlignedView aligned;
     QPointer<frmHelp> help;
     QPointer<frmAbout> about;
