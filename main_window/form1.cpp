@@ -123,6 +123,7 @@ void Form1::createActions()
             {mnuPreviousDifference, "&Previous Difference", QKeySequence(Qt::ALT | Qt::Key_Up),
              &Form1::previousDifference},
             {mnuCompareOptions, "Compare &Options...", QKeySequence(), &Form1::showCompareOptions},
+            {mnuToolpath, "Tool&path", QKeySequence(Qt::CTRL | Qt::Key_T), &Form1::showToolpath},
             {mnuHelp, "&Help", QKeySequence(Qt::Key_F1), &Form1::showHelp},
             {mnuTechSupp, "&Technical Support", QKeySequence(), &Form1::techSupport},
             {mnuAbout, "&About", QKeySequence(), &Form1::showAbout},
@@ -181,7 +182,7 @@ void Form1::createMenus()
     mnuToolsMenu = menuBar()->addMenu(QStringLiteral("&Tools"));
     mnuToolsMenu->addActions({mnuCompare, mnuCompareAligned, mnuNextDifference,
                               mnuPreviousDifference, mnuSep04, mnuCompareOptions,
-                              mnuScrollTogether});
+                              mnuScrollTogether, mnuToolpath});
     mnuHelpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
     mnuHelpMenu->addActions({mnuHelp, mnuTechSupp, mnuAbout});
 }
@@ -212,7 +213,7 @@ void Form1::createPanes()
     QList<QKeySequence> menuKeys;
     for (const QAction *item : {mnuOpen1, mnuOpen2, mnuSave, mnuSaveAs, mnuExit, mnuCompare, mnuCompareAligned,
                                 mnuNextDifference, mnuPreviousDifference, mnuHelp, mnuFind,
-                                mnuFindNext, mnuFindPrevious, mnuReplace, mnuGoToLine})
+                                mnuFindNext, mnuFindPrevious, mnuReplace, mnuGoToLine, mnuToolpath})
         menuKeys.append(item->shortcut());
     // The find fields keep their own Undo, Cut, Copy, Paste and Select All.
     findBar->reserveKeys(menuKeys);
@@ -507,6 +508,21 @@ void Form1::nextDifference()
 void Form1::previousDifference()
 {
     aligned.previous();
+}
+
+void Form1::showToolpath()
+{
+    if (!toolpath) {
+        toolpath = new ToolpathWindow(this, *f1, *f2, aligned, [this](int side) {
+            return QFileInfo(ws.paneFile(side == 0 ? Workspace::PaneId::F1 : Workspace::PaneId::F2))
+                    .fileName();
+        });
+        // The comparison's commands work from the toolpath window too.
+        toolpath->addActions({mnuCompareAligned, mnuNextDifference, mnuPreviousDifference});
+    }
+    toolpath->show();
+    toolpath->raise();
+    toolpath->activateWindow();
 }
 
 void Form1::reportDoubleClicked(int line)

@@ -12,6 +12,7 @@
 #include "saveguard.h"
 #include "services.h"
 #include "statusline.h"
+#include "toolpathwindow.h"
 #include "workspace.h"
 
 #include <QHash>
@@ -96,6 +97,7 @@ public:
     QAction *mnuSep04;
     QAction *mnuCompareOptions;
     QAction *mnuScrollTogether;
+    QAction *mnuToolpath;
     QAction *mnuHelp;
     QAction *mnuTechSupp;
     QAction *mnuAbout;
@@ -109,6 +111,8 @@ public:
     void compareAligned();
     void nextDifference();
     void previousDifference();
+    void showToolpath();
+    ToolpathWindow *toolpathWindow() const { return toolpath; }
     void exitProgram();
     void showHelp();
     void techSupport();
@@ -168,4 +172,5 @@ private:
     QPointer<frmHelp> help;
     QPointer<frmAbout> about;
     QPointer<CompareOptionsDialog> optionsDialog;
+    QPointer<ToolpathWindow> toolpath;
 };

@@ -187,8 +187,8 @@ void TestForm1::menuBarRows()
               "Shift+F3", "Ctrl+H", "Ctrl+G"}},
             {form.mnuToolsMenu,
              {"&Compare", "Compare &Aligned", "&Next Difference", "&Previous Difference", "-",
-              "Compare &Options...", "Scroll &Together"},
-             {"Ctrl+R", "Ctrl+Shift+R", "Alt+Down", "Alt+Up", "", "", ""}},
+              "Compare &Options...", "Scroll &Together", "Tool&path"},
+             {"Ctrl+R", "Ctrl+Shift+R", "Alt+Down", "Alt+Up", "", "", "", "Ctrl+T"}},
             {form.mnuHelpMenu, {"&Help", "&Technical Support", "&About"}, {"F1", "", ""}},
     };
     for (const Row &row : rows) {
