@@ -7,6 +7,8 @@
 #include "findbar.h"
 #include "qtservices.h"
 #include "recentfiles.h"
+#include "recoverycopies.h"
+#include "recoveryquestion.h"
 #include "twips.h"
 
 #include <QAction>
@@ -93,6 +95,8 @@ Form1::Form1(WindowServices services, QString programDir)
     addToolBar(Qt::BottomToolBarArea, findBar);
     findBar->hide(); // until Find or Replace opens it
     createStatusLine();
+    recovery = std::make_unique<RecoveryCopies>(ws, *f1, *f2);
+    connect(&guard, &SaveGuard::discarded, recovery.get(), &RecoveryCopies::discarded);
     setClientSize(kDesignClientWidth, kDesignClientHeight);
     compareOptions = CompareSettings::load();
 }
@@ -398,6 +402,41 @@ bool Form1::openFile(Workspace::PaneId side, const std::optional<QString> &path)
     if (result.kind == LoadResult::Loaded)
         recent->add(first ? ws.sFile1() : ws.sFile2());
     return true;
+}
+
+void Form1::offerRecovery()
+{
+    const QList<RecoveryCopies::Copy> copies = recovery->orphans();
+    if (copies.isEmpty())
+        return;
+    const RecoveryQuestion question(copies);
+    switch (services.questions.ask(this, windowTitle(), question.text(),
+                                   {Questions::Recover, Questions::Discard, Questions::Later},
+                                   Questions::Recover)) {
+    case Questions::Recover:
+        for (const RecoveryCopies::Copy &copy : question.recovered())
+            recover(copy);
+        RecoveryCopies::remove(question.recovered());
+        break;
+    case Questions::Discard:
+        RecoveryCopies::remove(copies);
+        break;
+    default:
+        break; // Later: asked again at the next start
+    }
+}
+
+// The file as it is on disk, then the copy's text over it as an edit: the pane is "(modified)",
+// Undo goes back to what is on disk, and nothing is written until the user saves.
+void Form1::recover(const RecoveryCopies::Copy &copy)
+{
+    const auto side = copy.side == 1 ? Workspace::PaneId::F1 : Workspace::PaneId::F2;
+    Pane *pane = copy.side == 1 ? f1 : f2;
+    if (!copy.file.isEmpty() && QFileInfo(copy.file).isFile())
+        openFile(side, copy.file);
+    pane->replaceAllAsEdit(RecoveryCopies::textOf(copy));
+    showFileStatus(side);
+    status.showMessage(RecoveryQuestion::recoveredMessage(copy));
 }
 
 void Form1::openRecent(int side, const QString &path)

@@ -9,6 +9,7 @@
 #include "frmhelp.h"
 #include "ncoptions.h"
 #include "pane.h"
+#include "recoverycopies.h"
 #include "saveguard.h"
 #include "services.h"
 #include "statusline.h"
@@ -19,6 +20,7 @@
 #include <QIcon>
 #include <QPointer>
 
+#include <memory>
 #include <optional>
 
 class EditCommands;
@@ -126,6 +128,11 @@ public:
     // edits, so that nothing was loaded or cleared.
     bool openFile(Workspace::PaneId side, const std::optional<QString> &path = std::nullopt);
 
+    // At start: copies of unsaved edits that a Velkor which did not end normally left are
+    // offered once, Recover / Discard / Later.
+    void offerRecovery();
+    RecoveryCopies &recoveryCopies() { return *recovery; }
+
     // The desktop session is ending: the same question as Exit, and a Cancel keeps it going.
     void commitData(SessionEnding &session);
 
@@ -154,6 +161,7 @@ private:
     void warn(const QString &text);
     void openRecent(int side, const QString &path);
     Workspace::PaneId focusedPaneId() const;
+    void recover(const RecoveryCopies::Copy &copy);
 
     WindowServices services;
     DiskFileSource file;
@@ -167,6 +175,8 @@ private:
     StatusLine::Field comparisonField;
     SaveGuard guard;
     RecentFiles *recent;
+    // Goes before the panes it reads, at the end of the window's life.
+    std::unique_ptr<RecoveryCopies> recovery;
     DesignedCompare designed;
     AlignedView aligned;
     QPointer<frmHelp> help;
