@@ -4,10 +4,13 @@
 #include "comparenc.h"
 #include "console.h"
 #include "diffarguments.h"
+#include "gitexternal.h"
 #include "memorysettings.h"
 #include "ncdiff.h"
 #include "ncreport.h"
+#include "picture.h"
 #include "programfile.h"
+#include "recursive.h"
 #include "tolerancecheck.h"
 
 #include <QCoreApplication>
@@ -93,9 +96,11 @@ int compareAligned(const DiffArguments &a, const ProgramFile &p1, const ProgramF
 
 } // namespace
 
+int compareFiles(const DiffArguments &arguments);
+
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = diffApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("velkor-diff"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELKOR_VERSION));
 
@@ -105,6 +110,8 @@ int main(int argc, char *argv[])
         complain(error);
         return kTrouble;
     }
+    if (arguments.recursive)
+        return compareFolders(arguments);
     if (QFileInfo(arguments.file1).size() + QFileInfo(arguments.file2).size() >= kLargeInputBytes) {
         // Huge pages, as the window has them. The command compares once and ends, so it keeps
         // no freed memory for a next document: the C library's own setting, at its default,
@@ -113,7 +120,13 @@ int main(int argc, char *argv[])
             qputenv("MALLOC_MMAP_MAX_", "65536");
         applyMemorySettings(argv);
     }
+    return arguments.gitExternal ? gitExternalDiff(arguments, compareFiles)
+                                 : compareFiles(arguments);
+}
 
+// One pair of files read, compared and reported: the command's own work.
+int compareFiles(const DiffArguments &arguments)
+{
     // Both at once: most of a large file's reading is the system filling fresh memory.
     std::future<ProgramFile> reading2
             = std::async(std::launch::async, readProgramFile, arguments.file2);
@@ -133,5 +146,7 @@ int main(int argc, char *argv[])
     if (arguments.output == DiffArguments::Output::Blocks
         || arguments.output == DiffArguments::Output::BlocksBrief)
         return compareBlocks(arguments, program1, program2);
+    if (arguments.output == DiffArguments::Output::Picture)
+        return writePicture(arguments, program1, program2);
     return compareAligned(arguments, program1, program2);
 }

@@ -2,6 +2,7 @@
 
 #include "alignedview.h"
 #include "compareoptionsdialog.h"
+#include "designedcompare.h"
 #include "filesource.h"
 #include "form.h"
 #include "frmabout.h"
@@ -11,6 +12,7 @@
 #include "saveguard.h"
 #include "services.h"
 #include "statusline.h"
+#include "toolpathwindow.h"
 #include "workspace.h"
 
 #include <QHash>
@@ -21,6 +23,7 @@
 
 class EditCommands;
 class FindBar;
+class RecentFiles;
 class QAction;
 class QMenu;
 class QToolBar;
@@ -69,6 +72,9 @@ public:
     QAction *mnuOpen1;
     QAction *mnuOpen2;
     QAction *mnuSave;
+    QAction *mnuSaveAs;
+    QMenu *mnuRecent1;
+    QMenu *mnuRecent2;
     QAction *mnuSep01;
     QAction *mnuExit;
     QAction *mnuUndo;
@@ -91,6 +97,7 @@ public:
     QAction *mnuSep04;
     QAction *mnuCompareOptions;
     QAction *mnuScrollTogether;
+    QAction *mnuToolpath;
     QAction *mnuHelp;
     QAction *mnuTechSupp;
     QAction *mnuAbout;
@@ -99,10 +106,13 @@ public:
     void openFile1();
     void openFile2();
     void save();
+    void saveAs();
     void compare();
     void compareAligned();
     void nextDifference();
     void previousDifference();
+    void showToolpath();
+    ToolpathWindow *toolpathWindow() const { return toolpath; }
     void exitProgram();
     void showHelp();
     void techSupport();
@@ -136,13 +146,14 @@ private:
     void createPanes();
     void createStatusLine();
     void showFileStatus(Workspace::PaneId side);
-    void showCompareCoverage(const ReportExtent &extent);
     void markDifferences(QList<ByteRange> marks1, QList<ByteRange> marks2);
     void differencesOutdated(const QString &side);
     void clearDifferences(const QString &side);
     bool bothLoaded();
     void reportDoubleClicked(int line);
     void warn(const QString &text);
+    void openRecent(int side, const QString &path);
+    Workspace::PaneId focusedPaneId() const;
 
     WindowServices services;
     DiskFileSource file;
@@ -155,8 +166,11 @@ private:
     StatusLine::Field file2Field;
     StatusLine::Field comparisonField;
     SaveGuard guard;
+    RecentFiles *recent;
+    DesignedCompare designed;
     AlignedView aligned;
     QPointer<frmHelp> help;
     QPointer<frmAbout> about;
     QPointer<CompareOptionsDialog> optionsDialog;
+    QPointer<ToolpathWindow> toolpath;
 };

@@ -1,6 +1,7 @@
 #include "filesource.h"
 
 #include <QFileInfo>
+#include <QProcess>
 
 #include <filesystem>
 #include <system_error>
@@ -32,6 +33,14 @@ QString whyMissing(const QString &path)
 bool DiskFileSource::open(const QString &path)
 {
     close();
+    // git and diff name the missing side of an added or removed file "/dev/null": an empty
+    // file, on every platform.
+    if (path == QLatin1String("/dev/null") || path == QProcess::nullDevice()) {
+        file.setFileName(QProcess::nullDevice());
+        const bool opened = file.open(QIODevice::ReadOnly);
+        error = opened ? QString() : file.errorString();
+        return opened;
+    }
     const QFileInfo info(path);
     if (!info.exists()) {
         error = whyMissing(path);
