@@ -5,6 +5,7 @@
 #include "toolpathprogram.h"
 
 #include <QColor>
+#include <QPen>
 #include <QSize>
 #include <QString>
 #include <QTransform>
@@ -110,6 +111,13 @@ private:
     void paintLayers(QPainter &painter, QImage *image, ToolpathView view,
                      const QTransform &toScreen, const QRectF &visible, double perPixel) const;
     void paintCaret(QPainter &painter, QSizeF size, const ToolpathCamera &camera) const;
+    struct LegendRow
+    {
+        QString text;
+        QPen pen;
+    };
+    QList<LegendRow> legendRows() const;
+    QRectF legendBox(const QFont &font, const QList<LegendRow> &rows) const;
     void paintLegend(QPainter &painter) const;
     void paintScale(QPainter &painter, QSizeF size, const ToolpathCamera &camera) const;
 

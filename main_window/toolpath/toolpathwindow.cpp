@@ -37,7 +37,12 @@ ToolpathWindow::ToolpathWindow(QWidget *owner, Pane &f1, Pane &f2, AlignedView &
     quiet.setInterval(quietMs);
     connect(&quiet, &QTimer::timeout, this, &ToolpathWindow::refresh);
     for (int side = 0; side < ToolpathScene::sides; ++side) {
-        connect(panes[side], &QsciScintilla::textChanged, this, [this, side] { paneEdited(side); });
+        // The panes tell of a change just before it is made (and of no other kind).
+        connect(panes[side], &QsciScintillaBase::SCN_MODIFIED, this, [this, side](int, int change) {
+            if (change
+                & (QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE))
+                paneEdited(side);
+        });
         connect(panes[side], &QsciScintilla::cursorPositionChanged, this,
                 [this, side] { caretMoved(side); });
     }
