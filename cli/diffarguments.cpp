@@ -2,6 +2,8 @@
 #include "modearguments.h"
 #include "programtypes.h"
 
+#include "picture.h"
+
 #include <QCommandLineParser>
 
 namespace {
@@ -183,6 +185,7 @@ bool readDiffArguments(const QStringList &arguments, DiffArguments &result, QStr
     parser.addOptions(o.comparison());
     parser.addOptions({o.json, o.brief, o.blocks, o.colour});
     parser.addOptions({o.recursive, o.include, o.allFiles, o.gitExternal});
+    parser.addOptions(pictureOptions());
     parser.addPositionalArgument(QStringLiteral("FILE1"), QStringLiteral("The first program."));
     parser.addPositionalArgument(QStringLiteral("FILE2"), QStringLiteral("The second program."));
     const QCommandLineOption help = parser.addHelpOption();
@@ -204,5 +207,6 @@ bool readDiffArguments(const QStringList &arguments, DiffArguments &result, QStr
                     ? readModeArguments(parser.positionalArguments(), result, error)
                     : readFiles(parser.positionalArguments(), result, error))
             && readComparison(parser, o, result, error)
-            && readOutput(parser, o, result, error) && checkModeOutput(result, error);
+            && readOutput(parser, o, result, error) && checkModeOutput(result, error)
+            && readPictureOptions(parser, result, error);
 }

@@ -4,10 +4,12 @@
 #include "comparenc.h"
 #include "console.h"
 #include "diffarguments.h"
+#include "filenamebytes.h"
 #include "gitexternal.h"
 #include "memorysettings.h"
 #include "ncdiff.h"
 #include "ncreport.h"
+#include "picture.h"
 #include "programfile.h"
 #include "recursive.h"
 #include "tolerancecheck.h"
@@ -99,7 +101,7 @@ int compareFiles(const DiffArguments &arguments);
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = diffApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("velkor-diff"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELKOR_VERSION));
 
@@ -109,6 +111,8 @@ int main(int argc, char *argv[])
         complain(error);
         return kTrouble;
     }
+    arguments.rawFile1 = FileNameBytes::original(arguments.file1, argc, argv);
+    arguments.rawFile2 = FileNameBytes::original(arguments.file2, argc, argv, true);
     if (arguments.recursive)
         return compareFolders(arguments);
     if (QFileInfo(arguments.file1).size() + QFileInfo(arguments.file2).size() >= kLargeInputBytes) {
@@ -128,8 +132,8 @@ int compareFiles(const DiffArguments &arguments)
 {
     // Both at once: most of a large file's reading is the system filling fresh memory.
     std::future<ProgramFile> reading2
-            = std::async(std::launch::async, readProgramFile, arguments.file2);
-    const ProgramFile program1 = readProgramFile(arguments.file1);
+            = std::async(std::launch::async, readProgramFile, arguments.file2, arguments.rawFile2);
+    const ProgramFile program1 = readProgramFile(arguments.file1, arguments.rawFile1);
     const ProgramFile program2 = reading2.get();
     bool readable = true;
     const std::pair<const QString *, const ProgramFile *> sides[]
@@ -145,5 +149,7 @@ int compareFiles(const DiffArguments &arguments)
     if (arguments.output == DiffArguments::Output::Blocks
         || arguments.output == DiffArguments::Output::BlocksBrief)
         return compareBlocks(arguments, program1, program2);
+    if (arguments.output == DiffArguments::Output::Picture)
+        return writePicture(arguments, program1, program2);
     return compareAligned(arguments, program1, program2);
 }
