@@ -302,9 +302,15 @@ double Comparer::valueDifference(qint32 i, qint32 j, quint32 k) const
 // threads as the machine has.
 bool Comparer::analyseBoth(const NcProgress &progress)
 {
-    std::thread second([this] { side2.blocks = ncBlocks(side2.text); });
+    const auto cutSecond = [this] { side2.blocks = ncBlocks(side2.text); };
+    std::thread second;
+    if (NcCores::count() > 1)
+        second = std::thread(cutSecond);
     side1.blocks = ncBlocks(side1.text);
-    second.join();
+    if (second.joinable())
+        second.join();
+    else
+        cutSecond();
     const bool tolerant = !options.tolerances.isEmpty();
     struct Piece
     {
