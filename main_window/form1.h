@@ -89,6 +89,9 @@ public:
     QAction *mnuCompareAligned;
     QAction *mnuNextDifference;
     QAction *mnuPreviousDifference;
+    QAction *mnuCopyToFile2;
+    QAction *mnuCopyToFile1;
+    QAction *mnuCompareWithSaved;
     QAction *mnuSep04;
     QAction *mnuCompareOptions;
     QAction *mnuScrollTogether;
@@ -104,6 +107,9 @@ public:
     void compareAligned();
     void nextDifference();
     void previousDifference();
+    void copyToFile2();
+    void copyToFile1();
+    void compareWithSaved(); // the file pane last used
     void exitProgram();
     void showHelp();
     void techSupport();
@@ -142,6 +148,7 @@ private:
     void clearDifferences(const QString &side);
     bool bothLoaded();
     void reportDoubleClicked(int line);
+    void compareWithSaved(Pane &pane);
     void warn(const QString &text);
 
     WindowServices services;
