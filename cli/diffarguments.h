@@ -12,10 +12,18 @@ struct DiffArguments
     enum class Colour { Never, Always, Auto };
 
     NcOptions options;
+    QStringList tolerances; // the --tolerance specs as given
     Output output = Output::Text;
     Colour colour = Colour::Auto;
     QString file1;
     QString file2;
+    // -r: file1 and file2 are folders, compared file by file.
+    bool recursive = false;
+    QStringList include; // file-name patterns for -r; empty: the program types
+    bool allFiles = false;
+    // --git-external: file1 and file2 come from git's arguments for one path.
+    bool gitExternal = false;
+    QStringList gitArguments; // as git gives them: 1, 7 or 9
 };
 
 // Reads the arguments (the program name first, as main() gets them). --help and --version are

@@ -17,6 +17,7 @@ struct NcValue
 {
     double value;
     qint32 tolerance; // index into NcOptions::tolerances
+    bool wide = false; // too many digits for the double: compared as a decimal
 };
 
 // The normalised form of a number: no sign for zero, no '+', no leading zeros, no trailing
@@ -82,7 +83,8 @@ quint64 ncHash(QByteArrayView bytes);
 class NcCanonical
 {
 public:
-    explicit NcCanonical(const NcOptions &options);
+    // keepNumbers: values() come with their numbers as written, in numbers().
+    explicit NcCanonical(const NcOptions &options, bool keepNumbers = false);
 
     // Builds the forms of one block: exact() and, with tolerances, shape() (the tolerance
     // addresses' values left out) and values() (those values, in the order shape() has them).
@@ -90,6 +92,7 @@ public:
     QByteArrayView exact() const { return view(exactForm); }
     QByteArrayView shape() const { return view(tolerant ? shapeForm : exactForm); }
     const std::vector<NcValue> &values() const { return blockValues; }
+    const std::vector<QByteArray> &numbers() const { return blockNumbers; }
     bool hasTolerances() const { return tolerant; }
 
     // What pairs blocks up as alike inside a run of differences, as a hash: the addresses in
@@ -129,10 +132,14 @@ public:
 
 private:
     bool skipped(QByteArrayView block, const NcToken &token) const;
+    // The block without its spaces and tabs, in withoutBlanks; *origin, when given, is told
+    // where each byte kept stands in the block.
+    QByteArrayView spaceless(QByteArrayView block, std::vector<qsizetype> *origin = nullptr);
     qint32 toleranceIndex(QByteArrayView address) const;
     void appendText(QByteArrayView text, std::string &out) const;
     void appendWord(QByteArrayView block, const NcToken &token, std::string &exact,
-                    std::string *shape, qint32 &tolerance, double &value) const;
+                    std::string *shape, qint32 &tolerance, double &value,
+                    QByteArrayView *number = nullptr) const;
     static QByteArrayView view(const std::string &bytes)
     {
         return QByteArrayView(bytes.data(), qsizetype(bytes.size()));
@@ -142,10 +149,13 @@ private:
     CaseRule rule;
     bool tolerant;
     bool isPlain;
+    bool keepNumbers;
     qint32 letterTolerance[26];
     std::string exactForm;
     std::string shapeForm;
     std::vector<NcValue> blockValues;
+    std::vector<QByteArray> blockNumbers;
+    std::vector<QByteArray> scratchNumbers;
 
     struct Piece
     {
@@ -157,4 +167,6 @@ private:
     std::string scratchShape;
     std::vector<NcValue> scratchValues;
     std::vector<qsizetype> skeletonStarts;
+    std::string withoutBlanks;
+    std::vector<qsizetype> origins;
 };

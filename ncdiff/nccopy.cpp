@@ -2,6 +2,7 @@
 
 #include "nccanonical.h"
 #include "nccores.h"
+#include "ncdecimal.h"
 #include "ncexplain.h"
 
 #include <algorithm>
@@ -158,7 +159,9 @@ Planned insert(const Side &target, qint32 after, QByteArrayView source, QByteArr
             p.step.blockOffset = p.edit.text.size() - block.size();
         }
     } else if (count > 0) {
-        at = lineStart(target.text, target.trimmed(0).first);
+        // Before the first block's line, after a byte-order mark that starts the text.
+        at = std::max(lineStart(target.text, target.trimmed(0).first),
+                      qsizetype(target.text.startsWith("\xEF\xBB\xBF") ? 3 : 0));
         p.edit.text = block + lineEndLike(target, at, lineEnd);
     } else {
         at = target.text.size();
@@ -311,14 +314,18 @@ void explainAgain(NcComparison &c)
     NcLargestByAddress largest;
     NcLargestByAddress largestWithin;
     if (!c.options.tolerances.isEmpty()) {
-        NcCanonical canonical(c.options);
+        NcCanonical canonical(c.options, true);
         for (const auto &[i, j] : std::as_const(c.withinTolerance)) {
             canonical.build(c.blockText1(i));
             const std::vector<NcValue> values1 = canonical.values();
+            const std::vector<QByteArray> numbers1 = canonical.numbers();
             canonical.build(c.blockText2(j));
             const std::vector<NcValue> &values2 = canonical.values();
+            const std::vector<QByteArray> &numbers2 = canonical.numbers();
             for (size_t k = 0; k < std::min(values1.size(), values2.size()); ++k) {
-                const double d = std::abs(values1[k].value - values2[k].value);
+                const double d = values1[k].wide || values2[k].wide
+                        ? NcDecimal::differenceValue(numbers1[k], numbers2[k])
+                        : std::abs(values1[k].value - values2[k].value);
                 if (d > 0)
                     ncNoteLargest(largestWithin, c.options.tolerances[values1[k].tolerance].address,
                                   d, c.blocks1[i].line, c.blocks2[j].line);

@@ -3,6 +3,7 @@
 #include "ncalign.h"
 #include "nccanonical.h"
 #include "nccores.h"
+#include "ncdecimal.h"
 #include "ncexplain.h"
 #include "textencoding.h"
 
@@ -173,7 +174,7 @@ class Comparer
 {
 public:
     Comparer(const NcOptions &options, NcComparison &result)
-        : options(options), result(result), canonical(options)
+        : options(options), result(result), canonical(options), withNumbers(options, true)
     { }
 
     bool run(QByteArrayView text1, QByteArrayView text2, const NcProgress &progress);
@@ -181,6 +182,8 @@ public:
 private:
     bool analyseBoth(const NcProgress &progress);
     bool sameWithinTolerance(qint32 i, qint32 j) const;
+    bool wideWithinTolerance(qint32 i, qint32 j) const;
+    double valueDifference(qint32 i, qint32 j, quint32 k) const;
     void pairHunk(qint32 a0, qint32 a1, qint32 b0, qint32 b1);
     void pairAlike(qint32 a0, qint32 a1, qint32 b0, qint32 b1);
     double likeness(qint32 i, qint32 j);
@@ -194,6 +197,8 @@ private:
     const NcOptions &options;
     NcComparison &result;
     NcCanonical canonical;
+    // Numbers too long for a double are compared as written, which only a block's form keeps.
+    mutable NcCanonical withNumbers;
     Side side1;
     Side side2;
     qint32 hunk = 0;
@@ -216,11 +221,44 @@ bool Comparer::sameWithinTolerance(qint32 i, qint32 j) const
     for (quint32 k = 0; k < e1 - s1; ++k) {
         const NcValue &v1 = side1.values[s1 + k];
         const NcValue &v2 = side2.values[s2 + k];
-        if (v1.tolerance != v2.tolerance
-            || !ncWithinTolerance(v1.value, v2.value, options.tolerances[v1.tolerance].tolerance))
+        if (v1.tolerance != v2.tolerance)
+            return false;
+        if (v1.wide || v2.wide)
+            return wideWithinTolerance(i, j);
+        if (!ncWithinTolerance(v1.value, v2.value, options.tolerances[v1.tolerance].tolerance))
             return false;
     }
     return true;
+}
+
+bool Comparer::wideWithinTolerance(qint32 i, qint32 j) const
+{
+    withNumbers.build(side1.block(i));
+    const std::vector<QByteArray> numbers1 = withNumbers.numbers();
+    withNumbers.build(side2.block(j));
+    const std::vector<NcValue> &values2 = withNumbers.values();
+    const std::vector<QByteArray> &numbers2 = withNumbers.numbers();
+    if (numbers1.size() != numbers2.size())
+        return false;
+    for (size_t k = 0; k < numbers1.size(); ++k) {
+        const double tolerance = options.tolerances[values2[k].tolerance].tolerance;
+        if (!NcDecimal::within(numbers1[k], numbers2[k], tolerance))
+            return false;
+    }
+    return true;
+}
+
+// How far value k of block i is from value k of block j.
+double Comparer::valueDifference(qint32 i, qint32 j, quint32 k) const
+{
+    const NcValue &v1 = side1.values[side1.valueStart[size_t(i)] + k];
+    const NcValue &v2 = side2.values[side2.valueStart[size_t(j)] + k];
+    if (!v1.wide && !v2.wide)
+        return std::abs(v1.value - v2.value);
+    withNumbers.build(side1.block(i));
+    const QByteArray number1 = withNumbers.numbers()[k];
+    withNumbers.build(side2.block(j));
+    return NcDecimal::differenceValue(number1, withNumbers.numbers()[k]);
 }
 
 // Both programs cut into blocks side by side, then their blocks hashed in pieces on as many
@@ -332,11 +370,10 @@ bool Comparer::run(QByteArrayView text1, QByteArrayView text2, const NcProgress 
             if (side1.exactHash[size_t(m.i)] != side2.exactHash[size_t(m.j)]) {
                 result.withinTolerance.append({m.i, m.j});
                 const quint32 from1 = side1.valueStart[size_t(m.i)];
-                const quint32 from2 = side2.valueStart[size_t(m.j)];
                 const quint32 count = side1.valueStart[size_t(m.i) + 1] - from1;
                 for (quint32 k = 0; k < count; ++k) {
                     const NcValue &v1 = side1.values[from1 + k];
-                    const double d = std::abs(v1.value - side2.values[from2 + k].value);
+                    const double d = valueDifference(m.i, m.j, k);
                     if (d > 0)
                         ncNoteLargest(largestWithin, options.tolerances[v1.tolerance].address, d,
                                       side1.blocks[m.i].line, side2.blocks[m.j].line);

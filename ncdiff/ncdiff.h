@@ -20,6 +20,9 @@ struct NcWordDifference
     QByteArray value2;
     bool in1 = false; // the word is there in file 1
     bool in2 = false;
+    // The addresses differ in letter case only, which counts: the words as written, address
+    // and all, are [start, start + length) of each text.
+    bool wholeTokens = false;
     std::optional<double> difference; // |value2 - value1| when both are numbers
     // Where the token stands in each text (bytes), for marks; -1 when missing on that side.
     qsizetype start1 = -1;

@@ -1,5 +1,7 @@
 #include "ncexplain.h"
 
+#include "ncdecimal.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -21,13 +23,34 @@ QByteArray addressOf(QByteArrayView key)
     return key.toByteArray();
 }
 
+// Numbers too long for a double are compared as written.
+bool wide(const NcCanonical::Item &a, const NcCanonical::Item &b)
+{
+    return NcDecimal::isWide(a.written) || NcDecimal::isWide(b.written);
+}
+
+bool withinTolerance(const NcCanonical::Item &a, const NcCanonical::Item &b, double tolerance)
+{
+    return wide(a, b) ? NcDecimal::within(a.written, b.written, tolerance)
+                      : ncWithinTolerance(a.value, b.value, tolerance);
+}
+
+double distance(const NcCanonical::Item &a, const NcCanonical::Item &b)
+{
+    return wide(a, b) ? NcDecimal::differenceValue(a.written, b.written)
+                      : std::abs(a.value - b.value);
+}
+
 } // namespace
 
 void ncNoteLargest(NcLargestByAddress &map, const QByteArray &address, double difference,
                    qint32 line1, qint32 line2)
 {
+    // Of equal differences the first in the files is named, whichever thread met it first.
     auto at = map.find(address);
-    if (at == map.end() || difference > at->difference)
+    if (at == map.end() || difference > at->difference
+        || (difference == at->difference
+            && std::pair(line1, line2) < std::pair(at->line1, at->line2)))
         map.insert(address, {address, difference, line1, line2});
 }
 
@@ -137,9 +160,8 @@ void NcExplainer::explain(NcDifference &difference)
             continue;
         if (i1 && i2 && i1->isNumber && i2->isNumber && i1->tolerance >= 0
             && i1->tolerance == i2->tolerance
-            && ncWithinTolerance(i1->value, i2->value,
-                                 options.tolerances[i1->tolerance].tolerance)) {
-            const double d = std::abs(i1->value - i2->value);
+            && withinTolerance(*i1, *i2, options.tolerances[i1->tolerance].tolerance)) {
+            const double d = distance(*i1, *i2);
             if (d > 0)
                 ncNoteLargest(largestWithin, addressOf(key1(x)), d, blocks1[difference.block1].line,
                               blocks2[difference.block2].line);
@@ -147,26 +169,27 @@ void NcExplainer::explain(NcDifference &difference)
         }
         NcWordDifference word;
         word.address = addressOf(i1 ? key1(x) : key2(y));
-        // Addresses that differ in letter case only show as written, whole.
+        // Addresses that differ in letter case only are named as they pair up, in upper case;
+        // the words' marks show them whole.
         const bool wholeTokens = i1 && i2 && key1(x) != key2(y);
-        if (wholeTokens)
-            word.address.clear();
+        if (wholeTokens) {
+            word.address = addressOf(key1(x).toByteArray().toUpper());
+            word.wholeTokens = true;
+        }
         // One side of the word: what it shows and where it stands.
-        auto side = [&](const NcCanonical::Item *item, QByteArrayView block, qsizetype base,
-                        bool &in, QByteArray &value, qsizetype &start, qsizetype &length) {
+        auto side = [&](const NcCanonical::Item *item, qsizetype base, bool &in,
+                        QByteArray &value, qsizetype &start, qsizetype &length) {
             if (!item)
                 return;
             in = true;
-            const QByteArrayView shown
-                    = wholeTokens ? block.sliced(item->start, item->length) : item->written;
-            value = QByteArray::fromRawData(shown.data(), shown.size());
+            value = QByteArray::fromRawData(item->written.data(), item->written.size());
             start = base + item->start;
             length = item->length;
         };
-        side(i1, block1, base1, word.in1, word.value1, word.start1, word.length1);
-        side(i2, block2, base2, word.in2, word.value2, word.start2, word.length2);
+        side(i1, base1, word.in1, word.value1, word.start1, word.length1);
+        side(i2, base2, word.in2, word.value2, word.start2, word.length2);
         if (i1 && i2 && i1->isNumber && i2->isNumber) {
-            word.difference = std::abs(i1->value - i2->value);
+            word.difference = distance(*i1, *i2);
             ncNoteLargest(largest, word.address, *word.difference, blocks1[difference.block1].line,
                           blocks2[difference.block2].line);
         }

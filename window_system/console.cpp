@@ -45,4 +45,21 @@ void writeError(QByteArrayView line)
     std::fputc('\n', stderr);
 }
 
+bool stderrIsTerminal()
+{
+#ifdef _WIN32
+    return _isatty(_fileno(stderr));
+#else
+    return isatty(STDERR_FILENO);
+#endif
+}
+
+void showProgress(QByteArrayView text)
+{
+    std::fputc('\r', stderr);
+    std::fwrite(text.data(), 1, size_t(text.size()), stderr);
+    std::fputs("\033[K", stderr);
+    std::fflush(stderr);
+}
+
 } // namespace Console

@@ -1,6 +1,7 @@
 #include "workspace.h"
 
 #include "comparenc.h"
+#include "programtypes.h"
 #include "textfile.h"
 
 #include <QDir>
@@ -8,7 +9,7 @@
 
 namespace {
 
-const QString kFilter = QStringLiteral("CNC Files (*.cnc)|*.cnc|NC Files (*.nc)|*.nc");
+const QString kFilter = ProgramTypes::dialogFilter();
 
 // Only spaces count as blank padding around a path, as the chooser returns it.
 bool isBlankPath(const QString &path)
