@@ -6,6 +6,7 @@
 #include "ncexplain.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -270,41 +271,90 @@ QByteArray ncApplyCopy(QByteArrayView text, const NcCopyPlan &plan)
 
 namespace {
 
-// The target's blocks after the edits: the ones left moved by what came before them.
-QList<NcBlock> blocksAfter(const QList<NcBlock> &old, const NcCopyPlan &plan)
+// The target's blocks after the edits, in place: the runs of blocks between the edits move by
+// the blocks put in and taken out before them, their bytes and lines by what the edits before
+// them added. Each run moves once; none is overwritten before it has moved, as runs moving to
+// the left go first, from the left, then those moving to the right, from the right.
+void shiftBlocks(QList<NcBlock> &blocks, const NcCopyPlan &plan)
 {
-    QList<NcBlock> blocks;
-    blocks.reserve(old.size() + plan.steps.size());
+    struct Run
+    {
+        qint32 from;
+        qint32 to;
+        qint32 by;
+        qsizetype shift;
+        qint32 lines;
+    };
+    struct Made
+    {
+        qint32 at;
+        NcBlock block;
+    };
+    std::vector<Run> runs;
+    std::vector<Made> made;
+    const qint32 count = qint32(blocks.size());
+    qint32 by = 0;
     qsizetype shift = 0;
     qint32 lines = 0;
-    qint32 b = 0;
-    auto keepUpTo = [&](qint32 to) {
-        for (; b < to; ++b)
-            blocks.append({old[b].start + shift, old[b].length, old[b].line + lines});
+    qint32 next = 0;
+    auto run = [&](qint32 to) {
+        if (to > next)
+            runs.push_back({next, to, by, shift, lines});
     };
     for (qsizetype k = 0; k < plan.edits.size(); ++k) {
         const NcCopyEdit &e = plan.edits[k];
         const NcCopyPlan::Step &s = plan.steps[k];
         switch (s.kind) {
         case NcCopyPlan::Replace:
-            keepUpTo(s.block);
-            blocks.append({old[b].start + shift, s.blockLength, old[b].line + lines});
-            ++b;
+            run(s.block);
+            made.push_back(
+                    {s.block + by,
+                     {blocks[s.block].start + shift, s.blockLength, blocks[s.block].line + lines}});
+            next = s.block + 1;
             break;
         case NcCopyPlan::Insert:
-            keepUpTo(s.block + 1);
-            blocks.append({e.start + shift + s.blockOffset, s.blockLength, s.line + lines});
+            run(s.block + 1);
+            made.push_back({s.block + 1 + by,
+                            {e.start + shift + s.blockOffset, s.blockLength, s.line + lines}});
+            ++by;
+            next = s.block + 1;
             break;
         case NcCopyPlan::Remove:
-            keepUpTo(s.block);
-            ++b;
+            run(s.block);
+            --by;
+            next = s.block + 1;
             break;
         }
         shift += e.text.size() - (e.end - e.start);
         lines += s.lineDelta;
     }
-    keepUpTo(qint32(old.size()));
-    return blocks;
+    run(count);
+    if (by > 0)
+        blocks.resize(count + by);
+    NcBlock *data = blocks.data();
+    auto place = [&](const Run &r) {
+        NcBlock *to = data + r.from + r.by;
+        if (r.by)
+            std::memmove(to, data + r.from, size_t(r.to - r.from) * sizeof(NcBlock));
+        if (r.shift || r.lines) {
+            for (NcBlock *b = to; b < to + (r.to - r.from); ++b) {
+                b->start += r.shift;
+                b->line += r.lines;
+            }
+        }
+    };
+    for (const Run &r : runs) {
+        if (r.by <= 0)
+            place(r);
+    }
+    for (auto r = runs.rbegin(); r != runs.rend(); ++r) {
+        if (r->by > 0)
+            place(*r);
+    }
+    for (const Made &m : made)
+        data[m.at] = m.block;
+    if (by < 0)
+        blocks.resize(count + by);
 }
 
 // The words of the changed blocks and the largest differences, found again in the new texts as
@@ -359,34 +409,44 @@ void explainAgain(NcComparison &c)
 
 } // namespace
 
-NcComparison ncAfterCopy(const NcComparison &before, const NcCopyPlan &plan,
-                         QByteArrayView newTarget)
+NcComparison ncAfterCopy(NcComparison before, const NcCopyPlan &plan, QByteArrayView newTarget)
 {
     const bool to2 = plan.target == 2;
+    // The old text is gone; where its bytes were still tells where the words stood in it.
+    const quintptr oldBase = quintptr((to2 ? before.text2 : before.text1).data());
+    const quintptr oldEnd = oldBase + quintptr((to2 ? before.text2 : before.text1).size());
     NcComparison c;
     c.options = before.options;
     c.text1 = to2 ? before.text1 : newTarget;
     c.text2 = to2 ? newTarget : before.text2;
-    (to2 ? c.blocks1 : c.blocks2) = to2 ? before.blocks1 : before.blocks2;
-    (to2 ? c.blocks2 : c.blocks1) = blocksAfter(to2 ? before.blocks2 : before.blocks1, plan);
+    c.blocks1 = std::move(before.blocks1);
+    c.blocks2 = std::move(before.blocks2);
+    shiftBlocks(to2 ? c.blocks2 : c.blocks1, plan);
 
     // Each insert before a difference moves its block on the target's side one on, each
-    // removal one back. A block made the same as the other file's is a match, which splits the
-    // run of differences it stood in.
+    // removal one back, and its bytes by what the edits before it added. A block made the same
+    // as the other file's is a match, which splits the run of differences it stood in.
     std::vector<const NcCopyPlan::Step *> stepOf(size_t(before.differences.size()), nullptr);
-    for (qsizetype k = 0; k < plan.differences.size(); ++k)
+    std::vector<qsizetype> grownBy(size_t(before.differences.size()), 0);
+    for (qsizetype k = 0; k < plan.differences.size(); ++k) {
         stepOf[size_t(plan.differences[k])] = &plan.steps[k];
+        const NcCopyEdit &e = plan.edits[k];
+        grownBy[size_t(plan.differences[k])] = e.text.size() - (e.end - e.start);
+    }
     c.differences.reserve(before.differences.size() - plan.differences.size());
     qint32 moved = 0;
+    qsizetype shift = 0;
     qint32 hunk = -1;
     qint32 oldHunk = -1;
     bool split = false;
+    bool wholeBlocks = false;
     for (qsizetype k = 0; k < before.differences.size(); ++k) {
-        const NcDifference &d = before.differences[k];
+        NcDifference &d = before.differences[k];
         if (const NcCopyPlan::Step *step = stepOf[size_t(k)]) {
             moved += step->kind == NcCopyPlan::Insert  ? 1
                     : step->kind == NcCopyPlan::Remove ? -1
                                                        : 0;
+            shift += grownBy[size_t(k)];
             split = split || step->kind != NcCopyPlan::Remove;
             continue;
         }
@@ -395,38 +455,62 @@ NcComparison ncAfterCopy(const NcComparison &before, const NcCopyPlan &plan,
             oldHunk = d.hunk;
             split = false;
         }
-        NcDifference n = d;
-        n.hunk = hunk;
-        qint32 &block = to2 ? n.block2 : n.block1;
+        d.hunk = hunk;
+        qint32 &block = to2 ? d.block2 : d.block1;
         if (block >= 0)
             block += moved;
-        (to2 ? n.after2 : n.after1) += moved;
-        ++(n.kind == NcDifference::Changed           ? c.summary.changed
-                   : n.kind == NcDifference::OnlyIn1 ? c.summary.onlyIn1
+        (to2 ? d.after2 : d.after1) += moved;
+        for (NcWordDifference &w : d.words) {
+            QByteArray &value = to2 ? w.value2 : w.value1;
+            const auto at = quintptr(value.constData());
+            if (!value.isEmpty() && at >= oldBase && at < oldEnd)
+                value = QByteArray::fromRawData(newTarget.data() + (at - oldBase) + shift,
+                                                value.size());
+            else if (!value.isEmpty() && d.words.size() == 1)
+                wholeBlocks = true; // shown whole: its words are not all in the list
+            qsizetype &start = to2 ? w.start2 : w.start1;
+            if (start >= 0)
+                start += shift;
+        }
+        ++(d.kind == NcDifference::Changed           ? c.summary.changed
+                   : d.kind == NcDifference::OnlyIn1 ? c.summary.onlyIn1
                                                      : c.summary.onlyIn2);
-        c.differences.append(std::move(n));
+        c.differences.append(std::move(d));
     }
     c.summary.hunks = hunk + 1;
 
     // Matched blocks move by the inserts and removals before them on the target's side.
-    c.withinTolerance.reserve(before.withinTolerance.size());
+    c.withinTolerance = std::move(before.withinTolerance);
     qsizetype s = 0;
-    qint32 shift = 0;
-    for (auto [i, j] : before.withinTolerance) {
+    qint32 by = 0;
+    for (auto &[i, j] : c.withinTolerance) {
         qint32 &block = to2 ? j : i;
         for (; s < plan.steps.size(); ++s) {
             const NcCopyPlan::Step &step = plan.steps[s];
             if (step.kind == NcCopyPlan::Insert && step.block < block)
-                ++shift;
+                ++by;
             else if (step.kind == NcCopyPlan::Remove && step.block < block)
-                --shift;
+                --by;
             else if (step.block >= block)
                 break;
         }
-        block += shift;
-        c.withinTolerance.append({i, j});
+        block += by;
     }
     c.summary.withinTolerance = c.withinTolerance.size();
-    explainAgain(c);
+    if (!c.options.tolerances.isEmpty() || wholeBlocks) {
+        explainAgain(c);
+    } else {
+        // Without tolerances the largest differences are those of the words listed.
+        NcLargestByAddress largest;
+        for (const NcDifference &d : std::as_const(c.differences)) {
+            for (const NcWordDifference &w : d.words) {
+                if (w.difference)
+                    ncNoteLargest(largest, w.address, *w.difference, c.blocks1[d.block1].line,
+                                  c.blocks2[d.block2].line);
+            }
+        }
+        c.summary.largest = largest.values();
+        c.summary.largestWithinTolerance.clear();
+    }
     return c;
 }

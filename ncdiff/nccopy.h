@@ -54,5 +54,5 @@ QByteArray ncApplyCopy(QByteArrayView text, const NcCopyPlan &plan);
 // must outlive the result, as the source's text must): the differences brought across are gone
 // and the others stand where the edits moved them, as Compare Aligned of the new texts finds
 // them.
-NcComparison ncAfterCopy(const NcComparison &before, const NcCopyPlan &plan,
-                         QByteArrayView newTarget);
+// `before` is taken apart: its lists become the result's.
+NcComparison ncAfterCopy(NcComparison before, const NcCopyPlan &plan, QByteArrayView newTarget);

@@ -112,6 +112,8 @@ void AlignedView::copyTo(int target)
     const NcCopyPlan plan = ncPlanCopy(shown->comparison, target, chosen, lineEndOf(into));
     const long firstLine = rr.SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
     auto result = std::make_unique<Result>();
+    // The edit changes the text the layout reads.
+    scroll.setLayout(nullptr);
     try {
         // Last to first, so that each edit's place still holds; one step for Undo.
         into.SendScintilla(QsciScintillaBase::SCI_BEGINUNDOACTION);
@@ -123,10 +125,14 @@ void AlignedView::copyTo(int target)
                                static_cast<unsigned long>(e.text.size()), e.text.constData());
         }
         into.SendScintilla(QsciScintillaBase::SCI_ENDUNDOACTION);
-        result->comparison = ncAfterCopy(shown->comparison, plan, into.utf8Text());
+        result->comparison = ncAfterCopy(std::move(shown->comparison), plan, into.utf8Text());
         lay(*result);
     } catch (const std::bad_alloc &) {
         into.SendScintilla(QsciScintillaBase::SCI_ENDUNDOACTION);
+        clearAligned();
+        changedSides = {target == 1 ? QStringLiteral("File 1") : QStringLiteral("File 2")};
+        emit status(QStringLiteral("Report out of date: %1 changed").arg(changedSides.first()),
+                    QString());
         emit failed(QStringLiteral("Not enough memory to update the comparison: run Compare "
                                    "Aligned again."));
         return;

@@ -4,6 +4,8 @@
 #include "ncreport.h"
 #include "pane.h"
 
+#include <future>
+
 AlignedView::AlignedView(QWidget *window, QStatusBar *bar, Pane &f1, Pane &f2, Pane &rr)
     : f1(f1), f2(f2), rr(rr), source(&f1), filePane(&f1), runProgress(window, bar), scroll(f1, f2)
 {
@@ -48,9 +50,18 @@ std::unique_ptr<AlignedView::Result> AlignedView::work(std::unique_ptr<Result> r
 
 void AlignedView::lay(Result &result)
 {
-    result.layout.emplace(result.comparison);
-    result.report = result.heading + NcReport::text(result.comparison, "\r\n");
-    result.marks = result.layout->marks();
+    // The report on a thread of its own while the layout and the marks are worked out here.
+    std::future<QByteArray> report = std::async(std::launch::async, [&result] {
+        return result.heading + NcReport::text(result.comparison, "\r\n");
+    });
+    try {
+        result.layout.emplace(result.comparison);
+        result.marks = result.layout->marks();
+    } catch (...) {
+        report.wait();
+        throw;
+    }
+    result.report = report.get();
 }
 
 void AlignedView::compare(const NcOptions &options)
