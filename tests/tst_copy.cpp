@@ -340,11 +340,14 @@ void TestCopy::manyAtOnce()
     QFETCH(int, firstLine);
     QFETCH(int, lastLine);
 
+    // Words in another order are shown as whole blocks; their numbers count for the largest
+    // difference all the same.
     QByteArray edited = longProgramEdited();
     edited.replace("N20 G01 X20 Y1 EOB\r\n", "")
             .replace("N21 G01", "N20 G01 X20 Y3 EOB\r\nN20a G04 P2 EOB\r\nN21 G01")
-            .replace("N70 G01 X70 Y1", "N70 G00 Z5");
-    w->loadPair(longProgram(), edited);
+            .replace("N70 G01 X70 Y1", "N70 G00 Z5")
+            .replace("N90 G01 X90 Y1", "N90 G01 X7 X9");
+    w->loadPair(QByteArray(longProgram()).replace("N90 G01 X90 Y1", "N90 G01 X9 X7"), edited);
     Form1 &form = *w->form;
     form.mnuCompareAligned->trigger();
     const qsizetype count = form.alignedView().comparison()->differences.size();
