@@ -2,13 +2,14 @@
 
 #include "ncoptions.h"
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
 // What the command was asked to do, read from its arguments.
 struct DiffArguments
 {
-    enum class Output { Text, Json, Brief, Blocks, BlocksBrief };
+    enum class Output { Text, Json, Brief, Blocks, BlocksBrief, Picture };
     enum class Colour { Never, Always, Auto };
 
     NcOptions options;
@@ -24,6 +25,8 @@ struct DiffArguments
     // --git-external: file1 and file2 come from git's arguments for one path.
     bool gitExternal = false;
     QStringList gitArguments; // as git gives them: 1, 7 or 9
+    QString picture; // --picture: the file to write
+    QSize pictureSize {1200, 900};
 };
 
 // Reads the arguments (the program name first, as main() gets them). --help and --version are

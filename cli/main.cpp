@@ -8,6 +8,7 @@
 #include "memorysettings.h"
 #include "ncdiff.h"
 #include "ncreport.h"
+#include "picture.h"
 #include "programfile.h"
 #include "recursive.h"
 #include "tolerancecheck.h"
@@ -99,7 +100,7 @@ int compareFiles(const DiffArguments &arguments);
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = diffApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("velkor-diff"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELKOR_VERSION));
 
@@ -145,5 +146,7 @@ int compareFiles(const DiffArguments &arguments)
     if (arguments.output == DiffArguments::Output::Blocks
         || arguments.output == DiffArguments::Output::BlocksBrief)
         return compareBlocks(arguments, program1, program2);
+    if (arguments.output == DiffArguments::Output::Picture)
+        return writePicture(arguments, program1, program2);
     return compareAligned(arguments, program1, program2);
 }

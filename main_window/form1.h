@@ -12,6 +12,7 @@
 #include "saveguard.h"
 #include "services.h"
 #include "statusline.h"
+#include "toolpathwindow.h"
 #include "workspace.h"
 
 #include <QHash>
@@ -22,6 +23,7 @@
 
 class EditCommands;
 class FindBar;
+class RecentFiles;
 class QAction;
 class QMenu;
 class QToolBar;
@@ -70,6 +72,9 @@ public:
     QAction *mnuOpen1;
     QAction *mnuOpen2;
     QAction *mnuSave;
+    QAction *mnuSaveAs;
+    QMenu *mnuRecent1;
+    QMenu *mnuRecent2;
     QAction *mnuSep01;
     QAction *mnuExit;
     QAction *mnuUndo;
@@ -95,6 +100,7 @@ public:
     QAction *mnuSep04;
     QAction *mnuCompareOptions;
     QAction *mnuScrollTogether;
+    QAction *mnuToolpath;
     QAction *mnuHelp;
     QAction *mnuTechSupp;
     QAction *mnuAbout;
@@ -103,6 +109,7 @@ public:
     void openFile1();
     void openFile2();
     void save();
+    void saveAs();
     void compare();
     void compareAligned();
     void nextDifference();
@@ -110,6 +117,8 @@ public:
     void copyToFile2();
     void copyToFile1();
     void compareWithSaved(); // the file pane last used
+    void showToolpath();
+    ToolpathWindow *toolpathWindow() const { return toolpath; }
     void exitProgram();
     void showHelp();
     void techSupport();
@@ -150,6 +159,8 @@ private:
     void reportDoubleClicked(int line);
     void compareWithSaved(Pane &pane);
     void warn(const QString &text);
+    void openRecent(int side, const QString &path);
+    Workspace::PaneId focusedPaneId() const;
 
     WindowServices services;
     DiskFileSource file;
@@ -162,9 +173,11 @@ private:
     StatusLine::Field file2Field;
     StatusLine::Field comparisonField;
     SaveGuard guard;
+    RecentFiles *recent;
     DesignedCompare designed;
     AlignedView aligned;
     QPointer<frmHelp> help;
     QPointer<frmAbout> about;
     QPointer<CompareOptionsDialog> optionsDialog;
+    QPointer<ToolpathWindow> toolpath;
 };

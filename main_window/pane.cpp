@@ -1,5 +1,6 @@
 #include "pane.h"
 
+#include "linereader.h"
 #include "ncsyntax.h"
 
 #include <Qsci/qscicommandset.h>
@@ -337,6 +338,9 @@ void Pane::endText()
     SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
     SendScintilla(SCI_GOTOPOS, 0UL);
     SendScintilla(SCI_SETSAVEPOINT);
+    // A line typed in ends as the text's own lines do, so a save adds no second kind of line end.
+    const QByteArrayView lineEnd = firstLineEnd(utf8Text());
+    setEolMode(lineEnd == "\n" ? EolUnix : lineEnd == "\r" ? EolMac : EolWindows);
     filling = false;
     textAsMarked = false;
     coloured = {0, 0};

@@ -47,17 +47,23 @@ bool plainHash(QByteArrayView text, quint64 &hash)
             hash);
 }
 
-// The hash of an address in upper case, which is how blocks are alike in any letter case.
-quint64 upperHash(QByteArrayView address)
+// Sorts the addresses of a block. A long block has many words but few addresses: counted,
+// they are in order at once.
+void sortFewDistinct(std::vector<quint64> &keys)
 {
-    char upper[32];
-    if (address.size() > qsizetype(sizeof upper))
-        return ncHash(address.toByteArray().toUpper());
-    for (qsizetype k = 0; k < address.size(); ++k) {
-        const char c = address[k];
-        upper[k] = (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+    constexpr size_t kCountFrom = 4096;
+    if (keys.size() < kCountFrom) {
+        std::sort(keys.begin(), keys.end());
+        return;
     }
-    return ncHash(QByteArrayView(upper, address.size()));
+    std::unordered_map<quint64, size_t> counts;
+    for (const quint64 key : keys)
+        ++counts[key];
+    std::vector<std::pair<quint64, size_t>> distinct(counts.begin(), counts.end());
+    std::sort(distinct.begin(), distinct.end());
+    auto out = keys.begin();
+    for (const auto &[key, count] : distinct)
+        out = std::fill_n(out, count, key);
 }
 
 struct Side
@@ -206,8 +212,6 @@ private:
     NcLargestByAddress largestWithin;
     // By side * 2^32 + block; a map whose entries stay put, as likeness() holds two at once.
     std::unordered_map<qint64, std::vector<quint64>> signatures;
-    std::vector<NcCanonical::Item> items1;
-    std::string arena1;
 };
 
 bool Comparer::sameWithinTolerance(qint32 i, qint32 j) const
@@ -467,11 +471,8 @@ const std::vector<quint64> &Comparer::signature(int side, qint32 block)
     if (at != signatures.end())
         return at->second;
     std::vector<quint64> keys;
-    canonical.items(side == 1 ? side1.block(block) : side2.block(block), items1, arena1);
-    for (const NcCanonical::Item &item : items1)
-        keys.push_back(item.keyLength ? upperHash(item.key(arena1))
-                                      : ncHash(item.form(arena1).first(1)));
-    std::sort(keys.begin(), keys.end());
+    canonical.addressHashes(side == 1 ? side1.block(block) : side2.block(block), keys);
+    sortFewDistinct(keys);
     return signatures.emplace(key, std::move(keys)).first->second;
 }
 

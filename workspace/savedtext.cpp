@@ -40,7 +40,8 @@ SavedText readSavedText(FileSource &file, const QString &path)
     if (!file.open(path))
         return fail(file.errorString());
     BufferText buffer;
-    const LinesRead read = readLines(file, buffer, std::numeric_limits<qint32>::max());
+    const LinesRead read
+            = readLines(file, buffer, std::numeric_limits<qint32>::max(), LineEnds::Kept);
     file.close();
     if (!read.ok)
         return fail(read.error);
