@@ -3,6 +3,7 @@
 #include "compareoptionsdialog.h"
 #include "comparesettings.h"
 #include "credits.h"
+#include "diskchanges.h"
 #include "editcommands.h"
 #include "findbar.h"
 #include "qtservices.h"
@@ -98,6 +99,10 @@ Form1::Form1(WindowServices services, QString programDir)
     createStatusLine();
     recovery = std::make_unique<RecoveryCopies>(ws, *f1, *f2);
     connect(&guard, &SaveGuard::discarded, recovery.get(), &RecoveryCopies::discarded);
+    disk = new DiskChanges(this, ws, *f1, *f2, guard, services.questions,
+                           [this](Workspace::PaneId side) { reloadFromDisk(side); });
+    connect(disk, &DiskChanges::message, this,
+            [this](const QString &text) { status.showMessage(text); });
     setClientSize(kDesignClientWidth, kDesignClientHeight);
     compareOptions = CompareSettings::load();
 }
@@ -274,6 +279,7 @@ void Form1::createStatusLine()
         if (pane != Workspace::PaneId::Report) {
             showFileStatus(pane);
             recent->add(path);
+            disk->follow();
         }
         status.showMessage(QStringLiteral("Saved %1").arg(QDir::toNativeSeparators(path)));
     });
@@ -415,7 +421,20 @@ bool Form1::openFile(Workspace::PaneId side, const std::optional<QString> &path)
         warn(result.message);
     if (result.kind == LoadResult::Loaded)
         recent->add(first ? ws.sFile1() : ws.sFile2());
+    disk->follow();
     return true;
+}
+
+// No question: the pane has nothing unsaved, or the user has already agreed to lose it.
+void Form1::reloadFromDisk(Workspace::PaneId side)
+{
+    aligned.stop();
+    const bool first = side == Workspace::PaneId::F1;
+    const LoadResult result = first ? ws.loadFile1(ws.sFile1()) : ws.loadFile2(ws.sFile2());
+    showFileStatus(side);
+    if (result.kind == LoadResult::Failed)
+        warn(result.message);
+    disk->follow();
 }
 
 void Form1::offerRecovery()

@@ -25,6 +25,7 @@
 
 class EditCommands;
 class FindBar;
+class DiskChanges;
 class RecentFiles;
 class QAction;
 class QMenu;
@@ -138,6 +139,7 @@ public:
     // offered once, Recover / Discard / Later.
     void offerRecovery();
     RecoveryCopies &recoveryCopies() { return *recovery; }
+    DiskChanges &diskChanges() { return *disk; }
 
     // The desktop session is ending: the same question as Exit, and a Cancel keeps it going.
     void commitData(SessionEnding &session);
@@ -169,6 +171,7 @@ private:
     void openRecent(int side, const QString &path);
     Workspace::PaneId focusedPaneId() const;
     void recover(const RecoveryCopies::Copy &copy);
+    void reloadFromDisk(Workspace::PaneId side);
 
     WindowServices services;
     DiskFileSource file;
@@ -182,6 +185,7 @@ private:
     StatusLine::Field comparisonField;
     SaveGuard guard;
     RecentFiles *recent;
+    DiskChanges *disk;
     // Goes before the panes it reads, at the end of the window's life.
     std::unique_ptr<RecoveryCopies> recovery;
     DesignedCompare designed;
