@@ -1,5 +1,6 @@
 #include "diffarguments.h"
 #include "modearguments.h"
+#include "programtypes.h"
 
 #include "picture.h"
 
@@ -79,8 +80,9 @@ struct Options
     QCommandLineOption include {
             QStringLiteral("include"),
             QStringLiteral("With -r, compare the files whose names match the pattern (a pattern "
-                           "with a / matches the path in the folder), in place of *.cnc and "
-                           "*.nc. Repeat for more patterns."),
+                           "with a / matches the path in the folder), in place of %1. Repeat "
+                           "for more patterns.")
+                    .arg(ProgramTypes::patterns().join(QStringLiteral(" and "))),
             QStringLiteral("glob")};
     QCommandLineOption allFiles {QStringLiteral("all-files"),
                                  QStringLiteral("With -r, compare every file.")};

@@ -88,7 +88,7 @@ private:
             }
             folder(path, relative, canonical);
         } else if (wanted) {
-            listing.files.append({relative, path});
+            listing.files.append({relative, path, entry.isFile(), entry.size()});
         }
     }
 

@@ -26,6 +26,8 @@ struct FolderEntry
 {
     QString relative; // its path in the folder, "/" between the parts
     QString path; // the folder as given, then the relative path
+    bool regular = false; // a regular file (or a link to one), whose size is known
+    qint64 size = 0;
 };
 
 // Something in a folder that is left out, and why.

@@ -2,6 +2,7 @@
 
 #include "console.h"
 #include "folderwalk.h"
+#include "nccores.h"
 #include "ncdiff.h"
 #include "ncreport.h"
 #include "programfile.h"
@@ -17,6 +18,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -43,6 +45,9 @@ struct Pair
     QString relative;
     QString path1;
     QString path2;
+    // Both regular files of the same size, as the folders were listed: they may be the same
+    // byte for byte.
+    bool sameSize = false;
 };
 
 struct Outcome
@@ -87,7 +92,9 @@ QList<Pair> pairUp(const QList<FolderEntry> &files1, const QList<FolderEntry> &f
             pairs.append({files2[j].relative, {}, files2[j].path});
             ++j;
         } else {
-            pairs.append({files1[i].relative, files1[i].path, files2[j].path});
+            const bool sameSize
+                    = files1[i].regular && files2[j].regular && files1[i].size == files2[j].size;
+            pairs.append({files1[i].relative, files1[i].path, files2[j].path, sameSize});
             ++i;
             ++j;
         }
@@ -97,25 +104,26 @@ QList<Pair> pairUp(const QList<FolderEntry> &files1, const QList<FolderEntry> &f
 
 // Two regular files with the same bytes are the same under every option, so most of a folder
 // and its copy needs no reading as programs.
-bool sameBytes(const QString &path1, const QString &path2)
+bool sameBytes(const Pair &pair)
 {
-    const QFileInfo info1(path1), info2(path2);
-    if (!info1.isFile() || !info2.isFile() || info1.size() != info2.size())
+    if (!pair.sameSize)
         return false;
-    QFile file1(path1), file2(path2);
+    QFile file1(pair.path1), file2(pair.path2);
     if (!file1.open(QIODevice::ReadOnly | QIODevice::Unbuffered)
         || !file2.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
+    // Each thread keeps its buffers: fresh ones for every file would cost the system more than
+    // the comparing.
     constexpr qint64 piece = 256 * 1024;
-    std::vector<char> buffer1(piece), buffer2(piece);
+    thread_local std::unique_ptr<char[]> buffer1(new char[piece]), buffer2(new char[piece]);
     for (;;) {
-        const qint64 got1 = file1.read(buffer1.data(), piece);
-        const qint64 got2 = file2.read(buffer2.data(), piece);
+        const qint64 got1 = file1.read(buffer1.get(), piece);
+        const qint64 got2 = file2.read(buffer2.get(), piece);
         if (got1 != got2 || got1 < 0)
             return false;
         if (got1 == 0)
             return true;
-        if (std::memcmp(buffer1.data(), buffer2.data(), size_t(got1)) != 0)
+        if (std::memcmp(buffer1.get(), buffer2.get(), size_t(got1)) != 0)
             return false;
     }
 }
@@ -138,7 +146,7 @@ Outcome compare(const Pair &pair, const DiffArguments &a)
                                        {QStringLiteral("only_in"), in1 ? 1 : 2}});
         return outcome;
     }
-    if (sameBytes(pair.path1, pair.path2)) {
+    if (sameBytes(pair)) {
         if (json) {
             NcComparison none;
             none.options = a.options;
@@ -406,6 +414,7 @@ void compareAll(const QList<Pair> &pairs, const DiffArguments &a, Progress &prog
     std::condition_variable finished;
     std::atomic<qsizetype> next = 0;
     auto work = [&] {
+        NcCores::onSharedThread = true;
         for (qsizetype k; (k = next++) < pairs.size();) {
             Outcome outcome = compare(pairs[k], a);
             const std::lock_guard<std::mutex> hold(lock);

@@ -9,6 +9,7 @@
 #include "frmhelp.h"
 #include "ncoptions.h"
 #include "pane.h"
+#include "recoverycopies.h"
 #include "saveguard.h"
 #include "services.h"
 #include "statusline.h"
@@ -19,10 +20,12 @@
 #include <QIcon>
 #include <QPointer>
 
+#include <memory>
 #include <optional>
 
 class EditCommands;
 class FindBar;
+class RecentFiles;
 class QAction;
 class QMenu;
 class QToolBar;
@@ -71,6 +74,9 @@ public:
     QAction *mnuOpen1;
     QAction *mnuOpen2;
     QAction *mnuSave;
+    QAction *mnuSaveAs;
+    QMenu *mnuRecent1;
+    QMenu *mnuRecent2;
     QAction *mnuSep01;
     QAction *mnuExit;
     QAction *mnuUndo;
@@ -90,6 +96,9 @@ public:
     QAction *mnuCompareAligned;
     QAction *mnuNextDifference;
     QAction *mnuPreviousDifference;
+    QAction *mnuCopyToFile2;
+    QAction *mnuCopyToFile1;
+    QAction *mnuCompareWithSaved;
     QAction *mnuSep04;
     QAction *mnuCompareOptions;
     QAction *mnuScrollTogether;
@@ -102,10 +111,14 @@ public:
     void openFile1();
     void openFile2();
     void save();
+    void saveAs();
     void compare();
     void compareAligned();
     void nextDifference();
     void previousDifference();
+    void copyToFile2();
+    void copyToFile1();
+    void compareWithSaved(); // the file pane last used
     void showToolpath();
     ToolpathWindow *toolpathWindow() const { return toolpath; }
     void exitProgram();
@@ -120,6 +133,11 @@ public:
     // dropped file, the command line) is used as it stands. False when the user kept the
     // edits, so that nothing was loaded or cleared.
     bool openFile(Workspace::PaneId side, const std::optional<QString> &path = std::nullopt);
+
+    // At start: copies of unsaved edits that a Velkor which did not end normally left are
+    // offered once, Recover / Discard / Later.
+    void offerRecovery();
+    RecoveryCopies &recoveryCopies() { return *recovery; }
 
     // The desktop session is ending: the same question as Exit, and a Cancel keeps it going.
     void commitData(SessionEnding &session);
@@ -146,7 +164,11 @@ private:
     void clearDifferences(const QString &side);
     bool bothLoaded();
     void reportDoubleClicked(int line);
+    void compareWithSaved(Pane &pane);
     void warn(const QString &text);
+    void openRecent(int side, const QString &path);
+    Workspace::PaneId focusedPaneId() const;
+    void recover(const RecoveryCopies::Copy &copy);
 
     WindowServices services;
     DiskFileSource file;
@@ -159,6 +181,9 @@ private:
     StatusLine::Field file2Field;
     StatusLine::Field comparisonField;
     SaveGuard guard;
+    RecentFiles *recent;
+    // Goes before the panes it reads, at the end of the window's life.
+    std::unique_ptr<RecoveryCopies> recovery;
     DesignedCompare designed;
     AlignedView aligned;
     QPointer<frmHelp> help;

@@ -1,4 +1,6 @@
 // velkor-diff -r as a user runs it on two folders: the real program, its output and exit status.
+#include "commandrun.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -14,12 +16,7 @@ namespace {
 // "@fifo" a named pipe, "@dir" an empty folder.
 using Tree = QList<std::pair<QString, QByteArray>>;
 
-struct Run
-{
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Run = CommandRun;
 
 const QByteArray kProgram = "N10 G90 G21\r\nN20 G1 X1. Y2. F800\r\nN30 G1 Z-1.\r\nN40 M30\r\n";
 
@@ -78,20 +75,7 @@ void TestFolderDiff::make(const QString &folder, const Tree &tree)
 
 Run TestFolderDiff::run(const QStringList &arguments)
 {
-    QProcess process;
-    process.setWorkingDirectory(dir->path());
-    process.start(QStringLiteral(VELKOR_DIFF), arguments);
-    Run result;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
-        process.kill();
-        process.waitForFinished();
-        qWarning("velkor-diff did not end normally");
-        return result;
-    }
-    result.status = process.exitCode();
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
+    return runCommand(QStringLiteral(VELKOR_DIFF), arguments, dir->path());
 }
 
 void TestFolderDiff::comparesFolders_data()
@@ -155,6 +139,7 @@ void TestFolderDiff::comparesFolders_data()
             << Tree {{"a.tap", kProgram}} << Tree {{"a.tap", moved}} << QStringList() << 0
             << QByteArray("No differences: no files named *.cnc, *.nc (see --include)\n")
             << QByteArray();
+#ifdef Q_OS_UNIX
     QTest::newRow("a file that cannot be read is named and counted, the others compared")
             << Tree {{"a.nc", kProgram}, {"b.nc", kProgram}, {"pipe.nc", "@fifo"}}
             << Tree {{"a.nc", moved}, {"b.nc", kProgram}, {"pipe.nc", kProgram}} << QStringList()
@@ -182,6 +167,7 @@ void TestFolderDiff::comparesFolders_data()
             << QByteArray(
                        "velkor-diff: A/sub/up: A link back to a folder it is in, not followed.\n"
                        "velkor-diff: B/sub/up: A link back to a folder it is in, not followed.\n");
+#endif
     QTest::newRow("a folder where the other has a file")
             << Tree {{"x.nc/a.nc", kProgram}} << Tree {{"x.nc", kProgram}} << QStringList() << 1
             << QByteArray("x.nc: only in B\nx.nc/a.nc: only in A\n"
@@ -237,12 +223,12 @@ void TestFolderDiff::jsonHasOneObjectPerFile()
     QCOMPARE(a["summary"]["differences"].toInt(), 1);
     QCOMPARE(a["summary"]["options"]["tolerances"]["Z"].toDouble(), 0.001);
     QCOMPARE(a["differences"][0]["words"][0]["difference"].toDouble(), 0.5);
-    QProcess single;
-    single.setWorkingDirectory(dir->path());
-    single.start(QStringLiteral(VELKOR_DIFF),
-                 {"--json", "--tolerance", "Z=0.001", "A/a.nc", "B/a.nc"});
-    QVERIFY(single.waitForFinished());
-    QCOMPARE(a, QJsonDocument::fromJson(single.readAllStandardOutput()).object());
+    for (int pair = 0; pair < 2; ++pair) {
+        const QJsonObject object = files[pair].toObject();
+        const Run single = run({"--json", "--tolerance", "Z=0.001", object["file1"].toString(),
+                                object["file2"].toString()});
+        QCOMPARE(object, QJsonDocument::fromJson(single.out).object());
+    }
 
     QCOMPARE(files[1].toObject()["summary"].toObject()["differences"].toInt(), 0);
     QCOMPARE(files[1].toObject()["file2"].toString(), "B/b.nc");

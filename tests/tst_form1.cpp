@@ -177,17 +177,20 @@ void TestForm1::menuBarRows()
     };
     const Row rows[] = {
             {form.mnuFileMenu,
-             {"Open File &1", "Open File &2", "&Save", "-", "E&xit"},
-             {"Ctrl+F1", "Ctrl+F2", "Ctrl+S", "", "Ctrl+X"}},
+             {"Open File &1", "Open File &2", "Recent Files in File 1", "Recent Files in File 2",
+              "&Save", "Save &As...", "-", "E&xit"},
+             {"Ctrl+F1", "Ctrl+F2", "", "", "Ctrl+S", "Ctrl+Shift+S", "", "Ctrl+X"}},
             {form.mnuEditMenu,
              {"&Undo", "&Redo", "-", "Cu&t", "&Copy", "&Paste", "Select &All", "-", "&Find...",
               "Find &Next", "Find Pre&vious", "R&eplace...", "&Go to Line..."},
              {"Ctrl+Z", "Ctrl+Y", "", "Shift+Del", "Ctrl+C", "Ctrl+V", "Ctrl+A", "", "Ctrl+F", "F3",
               "Shift+F3", "Ctrl+H", "Ctrl+G"}},
             {form.mnuToolsMenu,
-             {"&Compare", "Compare &Aligned", "&Next Difference", "&Previous Difference", "-",
+             {"&Compare", "Compare &Aligned", "&Next Difference", "&Previous Difference",
+              "Copy to File &2", "Copy to File &1", "Compare with &Saved", "-",
               "Compare &Options...", "Scroll &Together", "Tool&path"},
-             {"Ctrl+R", "Ctrl+Shift+R", "Alt+Down", "Alt+Up", "", "", "", "Ctrl+T"}},
+             {"Ctrl+R", "Ctrl+Shift+R", "Alt+Down", "Alt+Up", "Alt+Right", "Alt+Left", "", "", "",
+              "", "Ctrl+T"}},
             {form.mnuHelpMenu, {"&Help", "&Technical Support", "&About"}, {"F1", "", ""}},
     };
     for (const Row &row : rows) {
@@ -220,6 +223,10 @@ void TestForm1::shortcutsWorkFromEveryPane_data()
                                        << "No aligned comparison: run Compare Aligned first";
         QTest::newRow(p + " Alt+Up") << name << QKeySequence("Alt+Up")
                                      << "No aligned comparison: run Compare Aligned first";
+        QTest::newRow(p + " Alt+Right") << name << QKeySequence("Alt+Right")
+                                        << "No aligned comparison: run Compare Aligned first";
+        QTest::newRow(p + " Alt+Left") << name << QKeySequence("Alt+Left")
+                                       << "No aligned comparison: run Compare Aligned first";
         QTest::newRow(p + " Ctrl+X") << name << QKeySequence("Ctrl+X") << "end";
         QTest::newRow(p + " F1") << name << QKeySequence("F1") << "help";
     }
