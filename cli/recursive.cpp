@@ -48,6 +48,8 @@ struct Pair
     // Both regular files of the same size, as the folders were listed: they may be the same
     // byte for byte.
     bool sameSize = false;
+    QByteArray raw1; // a path's bytes, for a name that does not survive decoding
+    QByteArray raw2;
 };
 
 struct Outcome
@@ -86,15 +88,16 @@ QList<Pair> pairUp(const QList<FolderEntry> &files1, const QList<FolderEntry> &f
     qsizetype i = 0, j = 0;
     while (i < files1.size() || j < files2.size()) {
         if (j == files2.size() || (i < files1.size() && files1[i].relative < files2[j].relative)) {
-            pairs.append({files1[i].relative, files1[i].path, {}});
+            pairs.append({files1[i].relative, files1[i].path, {}, false, files1[i].raw, {}});
             ++i;
         } else if (i == files1.size() || files2[j].relative < files1[i].relative) {
-            pairs.append({files2[j].relative, {}, files2[j].path});
+            pairs.append({files2[j].relative, {}, files2[j].path, false, {}, files2[j].raw});
             ++j;
         } else {
             const bool sameSize
                     = files1[i].regular && files2[j].regular && files1[i].size == files2[j].size;
-            pairs.append({files1[i].relative, files1[i].path, files2[j].path, sameSize});
+            pairs.append({files1[i].relative, files1[i].path, files2[j].path, sameSize,
+                          files1[i].raw, files2[j].raw});
             ++i;
             ++j;
         }
@@ -154,8 +157,8 @@ Outcome compare(const Pair &pair, const DiffArguments &a)
         }
         return outcome;
     }
-    const ProgramFile program1 = readProgramFile(pair.path1);
-    const ProgramFile program2 = readProgramFile(pair.path2);
+    const ProgramFile program1 = readProgramFile(pair.path1, pair.raw1);
+    const ProgramFile program2 = readProgramFile(pair.path2, pair.raw2);
     for (const auto &[path, program] :
          {std::pair {&pair.path1, &program1}, {&pair.path2, &program2}}) {
         if (!program->ok)
