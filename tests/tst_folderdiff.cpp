@@ -324,6 +324,11 @@ void TestFolderDiff::refusesWhatItCannotDo_data()
             << QStringList {"-r", "--blocks", "A", "A"}
             << QByteArray("velkor-diff: --blocks writes one pair's report and cannot be combined "
                           "with -r\n");
+    QTest::newRow("--picture")
+            << QStringList {"-r", "--picture", "a.png", "A", "A"}
+            << QByteArray(
+                       "velkor-diff: --picture draws one pair of programs and cannot be combined "
+                       "with -r\n");
 }
 
 void TestFolderDiff::refusesWhatItCannotDo()
