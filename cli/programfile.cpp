@@ -28,6 +28,7 @@ ProgramFile readProgramFile(const QString &path, const QByteArray &rawName)
     file.close();
     program.ok = read.ok;
     program.lines = read.count;
+    program.encoding = read.encoding;
     program.error = read.error;
     return program;
 }

@@ -9,6 +9,7 @@
 #include "recentfiles.h"
 #include "recoverycopies.h"
 #include "recoveryquestion.h"
+#include "savedtext.h"
 #include "twips.h"
 
 #include <QAction>
@@ -126,6 +127,11 @@ void Form1::createActions()
              &Form1::nextDifference},
             {mnuPreviousDifference, "&Previous Difference", QKeySequence(Qt::ALT | Qt::Key_Up),
              &Form1::previousDifference},
+            {mnuCopyToFile2, "Copy to File &2", QKeySequence(Qt::ALT | Qt::Key_Right),
+             &Form1::copyToFile2},
+            {mnuCopyToFile1, "Copy to File &1", QKeySequence(Qt::ALT | Qt::Key_Left),
+             &Form1::copyToFile1},
+            {mnuCompareWithSaved, "Compare with &Saved", QKeySequence(), &Form1::compareWithSaved},
             {mnuCompareOptions, "Compare &Options...", QKeySequence(), &Form1::showCompareOptions},
             {mnuToolpath, "Tool&path", QKeySequence(Qt::CTRL | Qt::Key_T), &Form1::showToolpath},
             {mnuHelp, "&Help", QKeySequence(Qt::Key_F1), &Form1::showHelp},
@@ -185,8 +191,9 @@ void Form1::createMenus()
                              mnuGoToLine});
     mnuToolsMenu = menuBar()->addMenu(QStringLiteral("&Tools"));
     mnuToolsMenu->addActions({mnuCompare, mnuCompareAligned, mnuNextDifference,
-                              mnuPreviousDifference, mnuSep04, mnuCompareOptions,
-                              mnuScrollTogether, mnuToolpath});
+                              mnuPreviousDifference, mnuCopyToFile2, mnuCopyToFile1,
+                              mnuCompareWithSaved, mnuSep04, mnuCompareOptions, mnuScrollTogether,
+                              mnuToolpath});
     mnuHelpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
     mnuHelpMenu->addActions({mnuHelp, mnuTechSupp, mnuAbout});
 }
@@ -215,9 +222,10 @@ void Form1::createToolbar()
 void Form1::createPanes()
 {
     QList<QKeySequence> menuKeys;
-    for (const QAction *item : {mnuOpen1, mnuOpen2, mnuSave, mnuSaveAs, mnuExit, mnuCompare, mnuCompareAligned,
-                                mnuNextDifference, mnuPreviousDifference, mnuHelp, mnuFind,
-                                mnuFindNext, mnuFindPrevious, mnuReplace, mnuGoToLine, mnuToolpath})
+    for (const QAction *item :
+         {mnuOpen1, mnuOpen2, mnuSave, mnuSaveAs, mnuExit, mnuCompare, mnuCompareAligned,
+          mnuNextDifference, mnuPreviousDifference, mnuCopyToFile2, mnuCopyToFile1, mnuHelp,
+          mnuFind, mnuFindNext, mnuFindPrevious, mnuReplace, mnuGoToLine, mnuToolpath})
         menuKeys.append(item->shortcut());
     // The find fields keep their own Undo, Cut, Copy, Paste and Select All.
     findBar->reserveKeys(menuKeys);
@@ -288,8 +296,14 @@ void Form1::showCompareOptions()
     optionsDialog->setAttribute(Qt::WA_DeleteOnClose);
     optionsDialog->setOptions(compareOptions);
     connect(optionsDialog, &QDialog::accepted, this, [this, dialog = optionsDialog] {
+        const NcOptions before = compareOptions;
         compareOptions = dialog->options();
         CompareSettings::save(compareOptions);
+        // An aligned report made under the old options would no longer say what they say.
+        if (compareOptions != before && aligned.showsSavedComparison())
+            compareWithSaved(*aligned.savedComparisonPane());
+        else if (compareOptions != before && aligned.showsAlignedReport())
+            compareAligned();
     });
     optionsDialog->open();
 }
@@ -537,6 +551,43 @@ void Form1::compareAligned()
 {
     if (bothLoaded())
         aligned.compare(compareOptions);
+}
+
+void Form1::copyToFile2()
+{
+    aligned.copyTo(2);
+}
+
+void Form1::copyToFile1()
+{
+    aligned.copyTo(1);
+}
+
+void Form1::compareWithSaved()
+{
+    compareWithSaved(aligned.lastFilePane());
+}
+
+void Form1::compareWithSaved(Pane &pane)
+{
+    const Workspace::PaneId side = &pane == f1 ? Workspace::PaneId::F1 : Workspace::PaneId::F2;
+    const QString name = &pane == f1 ? QStringLiteral("File 1") : QStringLiteral("File 2");
+    const QString path = ws.paneFile(side);
+    if (path.isEmpty() || !guard.hasUnsavedEdits(side)) {
+        status.showMessage(
+                path.isEmpty() ? QStringLiteral("%1 has no file on disk to compare with").arg(name)
+                               : QStringLiteral("%1 has no unsaved edits: it is the same as its "
+                                                "file")
+                                         .arg(name));
+        return;
+    }
+    SavedText saved = readSavedText(file, path);
+    if (!saved.ok) {
+        warn(saved.error);
+        return;
+    }
+    aligned.compareWithSaved(compareOptions, pane, QFileInfo(path).fileName(),
+                             std::move(saved.text));
 }
 
 void Form1::nextDifference()

@@ -96,6 +96,9 @@ public:
     QAction *mnuCompareAligned;
     QAction *mnuNextDifference;
     QAction *mnuPreviousDifference;
+    QAction *mnuCopyToFile2;
+    QAction *mnuCopyToFile1;
+    QAction *mnuCompareWithSaved;
     QAction *mnuSep04;
     QAction *mnuCompareOptions;
     QAction *mnuScrollTogether;
@@ -113,6 +116,9 @@ public:
     void compareAligned();
     void nextDifference();
     void previousDifference();
+    void copyToFile2();
+    void copyToFile1();
+    void compareWithSaved(); // the file pane last used
     void showToolpath();
     ToolpathWindow *toolpathWindow() const { return toolpath; }
     void exitProgram();
@@ -158,6 +164,7 @@ private:
     void clearDifferences(const QString &side);
     bool bothLoaded();
     void reportDoubleClicked(int line);
+    void compareWithSaved(Pane &pane);
     void warn(const QString &text);
     void openRecent(int side, const QString &path);
     Workspace::PaneId focusedPaneId() const;
