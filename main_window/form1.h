@@ -9,6 +9,7 @@
 #include "frmhelp.h"
 #include "ncoptions.h"
 #include "pane.h"
+#include "savedcomparison.h"
 #include "saveguard.h"
 #include "services.h"
 #include "statusline.h"
@@ -176,6 +177,7 @@ private:
     RecentFiles *recent;
     DesignedCompare designed;
     AlignedView aligned;
+    SavedComparison savedComparison;
     QPointer<frmHelp> help;
     QPointer<frmAbout> about;
     QPointer<CompareOptionsDialog> optionsDialog;
