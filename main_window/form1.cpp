@@ -10,7 +10,6 @@
 #include "recentfiles.h"
 #include "recoverycopies.h"
 #include "recoveryquestion.h"
-#include "savedtext.h"
 #include "twips.h"
 
 #include <QAction>
@@ -84,7 +83,8 @@ Form1::Form1(WindowServices services, QString programDir)
       status(statusBar()),
       guard(this, ws, *f1, *f2, services),
       designed(ws, *f1, *f2, *rr),
-      aligned(this, statusBar(), *f1, *f2, *rr)
+      aligned(this, statusBar(), *f1, *f2, *rr),
+      savedComparison(ws, guard, aligned, *f1)
 {
     setWindowTitle(caption);
     setWindowIcon(QIcon(QStringLiteral(":/velkor.ico")));
@@ -589,24 +589,11 @@ void Form1::compareWithSaved()
 
 void Form1::compareWithSaved(Pane &pane)
 {
-    const Workspace::PaneId side = &pane == f1 ? Workspace::PaneId::F1 : Workspace::PaneId::F2;
-    const QString name = &pane == f1 ? QStringLiteral("File 1") : QStringLiteral("File 2");
-    const QString path = ws.paneFile(side);
-    if (path.isEmpty() || !guard.hasUnsavedEdits(side)) {
-        status.showMessage(
-                path.isEmpty() ? QStringLiteral("%1 has no file on disk to compare with").arg(name)
-                               : QStringLiteral("%1 has no unsaved edits: it is the same as its "
-                                                "file")
-                                         .arg(name));
-        return;
-    }
-    SavedText saved = readSavedText(file, path);
-    if (!saved.ok) {
-        warn(saved.error);
-        return;
-    }
-    aligned.compareWithSaved(compareOptions, pane, QFileInfo(path).fileName(),
-                             std::move(saved.text));
+    const SavedComparison::Outcome outcome = savedComparison.run(compareOptions, pane);
+    if (!outcome.note.isEmpty())
+        status.showMessage(outcome.note);
+    if (!outcome.warning.isEmpty())
+        warn(outcome.warning);
 }
 
 void Form1::nextDifference()

@@ -10,6 +10,7 @@
 #include "ncoptions.h"
 #include "pane.h"
 #include "recoverycopies.h"
+#include "savedcomparison.h"
 #include "saveguard.h"
 #include "services.h"
 #include "statusline.h"
@@ -190,6 +191,7 @@ private:
     std::unique_ptr<RecoveryCopies> recovery;
     DesignedCompare designed;
     AlignedView aligned;
+    SavedComparison savedComparison;
     QPointer<frmHelp> help;
     QPointer<frmAbout> about;
     QPointer<CompareOptionsDialog> optionsDialog;

@@ -43,6 +43,8 @@ private:
 void TestCopy::init()
 {
     w = std::make_unique<AlignedWindow>();
+    // The comparison updated from the copy's edit, as on large files, not compared afresh.
+    w->form->alignedView().recompareBytes = 0;
 }
 
 void TestCopy::cleanup()

@@ -125,8 +125,17 @@ void AlignedView::copyTo(int target)
                                static_cast<unsigned long>(e.text.size()), e.text.constData());
         }
         into.SendScintilla(QsciScintillaBase::SCI_ENDUNDOACTION);
-        result->comparison = ncAfterCopy(std::move(shown->comparison), plan, into.utf8Text());
-        lay(*result);
+        const QByteArrayView text1 = f1.utf8Text();
+        const QByteArrayView text2 = f2.utf8Text();
+        if (text1.size() + text2.size() <= recompareBytes) {
+            result = work(std::move(result), text1, text2, shown->comparison.options, {});
+            if (result->outOfMemory)
+                throw std::bad_alloc();
+        } else {
+            result->comparison
+                    = ncAfterCopy(std::move(shown->comparison), plan, target == 1 ? text1 : text2);
+            lay(*result);
+        }
     } catch (const std::bad_alloc &) {
         into.SendScintilla(QsciScintillaBase::SCI_ENDUNDOACTION);
         clearAligned();

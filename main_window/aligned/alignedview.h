@@ -68,6 +68,10 @@ public:
 
     // Texts larger than this together are compared on a worker thread.
     qsizetype backgroundBytes = 1 << 20;
+    // After a copy into texts up to this size together, they are compared afresh, which is as
+    // quick as the update; larger ones have the comparison updated from the copy's edit. The
+    // two agree but where a run of differences pairs up anew once one is gone.
+    qsizetype recompareBytes = 1 << 20;
     // Called on the worker thread with each progress report, before it is looked at.
     std::function<void(int)> workerHook;
 
