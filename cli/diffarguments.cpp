@@ -1,5 +1,7 @@
 #include "diffarguments.h"
 
+#include "motionarguments.h"
+
 #include <QCommandLineParser>
 
 namespace {
@@ -80,9 +82,9 @@ struct Options
 
 bool readFiles(const QStringList &files, DiffArguments &result, QString *error)
 {
-    if (files.size() == 2) {
+    if (files.size() == 2 || (files.size() == 1 && result.mode == DiffArguments::Mode::Summary)) {
         result.file1 = files[0];
-        result.file2 = files[1];
+        result.file2 = files.value(1);
         return true;
     }
     *error = files.isEmpty() ? QStringLiteral("two files to compare are needed (see --help)")
@@ -160,6 +162,7 @@ bool readDiffArguments(const QStringList &arguments, DiffArguments &result, QStr
     const Options o;
     parser.addOptions(o.comparison());
     parser.addOptions({o.json, o.brief, o.blocks, o.colour});
+    parser.addOptions(motionOptions());
     parser.addPositionalArgument(QStringLiteral("FILE1"), QStringLiteral("The first program."));
     parser.addPositionalArgument(QStringLiteral("FILE2"), QStringLiteral("The second program."));
     const QCommandLineOption help = parser.addHelpOption();
@@ -173,7 +176,8 @@ bool readDiffArguments(const QStringList &arguments, DiffArguments &result, QStr
         parser.showHelp(0);
     if (parser.isSet(version))
         parser.showVersion();
-    return readFiles(parser.positionalArguments(), result, error)
+    return readMotionArguments(parser, result, error)
+            && readFiles(parser.positionalArguments(), result, error)
             && readComparison(parser, o, result, error)
             && readOutput(parser, o, result, error);
 }

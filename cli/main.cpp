@@ -5,6 +5,7 @@
 #include "console.h"
 #include "diffarguments.h"
 #include "memorysettings.h"
+#include "motionmodes.h"
 #include "ncdiff.h"
 #include "ncreport.h"
 #include "programfile.h"
@@ -113,6 +114,8 @@ int main(int argc, char *argv[])
             qputenv("MALLOC_MMAP_MAX_", "65536");
         applyMemorySettings(argv);
     }
+    if (arguments.mode == DiffArguments::Mode::Summary)
+        return runSummary(arguments);
 
     // Both at once: most of a large file's reading is the system filling fresh memory.
     std::future<ProgramFile> reading2
@@ -133,5 +136,7 @@ int main(int argc, char *argv[])
     if (arguments.output == DiffArguments::Output::Blocks
         || arguments.output == DiffArguments::Output::BlocksBrief)
         return compareBlocks(arguments, program1, program2);
+    if (arguments.mode == DiffArguments::Mode::Motion)
+        return runMotion(arguments, program1, program2);
     return compareAligned(arguments, program1, program2);
 }
