@@ -1,6 +1,7 @@
 #include "motionmodes.h"
 
 #include "console.h"
+#include "linedecoding.h"
 #include "ncmotioncompare.h"
 #include "ncmotionreport.h"
 #include "ncsummary.h"

@@ -2,6 +2,7 @@
 
 #include "nccanonical.h"
 #include "ncdiff.h"
+#include "ncwordpairs.h"
 
 #include <QMap>
 
@@ -11,6 +12,9 @@
 
 // The largest difference seen for each address.
 using NcLargestByAddress = QMap<QByteArray, NcLargest>;
+// Whether an address's values are amounts (positions, feeds, speeds, dwells), whose largest
+// difference means something.
+bool ncIsAmountAddress(QByteArrayView address);
 void ncNoteLargest(NcLargestByAddress &map, const QByteArray &address, double difference,
                    qint32 line1, qint32 line2);
 void ncMergeLargest(NcLargestByAddress &into, const NcLargestByAddress &from);
@@ -48,6 +52,8 @@ private:
     std::vector<NcCanonical::Item> items2;
     std::string arena1;
     std::string arena2;
-    std::vector<std::pair<qint32, qint32>> steps;
+    NcWordSteps steps;
+    NcWordForms wordForms;
+    NcWordHashes wordHashes;
     std::vector<qint32> wordTable;
 };

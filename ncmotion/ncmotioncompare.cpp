@@ -364,10 +364,14 @@ void MotionComparer::hunk(qint32 a0, qint32 a1, qint32 b0, qint32 b1)
     auto path = [](const std::vector<Reread> &r, qint32 hunkBlocks, double scale) {
         QList<NcMove> out;
         bool drawn = false;
+        auto moves = [](const Reread &block) {
+            return std::any_of(block.moves.begin(), block.moves.end(), [](const NcMove &m) {
+                return m.kind != NcMove::Machine && (m.isArc() || !(m.start == m.end));
+            });
+        };
         for (qint32 k = 0; k < qint32(r.size()); ++k) {
-            if (k >= hunkBlocks && !r[size_t(k)].moves.isEmpty()) {
-                for (NcMove m : r[size_t(k)].moves)
-                    out.append(m);
+            if (k >= hunkBlocks && moves(r[size_t(k)])) {
+                out.append(r[size_t(k)].moves);
                 break;
             }
             for (const NcMove &m : r[size_t(k)].moves) {

@@ -1,6 +1,7 @@
 #include "filesource.h"
 
 #include <QFileInfo>
+#include <QProcess>
 
 #include <filesystem>
 #include <system_error>
@@ -32,6 +33,14 @@ QString whyMissing(const QString &path)
 bool DiskFileSource::open(const QString &path)
 {
     close();
+    // git and diff name the missing side of an added or removed file "/dev/null": an empty
+    // file, on every platform.
+    if (path == QLatin1String("/dev/null") || path == QProcess::nullDevice()) {
+        file.setFileName(QProcess::nullDevice());
+        const bool opened = file.open(QIODevice::ReadOnly);
+        error = opened ? QString() : file.errorString();
+        return opened;
+    }
     const QFileInfo info(path);
     if (!info.exists()) {
         error = whyMissing(path);
@@ -50,6 +59,18 @@ bool DiskFileSource::open(const QString &path)
     file.setFileName(path);
     // Unbuffered: the reads are large and go straight into the caller's buffer.
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        error = file.errorString();
+        return false;
+    }
+    error.clear();
+    return true;
+}
+
+bool DiskFileSource::openHandle(int handle)
+{
+    close();
+    if (!file.open(handle, QIODevice::ReadOnly | QIODevice::Unbuffered,
+                   QFileDevice::AutoCloseHandle)) {
         error = file.errorString();
         return false;
     }

@@ -26,7 +26,7 @@ DesignedCompare::Result DesignedCompare::compare()
     const QByteArrayView text1 = f1.utf8Text();
     const QByteArrayView text2 = f2.utf8Text();
     Result result;
-    ReportExtent extent;
+    CompareCoverage coverage;
     ws.CompareNC(
             [&](qint32, QByteArrayView piece1, QByteArrayView piece2) {
                 if (piece1.data())
@@ -34,10 +34,8 @@ DesignedCompare::Result DesignedCompare::compare()
                 if (piece2.data())
                     result.marks2.append(shownSpan(text2, piece2));
             },
-            &extent);
+            &coverage);
     // The report stays as it is; how much of the files it covers is said beside it.
-    const CompareCoverage coverage
-            = compareCoverage(f1.utf8Text(), f2.utf8Text(), extent, CaseRule::forSystemLocale());
     result.status = coverage.describe();
     result.statusToolTip = result.status
             + QStringLiteral(".\n\nCompare reports block 1 of file 1 against "
