@@ -12,6 +12,7 @@ constexpr qint64 kRings = 24;
 // The deviation is found to within these, in the program's unit.
 constexpr double kResolution = 1e-6;
 constexpr double kShortest = 1e-4;
+constexpr double kArcPoints = 4096;
 
 struct Segment
 {
@@ -190,7 +191,14 @@ QList<NcPoint> pointsOf(const QList<NcMove> &path, double maxError)
             continue;
         if (points.isEmpty() || !(points.last() == m.start))
             points.append(m.start);
-        ncMovePolyline(m, maxError, points);
+        // A huge arc is followed more coarsely, so that no arc gives more than so many points.
+        double error = maxError;
+        if (m.isArc()) {
+            const double r = std::hypot(m.start.x - m.centre.x, m.start.y - m.centre.y,
+                                        m.start.z - m.centre.z);
+            error = std::max(error, r * (1 - std::cos(ncArcSweep(m) / kArcPoints)));
+        }
+        ncMovePolyline(m, error, points);
     }
     return points;
 }
