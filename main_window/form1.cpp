@@ -3,6 +3,7 @@
 #include "compareoptionsdialog.h"
 #include "comparesettings.h"
 #include "credits.h"
+#include "diskchanges.h"
 #include "editcommands.h"
 #include "findbar.h"
 #include "qtservices.h"
@@ -82,7 +83,8 @@ Form1::Form1(WindowServices services, QString programDir)
       status(statusBar()),
       guard(this, ws, *f1, *f2, services),
       designed(ws, *f1, *f2, *rr),
-      aligned(this, statusBar(), *f1, *f2, *rr)
+      aligned(this, statusBar(), *f1, *f2, *rr),
+      savedComparison(ws, guard, aligned, *f1)
 {
     setWindowTitle(caption);
     setWindowIcon(QIcon(QStringLiteral(":/velkor.ico")));
@@ -97,6 +99,10 @@ Form1::Form1(WindowServices services, QString programDir)
     createStatusLine();
     recovery = std::make_unique<RecoveryCopies>(ws, *f1, *f2);
     connect(&guard, &SaveGuard::discarded, recovery.get(), &RecoveryCopies::discarded);
+    disk = new DiskChanges(this, ws, *f1, *f2, guard, services.questions,
+                           [this](Workspace::PaneId side) { reloadFromDisk(side); });
+    connect(disk, &DiskChanges::message, this,
+            [this](const QString &text) { status.showMessage(text); });
     setClientSize(kDesignClientWidth, kDesignClientHeight);
     compareOptions = CompareSettings::load();
 }
@@ -126,6 +132,11 @@ void Form1::createActions()
              &Form1::nextDifference},
             {mnuPreviousDifference, "&Previous Difference", QKeySequence(Qt::ALT | Qt::Key_Up),
              &Form1::previousDifference},
+            {mnuCopyToFile2, "Copy to File &2", QKeySequence(Qt::ALT | Qt::Key_Right),
+             &Form1::copyToFile2},
+            {mnuCopyToFile1, "Copy to File &1", QKeySequence(Qt::ALT | Qt::Key_Left),
+             &Form1::copyToFile1},
+            {mnuCompareWithSaved, "Compare with &Saved", QKeySequence(), &Form1::compareWithSaved},
             {mnuCompareOptions, "Compare &Options...", QKeySequence(), &Form1::showCompareOptions},
             {mnuToolpath, "Tool&path", QKeySequence(Qt::CTRL | Qt::Key_T), &Form1::showToolpath},
             {mnuHelp, "&Help", QKeySequence(Qt::Key_F1), &Form1::showHelp},
@@ -185,8 +196,9 @@ void Form1::createMenus()
                              mnuGoToLine});
     mnuToolsMenu = menuBar()->addMenu(QStringLiteral("&Tools"));
     mnuToolsMenu->addActions({mnuCompare, mnuCompareAligned, mnuNextDifference,
-                              mnuPreviousDifference, mnuSep04, mnuCompareOptions,
-                              mnuScrollTogether, mnuToolpath});
+                              mnuPreviousDifference, mnuCopyToFile2, mnuCopyToFile1,
+                              mnuCompareWithSaved, mnuSep04, mnuCompareOptions, mnuScrollTogether,
+                              mnuToolpath});
     mnuHelpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
     mnuHelpMenu->addActions({mnuHelp, mnuTechSupp, mnuAbout});
 }
@@ -215,9 +227,10 @@ void Form1::createToolbar()
 void Form1::createPanes()
 {
     QList<QKeySequence> menuKeys;
-    for (const QAction *item : {mnuOpen1, mnuOpen2, mnuSave, mnuSaveAs, mnuExit, mnuCompare, mnuCompareAligned,
-                                mnuNextDifference, mnuPreviousDifference, mnuHelp, mnuFind,
-                                mnuFindNext, mnuFindPrevious, mnuReplace, mnuGoToLine, mnuToolpath})
+    for (const QAction *item :
+         {mnuOpen1, mnuOpen2, mnuSave, mnuSaveAs, mnuExit, mnuCompare, mnuCompareAligned,
+          mnuNextDifference, mnuPreviousDifference, mnuCopyToFile2, mnuCopyToFile1, mnuHelp,
+          mnuFind, mnuFindNext, mnuFindPrevious, mnuReplace, mnuGoToLine, mnuToolpath})
         menuKeys.append(item->shortcut());
     // The find fields keep their own Undo, Cut, Copy, Paste and Select All.
     findBar->reserveKeys(menuKeys);
@@ -266,6 +279,7 @@ void Form1::createStatusLine()
         if (pane != Workspace::PaneId::Report) {
             showFileStatus(pane);
             recent->add(path);
+            disk->follow();
         }
         status.showMessage(QStringLiteral("Saved %1").arg(QDir::toNativeSeparators(path)));
     });
@@ -288,8 +302,14 @@ void Form1::showCompareOptions()
     optionsDialog->setAttribute(Qt::WA_DeleteOnClose);
     optionsDialog->setOptions(compareOptions);
     connect(optionsDialog, &QDialog::accepted, this, [this, dialog = optionsDialog] {
+        const NcOptions before = compareOptions;
         compareOptions = dialog->options();
         CompareSettings::save(compareOptions);
+        // An aligned report made under the old options would no longer say what they say.
+        if (compareOptions != before && aligned.showsSavedComparison())
+            compareWithSaved(*aligned.savedComparisonPane());
+        else if (compareOptions != before && aligned.showsAlignedReport())
+            compareAligned();
     });
     optionsDialog->open();
 }
@@ -401,7 +421,20 @@ bool Form1::openFile(Workspace::PaneId side, const std::optional<QString> &path)
         warn(result.message);
     if (result.kind == LoadResult::Loaded)
         recent->add(first ? ws.sFile1() : ws.sFile2());
+    disk->follow();
     return true;
+}
+
+// No question: the pane has nothing unsaved, or the user has already agreed to lose it.
+void Form1::reloadFromDisk(Workspace::PaneId side)
+{
+    aligned.stop();
+    const bool first = side == Workspace::PaneId::F1;
+    const LoadResult result = first ? ws.loadFile1(ws.sFile1()) : ws.loadFile2(ws.sFile2());
+    showFileStatus(side);
+    if (result.kind == LoadResult::Failed)
+        warn(result.message);
+    disk->follow();
 }
 
 void Form1::offerRecovery()
@@ -537,6 +570,30 @@ void Form1::compareAligned()
 {
     if (bothLoaded())
         aligned.compare(compareOptions);
+}
+
+void Form1::copyToFile2()
+{
+    aligned.copyTo(2);
+}
+
+void Form1::copyToFile1()
+{
+    aligned.copyTo(1);
+}
+
+void Form1::compareWithSaved()
+{
+    compareWithSaved(aligned.lastFilePane());
+}
+
+void Form1::compareWithSaved(Pane &pane)
+{
+    const SavedComparison::Outcome outcome = savedComparison.run(compareOptions, pane);
+    if (!outcome.note.isEmpty())
+        status.showMessage(outcome.note);
+    if (!outcome.warning.isEmpty())
+        warn(outcome.warning);
 }
 
 void Form1::nextDifference()

@@ -10,6 +10,7 @@
 #include "ncoptions.h"
 #include "pane.h"
 #include "recoverycopies.h"
+#include "savedcomparison.h"
 #include "saveguard.h"
 #include "services.h"
 #include "statusline.h"
@@ -25,6 +26,7 @@
 
 class EditCommands;
 class FindBar;
+class DiskChanges;
 class RecentFiles;
 class QAction;
 class QMenu;
@@ -96,6 +98,9 @@ public:
     QAction *mnuCompareAligned;
     QAction *mnuNextDifference;
     QAction *mnuPreviousDifference;
+    QAction *mnuCopyToFile2;
+    QAction *mnuCopyToFile1;
+    QAction *mnuCompareWithSaved;
     QAction *mnuSep04;
     QAction *mnuCompareOptions;
     QAction *mnuScrollTogether;
@@ -113,6 +118,9 @@ public:
     void compareAligned();
     void nextDifference();
     void previousDifference();
+    void copyToFile2();
+    void copyToFile1();
+    void compareWithSaved(); // the file pane last used
     void showToolpath();
     ToolpathWindow *toolpathWindow() const { return toolpath; }
     void exitProgram();
@@ -132,6 +140,7 @@ public:
     // offered once, Recover / Discard / Later.
     void offerRecovery();
     RecoveryCopies &recoveryCopies() { return *recovery; }
+    DiskChanges &diskChanges() { return *disk; }
 
     // The desktop session is ending: the same question as Exit, and a Cancel keeps it going.
     void commitData(SessionEnding &session);
@@ -158,10 +167,12 @@ private:
     void clearDifferences(const QString &side);
     bool bothLoaded();
     void reportDoubleClicked(int line);
+    void compareWithSaved(Pane &pane);
     void warn(const QString &text);
     void openRecent(int side, const QString &path);
     Workspace::PaneId focusedPaneId() const;
     void recover(const RecoveryCopies::Copy &copy);
+    void reloadFromDisk(Workspace::PaneId side);
 
     WindowServices services;
     DiskFileSource file;
@@ -175,10 +186,12 @@ private:
     StatusLine::Field comparisonField;
     SaveGuard guard;
     RecentFiles *recent;
+    DiskChanges *disk;
     // Goes before the panes it reads, at the end of the window's life.
     std::unique_ptr<RecoveryCopies> recovery;
     DesignedCompare designed;
     AlignedView aligned;
+    SavedComparison savedComparison;
     QPointer<frmHelp> help;
     QPointer<frmAbout> about;
     QPointer<CompareOptionsDialog> optionsDialog;

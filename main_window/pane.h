@@ -26,6 +26,8 @@ public:
     void copyText(QByteArray &into);
     // Replaces the whole text as one edit the user can undo; the pane is then modified.
     void replaceAllAsEdit(QByteArrayView text);
+    // Room above the text for a bar laid over the pane's top.
+    void setTopMargin(int pixels) { setViewportMargins(0, pixels, 0, 0); }
     void clear() override;
     void beginText(qsizetype expectedBytes) override;
     void appendText(QByteArrayView piece) override; // throws std::bad_alloc when memory runs out

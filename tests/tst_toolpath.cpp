@@ -286,10 +286,11 @@ void TestToolpath::marksComeWithCompareAlignedAndGoWithAnEdit()
     window->canvas()->fit();
 
     // Typing makes the picture out of date at once, and the marks go with it; it comes up to
-    // date once the typing stops, not at each key.
+    // date once the typing stops, not at each key, with what was typed: a rapid out to X300
+    // before the rest.
     w->form->f1->setFocus();
-    w->form->f1->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
-    for (const char *key : {"G", "0", " ", "X", "1"}) {
+    w->form->f1->SendScintilla(QsciScintilla::SCI_GOTOPOS, 0UL);
+    for (const char *key : {"G0", " X", "3", "0", "0 "}) {
         QTest::keyClicks(w->form->f1, QLatin1String(key));
         QTest::qWait(ToolpathWindow::quietMs / 5);
         QVERIFY(window->isOutOfDate());
@@ -298,6 +299,7 @@ void TestToolpath::marksComeWithCompareAlignedAndGoWithAnEdit()
     QVERIFY(window->scene().marks(1).isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(!window->isOutOfDate(), 3 * ToolpathWindow::quietMs);
     QVERIFY(window->scene().marks(0).isEmpty());
+    QCOMPARE(window->scene().bounds(ToolpathView::Top).right(), 300.0);
     QTRY_VERIFY(pixelAt(beside) != changed);
 }
 

@@ -173,12 +173,17 @@ void ToolpathScene::prepare(ToolpathView view) const
 
 QRectF ToolpathScene::bounds(ToolpathView view) const
 {
+    return boundsOf(view, false);
+}
+
+QRectF ToolpathScene::boundsOf(ToolpathView view, bool cutsOnly) const
+{
     prepare(view);
     QRectF box;
     bool any = false;
     for (const SideLayers &layers : views[int(view)]) {
         for (const ToolpathLayer *layer : {&layers.cut, &layers.rapid}) {
-            if (layer->isEmpty())
+            if (layer->isEmpty() || (cutsOnly && layer == &layers.rapid))
                 continue;
             box = any ? box.united(layer->bounds()) : layer->bounds();
             any = true;
@@ -191,7 +196,10 @@ ToolpathCamera ToolpathScene::fit(ToolpathView view, QSizeF size) const
 {
     ToolpathCamera camera;
     camera.view = view;
-    const QRectF box = bounds(view);
+    // The part, not the rapids out to a tool change: a program that cuts is fitted by its cuts.
+    QRectF box = boundsOf(view, true);
+    if (box.isNull())
+        box = bounds(view);
     camera.centre = box.center();
     // Right of the legend, so that it covers none of the path.
     const double legend = legendBox(QFont(), legendRows()).right();

@@ -5,6 +5,7 @@
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,6 +59,36 @@ int openForReading(const QByteArray &name, QString *error)
     Q_UNUSED(name);
     *error = QStringLiteral("No such file.");
     return -1;
+#endif
+}
+
+QList<QByteArray> undecodableNames(const QString &folder)
+{
+    QList<QByteArray> names;
+#ifdef Q_OS_UNIX
+    DIR *listing = ::opendir(QFile::encodeName(folder).constData());
+    if (!listing)
+        return names;
+    while (const dirent *entry = ::readdir(listing)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != ".." && !survivesDecoding(name))
+            names.append(name);
+    }
+    ::closedir(listing);
+#else
+    Q_UNUSED(folder);
+#endif
+    return names;
+}
+
+bool isFolder(const QByteArray &name)
+{
+#ifdef Q_OS_UNIX
+    struct stat info;
+    return ::stat(name.constData(), &info) == 0 && S_ISDIR(info.st_mode);
+#else
+    Q_UNUSED(name);
+    return false;
 #endif
 }
 

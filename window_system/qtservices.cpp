@@ -88,6 +88,9 @@ Questions::Answer QtQuestions::ask(QWidget *parent, const QString &title, const 
         case Recover:
             button = box.addButton(QStringLiteral("&Recover"), QMessageBox::AcceptRole);
             break;
+        case Reload:
+            button = box.addButton(QStringLiteral("&Reload"), QMessageBox::DestructiveRole);
+            break;
         case Later:
             button = box.addButton(QStringLiteral("&Later"), QMessageBox::RejectRole);
             box.setEscapeButton(button);
