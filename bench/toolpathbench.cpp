@@ -180,6 +180,7 @@ int main(int argc, char *argv[])
     w.form.openFile(Workspace::PaneId::F1, a);
     w.form.openFile(Workspace::PaneId::F2, b);
     w.compareAligned();
+    const qint64 beforeToolpath = BenchTools::peakRssBytes();
     for (int i = 0; i < reps; ++i) {
         first.append(w.firstPicture());
         diff.append(diffMs(a, b));
@@ -199,13 +200,11 @@ int main(int argc, char *argv[])
     print("toolpath_first_picture_ms", median(first));
     print("toolpath_diff_i_ms", median(diff));
     print("toolpath_first_picture_vs_diff_i", median(first) / median(diff));
-    if (qEnvironmentVariableIsSet("VELKOR_FRAMES"))
-        for (double f : frames)
-            std::printf("%.1f ", f);
     print("toolpath_frame_ms", median(frames));
     print("toolpath_frame_max_ms", *std::max_element(frames.begin(), frames.end()));
     print("toolpath_click_ms", median(clicks));
     print("toolpath_click_max_ms", *std::max_element(clicks.begin(), clicks.end()));
+    print("toolpath_peak_rss_before_window_vs_input_bytes", double(beforeToolpath) / double(input));
     print("toolpath_peak_rss_vs_input_bytes", double(BenchTools::peakRssBytes()) / double(input));
     return 0;
 }

@@ -18,6 +18,9 @@ struct DiffArguments
     Colour colour = Colour::Auto;
     QString file1;
     QString file2;
+    // The names' bytes as the system gave them, where they do not survive being read as text.
+    QByteArray rawFile1;
+    QByteArray rawFile2;
     // -r: file1 and file2 are folders, compared file by file.
     bool recursive = false;
     QStringList include; // file-name patterns for -r; empty: the program types

@@ -92,6 +92,12 @@ std::unique_ptr<QCoreApplication> diffApplication(int &argc, char **argv)
     if (!picture)
         return std::make_unique<QCoreApplication>(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The command's own errors are its one line on standard error; the platform's remarks
+    // (no runtime folder, and the like) are not for its users.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type == QtFatalMsg)
+            Console::writeError(text.toUtf8());
+    });
     return std::make_unique<QGuiApplication>(argc, argv);
 }
 

@@ -3,10 +3,13 @@
 #include "compareoptionsdialog.h"
 #include "comparesettings.h"
 #include "credits.h"
+#include "diskchanges.h"
 #include "editcommands.h"
 #include "findbar.h"
 #include "qtservices.h"
 #include "recentfiles.h"
+#include "recoverycopies.h"
+#include "recoveryquestion.h"
 #include "twips.h"
 
 #include <QAction>
@@ -94,6 +97,12 @@ Form1::Form1(WindowServices services, QString programDir)
     addToolBar(Qt::BottomToolBarArea, findBar);
     findBar->hide(); // until Find or Replace opens it
     createStatusLine();
+    recovery = std::make_unique<RecoveryCopies>(ws, *f1, *f2);
+    connect(&guard, &SaveGuard::discarded, recovery.get(), &RecoveryCopies::discarded);
+    disk = new DiskChanges(this, ws, *f1, *f2, guard, services.questions,
+                           [this](Workspace::PaneId side) { reloadFromDisk(side); });
+    connect(disk, &DiskChanges::message, this,
+            [this](const QString &text) { status.showMessage(text); });
     setClientSize(kDesignClientWidth, kDesignClientHeight);
     compareOptions = CompareSettings::load();
 }
@@ -270,6 +279,7 @@ void Form1::createStatusLine()
         if (pane != Workspace::PaneId::Report) {
             showFileStatus(pane);
             recent->add(path);
+            disk->follow();
         }
         status.showMessage(QStringLiteral("Saved %1").arg(QDir::toNativeSeparators(path)));
     });
@@ -411,7 +421,55 @@ bool Form1::openFile(Workspace::PaneId side, const std::optional<QString> &path)
         warn(result.message);
     if (result.kind == LoadResult::Loaded)
         recent->add(first ? ws.sFile1() : ws.sFile2());
+    disk->follow();
     return true;
+}
+
+// No question: the pane has nothing unsaved, or the user has already agreed to lose it.
+void Form1::reloadFromDisk(Workspace::PaneId side)
+{
+    aligned.stop();
+    const bool first = side == Workspace::PaneId::F1;
+    const LoadResult result = first ? ws.loadFile1(ws.sFile1()) : ws.loadFile2(ws.sFile2());
+    showFileStatus(side);
+    if (result.kind == LoadResult::Failed)
+        warn(result.message);
+    disk->follow();
+}
+
+void Form1::offerRecovery()
+{
+    const QList<RecoveryCopies::Copy> copies = recovery->orphans();
+    if (copies.isEmpty())
+        return;
+    const RecoveryQuestion question(copies);
+    switch (services.questions.ask(this, windowTitle(), question.text(),
+                                   {Questions::Recover, Questions::Discard, Questions::Later},
+                                   Questions::Recover)) {
+    case Questions::Recover:
+        for (const RecoveryCopies::Copy &copy : question.recovered())
+            recover(copy);
+        RecoveryCopies::remove(question.recovered());
+        break;
+    case Questions::Discard:
+        RecoveryCopies::remove(copies);
+        break;
+    default:
+        break; // Later: asked again at the next start
+    }
+}
+
+// The file as it is on disk, then the copy's text over it as an edit: the pane is "(modified)",
+// Undo goes back to what is on disk, and nothing is written until the user saves.
+void Form1::recover(const RecoveryCopies::Copy &copy)
+{
+    const auto side = copy.side == 1 ? Workspace::PaneId::F1 : Workspace::PaneId::F2;
+    Pane *pane = copy.side == 1 ? f1 : f2;
+    if (!copy.file.isEmpty() && QFileInfo(copy.file).isFile())
+        openFile(side, copy.file);
+    pane->replaceAllAsEdit(RecoveryCopies::textOf(copy));
+    showFileStatus(side);
+    status.showMessage(RecoveryQuestion::recoveredMessage(copy));
 }
 
 void Form1::openRecent(int side, const QString &path)

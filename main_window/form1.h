@@ -9,6 +9,7 @@
 #include "frmhelp.h"
 #include "ncoptions.h"
 #include "pane.h"
+#include "recoverycopies.h"
 #include "savedcomparison.h"
 #include "saveguard.h"
 #include "services.h"
@@ -20,10 +21,12 @@
 #include <QIcon>
 #include <QPointer>
 
+#include <memory>
 #include <optional>
 
 class EditCommands;
 class FindBar;
+class DiskChanges;
 class RecentFiles;
 class QAction;
 class QMenu;
@@ -133,6 +136,12 @@ public:
     // edits, so that nothing was loaded or cleared.
     bool openFile(Workspace::PaneId side, const std::optional<QString> &path = std::nullopt);
 
+    // At start: copies of unsaved edits that a Velkor which did not end normally left are
+    // offered once, Recover / Discard / Later.
+    void offerRecovery();
+    RecoveryCopies &recoveryCopies() { return *recovery; }
+    DiskChanges &diskChanges() { return *disk; }
+
     // The desktop session is ending: the same question as Exit, and a Cancel keeps it going.
     void commitData(SessionEnding &session);
 
@@ -162,6 +171,8 @@ private:
     void warn(const QString &text);
     void openRecent(int side, const QString &path);
     Workspace::PaneId focusedPaneId() const;
+    void recover(const RecoveryCopies::Copy &copy);
+    void reloadFromDisk(Workspace::PaneId side);
 
     WindowServices services;
     DiskFileSource file;
@@ -175,6 +186,9 @@ private:
     StatusLine::Field comparisonField;
     SaveGuard guard;
     RecentFiles *recent;
+    DiskChanges *disk;
+    // Goes before the panes it reads, at the end of the window's life.
+    std::unique_ptr<RecoveryCopies> recovery;
     DesignedCompare designed;
     AlignedView aligned;
     SavedComparison savedComparison;

@@ -12,6 +12,8 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -228,6 +230,26 @@ QByteArrayView Pane::textRange(qsizetype start, qsizetype length)
     } else {
         return utf8Text().sliced(start, length); // the pointer does not fit the editor's answer
     }
+}
+
+void Pane::copyText(QByteArray &into)
+{
+    const qsizetype length = SendScintilla(SCI_GETLENGTH);
+    const qsizetype gap = std::clamp<qsizetype>(SendScintilla(SCI_GETGAPPOSITION), 0, length);
+    into.resize(length);
+    const QByteArrayView before = textRange(0, gap);
+    const QByteArrayView after = textRange(gap, length - gap);
+    if (!before.isEmpty())
+        std::memcpy(into.data(), before.data(), size_t(before.size()));
+    if (!after.isEmpty())
+        std::memcpy(into.data() + gap, after.data(), size_t(after.size()));
+}
+
+void Pane::replaceAllAsEdit(QByteArrayView text)
+{
+    SendScintilla(SCI_SETTARGETRANGE, 0UL, SendScintilla(SCI_GETLENGTH));
+    SendScintilla(SCI_REPLACETARGET, uintptr_t(text.size()), text.data());
+    SendScintilla(SCI_GOTOPOS, 0UL);
 }
 
 void Pane::setDifferenceMarks(QList<ByteRange> ranges)

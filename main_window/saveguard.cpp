@@ -118,6 +118,8 @@ bool SaveGuard::keepOrSave(const QList<PaneId> &sides, const QString &before)
         }
         return true;
     case Questions::Discard:
+        for (const PaneId side : sides)
+            emit discarded(side);
         return true;
     default:
         return false;

@@ -35,6 +35,7 @@ public:
 
 signals:
     void saved(Workspace::PaneId pane, const QString &path);
+    void discarded(Workspace::PaneId side); // the user chose to throw its edits away
 
 private:
     bool saveWith(Workspace::PaneId pane,

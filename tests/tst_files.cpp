@@ -1,7 +1,11 @@
 #include "fakewindows.h"
 
+#include "changedbar.h"
+#include "diskchanges.h"
+
 #include <QDir>
 #include <QMenu>
+#include <QPushButton>
 
 class TestFiles : public QObject
 {
@@ -19,6 +23,8 @@ private slots:
     void recentFileOpensInItsSide_data();
     void recentFileOpensInItsSide();
     void recentFileThatIsGoneIsSaidAndDropped();
+    void changeOnDisk_data();
+    void changeOnDisk();
 
 private:
     static QStringList entries(QMenu *menu);
@@ -173,6 +179,106 @@ void TestFiles::recentFileThatIsGoneIsSaidAndDropped()
     QVERIFY(w->messages.shown[0].text.contains("no longer there"));
     QCOMPARE(entries(form.mnuRecent1), QStringList {"&1 kept.nc"});
     QCOMPARE(form.f2->utf8Text(), QByteArrayView("G1\r\n")); // the pane is left as it was
+}
+
+void TestFiles::changeOnDisk_data()
+{
+    QTest::addColumn<bool>("edited"); // "M2" typed at the end first
+    QTest::addColumn<QString>("change"); // what happens to the file
+    QTest::addColumn<QString>("answer"); // to the bar, and the question Reload asks
+    QTest::addColumn<QByteArray>("pane"); // what the pane then holds
+    QTest::addColumn<QString>("message"); // the status line's
+    QTest::addColumn<bool>("bar"); // still shown
+
+    const QByteArray old("G0 X1\nG1 X2\nG1 X3\nM30\n");
+    const QByteArray posted("G0 X5\nG1 X6\nG1 X7\nG1 X8\nM30\n");
+    QTest::newRow("unedited: read again")
+            << false << "posted"
+            << "" << posted << "Reloaded a.nc: changed on disk" << false;
+    QTest::newRow("edited: the bar, the edits kept") << true << "posted"
+                                                     << "" << old + "M2"
+                                                     << "" << true;
+    QTest::newRow("edited: Keep Mine") << true << "posted"
+                                       << "keep" << old + "M2"
+                                       << "" << false;
+    QTest::newRow("edited: Reload, agreed") << true << "posted"
+                                            << "reload" << posted << "Reloaded a.nc" << false;
+    QTest::newRow("edited: Reload, then Cancel") << true << "posted"
+                                                 << "reload, cancel" << old + "M2"
+                                                 << "" << true;
+    QTest::newRow("deleted") << false << "deleted"
+                             << "" << old << "a.nc was deleted on disk: Save writes it again"
+                             << false;
+    QTest::newRow("Velkor's own Save") << true << "saved"
+                                       << "" << old + "M2"
+                                       << "Saved" << false;
+}
+
+void TestFiles::changeOnDisk()
+{
+    QFETCH(bool, edited);
+    QFETCH(QString, change);
+    QFETCH(QString, answer);
+    QFETCH(QByteArray, pane);
+    QFETCH(QString, message);
+    QFETCH(bool, bar);
+    Form1 &form = *w->form;
+    const QByteArray old("G0 X1\nG1 X2\nG1 X3\nM30\n");
+    w->loadBoth(old, "G0 X1\nG1 X9\n");
+    const QString path = w->dir.filePath("a.nc");
+    form.mnuCompare->trigger();
+    QVERIFY(!form.f1->differenceMarks().isEmpty());
+    form.f1->SendScintilla(QsciScintilla::SCI_GOTOLINE, 2UL);
+    if (edited) {
+        w->typeAtEnd(form.f1, "M2");
+        form.f1->SendScintilla(QsciScintilla::SCI_GOTOLINE, 2UL);
+    }
+    if (change == "posted")
+        w->write("a.nc", "G0 X5\nG1 X6\nG1 X7\nG1 X8\nM30\n");
+    else if (change == "deleted")
+        QVERIFY(QFile::remove(path));
+    else
+        form.mnuSave->trigger();
+
+    ChangedBar &shown = form.diskChanges().bar(Workspace::PaneId::F1);
+    if (edited && change == "posted") {
+        QTRY_VERIFY(!shown.isHidden());
+        QCOMPARE(shown.text(), QStringLiteral("a.nc changed on disk"));
+    } else {
+        QTest::qWait(DiskChanges::settleMs * 3);
+    }
+    if (answer == "keep") {
+        QTest::mouseClick(shown.keepButton(), Qt::LeftButton);
+    } else if (answer.startsWith("reload")) {
+        w->questions.answers = {answer == "reload" ? Questions::Reload : Questions::Cancel};
+        QTest::mouseClick(shown.reloadButton(), Qt::LeftButton);
+        QCOMPARE(w->questions.asked.size(), 1);
+        QVERIFY(w->questions.asked[0].text.contains("unsaved edits in File 1 will be lost"));
+        QCOMPARE(w->questions.asked[0].defaultAnswer, Questions::Cancel);
+    }
+    QTRY_COMPARE(form.f1->utf8Text(), QByteArrayView(pane));
+    QCOMPARE(form.statusLine().message().left(message.size()), message);
+    QCOMPARE(!shown.isHidden(), bar);
+    QCOMPARE(form.f2->utf8Text(), QByteArrayView("G0 X1\nG1 X9\n"));
+    if (pane.startsWith("G0 X5")) {
+        // Read again: the caret stays on its line, the marks are gone, nothing is unsaved.
+        QCOMPARE(form.f1->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION,
+                                        form.f1->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS)),
+                 2L);
+        QTRY_VERIFY(form.f1->differenceMarks().isEmpty());
+        QVERIFY(!form.f1->isModified());
+        QCOMPARE(form.workspace().nLines1(), 1);
+    }
+    if (change == "deleted") {
+        form.mnuSave->trigger();
+        QCOMPARE(w->read(path), old);
+    }
+    if (answer == "keep") {
+        // Keep Mine leaves the question of writing over the new file to Save.
+        form.mnuSave->trigger();
+        QCOMPARE(w->questions.asked.size(), 1);
+        QCOMPARE(w->questions.asked[0].answers.first(), Questions::Overwrite);
+    }
 }
 
 QTEST_MAIN(TestFiles)

@@ -33,11 +33,13 @@ class TestFolderDiff : public QObject
 
 private slots:
     void init();
+    void cleanup();
 
     void comparesFolders_data();
     void comparesFolders();
     void jsonHasOneObjectPerFile();
     void manyFilesComeInOrder();
+    void namesThatAreNotUtf8();
     void refusesWhatItCannotDo_data();
     void refusesWhatItCannotDo();
 
@@ -52,6 +54,15 @@ void TestFolderDiff::init()
 {
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
+}
+
+void TestFolderDiff::cleanup()
+{
+#ifdef Q_OS_UNIX
+    // Qt cannot take away a name that is not UTF-8.
+    QProcess::execute(QStringLiteral("rm"), {"-rf", "--", dir->path()});
+#endif
+    dir.reset();
 }
 
 void TestFolderDiff::make(const QString &folder, const Tree &tree)
@@ -269,6 +280,27 @@ void TestFolderDiff::manyFilesComeInOrder()
     QVERIFY(r.err.isEmpty()); // no progress where standard error is not a terminal
 }
 
+// Names of other bytes than UTF-8, which Qt's own listing leaves out, are compared all the same.
+void TestFolderDiff::namesThatAreNotUtf8()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("only Unix names are bytes");
+#endif
+    make(QStringLiteral("A"), {{"a.nc", kProgram}});
+    make(QStringLiteral("B"), {{"a.nc", kProgram}});
+    const QString script
+            = QStringLiteral("cd '%1' && printf 'G1 X1\\r\\n' >\"A/$(printf 'bad\\377.nc')\" && "
+                             "printf 'G1 X2\\r\\n' >\"B/$(printf 'bad\\377.nc')\" && mkdir "
+                             "\"A/$(printf 'sub\\376')\"");
+    QCOMPARE(QProcess::execute(QStringLiteral("sh"), {"-c", script.arg(dir->path())}), 0);
+    const Run r = run({"-r", "A", "B"});
+    QCOMPARE(r.out,
+             "bad\uFFFD.nc: 1 difference (1 changed)\n"
+             "Total: 1 of 2 files differ, 1 difference (1 changed); 1 not compared\n");
+    QCOMPARE(r.err, "velkor-diff: A/sub\uFFFD: A folder whose name is not UTF-8, not compared.\n");
+    QCOMPARE(r.status, 2);
+}
+
 void TestFolderDiff::refusesWhatItCannotDo_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -292,6 +324,11 @@ void TestFolderDiff::refusesWhatItCannotDo_data()
             << QStringList {"-r", "--blocks", "A", "A"}
             << QByteArray("velkor-diff: --blocks writes one pair's report and cannot be combined "
                           "with -r\n");
+    QTest::newRow("--picture")
+            << QStringList {"-r", "--picture", "a.png", "A", "A"}
+            << QByteArray(
+                       "velkor-diff: --picture draws one pair of programs and cannot be combined "
+                       "with -r\n");
 }
 
 void TestFolderDiff::refusesWhatItCannotDo()

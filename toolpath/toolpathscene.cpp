@@ -1,5 +1,6 @@
 #include "toolpathscene.h"
 
+#include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
@@ -22,6 +23,8 @@ namespace {
 constexpr double kFitMarginPixels = 40;
 constexpr int kMarkPixels = 6; // a mark stays this wide at any zoom
 constexpr double kScaleBarPixels = 120;
+constexpr double kLegendPad = 6;
+constexpr double kLegendSwatch = 28;
 constexpr int kBands = 4; // threads that draw a frame's paths
 const QColor kCaretColour(0, 0, 0);
 
@@ -170,12 +173,17 @@ void ToolpathScene::prepare(ToolpathView view) const
 
 QRectF ToolpathScene::bounds(ToolpathView view) const
 {
+    return boundsOf(view, false);
+}
+
+QRectF ToolpathScene::boundsOf(ToolpathView view, bool cutsOnly) const
+{
     prepare(view);
     QRectF box;
     bool any = false;
     for (const SideLayers &layers : views[int(view)]) {
         for (const ToolpathLayer *layer : {&layers.cut, &layers.rapid}) {
-            if (layer->isEmpty())
+            if (layer->isEmpty() || (cutsOnly && layer == &layers.rapid))
                 continue;
             box = any ? box.united(layer->bounds()) : layer->bounds();
             any = true;
@@ -188,15 +196,21 @@ ToolpathCamera ToolpathScene::fit(ToolpathView view, QSizeF size) const
 {
     ToolpathCamera camera;
     camera.view = view;
-    const QRectF box = bounds(view);
+    // The part, not the rapids out to a tool change: a program that cuts is fitted by its cuts.
+    QRectF box = boundsOf(view, true);
+    if (box.isNull())
+        box = bounds(view);
     camera.centre = box.center();
-    const double w = std::max(size.width() - 2 * kFitMarginPixels, 10.0);
+    // Right of the legend, so that it covers none of the path.
+    const double legend = legendBox(QFont(), legendRows()).right();
+    const double w = std::max(size.width() - legend - 2 * kFitMarginPixels, 10.0);
     const double h = std::max(size.height() - 2 * kFitMarginPixels, 10.0);
     const double extent = std::max(box.width(), box.height());
     // A path that is a point, or a line seen end on, still gets a sensible scale.
     const double minimum = std::max(extent * 1e-3, 1e-3);
     camera.scale
             = std::min(w / std::max(box.width(), minimum), h / std::max(box.height(), minimum));
+    camera.centre.rx() -= legend / 2 / camera.scale;
     return camera;
 }
 
@@ -351,14 +365,9 @@ void ToolpathScene::paintCaret(QPainter &painter, QSizeF size, const ToolpathCam
     }
 }
 
-void ToolpathScene::paintLegend(QPainter &painter) const
+QList<ToolpathScene::LegendRow> ToolpathScene::legendRows() const
 {
-    struct Row
-    {
-        QString text;
-        QPen pen;
-    };
-    QList<Row> rows;
+    QList<LegendRow> rows;
     bool anyMarks = false;
     for (int side = 0; side < sides; ++side) {
         if (!program(side))
@@ -377,23 +386,35 @@ void ToolpathScene::paintLegend(QPainter &painter) const
             rows.append({QString::fromLatin1(kMarkNames[kind]),
                          QPen(markColours[kind], kMarkPixels, Qt::SolidLine, Qt::FlatCap)});
     }
-    const QFontMetricsF metrics(painter.font());
-    const double lineHeight = metrics.height() + 4;
+    return rows;
+}
+
+QRectF ToolpathScene::legendBox(const QFont &font, const QList<LegendRow> &rows) const
+{
+    const QFontMetricsF metrics(font);
     double textWidth = 0;
-    for (const Row &row : rows)
+    for (const LegendRow &row : rows)
         textWidth = std::max(textWidth, metrics.horizontalAdvance(row.text));
-    const double swatch = 28, pad = 6;
-    const QRectF box(8, 8, pad * 3 + swatch + textWidth, pad * 2 + lineHeight * rows.size());
+    return QRectF(8, 8, kLegendPad * 3 + kLegendSwatch + textWidth + 2,
+                  kLegendPad * 2 + (metrics.height() + 4) * double(rows.size()));
+}
+
+void ToolpathScene::paintLegend(QPainter &painter) const
+{
+    const QList<LegendRow> rows = legendRows();
+    const QRectF box = legendBox(painter.font(), rows);
+    const double lineHeight = QFontMetricsF(painter.font()).height() + 4;
     painter.setPen(QPen(QColor(200, 200, 200)));
     painter.setBrush(QColor(255, 255, 255, 225));
     painter.drawRect(box);
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        const double y = box.top() + pad + lineHeight * (double(i) + 0.5);
+        const double y = box.top() + kLegendPad + lineHeight * (double(i) + 0.5);
+        const double left = box.left() + kLegendPad;
         painter.setPen(rows[i].pen);
-        painter.drawLine(QPointF(box.left() + pad, y), QPointF(box.left() + pad + swatch, y));
+        painter.drawLine(QPointF(left, y), QPointF(left + kLegendSwatch, y));
         painter.setPen(Qt::black);
-        painter.drawText(QRectF(box.left() + pad * 2 + swatch, y - lineHeight / 2, textWidth + 2,
-                                lineHeight),
+        painter.drawText(QRectF(left + kLegendPad + kLegendSwatch, y - lineHeight / 2,
+                                box.right() - left - kLegendPad - kLegendSwatch, lineHeight),
                          Qt::AlignLeft | Qt::AlignVCenter, rows[i].text);
     }
 }

@@ -5,6 +5,7 @@
 #include "toolpathprogram.h"
 
 #include <QColor>
+#include <QPen>
 #include <QSize>
 #include <QString>
 #include <QTransform>
@@ -62,6 +63,8 @@ public:
     // Builds what drawing the view needs, both files at once; drawing does it when needed.
     void prepare(ToolpathView view) const;
     QRectF bounds(ToolpathView view) const; // both paths, in the view's plane
+    // The whole of both programs' cuts in the picture (of their rapids too, for a program
+    // that only moves at rapid).
     ToolpathCamera fit(ToolpathView view, QSizeF size) const;
 
     enum Part { Paths = 1, Overlay = 2, Everything = Paths | Overlay };
@@ -106,10 +109,18 @@ private:
     Side &sideOf(int side) { return all[side]; }
     const Side &sideOf(int side) const { return all[side]; }
     void build(ToolpathView view, int side) const;
+    QRectF boundsOf(ToolpathView view, bool cutsOnly) const;
     void paintPaths(QPainter &painter, QSizeF size, const ToolpathCamera &camera) const;
     void paintLayers(QPainter &painter, QImage *image, ToolpathView view,
                      const QTransform &toScreen, const QRectF &visible, double perPixel) const;
     void paintCaret(QPainter &painter, QSizeF size, const ToolpathCamera &camera) const;
+    struct LegendRow
+    {
+        QString text;
+        QPen pen;
+    };
+    QList<LegendRow> legendRows() const;
+    QRectF legendBox(const QFont &font, const QList<LegendRow> &rows) const;
     void paintLegend(QPainter &painter) const;
     void paintScale(QPainter &painter, QSizeF size, const ToolpathCamera &camera) const;
 

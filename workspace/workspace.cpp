@@ -306,6 +306,12 @@ QString Workspace::paneFile(PaneId pane) const
     return pane != PaneId::Report && side.paneIsFromFile ? side.sFile : QString();
 }
 
+DiskStamp Workspace::paneStamp(PaneId pane) const
+{
+    const Side &side = pane == PaneId::F1 ? side1 : side2;
+    return pane != PaneId::Report && side.paneIsFromFile ? side.stamp : DiskStamp();
+}
+
 DiskStamp DiskStamp::of(const QString &path)
 {
     // A folder or device standing in the file's place is no one's version of it: writing refuses

@@ -88,6 +88,8 @@ public:
 
     // The file a file pane's text was last read from or written to; empty when there is none.
     QString paneFile(PaneId pane) const;
+    // That file as it was then; nothing when there is none.
+    DiskStamp paneStamp(PaneId pane) const;
 
     const QString &sFile1() const { return side1.sFile; }
     const QString &sFile2() const { return side2.sFile; }

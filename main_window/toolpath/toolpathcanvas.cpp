@@ -26,6 +26,7 @@ void ToolpathCanvas::setCamera(const ToolpathCamera &camera)
 {
     cam = camera;
     fitted = true;
+    moved = true;
     pathsCurrent = false;
     update();
 }
@@ -33,6 +34,7 @@ void ToolpathCanvas::setCamera(const ToolpathCamera &camera)
 void ToolpathCanvas::fit(ToolpathView view)
 {
     setCamera(scene.fit(view, size()));
+    moved = false;
 }
 
 void ToolpathCanvas::sceneChanged()
@@ -51,6 +53,7 @@ void ToolpathCanvas::keepInSight(int side, qint32 point)
     if (rect().adjusted(20, 20, -20, -20).contains(at.toPoint()))
         return;
     cam.centre = cam.toView(at, size());
+    moved = true;
     pathsCurrent = false;
     update();
 }
@@ -102,6 +105,8 @@ void ToolpathCanvas::paintEvent(QPaintEvent *)
 void ToolpathCanvas::resizeEvent(QResizeEvent *)
 {
     pathsCurrent = false;
+    if (fitted && !moved && !scene.isEmpty())
+        cam = scene.fit(cam.view, size());
 }
 
 void ToolpathCanvas::wheelEvent(QWheelEvent *event)
@@ -110,6 +115,7 @@ void ToolpathCanvas::wheelEvent(QWheelEvent *event)
     if (notches == 0 || scene.isEmpty())
         return;
     cam.zoomAbout(event->position(), size(), std::pow(kWheelStep, notches));
+    moved = true;
     pathsCurrent = false;
     update();
     event->accept();
@@ -136,6 +142,7 @@ void ToolpathCanvas::mouseMoveEvent(QMouseEvent *event)
     const QPointF step = event->position() - lastDrag;
     lastDrag = event->position();
     cam.centre -= QPointF(step.x() / cam.scale, -step.y() / cam.scale);
+    moved = true;
     pathsCurrent = false;
     update();
 }

@@ -48,6 +48,7 @@ private:
     const ToolpathScene &scene;
     ToolpathCamera cam;
     bool fitted = false; // a camera has been chosen for the scene
+    bool moved = false; // zoomed or panned since the last fit: a resize keeps what is shown
     QImage paths; // the paths as the camera shows them
     bool pathsCurrent = false;
     QString notice;

@@ -8,6 +8,8 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include <QMetaObject>
+
 namespace {
 
 QString sideName(int side)
@@ -35,9 +37,14 @@ ToolpathWindow::ToolpathWindow(QWidget *owner, Pane &f1, Pane &f2, AlignedView &
 
     quiet.setSingleShot(true);
     quiet.setInterval(quietMs);
-    connect(&quiet, &QTimer::timeout, this, &ToolpathWindow::refresh);
+    connect(&quiet, &QTimer::timeout, this, &ToolpathWindow::readAfterEdits);
     for (int side = 0; side < ToolpathScene::sides; ++side) {
-        connect(panes[side], &QsciScintilla::textChanged, this, [this, side] { paneEdited(side); });
+        // The panes tell of a change just before it is made (and of no other kind).
+        connect(panes[side], &QsciScintillaBase::SCN_MODIFIED, this, [this, side](int, int change) {
+            if (change
+                & (QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE))
+                paneEdited(side);
+        });
         connect(panes[side], &QsciScintilla::cursorPositionChanged, this,
                 [this, side] { caretMoved(side); });
     }
@@ -84,10 +91,20 @@ void ToolpathWindow::setView(ToolpathView v)
     view->fit(v);
 }
 
+ToolpathWindow::~ToolpathWindow()
+{
+    if (worker.joinable())
+        worker.join();
+}
+
 void ToolpathWindow::refresh()
 {
+    showPrograms(toolpathPrograms(pane(0).utf8Text(), pane(1).utf8Text()));
+}
+
+void ToolpathWindow::showPrograms(const Programs &programs)
+{
     quiet.stop();
-    const auto programs = toolpathPrograms(pane(0).utf8Text(), pane(1).utf8Text());
     for (int side = 0; side < ToolpathScene::sides; ++side)
         paths.setProgram(side, programs[side], fileName(side));
     changed.clear();
@@ -99,8 +116,37 @@ void ToolpathWindow::refresh()
     view->sceneChanged();
 }
 
+// Once the typing stops: a large program takes a while to read, so it is read from a copy of
+// the texts beside the window, which goes on taking keys. An edit made meanwhile makes the
+// reading stale; the next pause in the typing reads again.
+void ToolpathWindow::readAfterEdits()
+{
+    if (worker.joinable())
+        return; // when it is done, it finds the edits made since and reads again
+    const QByteArray text1 = pane(0).utf8Text().toByteArray();
+    const QByteArray text2 = pane(1).utf8Text().toByteArray();
+    worker = std::thread([this, text1, text2, editsRead = edits] {
+        Programs programs = toolpathPrograms(text1, text2);
+        QMetaObject::invokeMethod(
+                this, [this, programs, editsRead] { readDone(programs, editsRead); },
+                Qt::QueuedConnection);
+    });
+}
+
+void ToolpathWindow::readDone(Programs programs, quint64 editsRead)
+{
+    worker.join();
+    if (!isOutOfDate())
+        return; // brought up to date meanwhile
+    if (editsRead == edits)
+        showPrograms(programs);
+    else if (!quiet.isActive())
+        readAfterEdits();
+}
+
 void ToolpathWindow::paneEdited(int side)
 {
+    ++edits;
     if (!changed.contains(sideName(side))) {
         changed.append(sideName(side));
         changed.sort();

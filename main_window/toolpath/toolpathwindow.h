@@ -8,6 +8,8 @@
 
 #include <array>
 #include <functional>
+#include <memory>
+#include <thread>
 
 class AlignedView;
 class Pane;
@@ -37,13 +39,21 @@ public:
     QAction *fitAction() const { return fitView; }
     bool isOutOfDate() const { return !changed.isEmpty(); }
 
+    ~ToolpathWindow() override;
+
     // Reads both panes' programs again now, and the comparison's marks.
     void refresh();
+    // Whether the programs are being read again beside the window, after an edit.
+    bool isReading() const { return worker.joinable(); }
     void setView(ToolpathView v);
 
 private:
     void createActions();
     Pane &pane(int side) const { return *panes[side]; }
+    using Programs = std::array<std::shared_ptr<const ToolpathProgram>, ToolpathScene::sides>;
+    void showPrograms(const Programs &programs);
+    void readAfterEdits();
+    void readDone(Programs programs, quint64 editsRead);
     void paneEdited(int side);
     void caretMoved(int side);
     void comparisonChanged();
@@ -61,4 +71,6 @@ private:
     QLabel *state;
     QTimer quiet;
     QStringList changed; // "File 1", "File 2": edited since the picture was made
+    quint64 edits = 0; // edits seen, so a reading knows whether it is still of the text
+    std::thread worker;
 };

@@ -1,0 +1,71 @@
+#include "changedbar.h"
+
+#include "pane.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+ChangedBar::ChangedBar(Pane *pane)
+    : QFrame(pane),
+      pane(pane),
+      label(new QLabel(this)),
+      reload(new QPushButton(QStringLiteral("&Reload"), this)),
+      keep(new QPushButton(QStringLiteral("&Keep Mine"), this))
+{
+    setObjectName(QStringLiteral("changedOnDisk"));
+    setAutoFillBackground(true);
+    setFrameShape(QFrame::StyledPanel);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, QColor(255, 240, 190));
+    colours.setColor(QPalette::WindowText, Qt::black);
+    setPalette(colours);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(6, 2, 6, 2);
+    row->addWidget(label, 1);
+    row->addWidget(reload);
+    row->addWidget(keep);
+    reload->setToolTip(QStringLiteral("Read the file again; the unsaved edits in this pane go"));
+    keep->setToolTip(QStringLiteral("Keep the edits; Save then asks before writing over the file"));
+    connect(reload, &QPushButton::clicked, this, &ChangedBar::reloadChosen);
+    connect(keep, &QPushButton::clicked, this, [this] {
+        dismiss();
+        emit keepChosen();
+    });
+    pane->installEventFilter(this);
+    hide();
+}
+
+void ChangedBar::showFor(const QString &fileName)
+{
+    label->setText(QStringLiteral("%1 changed on disk").arg(fileName));
+    show();
+    fit();
+}
+
+void ChangedBar::dismiss()
+{
+    hide();
+    pane->setTopMargin(0);
+}
+
+QString ChangedBar::text() const
+{
+    return isVisible() || !isHidden() ? label->text() : QString();
+}
+
+void ChangedBar::fit()
+{
+    const int height = sizeHint().height();
+    setGeometry(0, 0, pane->width(), height);
+    pane->setTopMargin(height);
+    raise();
+}
+
+bool ChangedBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == pane && event->type() == QEvent::Resize && !isHidden())
+        fit();
+    return QFrame::eventFilter(watched, event);
+}
