@@ -1,3 +1,4 @@
+#include "commandline.h"
 #include "form1.h"
 #include "memorysettings.h"
 #include "qtservices.h"
@@ -7,6 +8,7 @@
 
 int main(int argc, char *argv[])
 {
+    answerHelpOrVersion(argc, argv);
     applyMemorySettings(argv);
     QApplication app(argc, argv);
     QtFileChooser CD1;

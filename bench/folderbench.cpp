@@ -46,11 +46,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    int reps = 5;
-    if (args.value(0) == QLatin1String("--reps")) {
-        reps = args.value(1).toInt();
-        args = args.mid(2);
-    }
+    const int reps = BenchTools::takeReps(args, 5);
     if (args.size() != 3 || reps < 1)
         fail(QStringLiteral("usage: folderbench [--reps N] VELKOR_DIFF DIR1 DIR2"));
     const QString velkorDiff = args[0], dir1 = args[1], dir2 = args[2];

@@ -1,5 +1,8 @@
 #include "diffarguments.h"
 #include "modearguments.h"
+#include "programtypes.h"
+
+#include "picture.h"
 
 #include <QCommandLineParser>
 
@@ -77,8 +80,9 @@ struct Options
     QCommandLineOption include {
             QStringLiteral("include"),
             QStringLiteral("With -r, compare the files whose names match the pattern (a pattern "
-                           "with a / matches the path in the folder), in place of *.cnc and "
-                           "*.nc. Repeat for more patterns."),
+                           "with a / matches the path in the folder), in place of %1. Repeat "
+                           "for more patterns.")
+                    .arg(ProgramTypes::patterns().join(QStringLiteral(" and "))),
             QStringLiteral("glob")};
     QCommandLineOption allFiles {QStringLiteral("all-files"),
                                  QStringLiteral("With -r, compare every file.")};
@@ -181,6 +185,7 @@ bool readDiffArguments(const QStringList &arguments, DiffArguments &result, QStr
     parser.addOptions(o.comparison());
     parser.addOptions({o.json, o.brief, o.blocks, o.colour});
     parser.addOptions({o.recursive, o.include, o.allFiles, o.gitExternal});
+    parser.addOptions(pictureOptions());
     parser.addPositionalArgument(QStringLiteral("FILE1"), QStringLiteral("The first program."));
     parser.addPositionalArgument(QStringLiteral("FILE2"), QStringLiteral("The second program."));
     const QCommandLineOption help = parser.addHelpOption();
@@ -202,5 +207,6 @@ bool readDiffArguments(const QStringList &arguments, DiffArguments &result, QStr
                     ? readModeArguments(parser.positionalArguments(), result, error)
                     : readFiles(parser.positionalArguments(), result, error))
             && readComparison(parser, o, result, error)
-            && readOutput(parser, o, result, error) && checkModeOutput(result, error);
+            && readOutput(parser, o, result, error) && checkModeOutput(result, error)
+            && readPictureOptions(parser, result, error);
 }

@@ -1,6 +1,9 @@
 #include "folderwalk.h"
 
+#include "filenamebytes.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -57,6 +60,8 @@ private:
             visit(entry,
                   relative.isEmpty() ? entry.fileName()
                                      : relative + QLatin1Char('/') + entry.fileName());
+        for (const QByteArray &name : FileNameBytes::undecodableNames(path))
+            visitByBytes(path, relative, name);
         walking.removeLast();
     }
 
@@ -88,8 +93,22 @@ private:
             }
             folder(path, relative, canonical);
         } else if (wanted) {
-            listing.files.append({relative, path});
+            listing.files.append({relative, path, entry.isFile(), entry.size(), {}});
         }
+    }
+
+    // A file whose name Qt cannot list is read by its bytes; a folder of such a name is named
+    // and not walked, since nothing under it could be opened by name.
+    void visitByBytes(const QString &folder, const QString &relative, const QByteArray &name)
+    {
+        const QString shown = QFile::decodeName(name);
+        const QString inside = relative.isEmpty() ? shown : relative + QLatin1Char('/') + shown;
+        const QString path = rootShown + QLatin1Char('/') + inside;
+        const QByteArray bytes = QFile::encodeName(folder) + '/' + name;
+        if (FileNameBytes::isFolder(bytes))
+            problem(path, QStringLiteral("A folder whose name is not UTF-8, not compared."));
+        else if (filter.matches(inside, shown))
+            listing.files.append({inside, path, false, 0, bytes});
     }
 
     const FileFilter &filter;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QRegularExpression>
 #include <QString>
@@ -26,6 +27,9 @@ struct FolderEntry
 {
     QString relative; // its path in the folder, "/" between the parts
     QString path; // the folder as given, then the relative path
+    bool regular = false; // a regular file (or a link to one), whose size is known
+    qint64 size = 0;
+    QByteArray raw; // the path's bytes, for a name that does not survive decoding
 };
 
 // Something in a folder that is left out, and why.

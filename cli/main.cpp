@@ -4,10 +4,14 @@
 #include "comparenc.h"
 #include "console.h"
 #include "diffarguments.h"
+#include "filenamebytes.h"
+#include "linedecoding.h"
 #include "gitexternal.h"
 #include "memorysettings.h"
 #include "ncdiff.h"
 #include "ncreport.h"
+#include "ncsame.h"
+#include "picture.h"
 #include "programfile.h"
 #include "recursive.h"
 #include "tolerancecheck.h"
@@ -72,12 +76,12 @@ int compareAligned(const DiffArguments &a, const ProgramFile &p1, const ProgramF
     for (const QString &address : unusedToleranceAddresses(a.tolerances, p1.text, p2.text))
         complain(QStringLiteral("warning: --tolerance names %1, an address neither file uses")
                          .arg(address));
+    if (a.output == DiffArguments::Output::Brief) // the first difference is enough
+        return briefAnswer(!ncSame(p1.text, p2.text, a.options), a);
     const NcComparison comparison = ncCompare(p1.text, p2.text, a.options);
     const bool different = comparison.summary.total() > 0;
     QByteArray report;
     switch (a.output) {
-    case DiffArguments::Output::Brief:
-        return briefAnswer(different, a);
     case DiffArguments::Output::Json:
         report = NcReport::json(comparison, a.file1, a.file2);
         break;
@@ -99,7 +103,7 @@ int compareFiles(const DiffArguments &arguments);
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = diffApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("velkor-diff"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELKOR_VERSION));
 
@@ -109,6 +113,8 @@ int main(int argc, char *argv[])
         complain(error);
         return kTrouble;
     }
+    arguments.rawFile1 = FileNameBytes::original(arguments.file1, argc, argv);
+    arguments.rawFile2 = FileNameBytes::original(arguments.file2, argc, argv, true);
     if (arguments.recursive)
         return compareFolders(arguments);
     if (QFileInfo(arguments.file1).size() + QFileInfo(arguments.file2).size() >= kLargeInputBytes) {
@@ -128,9 +134,15 @@ int compareFiles(const DiffArguments &arguments)
 {
     // Both at once: most of a large file's reading is the system filling fresh memory.
     std::future<ProgramFile> reading2
-            = std::async(std::launch::async, readProgramFile, arguments.file2);
-    const ProgramFile program1 = readProgramFile(arguments.file1);
-    const ProgramFile program2 = reading2.get();
+            = std::async(std::launch::async, readProgramFile, arguments.file2, arguments.rawFile2);
+    ProgramFile program1 = readProgramFile(arguments.file1, arguments.rawFile1);
+    ProgramFile program2 = reading2.get();
+    const bool blocks = arguments.output == DiffArguments::Output::Blocks
+            || arguments.output == DiffArguments::Output::BlocksBrief;
+    if (!blocks) {
+        program1 = readLineByLine(program1);
+        program2 = readLineByLine(program2);
+    }
     bool readable = true;
     const std::pair<const QString *, const ProgramFile *> sides[]
             = {{&arguments.file1, &program1}, {&arguments.file2, &program2}};
@@ -142,8 +154,9 @@ int compareFiles(const DiffArguments &arguments)
     }
     if (!readable)
         return kTrouble;
-    if (arguments.output == DiffArguments::Output::Blocks
-        || arguments.output == DiffArguments::Output::BlocksBrief)
+    if (blocks)
         return compareBlocks(arguments, program1, program2);
+    if (arguments.output == DiffArguments::Output::Picture)
+        return writePicture(arguments, program1, program2);
     return compareAligned(arguments, program1, program2);
 }

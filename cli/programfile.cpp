@@ -1,16 +1,25 @@
 #include "programfile.h"
 
+#include "filenamebytes.h"
 #include "filesource.h"
 #include "linereader.h"
 #include "panetext.h"
 
 #include <limits>
 
-ProgramFile readProgramFile(const QString &path)
+ProgramFile readProgramFile(const QString &path, const QByteArray &rawName)
 {
     ProgramFile program;
     DiskFileSource file;
-    if (!file.open(path)) {
+    if (!rawName.isEmpty()) {
+        const int handle = FileNameBytes::openForReading(rawName, &program.error);
+        if (handle < 0)
+            return program;
+        if (!file.openHandle(handle)) {
+            program.error = file.errorString();
+            return program;
+        }
+    } else if (!file.open(path)) {
         program.error = file.errorString();
         return program;
     }
@@ -19,6 +28,7 @@ ProgramFile readProgramFile(const QString &path)
     file.close();
     program.ok = read.ok;
     program.lines = read.count;
+    program.encoding = read.encoding;
     program.error = read.error;
     return program;
 }

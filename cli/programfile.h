@@ -1,5 +1,7 @@
 #pragma once
 
+#include "textencoding.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -10,7 +12,10 @@ struct ProgramFile
     bool ok = false;
     QByteArray text; // UTF-8, as the pane would hold it
     qint32 lines = 0; // as the window counts them
+    TextEncoding encoding = TextEncoding::Utf8; // how the file as a whole was read
     QString error; // when not ok: why, in the window's words
 };
 
-ProgramFile readProgramFile(const QString &path);
+// rawName, when given, is the name's bytes as the system gave them, for a name that does not
+// survive being read as text: the file is opened by those.
+ProgramFile readProgramFile(const QString &path, const QByteArray &rawName = {});

@@ -83,7 +83,8 @@ Form1::Form1(WindowServices services, QString programDir)
       status(statusBar()),
       guard(this, ws, *f1, *f2, services),
       designed(ws, *f1, *f2, *rr),
-      aligned(this, statusBar(), *f1, *f2, *rr)
+      aligned(this, statusBar(), *f1, *f2, *rr),
+      savedComparison(ws, guard, aligned, *f1)
 {
     setWindowTitle(caption);
     setWindowIcon(QIcon(QStringLiteral(":/velkor.ico")));
@@ -131,7 +132,13 @@ void Form1::createActions()
              &Form1::nextDifference},
             {mnuPreviousDifference, "&Previous Difference", QKeySequence(Qt::ALT | Qt::Key_Up),
              &Form1::previousDifference},
+            {mnuCopyToFile2, "Copy to File &2", QKeySequence(Qt::ALT | Qt::Key_Right),
+             &Form1::copyToFile2},
+            {mnuCopyToFile1, "Copy to File &1", QKeySequence(Qt::ALT | Qt::Key_Left),
+             &Form1::copyToFile1},
+            {mnuCompareWithSaved, "Compare with &Saved", QKeySequence(), &Form1::compareWithSaved},
             {mnuCompareOptions, "Compare &Options...", QKeySequence(), &Form1::showCompareOptions},
+            {mnuToolpath, "Tool&path", QKeySequence(Qt::CTRL | Qt::Key_T), &Form1::showToolpath},
             {mnuHelp, "&Help", QKeySequence(Qt::Key_F1), &Form1::showHelp},
             {mnuTechSupp, "&Technical Support", QKeySequence(), &Form1::techSupport},
             {mnuAbout, "&About", QKeySequence(), &Form1::showAbout},
@@ -189,8 +196,9 @@ void Form1::createMenus()
                              mnuGoToLine});
     mnuToolsMenu = menuBar()->addMenu(QStringLiteral("&Tools"));
     mnuToolsMenu->addActions({mnuCompare, mnuCompareAligned, mnuNextDifference,
-                              mnuPreviousDifference, mnuSep04, mnuCompareOptions,
-                              mnuScrollTogether});
+                              mnuPreviousDifference, mnuCopyToFile2, mnuCopyToFile1,
+                              mnuCompareWithSaved, mnuSep04, mnuCompareOptions, mnuScrollTogether,
+                              mnuToolpath});
     mnuHelpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
     mnuHelpMenu->addActions({mnuHelp, mnuTechSupp, mnuAbout});
 }
@@ -219,9 +227,10 @@ void Form1::createToolbar()
 void Form1::createPanes()
 {
     QList<QKeySequence> menuKeys;
-    for (const QAction *item : {mnuOpen1, mnuOpen2, mnuSave, mnuSaveAs, mnuExit, mnuCompare, mnuCompareAligned,
-                                mnuNextDifference, mnuPreviousDifference, mnuHelp, mnuFind,
-                                mnuFindNext, mnuFindPrevious, mnuReplace, mnuGoToLine})
+    for (const QAction *item :
+         {mnuOpen1, mnuOpen2, mnuSave, mnuSaveAs, mnuExit, mnuCompare, mnuCompareAligned,
+          mnuNextDifference, mnuPreviousDifference, mnuCopyToFile2, mnuCopyToFile1, mnuHelp,
+          mnuFind, mnuFindNext, mnuFindPrevious, mnuReplace, mnuGoToLine, mnuToolpath})
         menuKeys.append(item->shortcut());
     // The find fields keep their own Undo, Cut, Copy, Paste and Select All.
     findBar->reserveKeys(menuKeys);
@@ -293,8 +302,14 @@ void Form1::showCompareOptions()
     optionsDialog->setAttribute(Qt::WA_DeleteOnClose);
     optionsDialog->setOptions(compareOptions);
     connect(optionsDialog, &QDialog::accepted, this, [this, dialog = optionsDialog] {
+        const NcOptions before = compareOptions;
         compareOptions = dialog->options();
         CompareSettings::save(compareOptions);
+        // An aligned report made under the old options would no longer say what they say.
+        if (compareOptions != before && aligned.showsSavedComparison())
+            compareWithSaved(*aligned.savedComparisonPane());
+        else if (compareOptions != before && aligned.showsAlignedReport())
+            compareAligned();
     });
     optionsDialog->open();
 }
@@ -557,6 +572,30 @@ void Form1::compareAligned()
         aligned.compare(compareOptions);
 }
 
+void Form1::copyToFile2()
+{
+    aligned.copyTo(2);
+}
+
+void Form1::copyToFile1()
+{
+    aligned.copyTo(1);
+}
+
+void Form1::compareWithSaved()
+{
+    compareWithSaved(aligned.lastFilePane());
+}
+
+void Form1::compareWithSaved(Pane &pane)
+{
+    const SavedComparison::Outcome outcome = savedComparison.run(compareOptions, pane);
+    if (!outcome.note.isEmpty())
+        status.showMessage(outcome.note);
+    if (!outcome.warning.isEmpty())
+        warn(outcome.warning);
+}
+
 void Form1::nextDifference()
 {
     aligned.next();
@@ -565,6 +604,21 @@ void Form1::nextDifference()
 void Form1::previousDifference()
 {
     aligned.previous();
+}
+
+void Form1::showToolpath()
+{
+    if (!toolpath) {
+        toolpath = new ToolpathWindow(this, *f1, *f2, aligned, [this](int side) {
+            return QFileInfo(ws.paneFile(side == 0 ? Workspace::PaneId::F1 : Workspace::PaneId::F2))
+                    .fileName();
+        });
+        // The comparison's commands work from the toolpath window too.
+        toolpath->addActions({mnuCompareAligned, mnuNextDifference, mnuPreviousDifference});
+    }
+    toolpath->show();
+    toolpath->raise();
+    toolpath->activateWindow();
 }
 
 void Form1::reportDoubleClicked(int line)

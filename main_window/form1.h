@@ -10,9 +10,11 @@
 #include "ncoptions.h"
 #include "pane.h"
 #include "recoverycopies.h"
+#include "savedcomparison.h"
 #include "saveguard.h"
 #include "services.h"
 #include "statusline.h"
+#include "toolpathwindow.h"
 #include "workspace.h"
 
 #include <QHash>
@@ -96,9 +98,13 @@ public:
     QAction *mnuCompareAligned;
     QAction *mnuNextDifference;
     QAction *mnuPreviousDifference;
+    QAction *mnuCopyToFile2;
+    QAction *mnuCopyToFile1;
+    QAction *mnuCompareWithSaved;
     QAction *mnuSep04;
     QAction *mnuCompareOptions;
     QAction *mnuScrollTogether;
+    QAction *mnuToolpath;
     QAction *mnuHelp;
     QAction *mnuTechSupp;
     QAction *mnuAbout;
@@ -112,6 +118,11 @@ public:
     void compareAligned();
     void nextDifference();
     void previousDifference();
+    void copyToFile2();
+    void copyToFile1();
+    void compareWithSaved(); // the file pane last used
+    void showToolpath();
+    ToolpathWindow *toolpathWindow() const { return toolpath; }
     void exitProgram();
     void showHelp();
     void techSupport();
@@ -156,6 +167,7 @@ private:
     void clearDifferences(const QString &side);
     bool bothLoaded();
     void reportDoubleClicked(int line);
+    void compareWithSaved(Pane &pane);
     void warn(const QString &text);
     void openRecent(int side, const QString &path);
     Workspace::PaneId focusedPaneId() const;
@@ -179,7 +191,9 @@ private:
     std::unique_ptr<RecoveryCopies> recovery;
     DesignedCompare designed;
     AlignedView aligned;
+    SavedComparison savedComparison;
     QPointer<frmHelp> help;
     QPointer<frmAbout> about;
     QPointer<CompareOptionsDialog> optionsDialog;
+    QPointer<ToolpathWindow> toolpath;
 };

@@ -4,6 +4,7 @@
 #include "textencoding.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -122,6 +123,27 @@ quint64 ncHash(QByteArrayView bytes)
     ncHashWords(
             bytes, [](quint64 &) { return true; }, hash);
     return hash;
+}
+
+quint64 ncUpperHash(QByteArrayView address)
+{
+    // Most addresses are one letter: their hashes are made once.
+    static const auto letters = [] {
+        std::array<quint64, 256> made {};
+        for (int c = 0; c < 256; ++c) {
+            const char upper = upperAscii(char(c));
+            made[size_t(c)] = ncHash(QByteArrayView(&upper, 1));
+        }
+        return made;
+    }();
+    if (address.size() == 1)
+        return letters[(unsigned char)address[0]];
+    char upper[32];
+    if (address.size() > qsizetype(sizeof upper))
+        return ncHash(address.toByteArray().toUpper());
+    for (qsizetype k = 0; k < address.size(); ++k)
+        upper[k] = upperAscii(address[k]);
+    return ncHash(QByteArrayView(upper, address.size()));
 }
 
 NcCanonical::NcCanonical(const NcOptions &options, bool keepNumbers)
@@ -398,7 +420,9 @@ quint64 NcCanonical::skeletonHash(QByteArrayView block)
 void NcCanonical::items(QByteArrayView whole, std::vector<Item> &found, std::string &arena)
 {
     found.clear();
+    found.reserve(size_t(whole.size() / 4));
     arena.clear();
+    arena.reserve(size_t(whole.size()) * 2);
     qsizetype lead = 0;
     const QByteArrayView block = ncTrimmed(whole, &lead);
     // Under -w the tokens are those of the block without spaces, each placed back where its
@@ -427,8 +451,11 @@ void NcCanonical::items(QByteArrayView whole, std::vector<Item> &found, std::str
                                     token.length - token.addressLength)
                                    .trimmed();
             item.isNumber = true;
-            item.value = ncNumberValue(
-                    cut.sliced(token.start + token.numberStart, token.length - token.numberStart));
+            if (opts.ignoreSpaces) {
+                item.valueRead = true;
+                item.value = ncNumberValue(cut.sliced(token.start + token.numberStart,
+                                                      token.length - token.numberStart));
+            }
         } else {
             arena += token.kind == NcToken::Comment ? 'C' : 'T';
             appendText(cut.sliced(token.start, token.length), arena);
@@ -436,5 +463,24 @@ void NcCanonical::items(QByteArrayView whole, std::vector<Item> &found, std::str
         }
         item.formLength = arena.size() - item.formStart;
         found.push_back(item);
+    });
+}
+
+void NcCanonical::addressHashes(QByteArrayView block, std::vector<quint64> &found)
+{
+    found.clear();
+    found.reserve(size_t(block.size() / 4));
+    block = ncTrimmed(block);
+    if (opts.ignoreSpaces)
+        block = spaceless(block);
+    static const quint64 comment = ncHash("C");
+    static const quint64 text = ncHash("T");
+    forEachNcToken(block, [&](const NcToken &token) {
+        if (skipped(block, token))
+            return;
+        found.push_back(token.kind == NcToken::Word
+                                ? ncUpperHash(block.sliced(token.start, token.addressLength))
+                                : token.kind == NcToken::Comment ? comment
+                                                                 : text);
     });
 }

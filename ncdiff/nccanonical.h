@@ -79,6 +79,8 @@ bool ncHashWords(QByteArrayView bytes, Take &&take, quint64 &hash)
 }
 
 quint64 ncHash(QByteArrayView bytes);
+// The hash of an address in upper case, which is how words pair up in any letter case.
+quint64 ncUpperHash(QByteArrayView address);
 
 class NcCanonical
 {
@@ -110,8 +112,13 @@ public:
         qsizetype start = 0; // the token's place in the block
         qsizetype length = 0;
         bool isNumber = false;
+        // The value, read when it is asked for, as only words that differ need it; read at once
+        // where the word was cut from a copy of the block without spaces.
+        bool valueRead = false;
         double value = 0;
         qint32 tolerance = -1;
+
+        double number() const { return valueRead ? value : ncNumberValue(written); }
 
         QByteArrayView form(const std::string &arena) const
         {
@@ -123,6 +130,9 @@ public:
         }
     };
     void items(QByteArrayView block, std::vector<Item> &found, std::string &arena);
+    // For each comparable token in turn, a hash of what makes blocks alike: a word's address in
+    // upper case, or the kind of text.
+    void addressHashes(QByteArrayView block, std::vector<quint64> &found);
 
     const NcOptions &options() const { return opts; }
     // Whether nothing but letter case is ignored and the locale folds ASCII letters plainly:

@@ -8,10 +8,14 @@
 // Work shared out over the machine's cores.
 namespace NcCores {
 
+// Set on a thread that is itself one of many sharing out the work (velkor-diff -r compares a pair
+// of files on each): a comparison there runs on that thread alone.
+inline thread_local bool onSharedThread = false;
+
 // How many threads the comparison works on: as many as the machine has, eight at the most.
 inline unsigned count()
 {
-    return std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    return onSharedThread ? 1u : std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
 }
 
 // Runs work(k, worker) for each k in [0, items) on count() threads at the most; worker numbers

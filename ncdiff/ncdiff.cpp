@@ -28,6 +28,7 @@ namespace {
 constexpr qint32 kBlocksBetweenChecks = 1 << 16;
 constexpr qint64 kLargestPairingTable = 4096; // blocks1 x blocks2 paired by likeness
 constexpr double kAlike = 0.5;
+constexpr qint64 kBothWaysUpTo = 1024; // blocks of both middles
 
 // The hash of an ASCII text in lower case, eight bytes at a time; false for any other text.
 bool plainHash(QByteArrayView text, quint64 &hash)
@@ -47,17 +48,23 @@ bool plainHash(QByteArrayView text, quint64 &hash)
             hash);
 }
 
-// The hash of an address in upper case, which is how blocks are alike in any letter case.
-quint64 upperHash(QByteArrayView address)
+// Sorts the addresses of a block. A long block has many words but few addresses: counted,
+// they are in order at once.
+void sortFewDistinct(std::vector<quint64> &keys)
 {
-    char upper[32];
-    if (address.size() > qsizetype(sizeof upper))
-        return ncHash(address.toByteArray().toUpper());
-    for (qsizetype k = 0; k < address.size(); ++k) {
-        const char c = address[k];
-        upper[k] = (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+    constexpr size_t kCountFrom = 4096;
+    if (keys.size() < kCountFrom) {
+        std::sort(keys.begin(), keys.end());
+        return;
     }
-    return ncHash(QByteArrayView(upper, address.size()));
+    std::unordered_map<quint64, size_t> counts;
+    for (const quint64 key : keys)
+        ++counts[key];
+    std::vector<std::pair<quint64, size_t>> distinct(counts.begin(), counts.end());
+    std::sort(distinct.begin(), distinct.end());
+    auto out = keys.begin();
+    for (const auto &[key, count] : distinct)
+        out = std::fill_n(out, count, key);
 }
 
 struct Side
@@ -170,6 +177,36 @@ std::vector<char> collisions(const QList<NcMatch> &matches, const NcOptions &opt
     return wrong;
 }
 
+// The matches of the middle aligned with the sequences swapped, in the order of the first, the
+// head and tail matches as they are.
+QList<NcMatch> alignedTheOtherWay(const NcAlignInput &input, qint32 head,
+                                  const QList<NcMatch> &matches)
+{
+    NcAlignInput swapped;
+    swapped.exact1 = input.exact2;
+    swapped.exact2 = input.exact1;
+    swapped.candidate1 = input.candidate2;
+    swapped.candidate2 = input.candidate1;
+    swapped.size1 = input.size2;
+    swapped.size2 = input.size1;
+    if (input.same)
+        swapped.same = [&input](qint32 i, qint32 j) { return input.same(j, i); };
+    QList<NcMatch> middle;
+    ncAlign(swapped, middle, head);
+    QList<NcMatch> result;
+    for (const NcMatch &m : matches) {
+        if (m.i < head)
+            result.append(m);
+    }
+    for (const NcMatch &m : middle)
+        result.append({m.j, m.i});
+    for (const NcMatch &m : matches) {
+        if (m.i >= head + input.size1)
+            result.append(m);
+    }
+    return result;
+}
+
 class Comparer
 {
 public:
@@ -193,6 +230,8 @@ private:
     void onlyIn2(qint32 j, qint32 after1);
     void changed(qint32 i, qint32 j);
     void explainAll();
+    void differencesFrom(const QList<NcMatch> &matches);
+    void clearDifferences();
 
     const NcOptions &options;
     NcComparison &result;
@@ -206,8 +245,6 @@ private:
     NcLargestByAddress largestWithin;
     // By side * 2^32 + block; a map whose entries stay put, as likeness() holds two at once.
     std::unordered_map<qint64, std::vector<quint64>> signatures;
-    std::vector<NcCanonical::Item> items1;
-    std::string arena1;
 };
 
 bool Comparer::sameWithinTolerance(qint32 i, qint32 j) const
@@ -265,9 +302,15 @@ double Comparer::valueDifference(qint32 i, qint32 j, quint32 k) const
 // threads as the machine has.
 bool Comparer::analyseBoth(const NcProgress &progress)
 {
-    std::thread second([this] { side2.blocks = ncBlocks(side2.text); });
+    const auto cutSecond = [this] { side2.blocks = ncBlocks(side2.text); };
+    std::thread second;
+    if (NcCores::count() > 1)
+        second = std::thread(cutSecond);
     side1.blocks = ncBlocks(side1.text);
-    second.join();
+    if (second.joinable())
+        second.join();
+    else
+        cutSecond();
     const bool tolerant = !options.tolerances.isEmpty();
     struct Piece
     {
@@ -317,6 +360,10 @@ bool Comparer::run(QByteArrayView text1, QByteArrayView text2, const NcProgress 
     const qint32 n2 = qint32(side2.blocks.size());
     const bool tolerant = !options.tolerances.isEmpty();
     QList<NcMatch> matches;
+    // Few blocks are aligned both ways round as well, and of the two the way that pairs more
+    // blocks as changed is taken: then the counts are the same, mirrored, whichever file comes
+    // first.
+    QList<NcMatch> mirrored;
     {
         // Blocks with the same hashes at the start and at the end are matched at once (and
         // checked like every match, below); only the blocks between are numbered and aligned.
@@ -356,34 +403,18 @@ bool Comparer::run(QByteArrayView text1, QByteArrayView text2, const NcProgress 
             return false;
         for (qint32 k = 0; k < tail; ++k)
             matches.append({head + middle1 + k, head + middle2 + k});
+        if (qint64(middle1) + middle2 <= kBothWaysUpTo)
+            mirrored = alignedTheOtherWay(input, head, matches);
     }
-    {
-        const std::vector<char> wrong = collisions(matches, options, side1, side2);
-        qint32 i = 0;
-        qint32 j = 0;
-        for (qsizetype k = 0; k < matches.size(); ++k) {
-            const NcMatch &m = matches[k];
-            if (wrong[size_t(k)])
-                continue;
-            if (m.i > i || m.j > j)
-                pairHunk(i, m.i, j, m.j);
-            if (side1.exactHash[size_t(m.i)] != side2.exactHash[size_t(m.j)]) {
-                result.withinTolerance.append({m.i, m.j});
-                const quint32 from1 = side1.valueStart[size_t(m.i)];
-                const quint32 count = side1.valueStart[size_t(m.i) + 1] - from1;
-                for (quint32 k = 0; k < count; ++k) {
-                    const NcValue &v1 = side1.values[from1 + k];
-                    const double d = valueDifference(m.i, m.j, k);
-                    if (d > 0)
-                        ncNoteLargest(largestWithin, options.tolerances[v1.tolerance].address, d,
-                                      side1.blocks[m.i].line, side2.blocks[m.j].line);
-                }
-            }
-            i = m.i + 1;
-            j = m.j + 1;
+    differencesFrom(matches);
+    if (!mirrored.isEmpty() && mirrored != matches) {
+        const qint64 changed = result.summary.changed;
+        clearDifferences();
+        differencesFrom(mirrored);
+        if (result.summary.changed < changed) {
+            clearDifferences();
+            differencesFrom(matches);
         }
-        if (i < n1 || j < n2)
-            pairHunk(i, n1, j, n2);
     }
     explainAll();
     result.summary.hunks = hunk;
@@ -393,6 +424,49 @@ bool Comparer::run(QByteArrayView text1, QByteArrayView text2, const NcProgress 
     result.blocks1 = std::move(side1.blocks);
     result.blocks2 = std::move(side2.blocks);
     return true;
+}
+
+// The differences between the matched blocks, and the matches only within tolerance.
+void Comparer::differencesFrom(const QList<NcMatch> &matches)
+{
+    const qint32 n1 = qint32(side1.blocks.size());
+    const qint32 n2 = qint32(side2.blocks.size());
+    const std::vector<char> wrong = collisions(matches, options, side1, side2);
+    qint32 i = 0;
+    qint32 j = 0;
+    for (qsizetype k = 0; k < matches.size(); ++k) {
+        const NcMatch &m = matches[k];
+        if (wrong[size_t(k)])
+            continue;
+        if (m.i > i || m.j > j)
+            pairHunk(i, m.i, j, m.j);
+        if (side1.exactHash[size_t(m.i)] != side2.exactHash[size_t(m.j)]) {
+            result.withinTolerance.append({m.i, m.j});
+            const quint32 from1 = side1.valueStart[size_t(m.i)];
+            const quint32 count = side1.valueStart[size_t(m.i) + 1] - from1;
+            for (quint32 k = 0; k < count; ++k) {
+                const NcValue &v1 = side1.values[from1 + k];
+                const double d = valueDifference(m.i, m.j, k);
+                if (d > 0)
+                    ncNoteLargest(largestWithin, options.tolerances[v1.tolerance].address, d,
+                                  side1.blocks[m.i].line, side2.blocks[m.j].line);
+            }
+        }
+        i = m.i + 1;
+        j = m.j + 1;
+    }
+    if (i < n1 || j < n2)
+        pairHunk(i, n1, j, n2);
+}
+
+void Comparer::clearDifferences()
+{
+    result.differences.clear();
+    result.withinTolerance.clear();
+    result.summary.changed = result.summary.onlyIn1 = result.summary.onlyIn2 = 0;
+    hunk = 0;
+    largestWithin.clear();
+    signatures.clear();
 }
 
 void Comparer::add(NcDifference::Kind kind, qint32 i, qint32 j, qint32 after1, qint32 after2)
@@ -467,11 +541,8 @@ const std::vector<quint64> &Comparer::signature(int side, qint32 block)
     if (at != signatures.end())
         return at->second;
     std::vector<quint64> keys;
-    canonical.items(side == 1 ? side1.block(block) : side2.block(block), items1, arena1);
-    for (const NcCanonical::Item &item : items1)
-        keys.push_back(item.keyLength ? upperHash(item.key(arena1))
-                                      : ncHash(item.form(arena1).first(1)));
-    std::sort(keys.begin(), keys.end());
+    canonical.addressHashes(side == 1 ? side1.block(block) : side2.block(block), keys);
+    sortFewDistinct(keys);
     return signatures.emplace(key, std::move(keys)).first->second;
 }
 
@@ -506,23 +577,38 @@ void Comparer::pairAlike(qint32 a0, qint32 a1, qint32 b0, qint32 b1)
     const qint32 m = b1 - b0;
     std::vector<NcMatch> pairs;
     if (n > 0 && m > 0 && qint64(n) * m <= kLargestPairingTable) {
-        // Most likeness in all, by dynamic programming over the small table.
-        std::vector<double> best(size_t(n + 1) * size_t(m + 1), 0.0);
-        auto at = [&](qint32 x, qint32 y) -> double & { return best[size_t(x) * (m + 1) + y]; };
+        // Most likeness in all, by dynamic programming over the small table; of pairings alike
+        // in that, the one with the most pairs, so that the count is the same whichever file
+        // comes first.
+        struct Best
+        {
+            double likeness = 0;
+            qint32 pairs = 0;
+            bool operator<(const Best &o) const
+            {
+                return likeness < o.likeness || (likeness == o.likeness && pairs < o.pairs);
+            }
+            bool operator==(const Best &o) const = default;
+        };
+        std::vector<Best> best(size_t(n + 1) * size_t(m + 1));
+        auto at = [&](qint32 x, qint32 y) -> Best & { return best[size_t(x) * (m + 1) + y]; };
         std::vector<double> like(size_t(n) * size_t(m));
+        auto paired = [&](qint32 x, qint32 y, double l) {
+            return Best {at(x - 1, y - 1).likeness + l, at(x - 1, y - 1).pairs + 1};
+        };
         for (qint32 x = 1; x <= n; ++x) {
             for (qint32 y = 1; y <= m; ++y) {
                 const double l = likeness(a0 + x - 1, b0 + y - 1);
                 like[size_t(x - 1) * m + (y - 1)] = l;
-                double v = std::max(at(x - 1, y), at(x, y - 1));
+                Best v = std::max(at(x - 1, y), at(x, y - 1));
                 if (l >= kAlike)
-                    v = std::max(v, at(x - 1, y - 1) + l);
+                    v = std::max(v, paired(x, y, l));
                 at(x, y) = v;
             }
         }
         for (qint32 x = n, y = m; x > 0 && y > 0;) {
             const double l = like[size_t(x - 1) * m + (y - 1)];
-            if (l >= kAlike && at(x, y) == at(x - 1, y - 1) + l) {
+            if (l >= kAlike && at(x, y) == paired(x, y, l)) {
                 pairs.push_back({a0 + x - 1, b0 + y - 1});
                 --x;
                 --y;

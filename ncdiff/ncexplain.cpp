@@ -1,6 +1,7 @@
 #include "ncexplain.h"
 
 #include "ncdecimal.h"
+#include "ncwordpairs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,13 +33,13 @@ bool wide(const NcCanonical::Item &a, const NcCanonical::Item &b)
 bool withinTolerance(const NcCanonical::Item &a, const NcCanonical::Item &b, double tolerance)
 {
     return wide(a, b) ? NcDecimal::within(a.written, b.written, tolerance)
-                      : ncWithinTolerance(a.value, b.value, tolerance);
+                      : ncWithinTolerance(a.number(), b.number(), tolerance);
 }
 
 double distance(const NcCanonical::Item &a, const NcCanonical::Item &b)
 {
     return wide(a, b) ? NcDecimal::differenceValue(a.written, b.written)
-                      : std::abs(a.value - b.value);
+                      : std::abs(a.number() - b.number());
 }
 
 } // namespace
@@ -60,10 +61,25 @@ void ncMergeLargest(NcLargestByAddress &into, const NcLargestByAddress &from)
         ncNoteLargest(into, l.address, l.difference, l.line1, l.line2);
 }
 
-// Whether the two blocks hold the same words, only in another order.
+// Whether the two blocks hold the same words, only in another order. Sums of their hashes,
+// which no order changes, tell at once when they do not, which is nearly always; the forms
+// themselves when they seem to.
 bool NcExplainer::sameWordsReordered() const
 {
     if (items1.size() != items2.size())
+        return false;
+    // The forms' hashes, where pairing the words has made them already.
+    auto sums = [](const std::vector<NcCanonical::Item> &items, const std::string &arena,
+                   const std::vector<quint64> &hashes) {
+        std::pair<quint64, quint64> sum {0, 0};
+        for (size_t k = 0; k < items.size(); ++k) {
+            const quint64 h = hashes.empty() ? ncHash(items[k].form(arena)) : hashes[k];
+            sum.first += h;
+            sum.second += h * h;
+        }
+        return sum;
+    };
+    if (sums(items1, arena1, wordHashes.forms1) != sums(items2, arena2, wordHashes.forms2))
         return false;
     std::vector<QByteArrayView> forms1;
     std::vector<QByteArrayView> forms2;
@@ -100,25 +116,36 @@ void NcExplainer::explain(NcDifference &difference)
     const qint32 m = qint32(items2.size());
 
     steps.clear(); // paired items, -1 for a missing side
-    if (options.ignoreWordOrder || qint64(n) * m > kLargestWordTable) {
-        std::vector<bool> used(size_t(m), false);
-        std::vector<qint32> partner(size_t(n), -1);
-        for (int pass = 0; pass < 2; ++pass) {
-            for (qint32 x = 0; x < n; ++x) {
-                for (qint32 y = 0; y < m && partner[x] < 0; ++y) {
-                    if (!used[y] && (pass == 0 ? form1(x) == form2(y) : key1(x) == key2(y))) {
-                        partner[x] = y;
-                        used[y] = true;
-                    }
-                }
-            }
+    wordHashes.forms1.clear();
+    wordHashes.forms2.clear();
+    if (options.ignoreWordOrder) {
+        NcWordForms &w = wordForms;
+        w.forms1.clear();
+        w.keys1.clear();
+        w.forms2.clear();
+        w.keys2.clear();
+        for (qint32 x = 0; x < n; ++x) {
+            w.forms1.push_back(form1(x));
+            w.keys1.push_back(key1(x));
         }
-        for (qint32 x = 0; x < n; ++x)
-            steps.push_back({x, partner[x]});
         for (qint32 y = 0; y < m; ++y) {
-            if (!used[y])
-                steps.push_back({-1, y});
+            w.forms2.push_back(form2(y));
+            w.keys2.push_back(key2(y));
         }
+        ncPairWordsUnordered(w, steps);
+    } else if (qint64(n) * m > kLargestWordTable) {
+        NcWordHashes &w = wordHashes;
+        w.keys1.clear();
+        w.keys2.clear();
+        for (qint32 x = 0; x < n; ++x) {
+            w.forms1.push_back(ncHash(form1(x)));
+            w.keys1.push_back(ncUpperHash(key1(x)));
+        }
+        for (qint32 y = 0; y < m; ++y) {
+            w.forms2.push_back(ncHash(form2(y)));
+            w.keys2.push_back(ncUpperHash(key2(y)));
+        }
+        ncPairWordsInOrder(w, steps);
     } else {
         // Most pairs by address, the same forms counting double.
         wordTable.assign(size_t(n + 1) * size_t(m + 1), 0);

@@ -1,4 +1,6 @@
 // velkor-diff -r as a user runs it on two folders: the real program, its output and exit status.
+#include "commandrun.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -14,12 +16,7 @@ namespace {
 // "@fifo" a named pipe, "@dir" an empty folder.
 using Tree = QList<std::pair<QString, QByteArray>>;
 
-struct Run
-{
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Run = CommandRun;
 
 const QByteArray kProgram = "N10 G90 G21\r\nN20 G1 X1. Y2. F800\r\nN30 G1 Z-1.\r\nN40 M30\r\n";
 
@@ -36,11 +33,13 @@ class TestFolderDiff : public QObject
 
 private slots:
     void init();
+    void cleanup();
 
     void comparesFolders_data();
     void comparesFolders();
     void jsonHasOneObjectPerFile();
     void manyFilesComeInOrder();
+    void namesThatAreNotUtf8();
     void refusesWhatItCannotDo_data();
     void refusesWhatItCannotDo();
 
@@ -55,6 +54,15 @@ void TestFolderDiff::init()
 {
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
+}
+
+void TestFolderDiff::cleanup()
+{
+#ifdef Q_OS_UNIX
+    // Qt cannot take away a name that is not UTF-8.
+    QProcess::execute(QStringLiteral("rm"), {"-rf", "--", dir->path()});
+#endif
+    dir.reset();
 }
 
 void TestFolderDiff::make(const QString &folder, const Tree &tree)
@@ -78,20 +86,7 @@ void TestFolderDiff::make(const QString &folder, const Tree &tree)
 
 Run TestFolderDiff::run(const QStringList &arguments)
 {
-    QProcess process;
-    process.setWorkingDirectory(dir->path());
-    process.start(QStringLiteral(VELKOR_DIFF), arguments);
-    Run result;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
-        process.kill();
-        process.waitForFinished();
-        qWarning("velkor-diff did not end normally");
-        return result;
-    }
-    result.status = process.exitCode();
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
+    return runCommand(QStringLiteral(VELKOR_DIFF), arguments, dir->path());
 }
 
 void TestFolderDiff::comparesFolders_data()
@@ -155,6 +150,7 @@ void TestFolderDiff::comparesFolders_data()
             << Tree {{"a.tap", kProgram}} << Tree {{"a.tap", moved}} << QStringList() << 0
             << QByteArray("No differences: no files named *.cnc, *.nc (see --include)\n")
             << QByteArray();
+#ifdef Q_OS_UNIX
     QTest::newRow("a file that cannot be read is named and counted, the others compared")
             << Tree {{"a.nc", kProgram}, {"b.nc", kProgram}, {"pipe.nc", "@fifo"}}
             << Tree {{"a.nc", moved}, {"b.nc", kProgram}, {"pipe.nc", kProgram}} << QStringList()
@@ -182,6 +178,7 @@ void TestFolderDiff::comparesFolders_data()
             << QByteArray(
                        "velkor-diff: A/sub/up: A link back to a folder it is in, not followed.\n"
                        "velkor-diff: B/sub/up: A link back to a folder it is in, not followed.\n");
+#endif
     QTest::newRow("a folder where the other has a file")
             << Tree {{"x.nc/a.nc", kProgram}} << Tree {{"x.nc", kProgram}} << QStringList() << 1
             << QByteArray("x.nc: only in B\nx.nc/a.nc: only in A\n"
@@ -237,12 +234,12 @@ void TestFolderDiff::jsonHasOneObjectPerFile()
     QCOMPARE(a["summary"]["differences"].toInt(), 1);
     QCOMPARE(a["summary"]["options"]["tolerances"]["Z"].toDouble(), 0.001);
     QCOMPARE(a["differences"][0]["words"][0]["difference"].toDouble(), 0.5);
-    QProcess single;
-    single.setWorkingDirectory(dir->path());
-    single.start(QStringLiteral(VELKOR_DIFF),
-                 {"--json", "--tolerance", "Z=0.001", "A/a.nc", "B/a.nc"});
-    QVERIFY(single.waitForFinished());
-    QCOMPARE(a, QJsonDocument::fromJson(single.readAllStandardOutput()).object());
+    for (int pair = 0; pair < 2; ++pair) {
+        const QJsonObject object = files[pair].toObject();
+        const Run single = run({"--json", "--tolerance", "Z=0.001", object["file1"].toString(),
+                                object["file2"].toString()});
+        QCOMPARE(object, QJsonDocument::fromJson(single.out).object());
+    }
 
     QCOMPARE(files[1].toObject()["summary"].toObject()["differences"].toInt(), 0);
     QCOMPARE(files[1].toObject()["file2"].toString(), "B/b.nc");
@@ -283,6 +280,27 @@ void TestFolderDiff::manyFilesComeInOrder()
     QVERIFY(r.err.isEmpty()); // no progress where standard error is not a terminal
 }
 
+// Names of other bytes than UTF-8, which Qt's own listing leaves out, are compared all the same.
+void TestFolderDiff::namesThatAreNotUtf8()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("only Unix names are bytes");
+#endif
+    make(QStringLiteral("A"), {{"a.nc", kProgram}});
+    make(QStringLiteral("B"), {{"a.nc", kProgram}});
+    const QString script
+            = QStringLiteral("cd '%1' && printf 'G1 X1\\r\\n' >\"A/$(printf 'bad\\377.nc')\" && "
+                             "printf 'G1 X2\\r\\n' >\"B/$(printf 'bad\\377.nc')\" && mkdir "
+                             "\"A/$(printf 'sub\\376')\"");
+    QCOMPARE(QProcess::execute(QStringLiteral("sh"), {"-c", script.arg(dir->path())}), 0);
+    const Run r = run({"-r", "A", "B"});
+    QCOMPARE(r.out,
+             "bad\uFFFD.nc: 1 difference (1 changed)\n"
+             "Total: 1 of 2 files differ, 1 difference (1 changed); 1 not compared\n");
+    QCOMPARE(r.err, "velkor-diff: A/sub\uFFFD: A folder whose name is not UTF-8, not compared.\n");
+    QCOMPARE(r.status, 2);
+}
+
 void TestFolderDiff::refusesWhatItCannotDo_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -306,6 +324,11 @@ void TestFolderDiff::refusesWhatItCannotDo_data()
             << QStringList {"-r", "--blocks", "A", "A"}
             << QByteArray("velkor-diff: --blocks writes one pair's report and cannot be combined "
                           "with -r\n");
+    QTest::newRow("--picture")
+            << QStringList {"-r", "--picture", "a.png", "A", "A"}
+            << QByteArray(
+                       "velkor-diff: --picture draws one pair of programs and cannot be combined "
+                       "with -r\n");
 }
 
 void TestFolderDiff::refusesWhatItCannotDo()

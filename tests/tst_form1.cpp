@@ -186,9 +186,11 @@ void TestForm1::menuBarRows()
              {"Ctrl+Z", "Ctrl+Y", "", "Shift+Del", "Ctrl+C", "Ctrl+V", "Ctrl+A", "", "Ctrl+F", "F3",
               "Shift+F3", "Ctrl+H", "Ctrl+G"}},
             {form.mnuToolsMenu,
-             {"&Compare", "Compare &Aligned", "&Next Difference", "&Previous Difference", "-",
-              "Compare &Options...", "Scroll &Together"},
-             {"Ctrl+R", "Ctrl+Shift+R", "Alt+Down", "Alt+Up", "", "", ""}},
+             {"&Compare", "Compare &Aligned", "&Next Difference", "&Previous Difference",
+              "Copy to File &2", "Copy to File &1", "Compare with &Saved", "-",
+              "Compare &Options...", "Scroll &Together", "Tool&path"},
+             {"Ctrl+R", "Ctrl+Shift+R", "Alt+Down", "Alt+Up", "Alt+Right", "Alt+Left", "", "", "",
+              "", "Ctrl+T"}},
             {form.mnuHelpMenu, {"&Help", "&Technical Support", "&About"}, {"F1", "", ""}},
     };
     for (const Row &row : rows) {
@@ -221,6 +223,10 @@ void TestForm1::shortcutsWorkFromEveryPane_data()
                                        << "No aligned comparison: run Compare Aligned first";
         QTest::newRow(p + " Alt+Up") << name << QKeySequence("Alt+Up")
                                      << "No aligned comparison: run Compare Aligned first";
+        QTest::newRow(p + " Alt+Right") << name << QKeySequence("Alt+Right")
+                                        << "No aligned comparison: run Compare Aligned first";
+        QTest::newRow(p + " Alt+Left") << name << QKeySequence("Alt+Left")
+                                       << "No aligned comparison: run Compare Aligned first";
         QTest::newRow(p + " Ctrl+X") << name << QKeySequence("Ctrl+X") << "end";
         QTest::newRow(p + " F1") << name << QKeySequence("F1") << "help";
     }

@@ -1,5 +1,6 @@
 // Velkor in git, for real: velkor-diff as the diff driver of *.nc files, and velkor as the
 // difftool, in a repository made for the test with its own configuration.
+#include "commandrun.h"
 #include "fakewindows.h"
 
 #include <QProcess>
@@ -7,12 +8,7 @@
 
 namespace {
 
-struct Run
-{
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Run = CommandRun;
 
 // Each path's old and new text; an empty one is missing on that side.
 struct Version
@@ -100,27 +96,12 @@ void TestGitTools::cleanup()
 
 Run TestGitTools::git(const QStringList &arguments)
 {
-    QProcess process;
-    process.setWorkingDirectory(repo);
-    process.start(QStringLiteral("git"), arguments);
-    Run result;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        return result;
-    }
-    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
+    return runCommand(QStringLiteral("git"), arguments, repo);
 }
 
 Run TestGitTools::velkorDiff(const QStringList &arguments)
 {
-    QProcess process;
-    process.start(QStringLiteral(VELKOR_DIFF), arguments);
-    process.waitForFinished();
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    return runCommand(QStringLiteral(VELKOR_DIFF), arguments);
 }
 
 QString TestGitTools::writeFile(const QString &path, const QByteArray &bytes)

@@ -1,4 +1,5 @@
 // The velkor-diff command as a script runs it: the real program, its exit status and its output.
+#include "commandrun.h"
 #include "fakes.h"
 #include "workspace.h"
 
@@ -13,12 +14,7 @@
 
 namespace {
 
-struct Run
-{
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Run = CommandRun;
 
 } // namespace
 
@@ -75,19 +71,7 @@ Run TestVelkorDiff::run(QStringList arguments, const QByteArray &file1, const QB
         else if (argument.startsWith(QLatin1String("DIR")))
             argument = dir.path() + argument.mid(3);
     }
-    QProcess process;
-    process.start(QStringLiteral(VELKOR_DIFF), arguments);
-    Run result;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
-        process.kill();
-        process.waitForFinished();
-        qWarning("velkor-diff did not end normally");
-        return result;
-    }
-    result.status = process.exitCode();
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
+    return runCommand(QStringLiteral(VELKOR_DIFF), arguments);
 }
 
 void TestVelkorDiff::comparesFiles_data()

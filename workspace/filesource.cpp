@@ -66,6 +66,18 @@ bool DiskFileSource::open(const QString &path)
     return true;
 }
 
+bool DiskFileSource::openHandle(int handle)
+{
+    close();
+    if (!file.open(handle, QIODevice::ReadOnly | QIODevice::Unbuffered,
+                   QFileDevice::AutoCloseHandle)) {
+        error = file.errorString();
+        return false;
+    }
+    error.clear();
+    return true;
+}
+
 qint64 DiskFileSource::read(char *data, qint64 maxBytes)
 {
     const qint64 got = file.read(data, maxBytes);

@@ -1,24 +1,21 @@
 #include "alignedview.h"
 
+#include "alignedresult.h"
 #include "ncreport.h"
 #include "pane.h"
 
-#include <optional>
-
-struct AlignedView::Result
-{
-    NcComparison comparison;
-    std::optional<AlignedLayout> layout; // reads `comparison`, so the result never moves
-    QByteArray report;
-    AlignedMarks marks; // handed to the panes once
-    bool outOfMemory = false;
-};
+#include <future>
 
 AlignedView::AlignedView(QWidget *window, QStatusBar *bar, Pane &f1, Pane &f2, Pane &rr)
-    : f1(f1), f2(f2), rr(rr), source(&f1), runProgress(window, bar), scroll(f1, f2)
+    : f1(f1), f2(f2), rr(rr), source(&f1), filePane(&f1), runProgress(window, bar), scroll(f1, f2)
 {
-    for (Pane *pane : {&f1, &f2, &rr})
-        connect(pane, &Pane::focused, this, [this, pane] { source = pane; });
+    for (Pane *pane : {&f1, &f2, &rr}) {
+        connect(pane, &Pane::focused, this, [this, pane] {
+            source = pane;
+            if (pane != &this->rr)
+                filePane = pane;
+        });
+    }
     connect(&runProgress, &RunProgress::cancelled, this, [this] { cancelRequested = true; });
 }
 
@@ -35,23 +32,36 @@ const NcComparison *AlignedView::comparison() const
 }
 
 // Everything but putting it on screen, so that it can run on the worker thread.
-std::unique_ptr<AlignedView::Result> AlignedView::work(QByteArrayView text1, QByteArrayView text2,
+std::unique_ptr<AlignedView::Result> AlignedView::work(std::unique_ptr<Result> result,
+                                                       QByteArrayView text1, QByteArrayView text2,
                                                        const NcOptions &options,
                                                        const NcProgress &progress)
 {
-    auto result = std::make_unique<Result>();
     try {
         result->comparison = ncCompare(text1, text2, options, progress);
-        if (!result->comparison.cancelled) {
-            result->layout.emplace(result->comparison);
-            result->report = NcReport::text(result->comparison, "\r\n");
-            result->marks = result->layout->marks();
-        }
+        if (!result->comparison.cancelled)
+            lay(*result);
     } catch (const std::bad_alloc &) {
         result = std::make_unique<Result>();
         result->outOfMemory = true;
     }
     return result;
+}
+
+void AlignedView::lay(Result &result)
+{
+    // The report on a thread of its own while the layout and the marks are worked out here.
+    std::future<QByteArray> report = std::async(std::launch::async, [&result] {
+        return result.heading + NcReport::text(result.comparison, "\r\n");
+    });
+    try {
+        result.layout.emplace(result.comparison);
+        result.marks = result.layout->marks();
+    } catch (...) {
+        report.wait();
+        throw;
+    }
+    result.report = report.get();
 }
 
 void AlignedView::compare(const NcOptions &options)
@@ -61,10 +71,32 @@ void AlignedView::compare(const NcOptions &options)
         return;
     }
     // The engine reads the panes' own text: it stays where it is while nothing edits it.
-    const QByteArrayView text1 = f1.utf8Text();
-    const QByteArrayView text2 = f2.utf8Text();
+    startRun(f1.utf8Text(), f2.utf8Text(), options, std::make_unique<Result>());
+}
+
+void AlignedView::compareWithSaved(const NcOptions &options, Pane &pane, const QString &fileName,
+                                   QByteArray savedText)
+{
+    if (running) {
+        emit message(QStringLiteral("A comparison is running: Escape or Cancel stops it"));
+        return;
+    }
+    auto result = std::make_unique<Result>();
+    result->saved = std::move(savedText);
+    result->savedPane = &pane;
+    const QString side = &pane == &f1 ? QStringLiteral("File 1") : QStringLiteral("File 2");
+    result->heading = QStringLiteral("%1 (saved) is file 1; %2 as it stands is file 2\r\n")
+                              .arg(fileName, side)
+                              .toUtf8();
+    const QByteArrayView saved = result->saved;
+    startRun(saved, pane.utf8Text(), options, std::move(result));
+}
+
+void AlignedView::startRun(QByteArrayView text1, QByteArrayView text2, const NcOptions &options,
+                           std::unique_ptr<Result> result)
+{
     if (text1.size() + text2.size() <= backgroundBytes) {
-        finished(work(text1, text2, options, {}));
+        finished(work(std::move(result), text1, text2, options, {}));
         return;
     }
     // Until the worker is done the panes take no edit, and a load first stops it (stop()).
@@ -77,8 +109,8 @@ void AlignedView::compare(const NcOptions &options)
     permille = 0;
     runProgress.start([this] { return permille.load(); });
     const quint64 run = ++runs;
-    worker = std::thread([this, text1, text2, options, run] {
-        pending = work(text1, text2, options, [this](int howFar) {
+    worker = std::thread([this, text1, text2, options, run, result = std::move(result)]() mutable {
+        pending = work(std::move(result), text1, text2, options, [this](int howFar) {
             if (workerHook)
                 workerHook(howFar);
             permille = howFar;
@@ -139,23 +171,31 @@ void AlignedView::show(std::unique_ptr<Result> result)
         f1.clearDifferenceMarks();
         f2.clearDifferenceMarks();
         report = Report::None;
+        savedPane = nullptr;
         emit status(QString(), QString());
         emit failed(QStringLiteral("Not enough memory for the report of the comparison."));
         return;
     }
     result->report = {};
+    savedPane = result->savedPane;
     for (const int side : {0, 1}) {
         Pane &pane = side == 0 ? f1 : f2;
         pane.clearDifferenceMarks();
-        for (int kind = 0; kind < KindMarks::kinds; ++kind)
-            pane.setMarks(MarkKind(kind), std::move(result->marks.side[side][kind]));
+        pane.clearMarks();
+    }
+    for (const int side : {0, 1}) {
+        Pane *pane = paneOf(side);
+        for (int kind = 0; pane && kind < KindMarks::kinds; ++kind)
+            pane->setMarks(MarkKind(kind), std::move(result->marks.side[side][kind]));
     }
     result->marks = {};
     shown = std::move(result);
     current = -1;
     report = Report::Aligned;
     changedSides.clear();
-    scroll.setLayout(&*shown->layout);
+    // The saved text is in no pane, so there is nothing to scroll along with.
+    if (!savedPane)
+        scroll.setLayout(&*shown->layout);
     showStatus();
     emit marked();
 }
@@ -199,13 +239,32 @@ void AlignedView::designedCompare()
 {
     stop();
     clearAligned();
+    savedPane = nullptr;
     report = Report::Designed;
     changedSides.clear();
     emit status(QString(), QString());
 }
 
+Pane *AlignedView::paneOf(int side) const
+{
+    if (savedPane)
+        return side == 1 ? savedPane : nullptr;
+    return side == 0 ? &f1 : &f2;
+}
+
+qsizetype AlignedView::reportLine(qsizetype difference) const
+{
+    // The summary, after the heading of a comparison with a saved file, then one line each.
+    return difference + 1 + (savedPane ? 1 : 0);
+}
+
 void AlignedView::paneChanged(const QString &side)
 {
+    // A comparison with a saved file is about one pane only.
+    if (savedPane
+        && side != (savedPane == &f1 ? QStringLiteral("File 1") : QStringLiteral("File 2"))
+        && shown)
+        return;
     clearAligned();
     if (report == Report::None)
         return;
@@ -260,20 +319,22 @@ void AlignedView::step(int direction)
     }
     qsizetype target;
     bool fromCurrent = false;
-    if (source == &rr) {
-        // The report's first line is the summary; difference k stands on line k + 1.
+    Pane *from = source;
+    if (savedPane && from != &rr)
+        from = savedPane;
+    if (from == &rr) {
         const long line = rr.SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION,
                                            rr.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS));
-        const qsizetype at = std::min<qsizetype>(line - 1, n);
+        const qsizetype at = std::min<qsizetype>(line - reportLine(0), n);
         target = at + direction;
         fromCurrent = at == current;
     } else {
-        const auto side = source == &f1 ? AlignedLayout::First : AlignedLayout::Second;
-        if (current >= 0 && selectionOf(*source) == layout.place(side, current)) {
+        const auto side = from == &f1 && !savedPane ? AlignedLayout::First : AlignedLayout::Second;
+        if (current >= 0 && selectionOf(*from) == layout.place(side, current)) {
             target = current + direction;
             fromCurrent = true;
         } else {
-            const long caret = source->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+            const long caret = from->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
             target = direction > 0 ? layout.firstFrom(side, caret) : layout.lastBefore(side, caret);
         }
     }
@@ -300,7 +361,10 @@ void AlignedView::select(qsizetype difference)
     const AlignedLayout &layout = *shown->layout;
     current = difference;
     for (const auto side : {AlignedLayout::First, AlignedLayout::Second}) {
-        Pane &pane = side == AlignedLayout::First ? f1 : f2;
+        Pane *shownIn = paneOf(side);
+        if (!shownIn)
+            continue;
+        Pane &pane = *shownIn;
         const ByteRange place = layout.place(side, difference);
         const auto line = qint32(pane.SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION,
                                                     static_cast<unsigned long>(place.start)));
@@ -313,7 +377,7 @@ void AlignedView::select(qsizetype difference)
         pane.SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(place.end),
                            long(place.start));
     }
-    const auto line = static_cast<unsigned long>(difference + 1);
+    const auto line = static_cast<unsigned long>(reportLine(difference));
     rr.SendScintilla(QsciScintillaBase::SCI_SETSEL,
                      static_cast<unsigned long>(
                              rr.SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line)),
@@ -325,7 +389,7 @@ bool AlignedView::reportLineChosen(int line)
 {
     if (report != Report::Aligned)
         return false;
-    if (usable() && line >= 1 && line <= shown->layout->count())
-        select(line - 1);
+    if (usable() && line >= reportLine(0) && line < reportLine(shown->layout->count()))
+        select(line - reportLine(0));
     return true;
 }

@@ -30,6 +30,15 @@ public:
     ~AlignedView() override;
 
     void compare(const NcOptions &options);
+    // The pane's text against the same file's text as saved (savedText, as a load puts it into
+    // the pane), under the same options: the report headed with the file's name, the marks in
+    // that pane only.
+    void compareWithSaved(const NcOptions &options, Pane &pane, const QString &fileName,
+                          QByteArray savedText);
+    // Brings the chosen differences into file `target` (1 or 2) as one edit, to undo as one, and
+    // updates the report, the marks and the counts from that edit. The chosen differences: the
+    // report lines selected, else the difference last gone to, else the one at the caret.
+    void copyTo(int target);
     void next();
     void previous();
     // A report line was double-clicked: false unless the report pane holds the aligned report.
@@ -44,6 +53,12 @@ public:
     void stop();
 
     bool isRunning() const { return running; }
+    // The report pane holds an aligned report (up to date or not); savedComparison() says
+    // whether it compares a pane with its saved file.
+    bool showsAlignedReport() const { return report == Report::Aligned; }
+    bool showsSavedComparison() const { return showsAlignedReport() && savedPane; }
+    Pane *savedComparisonPane() const { return savedPane; }
+    Pane &lastFilePane() const { return *filePane; } // f1 or f2, whichever had the focus last
     bool isCancelling() const { return cancelRequested; } // asked to stop, not stopped yet
     // The comparison the marks and the report show; nullptr when none does.
     const NcComparison *comparison() const;
@@ -53,6 +68,10 @@ public:
 
     // Texts larger than this together are compared on a worker thread.
     qsizetype backgroundBytes = 1 << 20;
+    // After a copy into texts up to this size together, they are compared afresh, which is as
+    // quick as the update; larger ones have the comparison updated from the copy's edit. The
+    // two agree but where a run of differences pairs up anew once one is gone.
+    qsizetype recompareBytes = 1 << 20;
     // Called on the worker thread with each progress report, before it is looked at.
     std::function<void(int)> workerHook;
 
@@ -66,28 +85,38 @@ private:
     struct Result;
     enum class Report { None, Designed, Aligned };
 
-    std::unique_ptr<Result> work(QByteArrayView text1, QByteArrayView text2,
-                                 const NcOptions &options, const NcProgress &progress);
+    std::unique_ptr<Result> work(std::unique_ptr<Result> result, QByteArrayView text1,
+                                 QByteArrayView text2, const NcOptions &options,
+                                 const NcProgress &progress);
+    static void lay(Result &result); // the layout, report and marks of its comparison
     void workerDone(quint64 run);
     void endRun();
     void finished(std::unique_ptr<Result> result);
+    void startRun(QByteArrayView text1, QByteArrayView text2, const NcOptions &options,
+                  std::unique_ptr<Result> result);
     void show(std::unique_ptr<Result> result);
     void clearAligned();
     void step(int direction);
     void select(qsizetype difference);
     bool usable();
+    Pane *paneOf(int side) const; // the file pane showing side 0 or 1, if any
+    qsizetype reportLine(qsizetype difference) const;
+    QList<qsizetype> chosenDifferences();
+    qsizetype differenceAt(int side, qsizetype pos) const;
     void showStatus();
 
     Pane &f1;
     Pane &f2;
     Pane &rr;
     Pane *source; // where Next and Previous start: the pane that last had the focus
+    Pane *filePane; // the file pane that last had the focus
     RunProgress runProgress;
     ScrollTogether scroll;
     std::unique_ptr<Result> shown;
     qsizetype current = -1;
     Report report = Report::None;
     QStringList changedSides; // since the report was written
+    Pane *savedPane = nullptr; // the pane a comparison with its saved file is about
 
     std::thread worker;
     std::unique_ptr<Result> pending; // the worker's result, read once it has been joined

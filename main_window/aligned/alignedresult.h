@@ -1,0 +1,20 @@
+#pragma once
+
+#include "alignedview.h"
+
+#include <optional>
+
+// What a comparison shows, kept while its report is up.
+struct AlignedView::Result
+{
+    NcComparison comparison;
+    std::optional<AlignedLayout> layout; // reads `comparison`, so the result never moves
+    QByteArray report;
+    AlignedMarks marks; // handed to the panes once
+    bool outOfMemory = false;
+    // A comparison with a saved file: that file's text, compared as file 1, the pane it is
+    // about, and the report's heading.
+    QByteArray saved;
+    Pane *savedPane = nullptr;
+    QByteArray heading;
+};
