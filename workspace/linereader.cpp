@@ -1,5 +1,7 @@
 #include "linereader.h"
 
+#include "parallelcopy.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -248,12 +250,31 @@ bool endsEveryLineInCrLf(QByteArrayView text)
     return true;
 }
 
+// A CR not followed by an LF, which the reader ends a line at and Compare reads as CR LF.
+bool hasBareCr(QByteArrayView text)
+{
+    for (qsizetype at = text.indexOf('\r'); at >= 0; at = text.indexOf('\r', at + 1)) {
+        if (at + 1 == text.size() || text[at + 1] != '\n')
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QByteArrayView linesEndedInCrLf(QByteArrayView text, QByteArray &storage)
 {
     if (endsEveryLineInCrLf(text))
         return text;
+    // Most files are LF files, whose only change is the line end after the last line: a plain
+    // copy, shared over a few cores.
+    if (!hasBareCr(text)) {
+        static ParallelCopy copier;
+        storage.resize(text.size() + 2);
+        copier.copy(storage.data(), text);
+        std::memcpy(storage.data() + text.size(), "\r\n", 2);
+        return storage;
+    }
     BytesPane copy(storage);
     copy.beginText(text.size() + 2);
     LineJoiner lines(copy, std::numeric_limits<qint32>::max(), LineEnds::CrLf);

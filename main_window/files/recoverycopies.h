@@ -1,5 +1,6 @@
 #pragma once
 
+#include "parallelcopy.h"
 #include "workspace.h"
 
 #include <QByteArray>
@@ -14,19 +15,6 @@
 #include <memory>
 
 class Pane;
-
-// A large copy shared out over a few threads that stay ready, with the calling thread taking a
-// part: memory is copied several times as fast as one core copies it.
-class ParallelCopy
-{
-public:
-    ParallelCopy();
-    ~ParallelCopy();
-    void copy(char *to, QByteArrayView from);
-
-private:
-    QThreadPool helpers;
-};
 
 // A copy of each file pane's unsaved edits, written about two seconds after typing stops and at
 // most ten seconds apart while it goes on, so that a Velkor killed loses only the last few
