@@ -1,6 +1,7 @@
 #include "alignedlayout.h"
 
 #include <algorithm>
+#include <future>
 
 namespace {
 
@@ -42,7 +43,8 @@ qint64 orderKey(qint32 block, qint32 after)
 
 AlignedLayout::AlignedLayout(const NcComparison &comparison) : c(comparison)
 {
-    for (const Side side : {First, Second}) {
+    // Each side reads its own text: the second is laid out on a thread of its own.
+    auto lay = [this](Side side) {
         QList<ByteRange> &list = places[side];
         list.reserve(c.differences.size());
         for (const NcDifference &d : c.differences) {
@@ -55,7 +57,8 @@ AlignedLayout::AlignedLayout(const NcComparison &comparison) : c(comparison)
                 list.append({at, at});
             }
         }
-    }
+    };
+    inBoth(lay);
 }
 
 AlignedLayout::Span AlignedLayout::span(Side side, qint32 block) const
@@ -142,21 +145,21 @@ qint32 AlignedLayout::matchingLine(Side side, qint32 line) const
 AlignedMarks AlignedLayout::marks() const
 {
     AlignedMarks m;
-    auto whole = [this](Side side, qint32 block) {
-        const Span s = span(side, block);
-        return ByteRange {s.start, s.lineEnd};
-    };
-    for (const NcDifference &d : c.differences) {
-        for (const Side side : {First, Second}) {
+    auto mark = [this, &m](Side side) {
+        AlignedMarks::Kinds &kinds = m.side[side];
+        auto whole = [this, side](qint32 block) {
+            const Span s = span(side, block);
+            return ByteRange {s.start, s.lineEnd};
+        };
+        for (const NcDifference &d : c.differences) {
             const qint32 block = side == First ? d.block1 : d.block2;
             if (block < 0)
                 continue;
-            AlignedMarks::Kinds &kinds = m.side[side];
             if (d.kind != NcDifference::Changed) {
-                kinds[int(MarkKind::OnlyHere)].append(whole(side, block));
+                kinds[int(MarkKind::OnlyHere)].append(whole(block));
                 continue;
             }
-            kinds[int(MarkKind::Changed)].append(whole(side, block));
+            kinds[int(MarkKind::Changed)].append(whole(block));
             for (const NcWordDifference &w : d.words) {
                 const qsizetype start = side == First ? w.start1 : w.start2;
                 const qsizetype length = side == First ? w.length1 : w.length2;
@@ -164,10 +167,28 @@ AlignedMarks AlignedLayout::marks() const
                     kinds[int(MarkKind::Word)].append({start, start + length});
             }
         }
-    }
-    for (const auto &[i, j] : c.withinTolerance) {
-        m.side[First][int(MarkKind::WithinTolerance)].append(whole(First, i));
-        m.side[Second][int(MarkKind::WithinTolerance)].append(whole(Second, j));
-    }
+        for (const auto &[i, j] : c.withinTolerance)
+            kinds[int(MarkKind::WithinTolerance)].append(whole(side == First ? i : j));
+    };
+    inBoth(mark);
     return m;
+}
+
+// Runs work(First) here and work(Second) beside it, when there is enough to share.
+template<typename Work>
+void AlignedLayout::inBoth(Work &&work) const
+{
+    if (c.differences.size() + c.withinTolerance.size() < 1024) {
+        work(First);
+        work(Second);
+        return;
+    }
+    std::future<void> second = std::async(std::launch::async, [&work] { work(Second); });
+    try {
+        work(First);
+    } catch (...) {
+        second.wait();
+        throw;
+    }
+    second.get();
 }

@@ -49,6 +49,8 @@ private:
     };
     Span span(Side side, qint32 block) const;
     qsizetype standsAfter(Side side, qint32 block) const;
+    template<typename Work>
+    void inBoth(Work &&work) const;
 
     const NcComparison &c;
     std::array<QList<ByteRange>, 2> places;
