@@ -109,7 +109,8 @@ int main(int argc, char *argv[])
     printSpread("motion_growth_5x", growth);
     const double input = double(QFileInfo(a).size() + QFileInfo(b).size());
     print("motion_peak_rss_vs_input_bytes", peakRssBytes({diff, "--motion", a, b}) / input);
-    print("motion_summary_peak_rss_vs_input_bytes", peakRssBytes({diff, "--summary", a, b}) / input);
+    print("motion_summary_peak_rss_vs_input_bytes",
+          peakRssBytes({diff, "--summary", a, b}) / input);
 
     double deviation = 0;
     const double small = deviationMs(10000, 40000, deviation);

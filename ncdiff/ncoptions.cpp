@@ -107,6 +107,8 @@ QString NcOptions::describe() const
         parts.append(QStringLiteral("numbers by value"));
     if (ignoreWordOrder)
         parts.append(QStringLiteral("ignore word order"));
+    if (compareMotion)
+        parts.append(QStringLiteral("compare the motion"));
     if (!tolerances.isEmpty())
         parts.append(QStringLiteral("tolerance ") + tolerancesText());
     return parts.join(QStringLiteral(", "));

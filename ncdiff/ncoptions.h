@@ -21,6 +21,9 @@ struct NcOptions
     bool ignoreComments = false;
     bool numbersByValue = false;
     bool ignoreWordOrder = false;
+    // Compare what the blocks make the machine do (the motion model), not how they are written;
+    // the window's choice, which ncCompare itself leaves to its caller.
+    bool compareMotion = false;
     QList<Tolerance> tolerances; // sorted by address, one entry an address
 
     bool operator==(const NcOptions &) const = default;

@@ -283,9 +283,11 @@ void MotionComparer::hunk(qint32 a0, qint32 a1, qint32 b0, qint32 b1)
         const qint32 last = k0 < k1 ? s.kept[size_t(k1 - 1)] : previousKept;
         return std::pair<qint32, qint32>(std::max(first, 0), last);
     };
-    const std::pair<qint32, qint32> span1 = span(side1, a0, a1, a0 > 0 ? side1.kept[size_t(a0 - 1)] : -1);
+    const std::pair<qint32, qint32> span1
+            = span(side1, a0, a1, a0 > 0 ? side1.kept[size_t(a0 - 1)] : -1);
     const qint32 f1 = span1.first, l1 = span1.second;
-    const std::pair<qint32, qint32> span2 = span(side2, b0, b1, b0 > 0 ? side2.kept[size_t(b0 - 1)] : -1);
+    const std::pair<qint32, qint32> span2
+            = span(side2, b0, b1, b0 > 0 ? side2.kept[size_t(b0 - 1)] : -1);
     const qint32 f2 = span2.first, l2 = span2.second;
     const qint32 past1 = std::min(qint32(side1.blocks.size()) - 1, l1 + kLookPast);
     const qint32 past2 = std::min(qint32(side2.blocks.size()) - 1, l2 + kLookPast);
@@ -410,6 +412,25 @@ void MotionComparer::hunk(qint32 a0, qint32 a1, qint32 b0, qint32 b1)
 }
 
 } // namespace
+
+NcComparison ncMotionAsComparison(const NcMotionComparison &motion)
+{
+    NcComparison c;
+    c.options = motion.options;
+    c.text1 = motion.text1;
+    c.text2 = motion.text2;
+    c.blocks1 = motion.blocks1;
+    c.blocks2 = motion.blocks2;
+    c.differences.reserve(motion.differences.size());
+    for (const NcMotionDifference &d : motion.differences)
+        c.differences.append(d.written);
+    c.summary.changed = motion.changed;
+    c.summary.onlyIn1 = motion.onlyIn1;
+    c.summary.onlyIn2 = motion.onlyIn2;
+    c.summary.hunks = motion.hunks;
+    c.summary.largest = motion.largest;
+    return c;
+}
 
 NcMotionComparison ncCompareMotion(QByteArrayView text1, QByteArrayView text2,
                                    const NcOptions &options, const NcMotionCompareOptions &how)

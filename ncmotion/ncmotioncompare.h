@@ -68,6 +68,10 @@ struct NcMotionCompareOptions
     bool explainWords = true; // say which words differ as written
 };
 
+// The motion comparison as the written one's result, for views that show that: each
+// difference with its words, the counts and the largest amounts.
+NcComparison ncMotionAsComparison(const NcMotionComparison &motion);
+
 NcMotionComparison ncCompareMotion(QByteArrayView text1, QByteArrayView text2,
                                    const NcOptions &options,
                                    const NcMotionCompareOptions &how = {});

@@ -103,6 +103,8 @@ void TestCompareOptions::dialogGivesTheOptionsShown_data()
             << QStringList {"numbersByValue"} << QStringList {} << "ignore case, numbers by value";
     QTest::newRow("word order") << QStringList {"ignoreWordOrder"} << QStringList {}
                                 << "ignore case, ignore word order";
+    QTest::newRow("the motion") << QStringList {"compareMotion"} << QStringList {}
+                                << "ignore case, compare the motion";
     QTest::newRow("every box") << QStringList {"ignoreCase",         "ignoreSpaces",
                                                "ignoreBlockNumbers", "ignoreComments",
                                                "numbersByValue",     "ignoreWordOrder"}
@@ -281,13 +283,15 @@ void TestCompareOptions::optionsAreRememberedForTheNextRun()
     QVERIFY(dialog);
     dialog->ignoreCase->click();
     dialog->ignoreBlockNumbers->click();
+    dialog->compareMotion->click();
     setRow(dialog, 0, "X", "0.001");
     setRow(dialog, 1, "Y", "0.001");
     setRow(dialog, 2, "S", "50");
     clickOk(dialog);
     const NcOptions chosen = w->form->compareOptions;
     QCOMPARE(chosen.describe(),
-             QStringLiteral("case counts, ignore block numbers, tolerance S=50 X,Y=0.001"));
+             QStringLiteral("case counts, ignore block numbers, compare the motion, tolerance "
+                            "S=50 X,Y=0.001"));
 
     w = std::make_unique<WindowFixture>(); // Velkor started again
     QCOMPARE(w->form->compareOptions, chosen);

@@ -1,6 +1,7 @@
 #include "alignedview.h"
 
 #include "alignedresult.h"
+#include "ncmotioncompare.h"
 #include "ncreport.h"
 #include "pane.h"
 
@@ -38,7 +39,9 @@ std::unique_ptr<AlignedView::Result> AlignedView::work(std::unique_ptr<Result> r
                                                        const NcProgress &progress)
 {
     try {
-        result->comparison = ncCompare(text1, text2, options, progress);
+        result->comparison = options.compareMotion
+                ? ncMotionAsComparison(ncCompareMotion(text1, text2, options))
+                : ncCompare(text1, text2, options, progress);
         if (!result->comparison.cancelled)
             lay(*result);
     } catch (const std::bad_alloc &) {

@@ -59,6 +59,7 @@ CompareOptionsDialog::CompareOptionsDialog(QWidget *parent)
       ignoreComments(new QCheckBox(QStringLiteral("Ignore co&mments"), this)),
       numbersByValue(new QCheckBox(QStringLiteral("Compare &numbers by value (X1.0 = X1)"), this)),
       ignoreWordOrder(new QCheckBox(QStringLiteral("Ignore &word order within a block"), this)),
+      compareMotion(new QCheckBox(QStringLiteral("Compare the m&otion"), this)),
       tolerances(new QTableWidget(0, 2, this)),
       addTolerance(new QPushButton(QStringLiteral("&Add"), this)),
       removeTolerance(new QPushButton(QStringLiteral("&Remove"), this)),
@@ -76,10 +77,14 @@ CompareOptionsDialog::CompareOptionsDialog(QWidget *parent)
             {ignoreComments, "ignoreComments"},
             {numbersByValue, "numbersByValue"},
             {ignoreWordOrder, "ignoreWordOrder"},
+            {compareMotion, "compareMotion"},
     };
     for (const auto &[box, name] : boxes)
         box->setObjectName(QLatin1String(name));
 
+    compareMotion->setToolTip(QStringLiteral(
+            "Blocks are the same when they make the machine do the same: end point, motion, arc "
+            "centre, feed, spindle and tool, however they are written"));
     tolerances->setHorizontalHeaderLabels({QStringLiteral("Address"), QStringLiteral("Tolerance")});
     tolerances->horizontalHeader()->setStretchLastSection(true);
     tolerances->verticalHeader()->hide();
@@ -147,6 +152,7 @@ void CompareOptionsDialog::setOptions(const NcOptions &options)
     ignoreComments->setChecked(options.ignoreComments);
     numbersByValue->setChecked(options.numbersByValue);
     ignoreWordOrder->setChecked(options.ignoreWordOrder);
+    compareMotion->setChecked(options.compareMotion);
     tolerances->setRowCount(0);
     for (const NcOptions::Tolerance &t : options.tolerances)
         addRow(QString::fromLatin1(t.address), QString::number(t.tolerance, 'g', 15));
@@ -162,6 +168,7 @@ NcOptions CompareOptionsDialog::options() const
     options.ignoreComments = ignoreComments->isChecked();
     options.numbersByValue = numbersByValue->isChecked();
     options.ignoreWordOrder = ignoreWordOrder->isChecked();
+    options.compareMotion = compareMotion->isChecked();
     for (int row = 0; row < tolerances->rowCount(); ++row) {
         const QString address = cellText(row, AddressColumn);
         const QString tolerance = cellText(row, ToleranceColumn);

@@ -34,6 +34,7 @@ public:
     QCheckBox *ignoreComments;
     QCheckBox *numbersByValue;
     QCheckBox *ignoreWordOrder;
+    QCheckBox *compareMotion;
     QTableWidget *tolerances; // columns: address, tolerance
     QPushButton *addTolerance;
     QPushButton *removeTolerance;

@@ -19,6 +19,7 @@ constexpr Flag kFlags[] = {
         {"compare/ignoreComments", &NcOptions::ignoreComments},
         {"compare/numbersByValue", &NcOptions::numbersByValue},
         {"compare/ignoreWordOrder", &NcOptions::ignoreWordOrder},
+        {"compare/compareMotion", &NcOptions::compareMotion},
 };
 
 const QString kTolerances = QStringLiteral("compare/tolerances");
