@@ -83,6 +83,7 @@ ToolpathProgram toolpathProgram(NcMotion &&motion, NcUnits units)
         last = move.end;
         open = true;
     }
+    program.summary = ncSummarize(motion, 0);
     program.blocks = std::move(motion.blocks);
     motion = NcMotion();
     return program;
@@ -93,6 +94,13 @@ qint32 ToolpathProgram::blockAt(qsizetype position) const
     const auto after = std::upper_bound(blocks.begin(), blocks.end(), position,
                                         [](qsizetype p, const NcBlock &b) { return p < b.start; });
     return qint32(after - blocks.begin()) - 1;
+}
+
+qint32 ToolpathProgram::blockOfLine(qint32 line) const
+{
+    const auto at = std::lower_bound(blocks.begin(), blocks.end(), line,
+                                     [](const NcBlock &b, qint32 l) { return b.line < l; });
+    return at == blocks.end() ? -1 : qint32(at - blocks.begin());
 }
 
 qint32 ToolpathProgram::blockStartingAt(qsizetype position) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ncmotion.h"
+#include "ncsummary.h"
 
 #include <QList>
 
@@ -43,10 +44,15 @@ struct ToolpathProgram
     QList<ToolpathRun> runs; // in order
     ToolpathBox extents;
     NcUnits units = NcUnits::Millimetre;
+    // The program's figures (in its own unit, rapids at the default rate), made while its
+    // motion model was at hand.
+    NcProgramSummary summary;
 
     // The block that holds the byte at `position` of the text, or the last one before it; -1
     // before the first block.
     qint32 blockAt(qsizetype position) const;
+    // The first block that starts on line `line` (1-based) or after it; -1 when none does.
+    qint32 blockOfLine(qint32 line) const;
     // The block that starts at exactly this byte, or -1.
     qint32 blockStartingAt(qsizetype position) const;
     // The points of a block's segments, [first, last]; first > last when it draws none. A

@@ -1,10 +1,14 @@
 #include "toolpathwindow.h"
 
 #include "alignedview.h"
+#include "ncmotionreport.h"
 #include "pane.h"
 
 #include <QActionGroup>
+#include <QDockWidget>
+#include <QFontDatabase>
 #include <QLabel>
+#include <QListWidget>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -26,14 +30,24 @@ ToolpathWindow::ToolpathWindow(QWidget *owner, Pane &f1, Pane &f2, AlignedView &
       aligned(aligned),
       fileName(std::move(fileName)),
       view(new ToolpathCanvas(paths, this)),
-      state(new QLabel(this))
+      state(new QLabel(this)),
+      summary(new QListWidget(this))
 {
     setWindowTitle(QStringLiteral("Toolpath"));
     setAttribute(Qt::WA_DeleteOnClose);
     setCentralWidget(view);
     statusBar()->addPermanentWidget(state);
     createActions();
-    resize(900, 700);
+    auto *dock = new QDockWidget(QStringLiteral("Summary"), this);
+    dock->setObjectName(QStringLiteral("summary"));
+    dock->setFeatures(QDockWidget::DockWidgetMovable);
+    summary->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    summary->setWordWrap(false);
+    dock->setWidget(summary);
+    addDockWidget(Qt::RightDockWidgetArea, dock);
+    connect(summary, &QListWidget::itemClicked, this, &ToolpathWindow::summaryChosen);
+    connect(summary, &QListWidget::itemActivated, this, &ToolpathWindow::summaryChosen);
+    resize(1200, 700);
 
     quiet.setSingleShot(true);
     quiet.setInterval(quietMs);
@@ -114,6 +128,74 @@ void ToolpathWindow::showPrograms(const Programs &programs)
     for (int side = 0; side < ToolpathScene::sides; ++side)
         caretMoved(side);
     view->sceneChanged();
+    showSummary();
+}
+
+namespace {
+
+enum SummaryRole { Line1 = Qt::UserRole, Line2 };
+
+} // namespace
+
+void ToolpathWindow::showSummary()
+{
+    summary->clear();
+    const ToolpathProgram *p1 = paths.program(0);
+    const ToolpathProgram *p2 = paths.program(1);
+    if (p1 && p2) {
+        const QList<NcSummaryChange> changes = ncSummaryChanges(p1->summary, p2->summary, nullptr);
+        summary->addItem(changes.isEmpty() ? QStringLiteral("No figure differs")
+                                           : QStringLiteral("%1 figure%2 differ%3:")
+                                                     .arg(changes.size())
+                                                     .arg(changes.size() == 1 ? "" : "s")
+                                                     .arg(changes.size() == 1 ? "s" : ""));
+        for (const NcSummaryChange &change : changes) {
+            auto *item = new QListWidgetItem(QStringLiteral("  ") + change.text, summary);
+            item->setData(Line1, change.line1);
+            item->setData(Line2, change.line2);
+            item->setToolTip(QStringLiteral("Go to line %1 / %2").arg(change.line1).arg(change.line2));
+        }
+    }
+    for (int side = 0; side < ToolpathScene::sides; ++side) {
+        const ToolpathProgram *p = paths.program(side);
+        if (!p)
+            continue;
+        const QString name = fileName(side).isEmpty() ? sideName(side) : fileName(side);
+        const QByteArray text = NcMotionReport::summaryText({{name, &p->summary}}, {});
+        summary->addItem(QString());
+        for (const QByteArray &line : text.split('\n')) {
+            if (!line.isEmpty())
+                summary->addItem(QString::fromUtf8(line));
+        }
+    }
+}
+
+void ToolpathWindow::summaryChosen(QListWidgetItem *item)
+{
+    const std::array<qint32, ToolpathScene::sides> lines
+            = {item->data(Line1).toInt(), item->data(Line2).toInt()};
+    if (!lines[0] && !lines[1])
+        return;
+    if (isOutOfDate()) {
+        statusBar()->showMessage(QStringLiteral("The summary is out of date: it follows when the typing stops"));
+        return;
+    }
+    for (int side = 0; side < ToolpathScene::sides; ++side) {
+        const ToolpathProgram *p = paths.program(side);
+        if (p && lines[side] > 0)
+            select(side, p->blockOfLine(lines[side]));
+    }
+}
+
+void ToolpathWindow::select(int side, qint32 block)
+{
+    if (block < 0)
+        return;
+    const NcBlock &b = paths.program(side)->blocks[block];
+    paths.setCaret(side, block);
+    view->keepInSight(side, paths.standingPoint(side, block));
+    view->update();
+    pane(side).selectAndShow({b.start, b.start + b.length});
 }
 
 // Once the typing stops: a large program takes a while to read, so it is read from a copy of
@@ -192,13 +274,8 @@ void ToolpathWindow::goTo(QPointF pos)
 {
     if (isOutOfDate())
         refresh(); // what is clicked must be found in the text as it is now
-    const auto hit = view->hitAt(pos);
-    if (!hit)
-        return;
-    const NcBlock &block = paths.program(hit->side)->blocks[hit->block];
-    paths.setCaret(hit->side, hit->block);
-    view->update();
-    pane(hit->side).selectAndShow({block.start, block.start + block.length});
+    if (const auto hit = view->hitAt(pos))
+        select(hit->side, hit->block);
 }
 
 void ToolpathWindow::hover(const std::optional<ToolpathScene::Hit> &hit)

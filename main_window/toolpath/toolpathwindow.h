@@ -15,6 +15,8 @@ class AlignedView;
 class Pane;
 class QActionGroup;
 class QLabel;
+class QListWidget;
+class QListWidgetItem;
 
 // Tools > Toolpath: the paths of both file panes' programs drawn over each other, in a window
 // of its own beside the main window. It reads the panes and the aligned comparison, and owns
@@ -37,6 +39,9 @@ public:
     ToolpathCanvas *canvas() const { return view; }
     QAction *viewAction(ToolpathView v) const { return views[int(v)]; }
     QAction *fitAction() const { return fitView; }
+    // The summary beside the picture: the figures that differ, in words first (each going to
+    // its blocks when clicked), then each program's figures.
+    QListWidget *summaryList() const { return summary; }
     bool isOutOfDate() const { return !changed.isEmpty(); }
 
     ~ToolpathWindow() override;
@@ -58,6 +63,9 @@ private:
     void caretMoved(int side);
     void comparisonChanged();
     void goTo(QPointF pos);
+    void showSummary();
+    void summaryChosen(QListWidgetItem *item);
+    void select(int side, qint32 block);
     void hover(const std::optional<ToolpathScene::Hit> &hit);
 
     std::array<Pane *, ToolpathScene::sides> panes;
@@ -69,6 +77,7 @@ private:
     QAction *fitView;
     QActionGroup *viewGroup;
     QLabel *state;
+    QListWidget *summary;
     QTimer quiet;
     QStringList changed; // "File 1", "File 2": edited since the picture was made
     quint64 edits = 0; // edits seen, so a reading knows whether it is still of the text
