@@ -4,6 +4,8 @@
 
 #include "picture.h"
 
+#include "motionarguments.h"
+
 #include <QCommandLineParser>
 
 namespace {
@@ -102,9 +104,9 @@ struct Options
 
 bool readFiles(const QStringList &files, DiffArguments &result, QString *error)
 {
-    if (files.size() == 2) {
+    if (files.size() == 2 || (files.size() == 1 && result.mode == DiffArguments::Mode::Summary)) {
         result.file1 = files[0];
-        result.file2 = files[1];
+        result.file2 = files.value(1);
         return true;
     }
     *error = files.isEmpty() ? QStringLiteral("two files to compare are needed (see --help)")
@@ -186,6 +188,7 @@ bool readDiffArguments(const QStringList &arguments, DiffArguments &result, QStr
     parser.addOptions({o.json, o.brief, o.blocks, o.colour});
     parser.addOptions({o.recursive, o.include, o.allFiles, o.gitExternal});
     parser.addOptions(pictureOptions());
+    parser.addOptions(motionOptions());
     parser.addPositionalArgument(QStringLiteral("FILE1"), QStringLiteral("The first program."));
     parser.addPositionalArgument(QStringLiteral("FILE2"), QStringLiteral("The second program."));
     const QCommandLineOption help = parser.addHelpOption();
@@ -203,7 +206,8 @@ bool readDiffArguments(const QStringList &arguments, DiffArguments &result, QStr
     result.include = parser.values(o.include);
     result.allFiles = parser.isSet(o.allFiles);
     result.gitExternal = parser.isSet(o.gitExternal);
-    return (result.recursive || result.gitExternal || result.allFiles || !result.include.isEmpty()
+    return readMotionArguments(parser, result, error)
+            && (result.recursive || result.gitExternal || result.allFiles || !result.include.isEmpty()
                     ? readModeArguments(parser.positionalArguments(), result, error)
                     : readFiles(parser.positionalArguments(), result, error))
             && readComparison(parser, o, result, error)

@@ -11,13 +11,16 @@ struct DiffArguments
 {
     enum class Output { Text, Json, Brief, Blocks, BlocksBrief, Picture };
     enum class Colour { Never, Always, Auto };
+    enum class Mode { Words, Summary, Motion }; // compare as written, summarise, compare motion
 
     NcOptions options;
     QStringList tolerances; // the --tolerance specs as given
     Output output = Output::Text;
     Colour colour = Colour::Auto;
     QString file1;
-    QString file2;
+    QString file2; // empty for the summary of one program
+    Mode mode = Mode::Words;
+    double rapidRate = 0; // --rapid, in the program's unit per minute; 0 for the default
     // The names' bytes as the system gave them, where they do not survive being read as text.
     QByteArray rawFile1;
     QByteArray rawFile2;

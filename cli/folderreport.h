@@ -15,6 +15,7 @@ struct FilePair
     // Both regular files of the same size, as the folders were listed: they may be the same
     // byte for byte.
     bool sameSize = false;
+    qint64 bytes = 0; // both files' sizes together, where the listing knows them
     QByteArray raw1; // a path's bytes, for a name that does not survive decoding
     QByteArray raw2;
 };

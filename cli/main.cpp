@@ -8,6 +8,7 @@
 #include "linedecoding.h"
 #include "gitexternal.h"
 #include "memorysettings.h"
+#include "motionmodes.h"
 #include "ncdiff.h"
 #include "ncreport.h"
 #include "ncsame.h"
@@ -125,6 +126,8 @@ int main(int argc, char *argv[])
             qputenv("MALLOC_MMAP_MAX_", "65536");
         applyMemorySettings(argv);
     }
+    if (arguments.mode == DiffArguments::Mode::Summary)
+        return runSummary(arguments);
     return arguments.gitExternal ? gitExternalDiff(arguments, compareFiles)
                                  : compareFiles(arguments);
 }
@@ -156,6 +159,8 @@ int compareFiles(const DiffArguments &arguments)
         return kTrouble;
     if (blocks)
         return compareBlocks(arguments, program1, program2);
+    if (arguments.mode == DiffArguments::Mode::Motion)
+        return runMotion(arguments, program1, program2);
     if (arguments.output == DiffArguments::Output::Picture)
         return writePicture(arguments, program1, program2);
     return compareAligned(arguments, program1, program2);

@@ -27,6 +27,9 @@ constexpr int kTrouble = 2;
 // A run this long shows how far it has come, on a terminal.
 constexpr qint64 kProgressAfterMs = 500;
 constexpr qint64 kProgressEveryMs = 100;
+// A pair of programs this large together is compared on several threads, as velkor-diff
+// compares one pair.
+constexpr qint64 kSharedOutBytes = qint64(8) << 20;
 
 void complain(const QString &message)
 {
@@ -48,16 +51,16 @@ QList<FilePair> pairUp(const QList<FolderEntry> &files1, const QList<FolderEntry
     qsizetype i = 0, j = 0;
     while (i < files1.size() || j < files2.size()) {
         if (j == files2.size() || (i < files1.size() && files1[i].relative < files2[j].relative)) {
-            pairs.append({files1[i].relative, files1[i].path, {}, false, files1[i].raw, {}});
+            pairs.append({files1[i].relative, files1[i].path, {}, false, 0, files1[i].raw, {}});
             ++i;
         } else if (i == files1.size() || files2[j].relative < files1[i].relative) {
-            pairs.append({files2[j].relative, {}, files2[j].path, false, {}, files2[j].raw});
+            pairs.append({files2[j].relative, {}, files2[j].path, false, 0, {}, files2[j].raw});
             ++j;
         } else {
             const bool sameSize
                     = files1[i].regular && files2[j].regular && files1[i].size == files2[j].size;
             pairs.append({files1[i].relative, files1[i].path, files2[j].path, sameSize,
-                          files1[i].raw, files2[j].raw});
+                          files1[i].size + files2[j].size, files1[i].raw, files2[j].raw});
             ++i;
             ++j;
         }
@@ -173,8 +176,10 @@ void compareAll(const QList<FilePair> &pairs, const DiffArguments &a, Progress &
     std::condition_variable finished;
     std::atomic<qsizetype> next = 0;
     auto work = [&] {
-        NcCores::onSharedThread = true;
         for (qsizetype k; (k = next++) < pairs.size();) {
+            // A pair is compared on its thread alone, unless it is large enough for the work of
+            // sharing it out to pay.
+            NcCores::onSharedThread = pairs[k].bytes < kSharedOutBytes;
             PairOutcome outcome = compare(pairs[k], a);
             const std::lock_guard<std::mutex> hold(lock);
             outcomes[size_t(k)] = std::move(outcome);

@@ -13,7 +13,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 
 namespace {
@@ -232,17 +231,11 @@ QByteArrayView Pane::textRange(qsizetype start, qsizetype length)
     }
 }
 
-void Pane::copyText(QByteArray &into)
+std::pair<QByteArrayView, QByteArrayView> Pane::textAroundGap()
 {
     const qsizetype length = SendScintilla(SCI_GETLENGTH);
     const qsizetype gap = std::clamp<qsizetype>(SendScintilla(SCI_GETGAPPOSITION), 0, length);
-    into.resize(length);
-    const QByteArrayView before = textRange(0, gap);
-    const QByteArrayView after = textRange(gap, length - gap);
-    if (!before.isEmpty())
-        std::memcpy(into.data(), before.data(), size_t(before.size()));
-    if (!after.isEmpty())
-        std::memcpy(into.data() + gap, after.data(), size_t(after.size()));
+    return {textRange(0, gap), textRange(gap, length - gap)};
 }
 
 void Pane::replaceAllAsEdit(QByteArrayView text)

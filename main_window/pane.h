@@ -21,9 +21,10 @@ public:
 
     QByteArrayView utf8Text() override;
     QByteArrayView textRange(qsizetype start, qsizetype length); // valid as utf8Text() is
-    // The whole text copied into `into`, whose memory is reused; unlike utf8Text() it leaves the
-    // editor's gap where typing put it, so the next keystroke moves nothing.
-    void copyText(QByteArray &into);
+    // The whole text as the two pieces on either side of the editor's gap: unlike utf8Text() it
+    // leaves the gap where typing put it, so the next keystroke moves nothing. Valid as
+    // utf8Text() is.
+    std::pair<QByteArrayView, QByteArrayView> textAroundGap();
     // Replaces the whole text as one edit the user can undo; the pane is then modified.
     void replaceAllAsEdit(QByteArrayView text);
     // Room above the text for a bar laid over the pane's top.

@@ -44,9 +44,23 @@ double distance(const NcCanonical::Item &a, const NcCanonical::Item &b)
 
 } // namespace
 
+// G, M, N, O, T, D and H words name a code, a block, a tool or an offset: two of them differ
+// in kind, not by an amount, so they have no largest difference.
+bool ncIsAmountAddress(QByteArrayView address)
+{
+    if (address.size() != 1)
+        return true;
+    switch (address[0] & ~0x20) {
+    case 'G': case 'M': case 'N': case 'O': case 'T': case 'D': case 'H': return false;
+    default: return true;
+    }
+}
+
 void ncNoteLargest(NcLargestByAddress &map, const QByteArray &address, double difference,
                    qint32 line1, qint32 line2)
 {
+    if (!ncIsAmountAddress(address))
+        return;
     // Of equal differences the first in the files is named, whichever thread met it first.
     auto at = map.find(address);
     if (at == map.end() || difference > at->difference

@@ -12,6 +12,9 @@
 
 // The largest difference seen for each address.
 using NcLargestByAddress = QMap<QByteArray, NcLargest>;
+// Whether an address's values are amounts (positions, feeds, speeds, dwells), whose largest
+// difference means something.
+bool ncIsAmountAddress(QByteArrayView address);
 void ncNoteLargest(NcLargestByAddress &map, const QByteArray &address, double difference,
                    qint32 line1, qint32 line2);
 void ncMergeLargest(NcLargestByAddress &into, const NcLargestByAddress &from);

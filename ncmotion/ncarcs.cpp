@@ -129,8 +129,7 @@ void ncMakeArc(NcMove &move, const NcArcWords &words, QString &warning)
     if (!move.isArc()) {
         move.turns = 0;
         move.centre = {};
-        move.length = std::hypot(move.end.x - move.start.x, move.end.y - move.start.y,
-                                 move.end.z - move.start.z);
+        move.length = ncDistance(move.start, move.end);
         return;
     }
     const double along = std::hypot(s1 - c1, s2 - c2) * ncArcSweep(move);

@@ -30,7 +30,7 @@ public:
         m.block = block;
         m.start = at;
         m.end = end;
-        m.length = std::hypot(end.x - at.x, end.y - at.y, end.z - at.z);
+        m.length = ncDistance(at, end);
         moves.append(m);
         at = end;
     }

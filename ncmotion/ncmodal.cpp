@@ -173,7 +173,7 @@ NcMove moveFrom(const NcModalState &s, NcMove::Kind kind, const NcPoint &end, qi
     m.block = block;
     m.start = s.position;
     m.end = end;
-    m.length = std::hypot(end.x - s.position.x, end.y - s.position.y, end.z - s.position.z);
+    m.length = ncDistance(s.position, end);
     return m;
 }
 
@@ -261,7 +261,7 @@ NcStep ncStep(const NcModalState &previous, const NcWords &w, qint32 block, bool
     }
     toolChange = toolChange || w.hasM(6);
     if (toolChange && !s.selected.isEmpty())
-        s.tool = tools.toolIndex(s.selected, w.has('T') ? w['T'] : -1, block);
+        s.tool = tools.toolIndex(s.selected, block);
     applySpindleAndCoolant(s, w);
     if (w.hasG(410) || w.hasG(420))
         warnings.append(QStringLiteral("cutter compensation is not applied: the path drawn is "

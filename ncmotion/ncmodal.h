@@ -43,7 +43,7 @@ class NcToolTable
 {
 public:
     virtual ~NcToolTable() = default;
-    virtual qint32 toolIndex(QByteArrayView written, double number, qint32 block) = 0;
+    virtual qint32 toolIndex(QByteArrayView written, qint32 block) = 0;
 };
 
 // What one block does to the state: the new state, the block's effect (its moves' place left

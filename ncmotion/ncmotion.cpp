@@ -41,12 +41,18 @@ bool ncWritesToolChange(QByteArrayView text)
 
 NcMotionReader::NcMotionReader(QByteArrayView text) : lathe(!ncWritesToolChange(text)) { }
 
-qint32 NcMotionReader::toolIndex(QByteArrayView written, double number, qint32 block)
+namespace {
+
+// T3 and T03 are one tool.
+qint64 toolNumber(const QByteArray &name)
 {
-    const qint64 key = number < 0 ? -1 : std::llround(number * 1000);
-    const auto found = toolByNumber.constFind(key);
-    if (found != toolByNumber.constEnd())
-        return *found;
+    return std::llround(name.mid(1).toDouble() * 1000);
+}
+
+} // namespace
+
+qint32 NcMotionReader::toolIndex(QByteArrayView written, qint32 block)
+{
     QByteArray name;
     for (char c : written) {
         if (!NcChar::isBlank(c))
@@ -54,9 +60,21 @@ qint32 NcMotionReader::toolIndex(QByteArrayView written, double number, qint32 b
     }
     if (!name.isEmpty())
         name[0] = 'T';
+    const qint64 key = toolNumber(name);
+    const auto found = toolByNumber.constFind(key);
+    if (found != toolByNumber.constEnd())
+        return *found;
     tools.append({name, block});
     toolByNumber.insert(key, qint32(tools.size() - 1));
     return qint32(tools.size() - 1);
+}
+
+void NcMotionReader::knowTools(const QList<NcTool> &known)
+{
+    tools = known;
+    toolByNumber.clear();
+    for (qsizetype k = 0; k < known.size(); ++k)
+        toolByNumber.insert(toolNumber(known[k].name), qint32(k));
 }
 
 NcBlockEffect NcMotionReader::read(qint32 block, QByteArrayView blockText, QList<NcMove> &moves,

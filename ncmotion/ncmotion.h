@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <cmath>
+
 // The motion model: a program read block by block as a control reads it, each block given its
 // resolved effect. Plain data, so the summary, the motion comparison, the toolpath view and the
 // tests all read the same thing and compute nothing of their own.
@@ -123,6 +125,12 @@ double ncArcSweep(const NcMove &move);
 
 // The point a fraction t (0 to 1) along a move, helix included.
 NcPoint ncMovePoint(const NcMove &move, double t);
+
+inline double ncDistance(const NcPoint &a, const NcPoint &b)
+{
+    const double dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
 
 // Points along an arc (its start excluded, its end included), no further than maxError from the
 // true arc; straight moves give their end alone.

@@ -21,7 +21,9 @@ public:
     const NcModalState &state() const { return modal; }
     void restore(const NcModalState &state) { modal = state; }
 
-    qint32 toolIndex(QByteArrayView written, double number, qint32 block) override;
+    qint32 toolIndex(QByteArrayView written, qint32 block) override;
+    // Starts from tools read before, for reading a stretch of the program again.
+    void knowTools(const QList<NcTool> &known);
 
     QList<NcTool> tools;
     NcUnits units() const { return modal.programUnits; }

@@ -7,14 +7,41 @@
 
 namespace {
 
+// The tokenizer has checked the form: [+-] digits [. digits]. Up to 15 digits the value is
+// their integer over a power of ten, which one division rounds correctly; longer ones go to
+// the library.
 bool readNumber(QByteArrayView text, double &value)
 {
-    const char *begin = text.data();
-    const char *end = begin + text.size();
-    if (begin != end && *begin == '+')
-        ++begin;
-    const std::from_chars_result r = std::from_chars(begin, end, value);
-    return r.ec == std::errc() && r.ptr == end && std::isfinite(value);
+    static constexpr double tens[]
+            = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char *p = text.data();
+    const char *end = p + text.size();
+    bool negative = false;
+    if (p != end && (*p == '+' || *p == '-'))
+        negative = *p++ == '-';
+    qint64 digits = 0;
+    int count = 0;
+    int decimals = -1;
+    for (const char *q = p; q != end; ++q) {
+        if (*q == '.') {
+            decimals = 0;
+            continue;
+        }
+        digits = digits * 10 + (*q - '0');
+        ++count;
+        if (decimals >= 0)
+            ++decimals;
+        if (count > 15) {
+            const std::from_chars_result r = std::from_chars(p, end, value);
+            if (negative)
+                value = -value;
+            return r.ec == std::errc() && r.ptr == end && std::isfinite(value);
+        }
+    }
+    value = decimals > 0 ? double(digits) / tens[decimals] : double(digits);
+    if (negative)
+        value = -value;
+    return true;
 }
 
 // A code as ten times its value, when it has at most one decimal: G90.1 is 901.

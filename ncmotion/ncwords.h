@@ -10,7 +10,7 @@ struct NcWords
 {
     bool interpretable = true;
     quint32 letters = 0; // bit (letter - 'A') for each letter written
-    double value[26] = {};
+    double value[26]; // read only where letters says it is written
     QVarLengthArray<qint16, 4> g; // G codes times ten: G1 is 10, G90.1 is 901
     QVarLengthArray<qint16, 4> m; // M codes
     QByteArrayView toolText; // the T word as written, "T0101"

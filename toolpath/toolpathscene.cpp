@@ -4,9 +4,9 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
-#include <QPainterPath>
 #include <QThread>
 
+#include <algorithm>
 #include <cmath>
 #include <future>
 #include <numbers>
@@ -121,8 +121,10 @@ void ToolpathScene::build(ToolpathView view, int side) const
 {
     SideLayers &layers = views[int(view)][side];
     const ToolpathProgram *p = program(side);
-    if (!p)
+    if (!p) {
+        layers.built = layers.marksBuilt = true; // nothing to draw
         return;
+    }
     auto point = [p, view](qint32 i) { return toolpathProject(view, p->points[i]); };
     if (!layers.built) {
         for (const bool rapid : {false, true}) {
@@ -166,6 +168,10 @@ void ToolpathScene::build(ToolpathView view, int side) const
 
 void ToolpathScene::prepare(ToolpathView view) const
 {
+    const ViewLayers &layers = views[int(view)];
+    if (std::all_of(layers.begin(), layers.end(),
+                    [](const SideLayers &l) { return l.built && l.marksBuilt; }))
+        return; // as every frame after the first finds it
     auto other = std::async(std::launch::async, [this, view] { build(view, 1); });
     build(view, 0);
     other.get();

@@ -1,5 +1,6 @@
 #include "changedbar.h"
 
+#include "elidedlabel.h"
 #include "pane.h"
 
 #include <QEvent>
@@ -10,7 +11,7 @@
 ChangedBar::ChangedBar(Pane *pane)
     : QFrame(pane),
       pane(pane),
-      label(new QLabel(this)),
+      label(new ElidedLabel(this)),
       reload(new QPushButton(QStringLiteral("&Reload"), this)),
       keep(new QPushButton(QStringLiteral("&Keep Mine"), this))
 {
@@ -23,6 +24,7 @@ ChangedBar::ChangedBar(Pane *pane)
     setPalette(colours);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(6, 2, 6, 2);
+    row->setSpacing(4);
     row->addWidget(label, 1);
     row->addWidget(reload);
     row->addWidget(keep);

@@ -9,7 +9,12 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <QSemaphore>
+#include <QThread>
+
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 
 namespace {
 
@@ -84,6 +89,36 @@ QString newInstance()
 
 } // namespace
 
+ParallelCopy::ParallelCopy()
+{
+    helpers.setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, 3));
+    helpers.setExpiryTimeout(-1);
+}
+
+ParallelCopy::~ParallelCopy()
+{
+    helpers.waitForDone();
+}
+
+void ParallelCopy::copy(char *to, QByteArrayView from)
+{
+    constexpr qsizetype kSmall = qsizetype(1) << 20;
+    const int parts = from.size() < kSmall ? 1 : helpers.maxThreadCount() + 1;
+    const qsizetype part = (from.size() + parts - 1) / parts;
+    QSemaphore done;
+    for (int i = 1; i < parts; ++i) {
+        const qsizetype start = std::min(from.size(), i * part);
+        const qsizetype size = std::min(part, from.size() - start);
+        helpers.start([&, start, size] {
+            std::memcpy(to + start, from.data() + start, size_t(size));
+            done.release();
+        });
+    }
+    if (!from.isEmpty())
+        std::memcpy(to, from.data(), size_t(std::min(part, from.size())));
+    done.acquire(parts - 1);
+}
+
 struct RecoveryCopies::Side
 {
     Side(Workspace::PaneId id, int number, Pane &pane) : id(id), number(number), pane(pane) { }
@@ -95,6 +130,7 @@ struct RecoveryCopies::Side
     QTimer idle;
     QTimer longest;
     QByteArray snapshot; // reused, so that a copy costs no fresh memory
+    bool preparing = false; // memory for the snapshot is being made ready on the writer
     bool writing = false;
     bool again = false; // a copy came due while the last one was written
     bool thrownAway = false;
@@ -170,9 +206,33 @@ void RecoveryCopies::setDelays(int idleMs, int longestMs)
 void RecoveryCopies::edited(Side &side)
 {
     side.thrownAway = false;
+    prepare(side);
     side.idle.start();
     if (!side.longest.isActive())
         side.longest.start();
+}
+
+// Fresh memory costs a fault per page when first written, a tenth of a second for 50 MB: the
+// writer's thread takes that before the first copy is due, with room for the text to grow.
+void RecoveryCopies::prepare(Side &side)
+{
+    constexpr qsizetype kRoom = qsizetype(4) << 20;
+    const qsizetype length = side.pane.SendScintilla(QsciScintilla::SCI_GETLENGTH);
+    if (side.preparing || side.writing || side.snapshot.capacity() >= length + kRoom / 4)
+        return;
+    side.preparing = true;
+    writer.start([this, &side, bytes = length + kRoom] {
+        QByteArray memory(bytes, '\0');
+        memory.resize(0); // the size the next copy gives it; the memory stays
+        QMetaObject::invokeMethod(
+                this,
+                [&side, memory = std::move(memory)]() mutable {
+                    side.preparing = false;
+                    if (!side.writing)
+                        side.snapshot = std::move(memory);
+                },
+                Qt::QueuedConnection);
+    });
 }
 
 void RecoveryCopies::discarded(Workspace::PaneId id)
@@ -200,13 +260,18 @@ void RecoveryCopies::takeCopy(Side &side)
     side.longest.stop();
     if (!side.pane.isModified())
         return removeCopy(side);
-    if (side.writing) {
+    if (side.writing || side.preparing) {
         side.again = true;
         return;
     }
-    side.pane.copyText(side.snapshot);
+    const auto [before, after] = side.pane.textAroundGap();
+    const qsizetype length = before.size() + after.size();
+    side.snapshot.resize(length);
+    copier.copy(side.snapshot.data(), before);
+    copier.copy(side.snapshot.data() + before.size(), after);
     const QByteArray head = header(side.number, ws.paneFile(side.id), ws.paneStamp(side.id));
     side.writing = true;
+    emit copied(side.number);
     const quint64 generation = side.generation;
     writer.start([this, &side, head, generation] {
         QSaveFile file(side.path);

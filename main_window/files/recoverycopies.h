@@ -15,6 +15,19 @@
 
 class Pane;
 
+// A large copy shared out over a few threads that stay ready, with the calling thread taking a
+// part: memory is copied several times as fast as one core copies it.
+class ParallelCopy
+{
+public:
+    ParallelCopy();
+    ~ParallelCopy();
+    void copy(char *to, QByteArrayView from);
+
+private:
+    QThreadPool helpers;
+};
+
 // A copy of each file pane's unsaved edits, written about two seconds after typing stops and at
 // most ten seconds apart while it goes on, so that a Velkor killed loses only the last few
 // seconds. The text is copied on the window's thread without moving the editor's gap, and
@@ -53,12 +66,14 @@ public:
     void waitForWrites(); // the copies asked for so far are on disk
 
 signals:
+    void copied(int side); // the text was copied, on the window's thread; the write begins
     void written(int side); // a copy reached the disk
 
 private:
     struct Side;
 
     void edited(Side &side);
+    void prepare(Side &side);
     void takeCopy(Side &side);
     void writeDone(Side &side, quint64 generation);
     void removeCopy(Side &side);
@@ -68,5 +83,6 @@ private:
     QString instance;
     std::unique_ptr<QLockFile> lock;
     QThreadPool writer;
+    ParallelCopy copier;
     std::array<std::unique_ptr<Side>, 2> sides;
 };

@@ -79,15 +79,20 @@ void ToolpathCanvas::paintEvent(QPaintEvent *)
         cam = scene.fit(cam.view, size());
         fitted = true;
     }
-    if (!pathsCurrent || paths.size() != size()) {
-        if (paths.size() != size())
-            paths = QImage(size(), QImage::Format_RGB32);
+    // The paths in the screen's own pixels, so that a scaled screen shows them sharp.
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (!pathsCurrent || paths.size() != pixels) {
+        if (paths.size() != pixels)
+            paths = QImage(pixels, QImage::Format_RGB32);
+        ToolpathCamera inPixels = cam;
+        inPixels.scale *= ratio;
         QPainter painter(&paths);
-        scene.paint(painter, size(), cam, ToolpathScene::Paths);
+        scene.paint(painter, pixels, inPixels, ToolpathScene::Paths);
         pathsCurrent = true;
     }
     QPainter painter(this);
-    painter.drawImage(0, 0, paths);
+    painter.drawImage(QRectF(rect()), paths);
     scene.paint(painter, size(), cam, ToolpathScene::Overlay);
     if (!notice.isEmpty()) {
         painter.setRenderHint(QPainter::Antialiasing);

@@ -1,7 +1,8 @@
 // The aligned comparison on random program pairs: every block's tokens give the block back,
 // the differences account for every block (applied to file 1 they give file 2 under the
-// options), and a program against itself, or against a copy changed only in ways the options
-// ignore, has no differences.
+// options), a program against itself, or against a copy changed only in ways the options
+// ignore, has no differences, and B against A finds as many differences as A against B, of
+// the mirrored kinds.
 #include "ncdiffcheck.h"
 
 #include "ncblocks.h"
@@ -107,6 +108,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString wrong = NcDiffCheck::inconsistency(c);
     check(wrong.isEmpty(), "inconsistent:", wrong);
     check(ncCompare(text1, text1, options).differences.isEmpty(), "differs from itself");
+    // Both ways round the counts mirror where every run of differences is paired over the
+    // table of all its block pairs, which small programs always are.
+    if (qint64(c.blocks1.size()) * c.blocks2.size() <= 4096) {
+        const NcSummary &back = ncCompare(text2, text1, options).summary;
+        check(back.total() == c.summary.total() && back.changed == c.summary.changed
+                      && back.onlyIn1 == c.summary.onlyIn2 && back.onlyIn2 == c.summary.onlyIn1,
+              "B A is not A B mirrored:",
+              QStringLiteral("%1 changed, %2 only in 1, %3 only in 2 against %4, %5, %6")
+                      .arg(c.summary.changed)
+                      .arg(c.summary.onlyIn1)
+                      .arg(c.summary.onlyIn2)
+                      .arg(back.changed)
+                      .arg(back.onlyIn1)
+                      .arg(back.onlyIn2));
+    }
     const QByteArray variant = ignoredChanges(text1, options);
     const NcComparison same = ncCompare(text1, variant, options);
     check(same.differences.isEmpty(), "differs by what is ignored:",

@@ -1,0 +1,113 @@
+// Typing into a large program while recovery copies are taken, in the real main window.
+//
+//   velkorrecoverybench [--reps N] PROGRAM
+//
+//   keystroke_with_recovery_ms        a keystroke mid-file that arrives just as a recovery copy
+//                                     is due: it waits for the copy, then is typed and painted
+//                                     (median over the rounds; the text is then written on a
+//                                     thread of its own)
+//   keystroke_with_first_recovery_ms  the same for the first copy, whose memory is new
+//   recovery_write_ms                 the write that follows on the other thread, not waited for
+//   keystroke_ms                      a keystroke with no copy due, for comparison
+#include "benchtools.h"
+#include "benchwindow.h"
+#include "memorysettings.h"
+#include "recoverycopies.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QSignalSpy>
+#include <QThread>
+
+namespace {
+
+using BenchTools::Unasked;
+
+void print(const char *name, double value)
+{
+    std::printf("%s: %.3f\n", name, value);
+    std::fflush(stdout);
+}
+
+double keyMs(Pane *pane)
+{
+    const long before = pane->SendScintilla(QsciScintilla::SCI_GETLENGTH);
+    QElapsedTimer timer;
+    timer.start();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QApplication::sendEvent(pane, &press);
+    QApplication::sendEvent(pane, &release);
+    pane->repaint();
+    const double ms = timer.nsecsElapsed() / 1e6;
+    if (pane->SendScintilla(QsciScintilla::SCI_GETLENGTH) != before + 1)
+        Unasked::fail("the keystroke did not reach the pane");
+    return ms;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    applyMemorySettings(argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    int reps = 21;
+    if (args.value(0) == "--reps") {
+        reps = args.value(1).toInt();
+        args = args.mid(2);
+    }
+    if (args.size() != 1 || reps < 1) {
+        std::fprintf(stderr, "usage: velkorrecoverybench [--reps N] PROGRAM\n");
+        return 2;
+    }
+    BenchTools::BenchWindow w;
+    Form1 &form = w.form;
+    if (!form.openFile(Workspace::PaneId::F1, args[0]) || !form.workspace().bLoaded1())
+        Unasked::fail("the program did not load");
+    Pane *pane = form.f1;
+    pane->setFocus();
+    const auto middle = pane->SendScintilla(QsciScintilla::SCI_GETLENGTH) / 2;
+    pane->SendScintilla(QsciScintilla::SCI_GOTOPOS, static_cast<unsigned long>(middle));
+    QCoreApplication::processEvents();
+
+    RecoveryCopies &recovery = form.recoveryCopies();
+    QSignalSpy copied(&recovery, &RecoveryCopies::copied);
+    QSignalSpy written(&recovery, &RecoveryCopies::written);
+    QList<double> plain;
+    for (int i = 0; i < reps; ++i)
+        plain.append(keyMs(pane));
+
+    // A copy comes due the moment typing pauses; the keystroke that comes then waits for it.
+    recovery.setDelays(0, 10000);
+    QList<double> withCopy;
+    QList<double> writes;
+    for (int i = 0; i < reps; ++i) {
+        keyMs(pane);
+        QElapsedTimer timer;
+        timer.start();
+        const qsizetype before = copied.size();
+        while (copied.size() == before)
+            QCoreApplication::processEvents();
+        const double copyMs = timer.nsecsElapsed() / 1e6;
+        withCopy.append(copyMs + keyMs(pane));
+        QElapsedTimer write;
+        write.start();
+        recovery.waitForWrites();
+        writes.append(write.nsecsElapsed() / 1e6);
+        // The key typed after the copy made another one due: let it go by unmeasured.
+        const qsizetype writtenBefore = written.size();
+        while (written.size() == writtenBefore)
+            QCoreApplication::processEvents();
+        recovery.waitForWrites();
+    }
+    print("keystroke_with_recovery_ms", BenchTools::median(withCopy));
+    print("keystroke_with_first_recovery_ms", withCopy.first());
+    print("recovery_write_ms", BenchTools::median(writes));
+    print("keystroke_ms", BenchTools::median(plain));
+    // The copies are of edits nobody wants: they go with the window.
+    pane->setModified(false);
+    return 0;
+}

@@ -1,0 +1,56 @@
+#include "motionarguments.h"
+
+#include <cmath>
+
+QList<QCommandLineOption> motionOptions()
+{
+    return {
+            {QStringLiteral("summary"),
+             QStringLiteral("Summarise what a program makes the machine do (extents, lengths, "
+                            "tools, feeds, run time), or two programs and what differs between "
+                            "them: FILE2 may be left out.")},
+            {QStringLiteral("motion"),
+             QStringLiteral("Compare what each block makes the machine do, not how it is "
+                            "written: end points, motion, arc centres, feed, spindle, tool.")},
+            {QStringLiteral("rapid"),
+             QStringLiteral("Time rapids at this rate, in the program's unit per minute "
+                            "(default 5000 mm/min, or 196.85 inch/min)."),
+             QStringLiteral("rate")},
+    };
+}
+
+bool readMotionArguments(const QCommandLineParser &parser, DiffArguments &result, QString *error)
+{
+    const bool summary = parser.isSet(QStringLiteral("summary"));
+    const bool motion = parser.isSet(QStringLiteral("motion"));
+    if (summary && motion) {
+        *error = QStringLiteral("--summary and --motion cannot be combined");
+        return false;
+    }
+    if ((summary || motion) && parser.isSet(QStringLiteral("blocks"))) {
+        *error = QStringLiteral("--blocks cannot be combined with --%1")
+                         .arg(summary ? QStringLiteral("summary") : QStringLiteral("motion"));
+        return false;
+    }
+    if (summary && parser.isSet(QStringLiteral("brief"))) {
+        *error = QStringLiteral("--brief cannot be combined with --summary");
+        return false;
+    }
+    if (parser.isSet(QStringLiteral("rapid"))) {
+        bool ok = false;
+        const QString value = parser.value(QStringLiteral("rapid"));
+        result.rapidRate = value.toDouble(&ok);
+        if (!ok || !(result.rapidRate > 0) || !std::isfinite(result.rapidRate)) {
+            *error = QStringLiteral("--rapid takes a rate above 0, not \"%1\"").arg(value);
+            return false;
+        }
+        if (!summary) {
+            *error = QStringLiteral("--rapid times the rapids of --summary and needs it");
+            return false;
+        }
+    }
+    result.mode = summary ? DiffArguments::Mode::Summary
+            : motion      ? DiffArguments::Mode::Motion
+                          : DiffArguments::Mode::Words;
+    return true;
+}

@@ -1,0 +1,35 @@
+#include "motionmodes.h"
+
+#include "console.h"
+#include "ncmotioncompare.h"
+#include "ncmotionreport.h"
+
+int runMotion(const DiffArguments &a, const ProgramFile &p1, const ProgramFile &p2)
+{
+    NcMotionCompareOptions how;
+    how.explainWords = a.output != DiffArguments::Output::Brief;
+    const NcMotionComparison c = ncCompareMotion(p1.text, p2.text, a.options, how);
+    const bool different = c.total() > 0;
+    QByteArray report;
+    switch (a.output) {
+    case DiffArguments::Output::Brief:
+        if (!different)
+            return 0;
+        report = QStringLiteral("Files %1 and %2 differ in motion\n")
+                         .arg(a.file1, a.file2)
+                         .toUtf8();
+        break;
+    case DiffArguments::Output::Json:
+        report = NcMotionReport::motionJson(c, a.file1, a.file2);
+        break;
+    default: {
+        const bool colour = a.colour == DiffArguments::Colour::Always
+                || (a.colour == DiffArguments::Colour::Auto
+                    && qEnvironmentVariableIsEmpty("NO_COLOR") && Console::stdoutShowsColour());
+        report = NcMotionReport::motionText(c, colour);
+    }
+    }
+    if (!MotionOutput::write(report))
+        return 2;
+    return different ? 1 : 0;
+}

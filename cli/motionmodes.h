@@ -1,0 +1,16 @@
+#pragma once
+
+#include "diffarguments.h"
+#include "programfile.h"
+
+// velkor-diff --summary: reads its one or two files itself, since one is enough.
+int runSummary(const DiffArguments &arguments);
+// velkor-diff --motion on the two programs read.
+int runMotion(const DiffArguments &arguments, const ProgramFile &program1,
+              const ProgramFile &program2);
+
+// Both modes' way of ending: one line on standard error, or the report on standard output.
+namespace MotionOutput {
+void complain(const QString &message);
+bool write(QByteArrayView bytes);
+} // namespace MotionOutput

@@ -1,0 +1,68 @@
+#include "motionmodes.h"
+
+#include "console.h"
+#include "linedecoding.h"
+#include "ncmotioncompare.h"
+#include "ncmotionreport.h"
+#include "ncsummary.h"
+
+#include <future>
+
+namespace MotionOutput {
+
+void complain(const QString &message)
+{
+    QString line = QStringLiteral("velkor-diff: ") + message;
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    Console::writeError(line.toUtf8());
+}
+
+bool write(QByteArrayView bytes)
+{
+    if (Console::writeStdout(bytes))
+        return true;
+    complain(QStringLiteral("cannot write the report to standard output"));
+    return false;
+}
+
+} // namespace MotionOutput
+
+int runSummary(const DiffArguments &a)
+{
+    const bool two = !a.file2.isEmpty();
+    std::future<ProgramFile> reading2 = std::async(
+            std::launch::async, [&] { return two ? readProgramFile(a.file2) : ProgramFile {}; });
+    const ProgramFile p1 = readProgramFile(a.file1);
+    const ProgramFile p2 = reading2.get();
+    bool readable = true;
+    for (const auto &[path, program] : {std::pair(&a.file1, &p1), std::pair(&a.file2, &p2)}) {
+        if ((program == &p1 || two) && !program->ok) {
+            MotionOutput::complain(*path + QStringLiteral(": ") + program->error);
+            readable = false;
+        }
+    }
+    if (!readable)
+        return 2;
+    QList<NcMotionReport::Program> programs;
+    QList<NcSummaryChange> changes;
+    NcProgramSummary one;
+    NcMotionComparison both;
+    if (two) {
+        NcMotionCompareOptions how;
+        how.summaries = true;
+        how.rapidRate = a.rapidRate;
+        how.explainWords = false;
+        both = ncCompareMotion(p1.text, p2.text, a.options, how);
+        changes = ncSummaryChanges(both.summary1, both.summary2, &both);
+        programs = {{a.file1, &both.summary1}, {a.file2, &both.summary2}};
+    } else {
+        one = ncSummarizeText(p1.text, a.rapidRate);
+        programs = {{a.file1, &one}};
+    }
+    const QByteArray report = a.output == DiffArguments::Output::Json
+            ? NcMotionReport::summaryJson(programs, changes)
+            : NcMotionReport::summaryText(programs, changes);
+    if (!MotionOutput::write(report))
+        return 2;
+    return changes.isEmpty() ? 0 : 1;
+}

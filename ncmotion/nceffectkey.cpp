@@ -1,0 +1,271 @@
+#include "nceffectkey.h"
+
+#include "nccanonical.h"
+#include "ncreport.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Positions are keyed to a millionth of the unit, so sums of increments (0.1 + 0.2) key as the
+// absolute value they stand for.
+constexpr double kQuantum = 1e-6;
+
+qint64 quantized(double v)
+{
+    return std::llround(v / kQuantum);
+}
+
+class Hash
+{
+public:
+    void add(quint64 v) { h = (std::rotl(h, 5) ^ v) * 0x9E3779B97F4A7C15ULL; }
+    void add(double v) { add(quint64(quantized(v))); }
+    quint64 value() const
+    {
+        quint64 z = h + 0x9E3779B97F4A7C15ULL;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
+    }
+
+private:
+    quint64 h = 0x243F6A8885A308D3ULL;
+};
+
+// The motion's name: "G0" to "G3", a cycle's G code, or "machine".
+QByteArray motionName(const NcBlockEffect &e, const NcMove *moves, qsizetype count)
+{
+    if (e.motion == 73 || (e.motion >= 81 && e.motion <= 89))
+        return "G" + QByteArray::number(e.motion);
+    if (count > 0) {
+        static const char *names[] = {"G0", "G1", "G2", "G3", "machine"};
+        return names[moves[count - 1].kind];
+    }
+    return "G" + QByteArray::number(e.motion);
+}
+
+bool drawn(const NcMove &m)
+{
+    return m.isArc() || !(m.start == m.end);
+}
+
+struct Positions
+{
+    Hash &exact;
+    bool tolerant;
+    double scale;
+    const NcOptions &options;
+    std::vector<double> &values;
+    std::vector<qint8> &tolerances;
+
+    void add(double v, const char *address)
+    {
+        v *= scale;
+        if (!tolerant) {
+            exact.add(v);
+            return;
+        }
+        exact.add(v);
+        values.push_back(v);
+        tolerances.push_back(qint8(options.toleranceIndex(address)));
+    }
+};
+
+QByteArray coolantName(quint8 c)
+{
+    return c == 0 ? "off" : c == 1 ? "mist" : c == 2 ? "flood" : "mist and flood";
+}
+
+// Positions and amounts as a report gives them: to a millionth, so that 8.9e-16 reads 0.
+QByteArray number(double v)
+{
+    const double rounded = std::round(v / kQuantum) * kQuantum;
+    return NcReport::number(rounded == 0 ? 0 : rounded);
+}
+
+} // namespace
+
+QByteArray ncToolKey(const QByteArray &name)
+{
+    // T words in a program with M6 name a pocket: T03 is T3. A lathe's T0101 keeps its form.
+    if (name.size() == 5)
+        return name;
+    QByteArray digits = name.mid(1);
+    while (digits.size() > 1 && digits.startsWith('0'))
+        digits.remove(0, 1);
+    return "T" + digits;
+}
+
+NcBlockKey ncBlockKey(const NcEffectKeys &how, const NcBlockEffect &e, const NcBlockEffect &prev,
+                      const NcMove *moves, qsizetype count, QByteArrayView blockText,
+                      const QList<NcTool> &tools, std::vector<double> &values,
+                      std::vector<qint8> &tolerances)
+{
+    NcBlockKey key;
+    Hash exact;
+    Hash candidate;
+    auto both = [&](quint64 v) {
+        exact.add(v);
+        candidate.add(v);
+    };
+    if (e.status == NcBlockEffect::NotInterpreted) {
+        const QByteArrayView text = ncTrimmed(blockText);
+        both(1);
+        both(how.options->ignoreCase ? ncHash(text.toByteArray().toLower()) : ncHash(text));
+        key.kept = true;
+        key.exact = exact.value();
+        key.candidate = candidate.value();
+        return key;
+    }
+    Positions positions {exact, how.tolerant, how.scale, *how.options, values, tolerances};
+    qsizetype drawnMoves = 0;
+    for (qsizetype k = 0; k < count; ++k) {
+        const NcMove &m = moves[k];
+        if (!drawn(m))
+            continue;
+        ++drawnMoves;
+        both(2 + m.kind);
+        positions.add(m.end.x, "X");
+        positions.add(m.end.y, "Y");
+        positions.add(m.end.z, "Z");
+        if (m.isArc()) {
+            both(m.plane);
+            both(quint64(m.turns));
+            positions.add(m.centre.x, "X");
+            positions.add(m.centre.y, "Y");
+            positions.add(m.centre.z, "Z");
+        }
+        if (m.isCut()) {
+            exact.add(m.feed * how.scale);
+            candidate.add(m.feed * how.scale);
+        }
+    }
+    if (drawnMoves > 0) {
+        both(10);
+        for (double v : {e.a, e.b, e.c}) {
+            exact.add(v);
+            candidate.add(v);
+        }
+    }
+    bool event = drawnMoves > 0;
+    if (e.toolChange) {
+        both(11);
+        both(e.tool >= 0 ? ncHash(ncToolKey(tools[e.tool].name)) : 0);
+        event = true;
+    }
+    if (e.spindle != prev.spindle) {
+        both(12);
+        exact.add(e.spindle);
+        candidate.add(e.spindle);
+        event = true;
+    }
+    if (e.coolant != prev.coolant) {
+        both(13 + e.coolant);
+        event = true;
+    }
+    if (e.dwell > 0) {
+        both(17);
+        exact.add(e.dwell);
+        candidate.add(e.dwell);
+        event = true;
+    }
+    if (e.stop || e.programEnd) {
+        both(18 + e.stop + 2 * e.programEnd);
+        event = true;
+    }
+    key.kept = event;
+    key.exact = exact.value();
+    key.candidate = how.tolerant ? candidate.value() : key.exact;
+    return key;
+}
+
+bool ncSameWithinTolerance(const NcOptions &options, const double *values1,
+                           const qint8 *tolerances1, const double *values2, qsizetype count)
+{
+    for (qsizetype k = 0; k < count; ++k) {
+        const double allowed = std::max(
+                tolerances1[k] >= 0 ? options.tolerances[tolerances1[k]].tolerance : 0.0, kQuantum);
+        if (std::abs(values1[k] - values2[k]) > allowed * (1 + 1e-9))
+            return false;
+    }
+    return true;
+}
+
+QList<QByteArray> ncNameDifferences(const NcOptions &options, const NcEffectView &a,
+                                    const NcEffectView &b, QList<NcQuantityAmount> &amounts)
+{
+    QList<QByteArray> out;
+    const NcBlockEffect &e1 = *a.effect;
+    const NcBlockEffect &e2 = *b.effect;
+    if (e1.status == NcBlockEffect::NotInterpreted || e2.status == NcBlockEffect::NotInterpreted) {
+        out << (e1.status == e2.status ? QByteArray("text not interpreted")
+                        : e1.status == NcBlockEffect::NotInterpreted
+                        ? QByteArray("not interpreted → interpreted")
+                        : QByteArray("interpreted → not interpreted"));
+        return out;
+    }
+    auto differs = [&](double v1, double v2, const char *address) {
+        const qint32 t = options.toleranceIndex(address);
+        const double allowed = std::max(t >= 0 ? options.tolerances[t].tolerance : 0.0, kQuantum);
+        return std::abs(v1 - v2) > allowed * (1 + 1e-9);
+    };
+    auto amount = [&](const char *label, const char *address, double v1, double v2, bool position) {
+        if (position ? !differs(v1, v2, address) : std::abs(v1 - v2) <= kQuantum)
+            return;
+        out << QByteArray(label) + ' ' + number(v1) + " → " + number(v2);
+        amounts.append({address, std::abs(v2 - v1)});
+    };
+    const QByteArray m1 = motionName(e1, a.moves, a.count);
+    const QByteArray m2 = motionName(e2, b.moves, b.count);
+    if (m1 != m2)
+        out << "motion " + m1 + " → " + m2;
+    const NcPoint end1 {e1.end.x * a.scale, e1.end.y * a.scale, e1.end.z * a.scale};
+    const NcPoint end2 {e2.end.x * b.scale, e2.end.y * b.scale, e2.end.z * b.scale};
+    amount("end X", "X", end1.x, end2.x, true);
+    amount("end Y", "Y", end1.y, end2.y, true);
+    amount("end Z", "Z", end1.z, end2.z, true);
+    amount("A", "A", e1.a, e2.a, true);
+    amount("B", "B", e1.b, e2.b, true);
+    amount("C", "C", e1.c, e2.c, true);
+    const NcMove *arc1 = nullptr;
+    const NcMove *arc2 = nullptr;
+    const NcMove *cut1 = nullptr;
+    const NcMove *cut2 = nullptr;
+    for (qsizetype k = 0; k < a.count; ++k) {
+        arc1 = a.moves[k].isArc() ? &a.moves[k] : arc1;
+        cut1 = a.moves[k].isCut() ? &a.moves[k] : cut1;
+    }
+    for (qsizetype k = 0; k < b.count; ++k) {
+        arc2 = b.moves[k].isArc() ? &b.moves[k] : arc2;
+        cut2 = b.moves[k].isCut() ? &b.moves[k] : cut2;
+    }
+    if (arc1 && arc2) {
+        amount("arc centre X", "X", arc1->centre.x * a.scale, arc2->centre.x * b.scale, true);
+        amount("arc centre Y", "Y", arc1->centre.y * a.scale, arc2->centre.y * b.scale, true);
+        amount("arc centre Z", "Z", arc1->centre.z * a.scale, arc2->centre.z * b.scale, true);
+        if (arc1->turns != arc2->turns)
+            out << "turns " + QByteArray::number(arc1->turns + 1) + " → "
+                            + QByteArray::number(arc2->turns + 1);
+    }
+    if (cut1 && cut2)
+        amount("feed", "F", cut1->feed * a.scale, cut2->feed * b.scale, false);
+    amount("spindle", "S", e1.spindle, e2.spindle, false);
+    auto toolName = [](const NcEffectView &v) {
+        return v.effect->tool >= 0 ? ncToolKey((*v.tools)[v.effect->tool].name)
+                                   : QByteArray("none");
+    };
+    if (toolName(a) != toolName(b))
+        out << "tool " + toolName(a) + " → " + toolName(b);
+    if (e1.coolant != e2.coolant)
+        out << "coolant " + coolantName(e1.coolant) + " → " + coolantName(e2.coolant);
+    amount("dwell", "P", e1.dwell, e2.dwell, false);
+    if (a.count != b.count)
+        out << "moves " + QByteArray::number(a.count) + " → " + QByteArray::number(b.count);
+    if (e1.programEnd != e2.programEnd || e1.stop != e2.stop)
+        out << "program stop or end";
+    if (out.isEmpty())
+        out << "path within the block";
+    return out;
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "ncmotion.h"
+#include "ncoptions.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <vector>
+
+// A block's resolved effect as keys the aligner can compare: equal keys, equal effect. Each
+// side's figures are first taken to the first program's unit (scale).
+struct NcEffectKeys
+{
+    const NcOptions *options = nullptr;
+    double scale = 1;
+    bool tolerant = false; // positions compared within tolerances: candidate keys leave them out
+};
+
+// The tool's name as the key and the report give it: "T3" for T03 too, "T0101" as written.
+QByteArray ncToolKey(const QByteArray &name);
+
+struct NcBlockKey
+{
+    bool kept = false; // false: the block changes nothing a machine does
+    quint64 exact = 0;
+    quint64 candidate = 0;
+};
+
+// The key of one block; previous is the effect before it (the state in force). Positions go
+// into values (with their tolerance's index, or -1) when keys are tolerant.
+NcBlockKey ncBlockKey(const NcEffectKeys &how, const NcBlockEffect &effect,
+                      const NcBlockEffect &previous, const NcMove *moves, qsizetype count,
+                      QByteArrayView blockText, const QList<NcTool> &tools,
+                      std::vector<double> &values, std::vector<qint8> &tolerances);
+
+// Whether two blocks' positions are the same within the tolerances (values as above).
+bool ncSameWithinTolerance(const NcOptions &options, const double *values1,
+                           const qint8 *tolerances1, const double *values2, qsizetype count);
+
+// One side of a changed pair, as the report names what differs.
+struct NcEffectView
+{
+    const NcBlockEffect *effect = nullptr;
+    const NcMove *moves = nullptr;
+    qsizetype count = 0;
+    QByteArrayView text;
+    const QList<NcTool> *tools = nullptr;
+    double scale = 1;
+};
+
+// The largest amount by which a named quantity differs, for the report's summary.
+struct NcQuantityAmount
+{
+    QByteArray address; // X Y Z A B C F S P
+    double difference = 0;
+};
+
+// What differs between two blocks' effects, in words: "end Z -6.625 → -7", "feed 300 → 280",
+// "arc centre X 5 → 5.1", "tool T1 → T2"; positions within tolerance do not differ.
+QList<QByteArray> ncNameDifferences(const NcOptions &options, const NcEffectView &a,
+                                    const NcEffectView &b, QList<NcQuantityAmount> &amounts);

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "ncdiff.h"
+#include "ncmotion.h"
+#include "ncsummary.h"
+
+#include <QByteArray>
+#include <QList>
+
+// Two programs compared by what each block makes the machine do, not by how it is written:
+// blocks are the same when their resolved effect is (end point, motion, arc centre, feed,
+// spindle, tool, coolant, dwell, and any text not interpreted). Blocks that change nothing a
+// machine does (a modal word alone, a comment) take no part.
+struct NcMotionDifference
+{
+    NcDifference written; // kind, blocks, hunk, and the words that differ as written
+    QList<QByteArray> quantities; // what differs in effect: "end Z -6.625 → -7", "feed 300 → 280"
+};
+
+// How far the new path is from the old over one hunk whose blocks move.
+struct NcHunkDeviation
+{
+    qint32 hunk = 0;
+    double deviation = 0;
+    qint32 firstLine1 = 0; // the hunk's lines on each side, 0 where a side has none
+    qint32 lastLine1 = 0;
+    qint32 firstLine2 = 0;
+    qint32 lastLine2 = 0;
+};
+
+struct NcMotionComparison
+{
+    NcOptions options;
+    QByteArrayView text1;
+    QByteArrayView text2;
+    QList<NcBlock> blocks1; // every block, as ncBlocks gives them
+    QList<NcBlock> blocks2;
+    QList<NcMotionDifference> differences;
+    QList<NcHunkDeviation> deviations; // hunks with moves, in order
+    qint32 largestDeviation = -1; // index into deviations
+    QList<NcLargest> largest; // by quantity: X Y Z (ends, centres), A B C, F, S, P
+    qint64 changed = 0;
+    qint64 onlyIn1 = 0;
+    qint64 onlyIn2 = 0;
+    qint64 hunks = 0;
+    NcUnits units1 = NcUnits::Millimetre;
+    NcUnits units2 = NcUnits::Millimetre;
+    // Filled when asked for: each program's summary, read in the same pass.
+    NcProgramSummary summary1;
+    NcProgramSummary summary2;
+
+    qint64 total() const { return changed + onlyIn1 + onlyIn2; }
+    bool converted() const { return units1 != units2; } // file 2's figures are in file 1's unit
+    qint32 line1(const NcMotionDifference &d) const
+    {
+        return d.written.block1 < 0 ? 0 : blocks1[d.written.block1].line;
+    }
+    qint32 line2(const NcMotionDifference &d) const
+    {
+        return d.written.block2 < 0 ? 0 : blocks2[d.written.block2].line;
+    }
+};
+
+struct NcMotionCompareOptions
+{
+    bool summaries = false; // also fill summary1 and summary2
+    double rapidRate = 0; // for the summaries; 0 for the unit's default
+    bool explainWords = true; // say which words differ as written
+};
+
+NcMotionComparison ncCompareMotion(QByteArrayView text1, QByteArrayView text2,
+                                   const NcOptions &options,
+                                   const NcMotionCompareOptions &how = {});

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "ncmotioncompare.h"
+#include "ncsummary.h"
+
+#include <QByteArray>
+#include <QString>
+
+// The motion comparison and the summaries as people and scripts read them.
+namespace NcMotionReport {
+
+// "path moves at most 0.012 mm (lines 6398–6408 / 6398–6459)"
+QByteArray deviationText(const NcMotionComparison &c, const NcHunkDeviation &d);
+
+// The summary line, one line per difference (what differs in effect, then as written), and
+// each hunk's path deviation after its last difference.
+QByteArray motionText(const NcMotionComparison &c, bool colour = false);
+QByteArray motionJson(const NcMotionComparison &c, const QString &file1, const QString &file2);
+
+struct Program
+{
+    QString file;
+    const NcProgramSummary *summary = nullptr;
+};
+
+// One program's figures, or two side by side after their changes (two programs: changes
+// given, in the first one's unit).
+QByteArray summaryText(const QList<Program> &programs, const QList<NcSummaryChange> &changes);
+QByteArray summaryJson(const QList<Program> &programs, const QList<NcSummaryChange> &changes);
+
+} // namespace NcMotionReport

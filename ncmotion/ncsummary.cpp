@@ -1,0 +1,219 @@
+#include "ncsummary.h"
+
+#include "ncreader.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double kRapidMillimetresPerMinute = 5000;
+
+// The line given to an extreme is that of the block whose move reaches it.
+void takeMove(NcExtents &e, const NcMove &m, qint32 line)
+{
+    NcPoint low = m.start;
+    NcPoint high = m.start;
+    ncMoveExtents(m, low, high);
+    e.axis[0].take(low.x, line);
+    e.axis[0].take(high.x, line);
+    e.axis[1].take(low.y, line);
+    e.axis[1].take(high.y, line);
+    e.axis[2].take(low.z, line);
+    e.axis[2].take(high.z, line);
+}
+
+void takeRotary(NcExtents &e, const NcBlockEffect &effect, qint32 line)
+{
+    e.axis[3].take(effect.a, line);
+    e.axis[4].take(effect.b, line);
+    e.axis[5].take(effect.c, line);
+}
+
+} // namespace
+
+double ncDefaultRapidRate(NcUnits units)
+{
+    return units == NcUnits::Inch ? kRapidMillimetresPerMinute / 25.4 : kRapidMillimetresPerMinute;
+}
+
+NcSummaryBuilder::NcSummaryBuilder(const QList<NcTool> *tools) : tools(tools) { }
+
+NcToolSummary &NcSummaryBuilder::toolSummary(qint32 tool)
+{
+    auto found = toolSlot.constFind(tool);
+    if (found != toolSlot.constEnd())
+        return s.tools[*found];
+    toolSlot.insert(tool, qint32(s.tools.size()));
+    s.tools.append(NcToolSummary());
+    toolLines.append(tool);
+    return s.tools.last();
+}
+
+void NcSummaryBuilder::add(qint32 line, const NcBlockEffect &effect, const NcMove *moves,
+                           qsizetype count)
+{
+    ++s.blocks;
+    if (effect.status == NcBlockEffect::NotInterpreted) {
+        ++s.notInterpreted;
+        if (s.notInterpretedLines.size() < kSummaryListed)
+            s.notInterpretedLines.append(line);
+        return;
+    }
+    if (effect.toolChange) {
+        ++s.toolChanges;
+        NcToolSummary &t = toolSummary(effect.tool);
+        if (!t.line)
+            t.line = line;
+    }
+    if (effect.dwell > 0) {
+        ++s.dwells;
+        s.dwellTime += effect.dwell;
+    }
+    const double speed = std::abs(effect.spindle);
+    if (speed > 0 && (first || speed != lastSpindle))
+        s.spindle.take(speed, line);
+    lastSpindle = speed;
+    first = false;
+    bool cut = false;
+    double feed = 0;
+    for (qsizetype k = 0; k < count; ++k) {
+        const NcMove &m = moves[k];
+        if (m.kind == NcMove::Machine) {
+            ++s.machineMoves;
+            continue;
+        }
+        ++s.moves;
+        takeMove(s.extents, m, line);
+        if (!m.isCut()) {
+            ++s.rapidMoves;
+            s.rapidLength += m.length;
+            continue;
+        }
+        ++s.cuttingMoves;
+        s.arcs += m.isArc();
+        s.cuttingLength += m.length;
+        takeMove(s.cuttingExtents, m, line);
+        NcToolSummary &t = toolSummary(m.tool);
+        if (!t.line)
+            t.line = line;
+        takeMove(t.cutting, m, line);
+        t.cuttingLength += m.length;
+        if (m.feed > 0) {
+            const double seconds = m.length / m.feed * 60;
+            s.cuttingTime += seconds;
+            t.time += seconds;
+            s.feeds.take(m.feed, line);
+        } else {
+            ++s.cutsWithoutFeed;
+        }
+        cut = true;
+        feed = m.feed;
+    }
+    if (count > 0)
+        takeRotary(s.extents, effect, line);
+    if (cut) {
+        takeRotary(s.cuttingExtents, effect, line);
+        countUse(s.feedUse, feedRun, feed, line);
+        countUse(s.spindleUse, spindleRun, speed, line);
+    }
+}
+
+void NcSummaryBuilder::flush(QHash<double, NcValueUse> &map, const Run &run)
+{
+    if (!run.use.blocks)
+        return;
+    NcValueUse &use = map[run.value];
+    if (!use.blocks)
+        use.firstLine = run.use.firstLine;
+    use.blocks += run.use.blocks;
+}
+
+void NcSummaryBuilder::countUse(QHash<double, NcValueUse> &map, Run &run, double value, qint32 line)
+{
+    if (run.use.blocks && run.value != value) {
+        flush(map, run);
+        run.use = {};
+    }
+    run.value = value;
+    if (!run.use.blocks++)
+        run.use.firstLine = line;
+}
+
+void NcSummaryBuilder::warn(qint32 line, const QString &text)
+{
+    ++s.warningCount;
+    if (s.warnings.size() < kSummaryListed)
+        s.warnings.append({line, text});
+}
+
+NcProgramSummary NcSummaryBuilder::finish(NcUnits units, bool unitsConverted, double rapidRate)
+{
+    flush(s.feedUse, feedRun);
+    flush(s.spindleUse, spindleRun);
+    feedRun = spindleRun = {};
+    s.units = units;
+    s.unitsConverted = unitsConverted;
+    s.rapidRate = rapidRate > 0 ? rapidRate : ncDefaultRapidRate(units);
+    s.rapidTime = s.rapidLength / s.rapidRate * 60;
+    for (qsizetype k = 0; k < s.tools.size(); ++k) {
+        const qint32 tool = toolLines[k];
+        if (tool >= 0 && tool < tools->size())
+            s.tools[k].name = (*tools)[tool].name;
+    }
+    return s;
+}
+
+NcProgramSummary ncSummarize(const NcMotion &motion, double rapidRate)
+{
+    NcSummaryBuilder builder(&motion.tools);
+    qsizetype warning = 0;
+    for (qint32 b = 0; b < motion.blocks.size(); ++b) {
+        const NcBlockEffect &e = motion.effects[b];
+        const qint32 line = motion.blocks[b].line;
+        builder.add(line, e, motion.moves.constData() + e.firstMove, e.moveCount);
+        for (; warning < motion.warnings.size() && motion.warnings[warning].block == b; ++warning)
+            builder.warn(line, motion.warnings[warning].text);
+    }
+    return builder.finish(motion.units, motion.unitsConverted, rapidRate);
+}
+
+NcProgramSummary ncSummarizeText(QByteArrayView text, double rapidRate)
+{
+    const QList<NcBlock> blocks = ncBlocks(text);
+    NcMotionReader reader(text);
+    NcSummaryBuilder builder(&reader.tools);
+    QList<NcMove> moves;
+    QList<NcMotionWarning> warnings;
+    for (qint32 b = 0; b < blocks.size(); ++b) {
+        moves.clear();
+        warnings.clear();
+        const NcBlock &block = blocks[b];
+        const NcBlockEffect e
+                = reader.read(b, text.sliced(block.start, block.length), moves, warnings);
+        builder.add(block.line, e, moves.constData(), moves.size());
+        for (const NcMotionWarning &w : std::as_const(warnings))
+            builder.warn(block.line, w.text);
+    }
+    return builder.finish(reader.units(), reader.unitsConverted, rapidRate);
+}
+
+QString ncDurationText(double seconds)
+{
+    const bool negative = seconds < 0;
+    seconds = std::abs(seconds);
+    QString text;
+    if (seconds < 60) {
+        text = QString::number(std::round(seconds * 10) / 10) + QStringLiteral(" s");
+    } else {
+        const qint64 whole = std::llround(seconds);
+        const qint64 h = whole / 3600, min = whole / 60 % 60, s = whole % 60;
+        QStringList parts;
+        if (h)
+            parts << QString::number(h) + QStringLiteral(" h");
+        if (h || min)
+            parts << QString::number(min) + QStringLiteral(" min");
+        parts << QString::number(s) + QStringLiteral(" s");
+        text = parts.join(QLatin1Char(' '));
+    }
+    return negative ? QStringLiteral("-") + text : text;
+}

@@ -1,0 +1,365 @@
+#include "nceffectkey.h"
+#include "ncmotioncompare.h"
+#include "ncreport.h"
+#include "ncsummary.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr qsizetype kValueLines = 5; // feed or spindle lines in words, before "and N more"
+
+// Figures to a thousandth, as the summary shows them.
+QString num(double v)
+{
+    const double rounded = std::round(v * 1000) / 1000;
+    return QString::fromUtf8(NcReport::number(rounded == 0 ? 0 : rounded));
+}
+
+QString fixed(double v)
+{
+    return QString::number(v, 'f', 3);
+}
+
+bool differs(double a, double b)
+{
+    return std::abs(a - b) > 1e-6 * std::max({1.0, std::abs(a), std::abs(b)});
+}
+
+class Changes
+{
+public:
+    Changes(const NcProgramSummary &a, const NcProgramSummary &b) : a(a), b(b) { }
+
+    void words(const QString &figure, const QString &text, qint32 line1, qint32 line2)
+    {
+        NcSummaryChange c;
+        c.figure = figure;
+        c.text = text;
+        c.line1 = line1;
+        c.line2 = line2;
+        c.inWords = true;
+        out.append(c);
+        worded.insert(figure);
+    }
+
+    void wordsWithValues(const QString &figure, const QString &text, double v1, double v2,
+                         qint32 line1, qint32 line2)
+    {
+        words(figure, text, line1, line2);
+        out.last().hasValues = true;
+        out.last().value1 = v1;
+        out.last().value2 = v2;
+    }
+
+    // A figure that differs, said plainly, unless said in words already.
+    void figure(const QString &name, double v1, double v2, qint32 line1 = 0, qint32 line2 = 0)
+    {
+        if (!differs(v1, v2) || worded.contains(name))
+            return;
+        NcSummaryChange c;
+        c.figure = name;
+        c.text = QStringLiteral("%1 %2 → %3").arg(name, num(v1), num(v2));
+        c.line1 = line1;
+        c.line2 = line2;
+        c.hasValues = true;
+        c.value1 = v1;
+        c.value2 = v2;
+        out.append(c);
+    }
+
+    const NcProgramSummary &a;
+    const NcProgramSummary &b;
+    QList<NcSummaryChange> out;
+    QSet<QString> worded;
+};
+
+void cutExtents(Changes &c, const QString &unit)
+{
+    for (int axis = 0; axis < 3; ++axis) {
+        const NcRange &r1 = c.a.cuttingExtents.axis[axis];
+        const NcRange &r2 = c.b.cuttingExtents.axis[axis];
+        if (!r1.set || !r2.set)
+            continue;
+        const QString name = QString::fromLatin1(NcExtents::names[axis]);
+        const QString base = QStringLiteral("cutting_extents.") + name;
+        if (differs(r1.min, r2.min)) {
+            const double d = r1.min - r2.min; // > 0: further down or out
+            const QString how = axis == 2
+                    ? (d > 0 ? QStringLiteral("deeper") : QStringLiteral("less deep"))
+                    : (d > 0 ? QStringLiteral("further out in ") + name
+                             : QStringLiteral("less far out in ") + name);
+            c.wordsWithValues(
+                    base + QStringLiteral(".min"),
+                    QStringLiteral("cuts %1 %2 %3 (%4 min %5 → %6, line %7 / %8)")
+                            .arg(num(std::abs(d)), unit, how, name, fixed(r1.min), fixed(r2.min))
+                            .arg(r1.minLine)
+                            .arg(r2.minLine),
+                    r1.min, r2.min, r1.minLine, r2.minLine);
+        }
+        if (differs(r1.max, r2.max)) {
+            const double d = r2.max - r1.max; // > 0: further up or out
+            const QString how = axis == 2
+                    ? (d > 0 ? QStringLiteral("higher") : QStringLiteral("lower"))
+                    : (d > 0 ? QStringLiteral("further out in ") + name
+                             : QStringLiteral("less far out in ") + name);
+            c.wordsWithValues(
+                    base + QStringLiteral(".max"),
+                    QStringLiteral("cuts %1 %2 %3 (%4 max %5 → %6, line %7 / %8)")
+                            .arg(num(std::abs(d)), unit, how, name, fixed(r1.max), fixed(r2.max))
+                            .arg(r1.maxLine)
+                            .arg(r2.maxLine),
+                    r1.max, r2.max, r1.maxLine, r2.maxLine);
+        }
+    }
+    if (c.a.cuttingMoves == 0 && c.b.cuttingMoves > 0)
+        c.words(QStringLiteral("counts.cutting_moves"), QStringLiteral("file 1 cuts nothing"), 0,
+                0);
+    if (c.b.cuttingMoves == 0 && c.a.cuttingMoves > 0)
+        c.words(QStringLiteral("counts.cutting_moves"), QStringLiteral("file 2 cuts nothing"), 0,
+                0);
+}
+
+void toolChanges(Changes &c)
+{
+    QList<QByteArray> names1, names2;
+    QHash<QByteArray, qint32> lines1, lines2;
+    for (const NcToolSummary &t : c.a.tools) {
+        if (!t.name.isEmpty()) {
+            names1 << ncToolKey(t.name);
+            lines1.insert(names1.last(), t.line);
+        }
+    }
+    for (const NcToolSummary &t : c.b.tools) {
+        if (!t.name.isEmpty()) {
+            names2 << ncToolKey(t.name);
+            lines2.insert(names2.last(), t.line);
+        }
+    }
+    for (const QByteArray &n : names2) {
+        if (!names1.contains(n))
+            c.words(QStringLiteral("tools.") + QString::fromUtf8(n),
+                    QString::fromUtf8(n) + QStringLiteral(" is new"), 0, lines2.value(n));
+    }
+    for (const QByteArray &n : names1) {
+        if (!names2.contains(n))
+            c.words(QStringLiteral("tools.") + QString::fromUtf8(n),
+                    QString::fromUtf8(n) + QStringLiteral(" is gone"), lines1.value(n), 0);
+    }
+    QList<QByteArray> common1, common2;
+    for (const QByteArray &n : names1)
+        if (names2.contains(n))
+            common1 << n;
+    for (const QByteArray &n : names2)
+        if (names1.contains(n))
+            common2 << n;
+    if (common1 != common2)
+        c.words(QStringLiteral("tools"),
+                QStringLiteral("tools in a new order: %1 → %2")
+                        .arg(QString::fromUtf8(common1.join(' ')),
+                             QString::fromUtf8(common2.join(' '))),
+                0, 0);
+}
+
+// Values (feeds, spindle speeds) used in one program and not the other, paired in the order
+// they first appear: "feed 300 → 280 at 12 blocks".
+void valueChanges(Changes &c, const QString &figure, const QString &label,
+                  const QHash<double, NcValueUse> &use1, const QHash<double, NcValueUse> &use2)
+{
+    auto only = [](const QHash<double, NcValueUse> &in, const QHash<double, NcValueUse> &other) {
+        QList<std::pair<double, NcValueUse>> out;
+        for (auto it = in.cbegin(); it != in.cend(); ++it)
+            if (!other.contains(it.key()) && it.key() > 0)
+                out.append({it.key(), it.value()});
+        std::sort(out.begin(), out.end(), [](const auto &x, const auto &y) {
+            return x.second.firstLine < y.second.firstLine;
+        });
+        return out;
+    };
+    const auto gone = only(use1, use2);
+    const auto added = only(use2, use1);
+    const qsizetype both = std::min(gone.size(), added.size());
+    qsizetype said = 0;
+    qsizetype unsaid = 0;
+    auto say = [&](const QString &text, qint32 l1, qint32 l2, double v1, double v2) {
+        if (said++ < kValueLines)
+            c.wordsWithValues(figure, text, v1, v2, l1, l2);
+        else
+            ++unsaid;
+    };
+    for (qsizetype k = 0; k < both; ++k)
+        say(QStringLiteral("%1 %2 → %3 at %4 blocks")
+                    .arg(label, num(gone[k].first), num(added[k].first))
+                    .arg(added[k].second.blocks),
+            gone[k].second.firstLine, added[k].second.firstLine, gone[k].first, added[k].first);
+    for (qsizetype k = both; k < added.size(); ++k)
+        say(QStringLiteral("%1 %2 is new at %3 blocks")
+                    .arg(label, num(added[k].first))
+                    .arg(added[k].second.blocks),
+            0, added[k].second.firstLine, 0, added[k].first);
+    for (qsizetype k = both; k < gone.size(); ++k)
+        say(QStringLiteral("%1 %2 is gone (%3 blocks)")
+                    .arg(label, num(gone[k].first))
+                    .arg(gone[k].second.blocks),
+            gone[k].second.firstLine, 0, gone[k].first, 0);
+    if (unsaid > 0)
+        c.words(figure, QStringLiteral("and %1 more %2 changes").arg(unsaid).arg(label), 0, 0);
+}
+
+void extentFigures(Changes &c, const QString &prefix, const NcExtents &e1, const NcExtents &e2,
+                   int axes)
+{
+    for (int axis = 0; axis < axes; ++axis) {
+        const NcRange &r1 = e1.axis[axis];
+        const NcRange &r2 = e2.axis[axis];
+        if (!r1.set && !r2.set)
+            continue;
+        const QString name = prefix + QLatin1Char('.') + QLatin1String(NcExtents::names[axis]);
+        c.figure(name + QStringLiteral(".min"), r1.min, r2.min, r1.minLine, r2.minLine);
+        c.figure(name + QStringLiteral(".max"), r1.max, r2.max, r1.maxLine, r2.maxLine);
+    }
+}
+
+void scaleRange(NcRange &r, double f)
+{
+    r.min *= f;
+    r.max *= f;
+}
+
+} // namespace
+
+NcProgramSummary ncSummaryInUnits(const NcProgramSummary &s, NcUnits units)
+{
+    if (s.units == units)
+        return s;
+    const double f = units == NcUnits::Millimetre ? 25.4 : 1 / 25.4;
+    NcProgramSummary t = s;
+    t.units = units;
+    t.rapidRate *= f;
+    for (int axis = 0; axis < 3; ++axis) {
+        scaleRange(t.extents.axis[axis], f);
+        scaleRange(t.cuttingExtents.axis[axis], f);
+        for (NcToolSummary &tool : t.tools)
+            scaleRange(tool.cutting.axis[axis], f);
+    }
+    for (NcToolSummary &tool : t.tools)
+        tool.cuttingLength *= f;
+    t.rapidLength *= f;
+    t.cuttingLength *= f;
+    scaleRange(t.feeds, f);
+    t.feedUse.clear();
+    for (auto it = s.feedUse.cbegin(); it != s.feedUse.cend(); ++it)
+        t.feedUse.insert(it.key() * f, it.value());
+    return t;
+}
+
+QList<NcSummaryChange> ncSummaryChanges(const NcProgramSummary &a, const NcProgramSummary &bAsGiven,
+                                        const NcMotionComparison *motion)
+{
+    const NcProgramSummary b = ncSummaryInUnits(bAsGiven, a.units);
+    Changes c(a, b);
+    const QString unit = ncUnitsName(a.units);
+    if (bAsGiven.units != a.units)
+        c.words(QStringLiteral("units"),
+                QStringLiteral("file 2 is in %1: its figures are converted to %2")
+                        .arg(ncUnitsName(bAsGiven.units), unit),
+                0, 0);
+    cutExtents(c, unit);
+    toolChanges(c);
+    valueChanges(c, QStringLiteral("feeds"), QStringLiteral("feed"), a.feedUse, b.feedUse);
+    valueChanges(c, QStringLiteral("spindle"), QStringLiteral("spindle"), a.spindleUse,
+                 b.spindleUse);
+    const double dt = b.totalTime() - a.totalTime();
+    if (std::abs(dt) >= 0.5)
+        c.wordsWithValues(
+                QStringLiteral("time_s.total"),
+                QStringLiteral("runs %1 %2")
+                        .arg(ncDurationText(std::abs(dt)),
+                             dt > 0 ? QStringLiteral("longer") : QStringLiteral("shorter")),
+                a.totalTime(), b.totalTime(), 0, 0);
+    if (motion && motion->largestDeviation >= 0) {
+        const NcHunkDeviation &d = motion->deviations[motion->largestDeviation];
+        if (d.deviation > 0) {
+            auto lines = [](qint32 first, qint32 last) {
+                return first == 0       ? QStringLiteral("-")
+                        : first == last ? QString::number(first)
+                                        : QStringLiteral("%1–%2").arg(first).arg(last);
+            };
+            c.wordsWithValues(QStringLiteral("path_deviation"),
+                              QStringLiteral("path moves at most %1 %2 (lines %3 / %4)")
+                                      .arg(fixed(d.deviation), unit,
+                                           lines(d.firstLine1, d.lastLine1),
+                                           lines(d.firstLine2, d.lastLine2)),
+                              0, d.deviation, d.firstLine1, d.firstLine2);
+        }
+    }
+    if (a.notInterpreted != b.notInterpreted)
+        c.wordsWithValues(QStringLiteral("not_interpreted.count"),
+                          QStringLiteral("%1 blocks not interpreted → %2")
+                                  .arg(a.notInterpreted)
+                                  .arg(b.notInterpreted),
+                          double(a.notInterpreted), double(b.notInterpreted),
+                          a.notInterpretedLines.value(0), b.notInterpretedLines.value(0));
+    if (a.warningCount != b.warningCount)
+        c.wordsWithValues(
+                QStringLiteral("warnings"),
+                QStringLiteral("%1 warnings → %2").arg(a.warningCount).arg(b.warningCount),
+                double(a.warningCount), double(b.warningCount),
+                a.warnings.isEmpty() ? 0 : a.warnings[0].first,
+                b.warnings.isEmpty() ? 0 : b.warnings[0].first);
+
+    extentFigures(c, QStringLiteral("cutting_extents"), a.cuttingExtents, b.cuttingExtents, 6);
+    extentFigures(c, QStringLiteral("extents"), a.extents, b.extents, 6);
+    c.figure(QStringLiteral("length.rapid"), a.rapidLength, b.rapidLength);
+    c.figure(QStringLiteral("length.cutting"), a.cuttingLength, b.cuttingLength);
+    c.figure(QStringLiteral("time_s.cutting"), a.cuttingTime, b.cuttingTime);
+    c.figure(QStringLiteral("time_s.rapid"), a.rapidTime, b.rapidTime);
+    c.figure(QStringLiteral("time_s.dwell"), a.dwellTime, b.dwellTime);
+    const std::pair<const char *, qint64 NcProgramSummary::*> counts[] = {
+            {"moves", &NcProgramSummary::moves},
+            {"rapid_moves", &NcProgramSummary::rapidMoves},
+            {"cutting_moves", &NcProgramSummary::cuttingMoves},
+            {"arcs", &NcProgramSummary::arcs},
+            {"machine_moves", &NcProgramSummary::machineMoves},
+            {"tool_changes", &NcProgramSummary::toolChanges},
+            {"dwells", &NcProgramSummary::dwells},
+    };
+    for (const auto &[name, member] : counts)
+        c.figure(QStringLiteral("counts.") + QLatin1String(name), double(a.*member),
+                 double(b.*member));
+    if (a.feeds.set || b.feeds.set) {
+        c.figure(QStringLiteral("feeds.min"), a.feeds.min, b.feeds.min, a.feeds.minLine,
+                 b.feeds.minLine);
+        c.figure(QStringLiteral("feeds.max"), a.feeds.max, b.feeds.max, a.feeds.maxLine,
+                 b.feeds.maxLine);
+    }
+    if (a.spindle.set || b.spindle.set) {
+        c.figure(QStringLiteral("spindle.min"), a.spindle.min, b.spindle.min, a.spindle.minLine,
+                 b.spindle.minLine);
+        c.figure(QStringLiteral("spindle.max"), a.spindle.max, b.spindle.max, a.spindle.maxLine,
+                 b.spindle.maxLine);
+    }
+    for (const NcToolSummary &t1 : a.tools) {
+        for (const NcToolSummary &t2 : b.tools) {
+            if (t1.name.isEmpty() || ncToolKey(t1.name) != ncToolKey(t2.name))
+                continue;
+            const QString base = QStringLiteral("tools.") + QString::fromUtf8(ncToolKey(t1.name));
+            c.figure(base + QStringLiteral(".cutting_length"), t1.cuttingLength, t2.cuttingLength,
+                     t1.line, t2.line);
+            c.figure(base + QStringLiteral(".time_s"), t1.time, t2.time, t1.line, t2.line);
+        }
+    }
+    return c.out;
+}
+
+QList<NcSummaryChange> ncSummaryChanges(const NcProgramSummary &a, const NcMotion &ma,
+                                        const NcProgramSummary &b, const NcMotion &mb)
+{
+    NcMotionCompareOptions how;
+    how.explainWords = false;
+    const NcMotionComparison motion = ncCompareMotion(ma.text, mb.text, NcOptions(), how);
+    return ncSummaryChanges(a, b, &motion);
+}

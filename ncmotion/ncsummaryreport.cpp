@@ -1,0 +1,240 @@
+#include "ncmotionreport.h"
+
+#include "ncreport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cmath>
+
+namespace {
+
+QString num(double v)
+{
+    const double rounded = std::round(v * 1000) / 1000;
+    return QString::fromUtf8(NcReport::number(rounded == 0 ? 0 : rounded));
+}
+
+QString count(qint64 n, const char *one, const char *many)
+{
+    return QString::number(n) + QLatin1Char(' ') + QLatin1String(n == 1 ? one : many);
+}
+
+QString fixed(double v)
+{
+    return QString::number(v, 'f', 3);
+}
+
+QString extentsText(const NcExtents &e)
+{
+    QStringList parts;
+    for (int axis = 0; axis < 6; ++axis) {
+        const NcRange &r = e.axis[axis];
+        if (r.set && (axis < 3 || r.min != 0 || r.max != 0))
+            parts << QStringLiteral("%1 %2 to %3")
+                             .arg(QLatin1String(NcExtents::names[axis]), fixed(r.min),
+                                  fixed(r.max));
+    }
+    return parts.isEmpty() ? QStringLiteral("none") : parts.join(QStringLiteral(", "));
+}
+
+QString rangeText(const NcRange &r)
+{
+    return r.set ? (r.min == r.max ? num(r.min) : num(r.min) + QStringLiteral(" to ") + num(r.max))
+                 : QStringLiteral("none");
+}
+
+QString linesText(const QList<qint32> &lines, qint64 count)
+{
+    QStringList l;
+    for (qint32 line : lines)
+        l << QString::number(line);
+    return QString::number(count)
+            + (count == 1 ? QStringLiteral(" block") : QStringLiteral(" blocks"))
+            + (l.isEmpty() ? QString() : QStringLiteral(": lines ") + l.join(QStringLiteral(", ")))
+            + (count > lines.size() ? QStringLiteral(", ...") : QString());
+}
+
+void row(QString &out, const char *label, const QString &value)
+{
+    out += QStringLiteral("  %1 %2\n").arg(QLatin1String(label), -16).arg(value);
+}
+
+QString programText(const NcMotionReport::Program &p)
+{
+    const NcProgramSummary &s = *p.summary;
+    const QString unit = ncUnitsName(s.units);
+    QString out = QStringLiteral("%1: %2, rapids timed at %3 %2/min%4\n")
+                          .arg(p.file, unit, num(s.rapidRate),
+                               s.unitsConverted ? QStringLiteral(" (a later G20/G21 converted)")
+                                                : QString());
+    row(out, "extents", extentsText(s.extents));
+    row(out, "cutting extents", extentsText(s.cuttingExtents));
+    row(out, "length",
+        QStringLiteral("rapid %1, cutting %2").arg(fixed(s.rapidLength), fixed(s.cuttingLength)));
+    row(out, "time",
+        QStringLiteral("%1: cutting %2, rapid %3, dwell %4%5")
+                .arg(ncDurationText(s.totalTime()), ncDurationText(s.cuttingTime),
+                     ncDurationText(s.rapidTime), ncDurationText(s.dwellTime),
+                     s.cutsWithoutFeed
+                             ? QStringLiteral(" (%1 cutting moves with no feed not timed)")
+                                       .arg(s.cutsWithoutFeed)
+                             : QString()));
+    row(out, "counts",
+        QStringLiteral("%1, %2 (%3 rapid, %4 cutting, %5), %6, %7, %8")
+                .arg(count(s.blocks, "block", "blocks"), count(s.moves, "move", "moves"))
+                .arg(s.rapidMoves)
+                .arg(s.cuttingMoves)
+                .arg(count(s.arcs, "arc", "arcs"),
+                     count(s.machineMoves, "machine move", "machine moves"),
+                     count(s.toolChanges, "tool change", "tool changes"),
+                     count(s.dwells, "dwell", "dwells")));
+    row(out, "feeds", rangeText(s.feeds));
+    row(out, "spindle", rangeText(s.spindle));
+    for (const NcToolSummary &t : s.tools) {
+        row(out, "tool",
+            QStringLiteral("%1 (line %2): cuts %3; %4 long, %5")
+                    .arg(t.name.isEmpty() ? QStringLiteral("none") : QString::fromUtf8(t.name))
+                    .arg(t.line)
+                    .arg(extentsText(t.cutting), fixed(t.cuttingLength), ncDurationText(t.time)));
+    }
+    row(out, "not interpreted", linesText(s.notInterpretedLines, s.notInterpreted));
+    if (s.warningCount == 0)
+        row(out, "warnings", QStringLiteral("none"));
+    for (const auto &[line, text] : s.warnings)
+        row(out, "warning", QStringLiteral("line %1: %2").arg(line).arg(text));
+    if (s.warningCount > s.warnings.size())
+        row(out, "warnings", QStringLiteral("%1 in all").arg(s.warningCount));
+    return out;
+}
+
+QJsonObject extentsJson(const NcExtents &e)
+{
+    QJsonObject o;
+    for (int axis = 0; axis < 6; ++axis) {
+        const NcRange &r = e.axis[axis];
+        if (r.set && (axis < 3 || r.min != 0 || r.max != 0))
+            o[QLatin1String(NcExtents::names[axis])]
+                    = QJsonObject {{QStringLiteral("min"), r.min}, {QStringLiteral("max"), r.max}};
+    }
+    return o;
+}
+
+QJsonValue rangeJson(const NcRange &r)
+{
+    if (!r.set)
+        return QJsonValue();
+    return QJsonObject {{QStringLiteral("min"), r.min}, {QStringLiteral("max"), r.max}};
+}
+
+QJsonObject programJson(const NcMotionReport::Program &p)
+{
+    const NcProgramSummary &s = *p.summary;
+    QJsonArray tools;
+    for (const NcToolSummary &t : s.tools)
+        tools.append(QJsonObject {{QStringLiteral("name"),
+                                   t.name.isEmpty() ? QJsonValue() : QString::fromUtf8(t.name)},
+                                  {QStringLiteral("line"), t.line},
+                                  {QStringLiteral("cutting_extents"), extentsJson(t.cutting)},
+                                  {QStringLiteral("cutting_length"), t.cuttingLength},
+                                  {QStringLiteral("time_s"), t.time}});
+    QJsonArray lines;
+    for (qint32 line : s.notInterpretedLines)
+        lines.append(line);
+    QJsonArray warnings;
+    for (const auto &[line, text] : s.warnings)
+        warnings.append(
+                QJsonObject {{QStringLiteral("line"), line}, {QStringLiteral("text"), text}});
+    return QJsonObject {
+            {QStringLiteral("file"), p.file},
+            {QStringLiteral("units"), ncUnitsName(s.units)},
+            {QStringLiteral("rapid_rate"), s.rapidRate},
+            {QStringLiteral("extents"), extentsJson(s.extents)},
+            {QStringLiteral("cutting_extents"), extentsJson(s.cuttingExtents)},
+            {QStringLiteral("length"),
+             QJsonObject {{QStringLiteral("rapid"), s.rapidLength},
+                          {QStringLiteral("cutting"), s.cuttingLength}}},
+            {QStringLiteral("time_s"),
+             QJsonObject {{QStringLiteral("cutting"), s.cuttingTime},
+                          {QStringLiteral("rapid"), s.rapidTime},
+                          {QStringLiteral("dwell"), s.dwellTime},
+                          {QStringLiteral("total"), s.totalTime()}}},
+            {QStringLiteral("counts"),
+             QJsonObject {{QStringLiteral("blocks"), double(s.blocks)},
+                          {QStringLiteral("moves"), double(s.moves)},
+                          {QStringLiteral("rapid_moves"), double(s.rapidMoves)},
+                          {QStringLiteral("cutting_moves"), double(s.cuttingMoves)},
+                          {QStringLiteral("arcs"), double(s.arcs)},
+                          {QStringLiteral("machine_moves"), double(s.machineMoves)},
+                          {QStringLiteral("tool_changes"), double(s.toolChanges)},
+                          {QStringLiteral("dwells"), double(s.dwells)},
+                          {QStringLiteral("cuts_without_feed"), double(s.cutsWithoutFeed)}}},
+            {QStringLiteral("feeds"), rangeJson(s.feeds)},
+            {QStringLiteral("spindle"), rangeJson(s.spindle)},
+            {QStringLiteral("tools"), tools},
+            {QStringLiteral("not_interpreted"),
+             QJsonObject {{QStringLiteral("count"), double(s.notInterpreted)},
+                          {QStringLiteral("lines"), lines}}},
+            {QStringLiteral("warnings"), warnings}};
+}
+
+} // namespace
+
+namespace NcMotionReport {
+
+QByteArray summaryText(const QList<Program> &programs, const QList<NcSummaryChange> &changes)
+{
+    QString out;
+    if (programs.size() == 2) {
+        if (changes.isEmpty())
+            out += QStringLiteral("No figure differs\n");
+        else
+            out += QStringLiteral("%1 %2:\n")
+                           .arg(changes.size())
+                           .arg(changes.size() == 1 ? QStringLiteral("figure differs")
+                                                    : QStringLiteral("figures differ"));
+        for (const NcSummaryChange &c : changes) {
+            out += QStringLiteral("  ") + c.text;
+            if (!c.inWords && (c.line1 || c.line2))
+                out += QStringLiteral(" (line %1 / %2)").arg(c.line1).arg(c.line2);
+            out += QLatin1Char('\n');
+        }
+        out += QLatin1Char('\n');
+    }
+    for (qsizetype k = 0; k < programs.size(); ++k) {
+        if (k > 0)
+            out += QLatin1Char('\n');
+        out += programText(programs[k]);
+    }
+    return out.toUtf8();
+}
+
+QByteArray summaryJson(const QList<Program> &programs, const QList<NcSummaryChange> &changes)
+{
+    QJsonObject root;
+    root[QStringLiteral("schema")] = 1;
+    QJsonArray list;
+    for (const Program &p : programs)
+        list.append(programJson(p));
+    root[QStringLiteral("programs")] = list;
+    if (programs.size() == 2) {
+        QJsonArray out;
+        for (const NcSummaryChange &c : changes) {
+            QJsonObject o {
+                    {QStringLiteral("figure"), c.figure},
+                    {QStringLiteral("text"), c.text},
+                    {QStringLiteral("value1"), c.hasValues ? QJsonValue(c.value1) : QJsonValue()},
+                    {QStringLiteral("value2"), c.hasValues ? QJsonValue(c.value2) : QJsonValue()},
+                    {QStringLiteral("difference"),
+                     c.hasValues ? QJsonValue(c.difference()) : QJsonValue()},
+                    {QStringLiteral("line1"), c.line1},
+                    {QStringLiteral("line2"), c.line2}};
+            out.append(o);
+        }
+        root[QStringLiteral("changes")] = out;
+    }
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+} // namespace NcMotionReport

@@ -1,0 +1,67 @@
+// The motion model on any bytes: it never crashes and never stops, every block is either
+// interpreted or listed as not interpreted, the moves account for every block, and a program
+// compared by its motion with itself has no differences.
+#include "ncmotion.h"
+#include "ncmotioncompare.h"
+#include "ncsummary.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+void check(bool ok, const char *what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "fuzz_ncmotion: %s\n", what);
+        std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    const QByteArray both(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
+    const qsizetype cut = both.size() * data[0] / 255;
+    const QByteArray text1 = both.left(cut);
+    const QByteArray text2 = both.mid(cut);
+
+    const NcMotion m = ncMotion(both);
+    check(m.effects.size() == m.blocks.size(), "an effect for every block");
+    qsizetype listed = 0;
+    qint32 nextMove = 0;
+    for (qint32 b = 0; b < m.blocks.size(); ++b) {
+        const NcBlockEffect &e = m.effects[b];
+        if (e.status == NcBlockEffect::NotInterpreted) {
+            check(listed < m.notInterpreted.size() && m.notInterpreted[listed] == b,
+                  "a block not interpreted is not listed");
+            ++listed;
+            check(e.moveCount == 0, "a block not interpreted moves");
+        }
+        check(e.firstMove == nextMove, "moves out of order");
+        for (qint32 k = e.firstMove; k < e.firstMove + e.moveCount; ++k)
+            check(m.moves[k].block == b, "a move names another block");
+        nextMove += e.moveCount;
+    }
+    check(listed == m.notInterpreted.size(), "listed blocks that are interpreted");
+    check(nextMove == m.moves.size(), "moves of no block");
+    for (const NcMotionWarning &w : m.warnings)
+        check(w.block >= 0 && w.block < m.blocks.size(), "a warning of no block");
+
+    const NcProgramSummary s = ncSummarize(m, 0);
+    check(s.blocks == m.blocks.size(), "the summary counts other blocks");
+    check(s.notInterpreted == m.notInterpreted.size(), "the summary counts other blocks read past");
+
+    check(ncCompareMotion(text1, text1, NcOptions()).total() == 0, "differs from itself");
+    const NcMotionComparison c = ncCompareMotion(text1, text2, NcOptions());
+    check(c.total() == c.differences.size(), "comparison counts");
+    for (const NcMotionDifference &d : c.differences) {
+        check(d.written.block1 < c.blocks1.size() && d.written.block2 < c.blocks2.size(),
+              "a difference of no block");
+        check((d.written.block1 >= 0) + (d.written.block2 >= 0) >= 1, "a difference of nothing");
+    }
+    return 0;
+}

@@ -1,0 +1,158 @@
+// velkor-diff --summary and --motion as scripts use them: the reports, the JSON, exit status.
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run
+{
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+const QByteArray kV1 = "G21 G90\nT1 M6\nS8000 M3\nG0 X0 Y0 Z5\nG1 Z-6.625 F300\nX40\nY20\n"
+                       "G0 Z5\nM30\n";
+const QByteArray kV2 = "G21 G90\nT1 M6\nS8000 M3\nG0 X0 Y0 Z5\nG1 Z-7. F280\nX40\nY20\n"
+                       "G0 Z5\nT3 M6\nG0 X5 Y5\nG1 Z-1 F280\nG0 Z5\nM30\n";
+// kV1 written another way: incremental, modal words repeated, other number forms.
+const QByteArray kV1Rewritten = "G21\nT01 M06\nS8000 M03\nG90 G00 X0.000 Y0.000 Z5.000\n"
+                                "G91 G01 Z-11.625 F300.\nG01 X40.\nG01 Y20.\nG90 G00 Z5.\nM30\n";
+
+} // namespace
+
+class TestMotionCli : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void status_data();
+    void status();
+    void summaryOfTwo();
+    void summaryJson();
+    void motionJson();
+
+private:
+    Run run(const QStringList &arguments);
+    QString write(const QString &name, const QByteArray &text);
+    QTemporaryDir dir;
+};
+
+void TestMotionCli::initTestCase()
+{
+    QVERIFY(dir.isValid());
+    write(QStringLiteral("v1.nc"), kV1);
+    write(QStringLiteral("v2.nc"), kV2);
+    write(QStringLiteral("v1b.nc"), kV1Rewritten);
+}
+
+QString TestMotionCli::write(const QString &name, const QByteArray &text)
+{
+    QFile f(dir.filePath(name));
+    f.open(QIODevice::WriteOnly);
+    f.write(text);
+    return f.fileName();
+}
+
+Run TestMotionCli::run(const QStringList &arguments)
+{
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    p.start(QStringLiteral(VELKOR_DIFF), arguments);
+    p.waitForFinished(60000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            p.readAllStandardError()};
+}
+
+void TestMotionCli::status_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::newRow("summary of one program") << QStringList {"--summary", "v1.nc"} << 0;
+    QTest::newRow("summary of the same motion written otherwise")
+            << QStringList {"--summary", "v1.nc", "v1b.nc"} << 0;
+    QTest::newRow("summary of two versions") << QStringList {"--summary", "v1.nc", "v2.nc"} << 1;
+    QTest::newRow("motion written otherwise") << QStringList {"--motion", "v1.nc", "v1b.nc"} << 0;
+    QTest::newRow("the words do differ") << QStringList {"v1.nc", "v1b.nc"} << 1;
+    QTest::newRow("motion of two versions") << QStringList {"--motion", "v1.nc", "v2.nc"} << 1;
+    QTest::newRow("motion, brief") << QStringList {"--motion", "-q", "v1.nc", "v2.nc"} << 1;
+    QTest::newRow("a missing file") << QStringList {"--summary", "v1.nc", "nothere.nc"} << 2;
+    QTest::newRow("motion needs two files") << QStringList {"--motion", "v1.nc"} << 2;
+    QTest::newRow("--rapid needs a rate above 0")
+            << QStringList {"--summary", "--rapid", "0", "v1.nc"} << 2;
+    QTest::newRow("--summary and --motion at once")
+            << QStringList {"--summary", "--motion", "v1.nc", "v2.nc"} << 2;
+}
+
+void TestMotionCli::status()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    const Run r = run(arguments);
+    QCOMPARE(r.status, status);
+    if (status == 2) {
+        QVERIFY(r.out.isEmpty());
+        QCOMPARE(r.err.count('\n'), 1);
+    }
+}
+
+void TestMotionCli::summaryOfTwo()
+{
+    const Run r = run({"--summary", "--rapid", "10000", "v1.nc", "v2.nc"});
+    QCOMPARE(r.status, 1);
+    const QList<QByteArray> lines = r.out.split('\n');
+    QCOMPARE(lines.value(1), "  cuts 0.375 mm deeper (Z min -6.625 → -7.000, line 5 / 5)");
+    QVERIFY(r.out.contains("  T3 is new\n"));
+    QVERIFY(r.out.contains("  feed 300 → 280 at 4 blocks\n"));
+    QVERIFY(r.out.contains("rapids timed at 10000 mm/min"));
+}
+
+void TestMotionCli::summaryJson()
+{
+    const Run r = run({"--summary", "--json", "v1.nc", "v2.nc"});
+    QCOMPARE(r.status, 1);
+    const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+    QCOMPARE(o.value("schema").toInt(), 1);
+    const QJsonArray programs = o.value("programs").toArray();
+    QCOMPARE(programs.size(), 2);
+    const QJsonObject p1 = programs[0].toObject();
+    for (const char *key : {"file", "units", "extents", "cutting_extents", "length", "time_s",
+                            "counts", "feeds", "spindle", "tools", "not_interpreted", "warnings"})
+        QVERIFY2(p1.contains(QLatin1String(key)), key);
+    QCOMPARE(p1.value("units").toString(), QStringLiteral("mm"));
+    QCOMPARE(p1.value("cutting_extents").toObject().value("Z").toObject().value("min").toDouble(),
+             -6.625);
+    QCOMPARE(p1.value("length").toObject().value("cutting").toDouble(), 11.625 + 40 + 20);
+    const QJsonObject first = o.value("changes").toArray()[0].toObject();
+    QCOMPARE(first.value("figure").toString(), QStringLiteral("cutting_extents.Z.min"));
+    QCOMPARE(first.value("value1").toDouble(), -6.625);
+    QCOMPARE(first.value("value2").toDouble(), -7.0);
+    QCOMPARE(first.value("difference").toDouble(), -0.375);
+    QCOMPARE(first.value("line1").toInt(), 5);
+    QCOMPARE(first.value("line2").toInt(), 5);
+}
+
+void TestMotionCli::motionJson()
+{
+    const Run r = run({"--motion", "--json", "v1.nc", "v2.nc"});
+    QCOMPARE(r.status, 1);
+    const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+    QCOMPARE(o.value("schema").toInt(), 1);
+    const QJsonObject d = o.value("differences").toArray()[0].toObject();
+    QCOMPARE(d.value("line1").toInt(), 5);
+    QCOMPARE(d.value("quantities").toArray()[0].toString(), QStringLiteral("end Z -6.625 → -7"));
+    QCOMPARE(d.value("words").toArray()[0].toObject().value("value2").toString(),
+             QStringLiteral("-7."));
+    const QJsonArray hunks = o.value("hunks").toArray();
+    QVERIFY(!hunks.isEmpty());
+    QVERIFY(hunks[0].toObject().contains("path_deviation"));
+    QVERIFY(o.value("summary").toObject().value("path_deviation").isObject());
+}
+
+QTEST_GUILESS_MAIN(TestMotionCli)
+#include "tst_motioncli.moc"

@@ -1,0 +1,299 @@
+// Comparing programs by what they make the machine do, and summarising them: programs that
+// differ only in how they are written compare equal; each kind of real change is named; the
+// summary's figures and its shop-floor lines; how far a re-cut path moves.
+#include "ncdiff.h"
+#include "ncmotioncompare.h"
+#include "ncpathdeviation.h"
+#include "ncsummary.h"
+
+#include <QTest>
+
+namespace {
+
+QString described(const NcMotionComparison &c)
+{
+    QStringList out;
+    for (const NcMotionDifference &d : c.differences) {
+        static const char *kinds[] = {"changed", "only in 1", "only in 2"};
+        out << QStringLiteral("%1 %2/%3: %4")
+                        .arg(QLatin1String(kinds[d.written.kind]))
+                        .arg(c.line1(d))
+                        .arg(c.line2(d))
+                        .arg(QString::fromUtf8(d.quantities.join("; ")));
+    }
+    return out.join(QStringLiteral(" | "));
+}
+
+NcOptions options(const QString &tolerance = {})
+{
+    NcOptions o;
+    if (!tolerance.isEmpty())
+        o.addTolerance(tolerance, nullptr);
+    return o;
+}
+
+const QByteArray kPocket = "G21 G90 G17\nT1 M6\nS8000 M3 M8\nG0 X0 Y0 Z5\nG1 Z-2 F300\n"
+                           "X10 Y0\nG3 X20 Y0 I5 J0\nG1 Y10\nG3 X10 Y20 R10\nG0 Z5\nM30\n";
+
+} // namespace
+
+class TestNcMotionCompare : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void writtenDifferentlyIsTheSame_data();
+    void writtenDifferentlyIsTheSame();
+    void realChangesAreNamed_data();
+    void realChangesAreNamed();
+    void tolerancesApplyToPositions();
+    void changedBlocksPairByNearestEnd();
+    void pathDeviation_data();
+    void pathDeviation();
+    void summaryFigures();
+    void summaryOfInchProgram();
+    void shopFloorLines();
+    void largestListsOnlyAmounts();
+};
+
+void TestNcMotionCompare::writtenDifferentlyIsTheSame_data()
+{
+    QTest::addColumn<QByteArray>("program1");
+    QTest::addColumn<QByteArray>("program2");
+    QTest::newRow("a modal G1 repeated or written once")
+            << QByteArray("G0 X0 Y0\nG1 X1 F100\nG1 Y1\nG1 X0\n")
+            << QByteArray("G0 X0 Y0\nG1 X1 F100\nY1\nX0\n");
+    QTest::newRow("numbers written another way")
+            << QByteArray("G0 X1. Y-.5\nG1 Z-1.0 F100.\n")
+            << QByteArray("G00 X1.0000 Y-0.5000\nG01 Z-1 F100\n");
+    QTest::newRow("G91 against G90 for the same moves")
+            << QByteArray("G90 G0 X0 Y0 Z0\nG1 X0.1 F100\nX0.3\nY0.7\nX0.6 Y0.3\n")
+            << QByteArray("G90 G0 X0 Y0 Z0\nG91 G1 X0.1 F100\nX0.2\nY0.7\nX0.3 Y-0.4\n");
+    QTest::newRow("R against I J for the same arc")
+            << QByteArray("G0 X0 Y0\nG2 X10 Y0 R5 F100\nG3 X20 Y10 R-10\n")
+            << QByteArray("G0 X0 Y0\nG2 X10 Y0 I5 J0 F100\nG3 X20 Y10 I10 J0\n");
+    QTest::newRow("absolute arc centres against offsets")
+            << QByteArray("G0 X5 Y5\nG90.1 G2 X15 Y5 I10 J5 F100\n")
+            << QByteArray("G0 X5 Y5\nG2 X15 Y5 I5 J0 F100\n");
+    QTest::newRow("the feed on every block or once")
+            << QByteArray("G1 X1 F200\nX2 F200\nX3 F200\n") << QByteArray("F200\nG1 X1\nX2\nX3\n");
+    QTest::newRow("comments, block numbers, blank lines and letter case")
+            << QByteArray("N10 G0 X1 (START)\nN20 G1 Z-1 F50\n")
+            << QByteArray("(header)\n\ng0 x1\n; go down\nn25 g1 z-1 f50\n");
+    QTest::newRow("a mode word alone on its own block")
+            << QByteArray("G0 X0\nG1\nF100\nX5\n") << QByteArray("G0 X0\nG1 X5 F100\n");
+    QTest::newRow("T03 M06 is T3 M6, and a repeated speed is no change")
+            << QByteArray("T03 M06\nS1000 M3\nG0 X1\nS1000\nG0 X2\n")
+            << QByteArray("T3 M6\nS1000 M3\nG0 X1\nG0 X2\n");
+    QTest::newRow("a move to where the tool stands")
+            << QByteArray("G0 X1\nG1 X1 F100\nG1 X2\n") << QByteArray("G0 X1\nG1 X2 F100\n");
+    QTest::newRow("an inch program against the same in millimetres")
+            << QByteArray("G21 G0 X25.4 Y0\nG1 X50.8 F254\n")
+            << QByteArray("G20 G0 X1 Y0\nG1 X2 F10\n");
+    QTest::newRow("a drilling cycle repeated modally or written out")
+            << QByteArray("G0 Z5\nG98 G81 X1 Y1 Z-2 R1 F100\nX2\nG80\n")
+            << QByteArray("G0 Z5\nG98 G81 X1 Y1 Z-2 R1 F100\nG81 X2 Y1 Z-2 R1\nG80\n");
+}
+
+void TestNcMotionCompare::writtenDifferentlyIsTheSame()
+{
+    QFETCH(QByteArray, program1);
+    QFETCH(QByteArray, program2);
+    const NcMotionComparison c = ncCompareMotion(program1, program2, options());
+    QCOMPARE(described(c), QString());
+    QCOMPARE(c.total(), 0);
+}
+
+void TestNcMotionCompare::realChangesAreNamed_data()
+{
+    QTest::addColumn<QByteArray>("program1");
+    QTest::addColumn<QByteArray>("program2");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("a deeper cut") << QByteArray("G0 X0\nG1 Z-6.625 F300\n")
+                                  << QByteArray("G0 X0\nG1 Z-7. F300\n")
+                                  << "changed 2/2: end Z -6.625 → -7";
+    QTest::newRow("a feed") << QByteArray("G0 X0\nG1 X5 F300\n")
+                            << QByteArray("G0 X0\nG1 X5 F280\n") << "changed 2/2: feed 300 → 280";
+    QTest::newRow("the same end, another centre") << QByteArray("G0 X0 Y0\nG2 X10 Y0 I5 J0 F100\n")
+                                                  << QByteArray("G0 X0 Y0\nG2 X10 Y0 I5 J-2 F100\n")
+                                                  << "changed 2/2: arc centre Y 0 → -2";
+    QTest::newRow("a rapid for a feed") << QByteArray("G1 X5 F100\n") << QByteArray("G0 X5 F100\n")
+                                        << "changed 1/1: motion G1 → G0";
+    QTest::newRow("the other way round an arc")
+            << QByteArray("G0 X0 Y0\nG2 X10 Y0 R5 F100\n")
+            << QByteArray("G0 X0 Y0\nG3 X10 Y0 R5 F100\n") << "changed 2/2: motion G2 → G3";
+    QTest::newRow("a tool") << QByteArray("T1 M6\nG0 X1\n") << QByteArray("T2 M6\nG0 X1\n")
+                            << "changed 1/1: tool T1 → T2";
+    QTest::newRow("a spindle speed")
+            << QByteArray("S1000 M3\nG0 X1\n") << QByteArray("S1200 M3\nG0 X1\n")
+            << "changed 1/1: spindle 1000 → 1200";
+    QTest::newRow("the spindle's direction") << QByteArray("S1000 M3\n") << QByteArray("S1000 M4\n")
+                                             << "changed 1/1: spindle 1000 → -1000";
+    QTest::newRow("a dwell") << QByteArray("G0 X1\nG4 P0.5\n") << QByteArray("G0 X1\nG4 P1\n")
+                             << "changed 2/2: dwell 0.5 → 1";
+    QTest::newRow("coolant") << QByteArray("M8\nG0 X1\n") << QByteArray("M7\nG0 X1\n")
+                             << "changed 1/1: coolant flood → mist";
+    QTest::newRow("a rotary axis")
+            << QByteArray("G0 X1 A0\nG0 X2 A0\n") << QByteArray("G0 X1 A0\nG0 X2 A90\n")
+            << "changed 2/2: A 0 → 90";
+    QTest::newRow("turns of a helix")
+            << QByteArray("G0 X5 Y0\nG3 X5 Y0 I-5 J0 Z-3 P2 F100\n")
+            << QByteArray("G0 X5 Y0\nG3 X5 Y0 I-5 J0 Z-3 P3 F100\n") << "changed 2/2: turns 2 → 3";
+    QTest::newRow("text that is not interpreted")
+            << QByteArray("G0 X1\n#1=2\n") << QByteArray("G0 X1\n#1=3\n")
+            << "changed 2/2: text not interpreted";
+    QTest::newRow("a block of moves put in")
+            << QByteArray("G0 X0\nG1 X5 F100\n") << QByteArray("G0 X0\nG1 Y2 F100\nG1 X5 Y0\n")
+            << "only in 2 0/2: ";
+    QTest::newRow("a deeper drilling cycle") << QByteArray("G0 Z5\nG98 G81 X1 Y1 Z-2 R1 F100\n")
+                                             << QByteArray("G0 Z5\nG98 G81 X1 Y1 Z-3 R1 F100\n")
+                                             << "changed 2/2: path within the block";
+}
+
+void TestNcMotionCompare::realChangesAreNamed()
+{
+    QFETCH(QByteArray, program1);
+    QFETCH(QByteArray, program2);
+    QFETCH(QString, expected);
+    QCOMPARE(described(ncCompareMotion(program1, program2, options())), expected);
+}
+
+void TestNcMotionCompare::tolerancesApplyToPositions()
+{
+    const QByteArray a = "G0 X0\nG1 X10.0004 Y5 F300\n";
+    const QByteArray b = "G0 X0\nG1 X10 Y5 F300\n";
+    QCOMPARE(ncCompareMotion(a, b, options()).total(), 1);
+    QCOMPARE(ncCompareMotion(a, b, options(QStringLiteral("X,Y,Z=0.001"))).total(), 0);
+    // A feed is no position: the tolerance leaves it alone.
+    QCOMPARE(ncCompareMotion("G1 X1 F300\n", "G1 X1.0001 F301\n",
+                             options(QStringLiteral("X,Y,Z=0.001")))
+                     .total(),
+             1);
+}
+
+void TestNcMotionCompare::changedBlocksPairByNearestEnd()
+{
+    // Two old moves, the new program cuts the same corners with a point put in between: the
+    // old second block pairs with the new block that ends where it ends, not the one at its
+    // position.
+    const QByteArray a = "G0 X0 Y0\nG1 X10 Y0 F100\nG1 X10 Y10.5\n";
+    const QByteArray b = "G0 X0 Y0\nG1 X10 Y0.2 F100\nG1 X10.1 Y5\nG1 X10 Y10\n";
+    const NcMotionComparison c = ncCompareMotion(a, b, options());
+    QCOMPARE(described(c),
+             QStringLiteral("changed 2/2: end Y 0 → 0.2 | only in 2 0/3:  | "
+                            "changed 3/4: end Y 10.5 → 10"));
+    QCOMPARE(c.deviations.size(), 1);
+    QCOMPARE(c.deviations[0].firstLine1, 2);
+    QCOMPARE(c.deviations[0].lastLine2, 4);
+}
+
+void TestNcMotionCompare::pathDeviation_data()
+{
+    QTest::addColumn<QByteArray>("program1");
+    QTest::addColumn<QByteArray>("program2");
+    QTest::addColumn<double>("deviation");
+    QTest::newRow("a point put in one unit off the line")
+            << QByteArray("G0 X0 Y0\nG1 X10 Y0 F100\nG1 X20\n")
+            << QByteArray("G0 X0 Y0\nG1 X5 Y1 F100\nG1 X10 Y0\nG1 X20\n") << 1.0;
+    QTest::newRow("an arc against its chord: the sagitta")
+            << QByteArray("G0 X0 Y0\nG1 X10 Y0 F100\nG0 Z5\n")
+            << QByteArray("G0 X0 Y0\nG3 X10 Y0 R-5 F100\nG0 Z5\n") << 5.0;
+    QTest::newRow("a curve re-posted as many short lines lies close to it")
+            << QByteArray("G0 X10 Y0\nG3 X-10 Y0 I-10 J0 F100\nG0 Z5\n") <<
+            [] {
+                QByteArray p = "G0 X10 Y0\nG1 F100\n";
+                for (int k = 1; k <= 64; ++k)
+                    p += "X" + QByteArray::number(10 * std::cos(M_PI * k / 64), 'f', 6) + " Y"
+                            + QByteArray::number(10 * std::sin(M_PI * k / 64), 'f', 6) + "\n";
+                return p + "G0 Z5\n";
+            }()
+            << 10 * (1 - std::cos(M_PI / 128));
+}
+
+void TestNcMotionCompare::pathDeviation()
+{
+    QFETCH(QByteArray, program1);
+    QFETCH(QByteArray, program2);
+    QFETCH(double, deviation);
+    const NcMotionComparison c = ncCompareMotion(program1, program2, options());
+    QVERIFY(c.largestDeviation >= 0);
+    QVERIFY2(std::abs(c.deviations[c.largestDeviation].deviation - deviation) < 1e-3,
+             qPrintable(QString::number(c.deviations[c.largestDeviation].deviation)));
+}
+
+void TestNcMotionCompare::summaryFigures()
+{
+    const NcProgramSummary s = ncSummarize(ncMotion(kPocket + "#1=2\n"), 0);
+    QCOMPARE(s.units, NcUnits::Millimetre);
+    QCOMPARE(s.rapidRate, 5000.0);
+    // The half circle from (10, 0) to (20, 0) dips to Y -5 though neither end does.
+    QCOMPARE(s.cuttingExtents.axis[1].min, -5.0);
+    QCOMPARE(s.cuttingExtents.axis[1].minLine, 7);
+    QCOMPARE(s.cuttingExtents.axis[2].min, -2.0);
+    QCOMPARE(s.cuttingExtents.axis[2].minLine, 5);
+    QCOMPARE(s.extents.axis[2].max, 5.0);
+    QCOMPARE(s.rapidLength, 5.0 + 7.0);
+    const double cut = 7 + 10 + 5 * M_PI + 10 + 10 * M_PI / 2;
+    QVERIFY(std::abs(s.cuttingLength - cut) < 1e-9);
+    QVERIFY(std::abs(s.cuttingTime - cut / 300 * 60) < 1e-9);
+    QCOMPARE(s.cuttingMoves, 5);
+    QCOMPARE(s.arcs, 2);
+    QCOMPARE(s.toolChanges, 1);
+    QCOMPARE(s.tools.size(), 1);
+    QCOMPARE(s.tools[0].name, QByteArray("T1"));
+    QCOMPARE(s.tools[0].line, 2);
+    QCOMPARE(s.spindle.max, 8000.0);
+    QCOMPARE(s.notInterpreted, 1);
+    QCOMPARE(s.notInterpretedLines, QList<qint32>({12}));
+    QCOMPARE(s.warningCount, 0);
+}
+
+void TestNcMotionCompare::summaryOfInchProgram()
+{
+    const NcProgramSummary s = ncSummarize(ncMotion("G20 G0 X0 Y0\nG4 P2\nG1 X10 F10\n"), 0);
+    QCOMPARE(s.units, NcUnits::Inch);
+    QVERIFY(std::abs(s.rapidRate - 5000 / 25.4) < 1e-9);
+    QCOMPARE(s.dwells, 1);
+    QCOMPARE(s.dwellTime, 2.0);
+    QCOMPARE(s.totalTime(), 62.0);
+}
+
+void TestNcMotionCompare::shopFloorLines()
+{
+    QByteArray v2 = kPocket;
+    v2.replace("G1 Z-2 F300", "G1 Z-2.375 F280");
+    v2.replace("G0 Z5\nM30", "T3 M6\nG0 X0 Y0\nG1 Z-1 F280\nG0 Z5\nM30");
+    const NcMotion m1 = ncMotion(kPocket);
+    const NcMotion m2 = ncMotion(v2);
+    const QList<NcSummaryChange> changes
+            = ncSummaryChanges(ncSummarize(m1, 0), m1, ncSummarize(m2, 0), m2);
+    QStringList words;
+    for (const NcSummaryChange &c : changes) {
+        if (c.inWords)
+            words << c.text;
+    }
+    QCOMPARE(words.value(0),
+             QStringLiteral("cuts 0.375 mm deeper (Z min -2.000 → -2.375, line 5 / 5)"));
+    QCOMPARE(words.value(1), QStringLiteral("T3 is new"));
+    QCOMPARE(words.value(2), QStringLiteral("feed 300 → 280 at 6 blocks"));
+    QVERIFY2(words.value(3).startsWith(QStringLiteral("runs "))
+                     && words.value(3).endsWith(QStringLiteral(" longer")),
+             qPrintable(words.value(3)));
+    QVERIFY2(words.value(4).startsWith(QStringLiteral("path moves at most ")),
+             qPrintable(words.value(4)));
+    QCOMPARE(changes[1].line2, 10);
+    QCOMPARE(changes[0].figure, QStringLiteral("cutting_extents.Z.min"));
+    QCOMPARE(changes[0].difference(), -0.375);
+    QVERIFY(ncSummaryChanges(ncSummarize(m1, 0), m1, ncSummarize(m1, 0), m1).isEmpty());
+}
+
+void TestNcMotionCompare::largestListsOnlyAmounts()
+{
+    const NcComparison c
+            = ncCompare("G1 X1 F100 T1 M3 H1 D1\n", "G2 X1.5 F100 T2 M4 H2 D2\n", NcOptions());
+    QCOMPARE(c.summary.largest.size(), 1);
+    QCOMPARE(c.summary.largest[0].address, QByteArray("X"));
+}
+
+QTEST_GUILESS_MAIN(TestNcMotionCompare)
+#include "tst_ncmotioncompare.moc"
