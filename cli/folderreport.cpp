@@ -168,7 +168,11 @@ QByteArray FolderReport::textLine(const FilePair &pair, const PairOutcome &o) co
 QByteArray FolderReport::briefLine(const FilePair &pair, const PairOutcome &o) const
 {
     if (o.kind == PairOutcome::Different)
-        return QStringLiteral("Files %1 and %2 differ\n").arg(pair.path1, pair.path2).toUtf8();
+        return QString::fromLatin1(a.mode == DiffArguments::Mode::Motion
+                                           ? "Files %1 and %2 differ in motion\n"
+                                           : "Files %1 and %2 differ\n")
+                .arg(pair.path1, pair.path2)
+                .toUtf8();
     if (o.kind != PairOutcome::Only1 && o.kind != PairOutcome::Only2)
         return {};
     const QString path = o.kind == PairOutcome::Only1 ? pair.path1 : pair.path2;

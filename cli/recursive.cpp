@@ -5,6 +5,8 @@
 #include "folderwalk.h"
 #include "nccores.h"
 #include "ncdiff.h"
+#include "ncmotioncompare.h"
+#include "ncmotionreport.h"
 #include "ncreport.h"
 #include "programfile.h"
 #include "programtypes.h"
@@ -94,6 +96,29 @@ bool sameBytes(const FilePair &pair)
     }
 }
 
+void counted(PairOutcome &outcome, qint64 changed, qint64 only1, qint64 only2)
+{
+    outcome.changed = changed;
+    outcome.only1 = only1;
+    outcome.only2 = only2;
+    outcome.kind = changed + only1 + only2 > 0 ? PairOutcome::Different : PairOutcome::Same;
+}
+
+// The report of a pair that is the same byte for byte, as the comparison would give it.
+QByteArray sameReport(const FilePair &pair, const DiffArguments &a)
+{
+    if (a.mode == DiffArguments::Mode::Motion) {
+        NcMotionComparison none;
+        none.options = a.options;
+        return NcMotionReport::motionJson(none, pair.path1, pair.path2);
+    }
+    NcComparison none;
+    none.options = a.options;
+    return NcReport::json(none, pair.path1, pair.path2);
+}
+
+// One pair compared as velkor-diff compares two files, words as written or, with --motion, what
+// each block makes the machine do.
 PairOutcome compare(const FilePair &pair, const DiffArguments &a)
 {
     PairOutcome outcome;
@@ -104,11 +129,8 @@ PairOutcome compare(const FilePair &pair, const DiffArguments &a)
         return outcome;
     }
     if (sameBytes(pair)) {
-        if (json) {
-            NcComparison none;
-            none.options = a.options;
-            outcome.json = NcReport::json(none, pair.path1, pair.path2);
-        }
+        if (json)
+            outcome.json = sameReport(pair, a);
         return outcome;
     }
     const ProgramFile program1 = readProgramFile(pair.path1, pair.raw1);
@@ -122,11 +144,18 @@ PairOutcome compare(const FilePair &pair, const DiffArguments &a)
         outcome.kind = PairOutcome::Trouble;
         return outcome;
     }
+    if (a.mode == DiffArguments::Mode::Motion) {
+        NcMotionCompareOptions how;
+        how.explainWords = json;
+        const NcMotionComparison c = ncCompareMotion(program1.text, program2.text, a.options, how);
+        counted(outcome, c.changed, c.onlyIn1, c.onlyIn2);
+        if (json)
+            outcome.json = NcMotionReport::motionJson(c, pair.path1, pair.path2);
+        return outcome;
+    }
     const NcComparison comparison = ncCompare(program1.text, program2.text, a.options);
-    outcome.changed = comparison.summary.changed;
-    outcome.only1 = comparison.summary.onlyIn1;
-    outcome.only2 = comparison.summary.onlyIn2;
-    outcome.kind = comparison.summary.total() > 0 ? PairOutcome::Different : PairOutcome::Same;
+    counted(outcome, comparison.summary.changed, comparison.summary.onlyIn1,
+            comparison.summary.onlyIn2);
     if (json)
         outcome.json = NcReport::json(comparison, pair.path1, pair.path2);
     return outcome;

@@ -184,6 +184,14 @@ void TestFolderDiff::comparesFolders_data()
             << QByteArray("x.nc: only in B\nx.nc/a.nc: only in A\n"
                           "Total: 0 of 0 files differ; 1 file only in A, 1 only in B\n")
             << QByteArray();
+    QTest::newRow("--motion: the same motion written another way is no difference")
+            << Tree {{"a.nc", kProgram}, {"b.nc", kProgram}}
+            << Tree {{"a.nc", edited(kProgram, "G1 X1. Y2.", "G01 X1.000 Y2.")},
+                     {"b.nc", edited(kProgram, "Z-1.", "Z-1.5")}}
+            << QStringList {"--motion"} << 1
+            << QByteArray("b.nc: 1 difference (1 changed)\n"
+                          "Total: 1 of 2 files differ, 1 difference (1 changed)\n")
+            << QByteArray();
     QTest::newRow("-q says it as diff -rq does")
             << Tree {{"a.nc", kProgram}, {"sub/old.nc", kProgram}, {"same.nc", kProgram}}
             << Tree {{"a.nc", moved}, {"same.nc", kProgram}} << QStringList {"-q"} << 1
@@ -234,11 +242,19 @@ void TestFolderDiff::jsonHasOneObjectPerFile()
     QCOMPARE(a["summary"]["differences"].toInt(), 1);
     QCOMPARE(a["summary"]["options"]["tolerances"]["Z"].toDouble(), 0.001);
     QCOMPARE(a["differences"][0]["words"][0]["difference"].toDouble(), 0.5);
-    for (int pair = 0; pair < 2; ++pair) {
-        const QJsonObject object = files[pair].toObject();
-        const Run single = run({"--json", "--tolerance", "Z=0.001", object["file1"].toString(),
-                                object["file2"].toString()});
-        QCOMPARE(object, QJsonDocument::fromJson(single.out).object());
+    for (const QStringList &mode : {QStringList(), QStringList {"--motion"}}) {
+        const QStringList options = QStringList {"--json", "--tolerance", "Z=0.001"} + mode;
+        const QJsonArray reports
+                = QJsonDocument::fromJson(
+                          run(QStringList {"-r"} + options + QStringList {"A", "B"}).out)
+                          .object()["files"]
+                          .toArray();
+        for (int pair = 0; pair < 2; ++pair) {
+            const QJsonObject object = reports[pair].toObject();
+            const Run single = run(
+                    options + QStringList {object["file1"].toString(), object["file2"].toString()});
+            QCOMPARE(object, QJsonDocument::fromJson(single.out).object());
+        }
     }
 
     QCOMPARE(files[1].toObject()["summary"].toObject()["differences"].toInt(), 0);
@@ -320,6 +336,10 @@ void TestFolderDiff::refusesWhatItCannotDo_data()
             << QStringList {"-r", "--all-files", "--include", "*.tap", "A", "A"}
             << QByteArray("velkor-diff: --all-files takes every file; it cannot be combined with "
                           "--include\n");
+    QTest::newRow("--summary")
+            << QStringList {"-r", "--summary", "A", "A"}
+            << QByteArray("velkor-diff: --summary sums up one program or one pair and cannot be "
+                          "combined with -r\n");
     QTest::newRow("--blocks")
             << QStringList {"-r", "--blocks", "A", "A"}
             << QByteArray("velkor-diff: --blocks writes one pair's report and cannot be combined "
