@@ -521,7 +521,8 @@ void Comparer::pairAlike(qint32 a0, qint32 a1, qint32 b0, qint32 b1)
         signatures.clear();
 }
 
-// The changed blocks are explained on several threads at once: each block on its own.
+// The changed blocks are explained on several threads at once: each block on its own, each
+// piece of differences into words of its own, joined in order at the end.
 void Comparer::explainAll()
 {
     const qsizetype piece = 4096;
@@ -531,14 +532,35 @@ void Comparer::explainAll()
                                                            side2.text, side2.blocks));
     NcDifference *differences = result.differences.data();
     const qsizetype count = result.differences.size();
-    NcCores::forEach(size_t((count + piece - 1) / piece), [&](size_t p, unsigned worker) {
+    const size_t pieces = size_t((count + piece - 1) / piece);
+    std::vector<std::vector<NcWordRecord>> records(pieces);
+    std::vector<QList<NcWordDifference>> kept(pieces);
+    NcCores::forEach(pieces, [&](size_t p, unsigned worker) {
         for (qsizetype k = qsizetype(p) * piece; k < std::min(count, (qsizetype(p) + 1) * piece);
              ++k) {
             if (differences[k].kind == NcDifference::Changed)
-                explainers[worker]->explain(differences[k]);
+                explainers[worker]->explain(differences[k], records[p], kept[p]);
         }
         return true;
     });
+    size_t words = 0;
+    for (const std::vector<NcWordRecord> &r : records)
+        words += r.size();
+    result.wordRecords.reserve(words);
+    for (size_t p = 0; p < pieces; ++p) {
+        const qint32 firstWord = qint32(result.wordRecords.size());
+        const qint32 firstKept = qint32(result.keptWords.size());
+        for (qsizetype k = qsizetype(p) * piece; k < std::min(count, qsizetype(p + 1) * piece); ++k)
+            differences[k].firstWord += firstWord;
+        for (NcWordRecord &r : records[p]) {
+            if (r.flags & NcWordRecord::Kept)
+                r.start1 += firstKept;
+        }
+        result.wordRecords.insert(result.wordRecords.end(), records[p].begin(), records[p].end());
+        result.keptWords.append(kept[p]);
+        records[p] = {};
+        kept[p] = {};
+    }
     for (const auto &explainer : explainers) {
         ncMergeLargest(largest, explainer->largest);
         ncMergeLargest(largestWithin, explainer->largestWithin);

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 // One word (or comment, or other text) that differs inside a changed block.
 struct NcWordDifference
@@ -28,6 +29,31 @@ struct NcWordDifference
     qsizetype length2 = 0;
 };
 
+// A word that differs as the comparison keeps it: where it stands in the texts, not copies of
+// its bytes, so that a million changed blocks cost little. NcComparison::words() reads them back.
+struct NcWordRecord
+{
+    enum Flag : quint8 {
+        In1 = 1,
+        In2 = 2,
+        HasDifference = 4,
+        AddressFrom2 = 8, // the address is file 2's token's letters, else file 1's
+        AddressUpper = 16, // in upper case
+        Kept = 32, // a word that does not fit this form: start1 is its index in keptWords
+    };
+    double difference = 0;
+    qint32 start1 = -1; // the token's place, counted from its block's start
+    qint32 start2 = -1;
+    qint32 length1 = 0;
+    qint32 length2 = 0;
+    quint16 valueSkip1 = 0; // the value shown is the token less these bytes at its start
+    quint16 valueSkip2 = 0;
+    quint8 valueCut1 = 0; // and these at its end
+    quint8 valueCut2 = 0;
+    quint8 addressLength = 0;
+    quint8 flags = 0;
+};
+
 struct NcDifference
 {
     enum Kind { Changed, OnlyIn1, OnlyIn2 };
@@ -39,7 +65,46 @@ struct NcDifference
     qint32 after1 = -1;
     qint32 after2 = -1;
     qint32 hunk = 0; // consecutive differences share a hunk number, counted from 0
-    QList<NcWordDifference> words; // Changed only
+    // Changed only: its differing words, NcComparison::wordRecords[firstWord, + wordCount);
+    // read them with NcComparison::words().
+    qint32 firstWord = 0;
+    qint32 wordCount = 0;
+};
+
+struct NcComparison;
+
+// The differing words of one changed block, read back as NcWordDifference values:
+// for (const NcWordDifference &w : comparison.words(d)).
+class NcWordRange
+{
+public:
+    NcWordRange(const NcComparison &c, const NcDifference &d) : c(&c), d(&d) { }
+    qsizetype size() const { return d->wordCount; }
+    bool isEmpty() const { return d->wordCount == 0; }
+    NcWordDifference operator[](qsizetype k) const;
+
+    class Iterator
+    {
+    public:
+        Iterator(const NcWordRange *range, qsizetype k) : range(range), k(k) { }
+        NcWordDifference operator*() const { return (*range)[k]; }
+        Iterator &operator++()
+        {
+            ++k;
+            return *this;
+        }
+        bool operator!=(const Iterator &other) const { return k != other.k; }
+
+    private:
+        const NcWordRange *range;
+        qsizetype k;
+    };
+    Iterator begin() const { return Iterator(this, 0); }
+    Iterator end() const { return Iterator(this, size()); }
+
+private:
+    const NcComparison *c;
+    const NcDifference *d;
 };
 
 // The largest difference seen for one address, and where.
@@ -73,6 +138,8 @@ struct NcComparison
     QList<NcBlock> blocks1;
     QList<NcBlock> blocks2;
     QList<NcDifference> differences; // in order of file 1, then file 2
+    std::vector<NcWordRecord> wordRecords; // the changed blocks' words, in order
+    QList<NcWordDifference> keptWords; // words that wordRecords cannot point at
     QList<std::pair<qint32, qint32>> withinTolerance; // block pairs, same only within tolerance
     NcSummary summary;
     bool cancelled = false; // the run was stopped; nothing else is filled
@@ -82,6 +149,10 @@ struct NcComparison
     qint32 line2(const NcDifference &d) const { return d.block2 < 0 ? 0 : blocks2[d.block2].line; }
     QByteArrayView blockText1(qint32 block) const;
     QByteArrayView blockText2(qint32 block) const;
+    NcWordRange words(const NcDifference &d) const { return NcWordRange(*this, d); }
+    NcWordDifference word(const NcDifference &d, const NcWordRecord &record) const;
+    // Appends a difference with these words, as made by hand rather than by ncCompare.
+    void append(NcDifference d, const QList<NcWordDifference> &words = {});
 };
 
 // Told how far the work has come, from 0 to 1000; returns false to stop it.

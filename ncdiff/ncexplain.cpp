@@ -1,5 +1,7 @@
 #include "ncexplain.h"
 
+#include "ncwords.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,10 +9,11 @@ namespace {
 
 constexpr qint64 kLargestWordTable = 1 << 16;
 
-// An address as a shared string: the single letters are made once.
+// An address as a shared string: the single letters are made once for each thread, which
+// would otherwise all count the references to the same few strings.
 QByteArray addressOf(QByteArrayView key)
 {
-    static const QList<QByteArray> letters = [] {
+    static thread_local const QList<QByteArray> letters = [] {
         QList<QByteArray> made;
         for (char c = 'A'; c <= 'Z'; ++c)
             made.append(QByteArray(1, c));
@@ -26,8 +29,11 @@ QByteArray addressOf(QByteArrayView key)
 void ncNoteLargest(NcLargestByAddress &map, const QByteArray &address, double difference,
                    qint32 line1, qint32 line2)
 {
+    // Of equal differences the first in the files is kept, however the work was shared out.
     auto at = map.find(address);
-    if (at == map.end() || difference > at->difference)
+    if (at == map.end() || difference > at->difference
+        || (difference == at->difference
+            && std::pair(line1, line2) < std::pair(at->line1, at->line2)))
         map.insert(address, {address, difference, line1, line2});
 }
 
@@ -55,8 +61,10 @@ bool NcExplainer::sameWordsReordered() const
 
 // The words of a changed block that differ: its comparable tokens paired by address in order
 // (in any order when word order is ignored).
-void NcExplainer::explain(NcDifference &difference)
+void NcExplainer::explain(NcDifference &difference, std::vector<NcWordRecord> &records,
+                          QList<NcWordDifference> &kept)
 {
+    words.clear();
     const QByteArrayView block1
             = text1.sliced(blocks1[difference.block1].start, blocks1[difference.block1].length);
     const QByteArrayView block2
@@ -170,21 +178,32 @@ void NcExplainer::explain(NcDifference &difference)
             ncNoteLargest(largest, word.address, *word.difference, blocks1[difference.block1].line,
                           blocks2[difference.block2].line);
         }
-        difference.words.append(std::move(word));
+        words.append(std::move(word));
     }
-    if (difference.words.isEmpty() || sameWordsReordered()) {
+    if (words.isEmpty() || sameWordsReordered()) {
         // Only spacing, or only the order of the words, tells them apart: show the whole blocks.
-        difference.words.clear();
+        words.clear();
         NcWordDifference whole;
         whole.in1 = whole.in2 = true;
         const QByteArrayView t1 = ncTrimmed(block1);
         const QByteArrayView t2 = ncTrimmed(block2);
-        whole.value1 = t1.toByteArray();
-        whole.value2 = t2.toByteArray();
+        whole.value1 = QByteArray::fromRawData(t1.data(), t1.size());
+        whole.value2 = QByteArray::fromRawData(t2.data(), t2.size());
         whole.start1 = base1 + (t1.data() - block1.data());
         whole.length1 = t1.size();
         whole.start2 = base2 + (t2.data() - block2.data());
         whole.length2 = t2.size();
-        difference.words.append(std::move(whole));
+        words.append(std::move(whole));
+    }
+    difference.firstWord = qint32(records.size());
+    difference.wordCount = qint32(words.size());
+    for (const NcWordDifference &w : std::as_const(words)) {
+        NcWordRecord &r = records.emplace_back();
+        if (!ncWordRecord(w, text1, base1, text2, base2, r)) {
+            r = {};
+            r.flags = NcWordRecord::Kept;
+            r.start1 = qint32(kept.size());
+            kept.append(w);
+        }
     }
 }

@@ -30,7 +30,10 @@ public:
           canonical(options)
     { }
 
-    void explain(NcDifference &difference);
+    // Fills in which words differ: appended to records (and to kept, for the words a record
+    // cannot point at), the difference told where its own start in records.
+    void explain(NcDifference &difference, std::vector<NcWordRecord> &records,
+                 QList<NcWordDifference> &kept);
 
     NcLargestByAddress largest;
     NcLargestByAddress largestWithin;
@@ -50,4 +53,5 @@ private:
     std::string arena2;
     std::vector<std::pair<qint32, qint32>> steps;
     std::vector<qint32> wordTable;
+    QList<NcWordDifference> words;
 };

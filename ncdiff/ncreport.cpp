@@ -112,7 +112,7 @@ void appendDifferenceLine(NcReportBuffer &out, const NcComparison &c, const NcDi
         break;
     }
     out.append(": changed: ");
-    if (d.words.isEmpty()) {
+    if (c.words(d).isEmpty()) {
         // Blocks that differ in nothing word by word (spaces, the order of words): show both.
         appendBlock(out, c.blockText1(d.block1), colour ? kRed : QByteArray());
         out.append(" -> ");
@@ -120,7 +120,7 @@ void appendDifferenceLine(NcReportBuffer &out, const NcComparison &c, const NcDi
         return;
     }
     bool first = true;
-    for (const NcWordDifference &w : d.words) {
+    for (const NcWordDifference &w : c.words(d)) {
         if (!first)
             out.append(", ");
         first = false;

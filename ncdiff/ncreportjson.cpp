@@ -241,7 +241,7 @@ void writeDifference(JsonWriter &json, const NcComparison &c, const NcDifference
         json.null();
     json.key("words");
     json.begin('[');
-    for (const NcWordDifference &w : d.words) {
+    for (const NcWordDifference &w : c.words(d)) {
         json.begin('{');
         json.key("address");
         json.string(QByteArrayView(w.address));

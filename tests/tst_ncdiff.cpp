@@ -72,7 +72,7 @@ QString described(const NcComparison &c)
                                                            : "2";
         QString part = QStringLiteral("%1 %2/%3")
                                .arg(QLatin1String(kind), side(c.line1(d)), side(c.line2(d)));
-        for (const NcWordDifference &w : d.words)
+        for (const NcWordDifference &w : c.words(d))
             part += QStringLiteral(" %1:%2>%3")
                             .arg(QString::fromUtf8(w.address),
                                  w.in1 ? QString::fromUtf8(w.value1) : QStringLiteral("_"),
@@ -333,7 +333,7 @@ void TestNcDiff::summaryNamesTheLargestDifferences()
     QVERIFY(qAbs(c.summary.largestWithinTolerance[0].difference - 0.0004) < 1e-12);
     QCOMPARE(c.summary.largestWithinTolerance[0].line1, 3);
     // The words say where they stand, for the window's marks.
-    const NcWordDifference &z = c.differences[0].words[1];
+    const NcWordDifference &z = c.words(c.differences[0])[1];
     QCOMPARE(a.mid(z.start1, z.length1), QByteArray("Z-1."));
     QCOMPARE(b.mid(z.start2, z.length2), QByteArray("Z-1.5"));
 }
