@@ -348,6 +348,15 @@ bool Comparer::run(QByteArrayView text1, QByteArrayView text2, const NcProgress 
         if (i < n1 || j < n2)
             pairHunk(i, n1, j, n2);
     }
+    // What only the alignment needed goes before the words are found, which is when the most
+    // memory is held.
+    for (Side *side : {&side1, &side2}) {
+        side->exactHash = {};
+        side->shapeHash = {};
+        side->values = {};
+        side->valueStart = {};
+    }
+    result.differences.squeeze();
     explainAll();
     result.summary.hunks = hunk;
     result.summary.withinTolerance = result.withinTolerance.size();
@@ -500,6 +509,8 @@ void Comparer::pairAlike(qint32 a0, qint32 a1, qint32 b0, qint32 b1)
         for (qint32 k = 0; k < std::min(n, m); ++k) {
             if (likeness(a0 + k, b0 + k) >= kAlike)
                 pairs.push_back({a0 + k, b0 + k});
+            // Each block is asked about once here: keeping them would hold a million.
+            signatures.clear();
         }
     }
     qint32 i = a0;
@@ -541,12 +552,9 @@ void Comparer::explainAll()
             if (differences[k].kind == NcDifference::Changed)
                 explainers[worker]->explain(differences[k], records[p], kept[p]);
         }
+        records[p].shrink_to_fit(); // what a piece's growth left over would add up
         return true;
     });
-    size_t words = 0;
-    for (const std::vector<NcWordRecord> &r : records)
-        words += r.size();
-    result.wordRecords.reserve(words);
     for (size_t p = 0; p < pieces; ++p) {
         const qint32 firstWord = qint32(result.wordRecords.size());
         const qint32 firstKept = qint32(result.keptWords.size());
@@ -554,11 +562,10 @@ void Comparer::explainAll()
             differences[k].firstWord += firstWord;
         for (NcWordRecord &r : records[p]) {
             if (r.flags & NcWordRecord::Kept)
-                r.start1 += firstKept;
+                r = NcWordRecord::kept(r.keptIndex() + firstKept);
         }
-        result.wordRecords.insert(result.wordRecords.end(), records[p].begin(), records[p].end());
+        result.wordRecords.appendPiece(std::move(records[p]));
         result.keptWords.append(kept[p]);
-        records[p] = {};
         kept[p] = {};
     }
     for (const auto &explainer : explainers) {

@@ -7,6 +7,7 @@
 #include <QByteArrayView>
 #include <QList>
 
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -39,19 +40,45 @@ struct NcWordRecord
         HasDifference = 4,
         AddressFrom2 = 8, // the address is file 2's token's letters, else file 1's
         AddressUpper = 16, // in upper case
-        Kept = 32, // a word that does not fit this form: start1 is its index in keptWords
+        Kept = 32, // a word that does not fit this form: kept whole, see keptIndex()
     };
-    double difference = 0;
-    qint32 start1 = -1; // the token's place, counted from its block's start
-    qint32 start2 = -1;
-    qint32 length1 = 0;
-    qint32 length2 = 0;
-    quint16 valueSkip1 = 0; // the value shown is the token less these bytes at its start
-    quint16 valueSkip2 = 0;
-    quint8 valueCut1 = 0; // and these at its end
-    quint8 valueCut2 = 0;
+    // The bytes of a double: held so, the record packs into 20 bytes, not 24.
+    unsigned char differenceBytes[sizeof(double)] = {};
+    quint16 start1 = 0; // the token's place, counted from its block's start
+    quint16 start2 = 0;
+    quint16 length1 = 0;
+    quint16 length2 = 0;
+    quint8 valueSkip1 = 0; // the value shown is the token from this byte to its end
+    quint8 valueSkip2 = 0;
     quint8 addressLength = 0;
     quint8 flags = 0;
+
+    double difference() const
+    {
+        double d;
+        std::memcpy(&d, differenceBytes, sizeof d);
+        return d;
+    }
+    void setDifference(double d) { std::memcpy(differenceBytes, &d, sizeof d); }
+    qint32 keptIndex() const { return qint32(start1 | (quint32(start2) << 16)); }
+    static NcWordRecord kept(qint32 index);
+};
+
+// The records of all words, in pieces as the threads that explain the blocks made them, so that
+// they are never copied into one array.
+class NcWordStore
+{
+public:
+    qint64 size() const { return total; }
+    const NcWordRecord &operator[](qint64 k) const;
+    // Appends a piece whole: its records follow those already here.
+    void appendPiece(std::vector<NcWordRecord> &&piece);
+    void append(const NcWordRecord &record);
+
+private:
+    std::vector<std::vector<NcWordRecord>> pieces;
+    std::vector<qint64> starts; // the index of each piece's first record
+    qint64 total = 0;
 };
 
 struct NcDifference
@@ -78,7 +105,7 @@ struct NcComparison;
 class NcWordRange
 {
 public:
-    NcWordRange(const NcComparison &c, const NcDifference &d) : c(&c), d(&d) { }
+    NcWordRange(const NcComparison &c, const NcDifference &d);
     qsizetype size() const { return d->wordCount; }
     bool isEmpty() const { return d->wordCount == 0; }
     NcWordDifference operator[](qsizetype k) const;
@@ -105,6 +132,7 @@ public:
 private:
     const NcComparison *c;
     const NcDifference *d;
+    const NcWordRecord *first = nullptr; // a difference's records are in one piece
 };
 
 // The largest difference seen for one address, and where.
@@ -138,7 +166,7 @@ struct NcComparison
     QList<NcBlock> blocks1;
     QList<NcBlock> blocks2;
     QList<NcDifference> differences; // in order of file 1, then file 2
-    std::vector<NcWordRecord> wordRecords; // the changed blocks' words, in order
+    NcWordStore wordRecords; // the changed blocks' words, in order
     QList<NcWordDifference> keptWords; // words that wordRecords cannot point at
     QList<std::pair<qint32, qint32>> withinTolerance; // block pairs, same only within tolerance
     NcSummary summary;

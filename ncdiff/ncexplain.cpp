@@ -200,9 +200,7 @@ void NcExplainer::explain(NcDifference &difference, std::vector<NcWordRecord> &r
     for (const NcWordDifference &w : std::as_const(words)) {
         NcWordRecord &r = records.emplace_back();
         if (!ncWordRecord(w, text1, base1, text2, base2, r)) {
-            r = {};
-            r.flags = NcWordRecord::Kept;
-            r.start1 = qint32(kept.size());
+            r = NcWordRecord::kept(qint32(kept.size()));
             kept.append(w);
         }
     }

@@ -200,16 +200,40 @@ QByteArray differenceLine(const NcComparison &comparison, const NcDifference &di
     return out.take();
 }
 
-QByteArray text(const NcComparison &comparison, QByteArrayView lineEnd, bool colour)
+namespace {
+
+// The text report into out; drain(out) after each line may take what out holds.
+template<typename Drain>
+bool appendText(NcReportBuffer &out, const NcComparison &comparison, QByteArrayView lineEnd,
+                bool colour, const Drain &drain)
 {
-    NcReportBuffer out(512 + comparison.differences.size() * 96);
     appendSummaryLine(out, comparison);
     out.append(lineEnd);
     for (const NcDifference &d : comparison.differences) {
         appendDifferenceLine(out, comparison, d, colour);
         out.append(lineEnd);
+        if (!drain(out))
+            return false;
     }
+    return true;
+}
+
+} // namespace
+
+QByteArray text(const NcComparison &comparison, QByteArrayView lineEnd, bool colour)
+{
+    NcReportBuffer out(512 + comparison.differences.size() * 96);
+    appendText(out, comparison, lineEnd, colour, [](NcReportBuffer &) { return true; });
     return out.take();
+}
+
+bool writeText(const NcComparison &comparison, QByteArrayView lineEnd, bool colour,
+               const Output &output)
+{
+    NcReportBuffer out(NcReportPieces::kPiece + 4096);
+    auto drain = [&](NcReportBuffer &b) { return NcReportPieces::drain(b, output); };
+    return appendText(out, comparison, lineEnd, colour, drain)
+            && NcReportPieces::drain(out, output, true);
 }
 
 } // namespace NcReport

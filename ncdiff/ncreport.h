@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 // The comparison as people and scripts read it.
 namespace NcReport {
 
@@ -26,5 +28,15 @@ QByteArray text(const NcComparison &comparison, QByteArrayView lineEnd = "\n", b
 
 // The JSON document (schema 1) for scripts.
 QByteArray json(const NcComparison &comparison, const QString &file1, const QString &file2);
+
+// Takes the next piece of a report; false stops the writing.
+using Output = std::function<bool(QByteArrayView piece)>;
+
+// The same reports handed to output in pieces of about a megabyte as they are written, so
+// that a report of a million differences is never held whole. False when output said stop.
+bool writeText(const NcComparison &comparison, QByteArrayView lineEnd, bool colour,
+               const Output &output);
+bool writeJson(const NcComparison &comparison, const QString &file1, const QString &file2,
+               const Output &output);
 
 } // namespace NcReport

@@ -1,6 +1,9 @@
 #include "ncwords.h"
 
+#include <algorithm>
 #include <limits>
+
+static_assert(sizeof(NcWordRecord) == 20, "a million differences hold millions of records");
 
 namespace {
 
@@ -48,12 +51,12 @@ bool sameUpper(QByteArrayView letters, QByteArrayView address)
 // One side of a word: where its token stands, from its block's start, and its value as a part
 // of the token.
 bool recordSide(bool in, qsizetype start, qsizetype length, const QByteArray &value,
-                QByteArrayView text, qsizetype base, qint32 &relStart, qint32 &relLength,
-                quint16 &skip, quint8 &cut)
+                QByteArrayView text, qsizetype base, quint16 &relStart, quint16 &relLength,
+                quint8 &skip)
 {
     if (!in)
         return start < 0 && length == 0 && value.isNull();
-    constexpr qsizetype most = std::numeric_limits<qint32>::max();
+    constexpr qsizetype most = std::numeric_limits<quint16>::max();
     if (start < base || start - base > most || length < 0 || length > most
         || start + length > text.size())
         return false;
@@ -62,18 +65,17 @@ bool recordSide(bool in, qsizetype start, qsizetype length, const QByteArray &va
         return false;
     const qsizetype before = value.constData() - token;
     const qsizetype after = token + length - (value.constData() + value.size());
-    if (before > std::numeric_limits<quint16>::max() || after > std::numeric_limits<quint8>::max())
+    if (before > std::numeric_limits<quint8>::max() || after != 0)
         return false;
-    relStart = qint32(start - base);
-    relLength = qint32(length);
-    skip = quint16(before);
-    cut = quint8(after);
+    relStart = quint16(start - base);
+    relLength = quint16(length);
+    skip = quint8(before);
     return true;
 }
 
-QByteArray valueOf(QByteArrayView text, qsizetype start, qint32 length, quint16 skip, quint8 cut)
+QByteArray valueOf(QByteArrayView text, qsizetype start, qsizetype length, quint8 skip)
 {
-    return QByteArray::fromRawData(text.data() + start + skip, length - skip - cut);
+    return QByteArray::fromRawData(text.data() + start + skip, length - skip);
 }
 
 } // namespace
@@ -83,14 +85,14 @@ bool ncWordRecord(const NcWordDifference &word, QByteArrayView text1, qsizetype 
 {
     record = {};
     if (!recordSide(word.in1, word.start1, word.length1, word.value1, text1, base1, record.start1,
-                    record.length1, record.valueSkip1, record.valueCut1)
+                    record.length1, record.valueSkip1)
         || !recordSide(word.in2, word.start2, word.length2, word.value2, text2, base2,
-                       record.start2, record.length2, record.valueSkip2, record.valueCut2))
+                       record.start2, record.length2, record.valueSkip2))
         return false;
     record.flags = (word.in1 ? NcWordRecord::In1 : 0) | (word.in2 ? NcWordRecord::In2 : 0);
     if (word.difference) {
         record.flags |= NcWordRecord::HasDifference;
-        record.difference = *word.difference;
+        record.setDifference(*word.difference);
     }
     if (word.address.isEmpty())
         return true;
@@ -116,19 +118,19 @@ bool ncWordRecord(const NcWordDifference &word, QByteArrayView text1, qsizetype 
 NcWordDifference NcComparison::word(const NcDifference &d, const NcWordRecord &r) const
 {
     if (r.flags & NcWordRecord::Kept)
-        return keptWords[r.start1];
+        return keptWords[r.keptIndex()];
     NcWordDifference w;
     w.in1 = r.flags & NcWordRecord::In1;
     w.in2 = r.flags & NcWordRecord::In2;
     if (w.in1) {
         w.start1 = blocks1[d.block1].start + r.start1;
         w.length1 = r.length1;
-        w.value1 = valueOf(text1, w.start1, r.length1, r.valueSkip1, r.valueCut1);
+        w.value1 = valueOf(text1, w.start1, r.length1, r.valueSkip1);
     }
     if (w.in2) {
         w.start2 = blocks2[d.block2].start + r.start2;
         w.length2 = r.length2;
-        w.value2 = valueOf(text2, w.start2, r.length2, r.valueSkip2, r.valueCut2);
+        w.value2 = valueOf(text2, w.start2, r.length2, r.valueSkip2);
     }
     if (r.addressLength) {
         const bool from2 = r.flags & NcWordRecord::AddressFrom2;
@@ -137,31 +139,72 @@ NcWordDifference NcComparison::word(const NcDifference &d, const NcWordRecord &r
                 r.flags & NcWordRecord::AddressUpper);
     }
     if (r.flags & NcWordRecord::HasDifference)
-        w.difference = r.difference;
+        w.difference = r.difference();
     return w;
+}
+
+NcWordRecord NcWordRecord::kept(qint32 index)
+{
+    NcWordRecord r;
+    r.flags = Kept;
+    r.start1 = quint16(quint32(index) & 0xffff);
+    r.start2 = quint16(quint32(index) >> 16);
+    return r;
+}
+
+const NcWordRecord &NcWordStore::operator[](qint64 k) const
+{
+    const size_t piece
+            = size_t(std::upper_bound(starts.begin(), starts.end(), k) - starts.begin()) - 1;
+    return pieces[piece][size_t(k - starts[piece])];
+}
+
+void NcWordStore::appendPiece(std::vector<NcWordRecord> &&piece)
+{
+    if (piece.empty())
+        return;
+    starts.push_back(total);
+    total += qint64(piece.size());
+    pieces.push_back(std::move(piece));
+}
+
+void NcWordStore::append(const NcWordRecord &record)
+{
+    if (pieces.empty())
+        appendPiece({record});
+    else {
+        pieces.back().push_back(record);
+        ++total;
+    }
+}
+
+NcWordRange::NcWordRange(const NcComparison &c, const NcDifference &d) : c(&c), d(&d)
+{
+    if (d.wordCount > 0)
+        first = &c.wordRecords[d.firstWord];
 }
 
 NcWordDifference NcWordRange::operator[](qsizetype k) const
 {
-    return c->word(*d, c->wordRecords[size_t(d->firstWord + k)]);
+    return c->word(*d, first[k]);
 }
 
 void NcComparison::append(NcDifference d, const QList<NcWordDifference> &words)
 {
     d.firstWord = qint32(wordRecords.size());
     d.wordCount = qint32(words.size());
+    std::vector<NcWordRecord> records;
     for (const NcWordDifference &w : words) {
         NcWordRecord r;
         const bool fits = d.block1 >= 0 && d.block2 >= 0
                 && ncWordRecord(w, text1, blocks1[d.block1].start, text2, blocks2[d.block2].start,
                                 r);
         if (!fits) {
-            r = {};
-            r.flags = NcWordRecord::Kept;
-            r.start1 = qint32(keptWords.size());
+            r = NcWordRecord::kept(qint32(keptWords.size()));
             keptWords.append(w);
         }
-        wordRecords.push_back(r);
+        records.push_back(r);
     }
+    wordRecords.appendPiece(std::move(records));
     differences.append(d);
 }
