@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <thread>
 #include <unordered_map>
@@ -98,9 +99,79 @@ void analyseRange(Side &side, const NcOptions &options, qint32 from, qint32 to,
     }
 }
 
+// Marks the blocks [from, to) to drop that consist of nothing but what the options ignore,
+// without hashing them.
+void markDropped(Side &side, const NcCanonical &canonical, qint32 from, qint32 to)
+{
+    for (qint32 i = from; i < to; ++i) {
+        if (canonical.ignoresWhole(side.block(i)))
+            side.dropped[size_t(i)] = 1;
+    }
+}
+
+// How many bytes two texts have in common at their start, or at their end.
+qsizetype commonStart(QByteArrayView a, QByteArrayView b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    constexpr qsizetype step = 4096;
+    qsizetype k = 0;
+    while (k + step <= n && std::memcmp(a.data() + k, b.data() + k, step) == 0)
+        k += step;
+    while (k < n && a[k] == b[k])
+        ++k;
+    return k;
+}
+
+qsizetype commonEnd(QByteArrayView a, QByteArrayView b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    constexpr qsizetype step = 4096;
+    const char *endA = a.data() + a.size();
+    const char *endB = b.data() + b.size();
+    qsizetype k = 0;
+    while (k + step <= n && std::memcmp(endA - k - step, endB - k - step, step) == 0)
+        k += step;
+    while (k < n && endA[-k - 1] == endB[-k - 1])
+        ++k;
+    return k;
+}
+
+// The blocks at the start and at the end of both programs that are equal byte for byte and
+// stand at the same place from that end: they are the same under every option, so they are
+// matched without being cut into words. The two runs never share a block.
+// start and end: how many bytes the texts have in common at each end.
+std::pair<qint32, qint32> equalEnds(const Side &side1, const Side &side2, qsizetype start,
+                                    qsizetype end)
+{
+    const qint32 n1 = qint32(side1.blocks.size());
+    const qint32 n2 = qint32(side2.blocks.size());
+    qint32 head = 0;
+    while (head < n1 && head < n2) {
+        const NcBlock &b1 = side1.blocks[head];
+        const NcBlock &b2 = side2.blocks[head];
+        if (b1.start != b2.start || b1.length != b2.length || b1.start + b1.length > start)
+            break;
+        ++head;
+    }
+    qint32 tail = 0;
+    while (tail < n1 - head && tail < n2 - head) {
+        const NcBlock &b1 = side1.blocks[n1 - 1 - tail];
+        const NcBlock &b2 = side2.blocks[n2 - 1 - tail];
+        const qsizetype fromEnd = side1.text.size() - b1.start;
+        if (fromEnd != side2.text.size() - b2.start || b1.length != b2.length || fromEnd > end)
+            break;
+        ++tail;
+    }
+    return {head, tail};
+}
+
 // Leaves out the dropped blocks and gathers the values of the pieces in order.
 void compact(Side &side, bool tolerant, std::vector<std::vector<NcValue>> &pieces)
 {
+    if (!tolerant && std::find(side.dropped.begin(), side.dropped.end(), 1) == side.dropped.end()) {
+        side.dropped = {};
+        return;
+    }
     qint32 kept = 0;
     quint32 valuesSoFar = 0;
     for (qint32 i = 0; i < qint32(side.blocks.size()); ++i) {
@@ -179,7 +250,7 @@ public:
     bool run(QByteArrayView text1, QByteArrayView text2, const NcProgress &progress);
 
 private:
-    bool analyseBoth(const NcProgress &progress);
+    bool analyseBoth(const NcProgress &progress, bool trimEnds);
     bool sameWithinTolerance(qint32 i, qint32 j) const;
     void pairHunk(qint32 a0, qint32 a1, qint32 b0, qint32 b1);
     void pairAlike(qint32 a0, qint32 a1, qint32 b0, qint32 b1);
@@ -197,6 +268,7 @@ private:
     Side side1;
     Side side2;
     qint32 hunk = 0;
+    qint32 unhashedTail = 0; // blocks of the equal end, after the dropped ones left out
     NcLargestByAddress largest;
     NcLargestByAddress largestWithin;
     // By side * 2^32 + block; a map whose entries stay put, as likeness() holds two at once.
@@ -225,20 +297,33 @@ bool Comparer::sameWithinTolerance(qint32 i, qint32 j) const
 
 // Both programs cut into blocks side by side, then their blocks hashed in pieces on as many
 // threads as the machine has.
-bool Comparer::analyseBoth(const NcProgress &progress)
+bool Comparer::analyseBoth(const NcProgress &progress, bool trimEnds)
 {
+    qsizetype sameStart = 0;
+    qsizetype sameEnd = 0;
     std::thread second([this] { side2.blocks = ncBlocks(side2.text); });
+    std::thread ends([&] {
+        sameStart = commonStart(side1.text, side2.text);
+        sameEnd = commonEnd(side1.text, side2.text);
+    });
     side1.blocks = ncBlocks(side1.text);
     second.join();
+    ends.join();
     const bool tolerant = !options.tolerances.isEmpty();
     struct Piece
     {
         Side *side;
         qint32 from;
         qint32 to;
+        bool hashed;
         std::vector<NcValue> values;
     };
     std::vector<Piece> pieces;
+    const auto [head, tail]
+            = trimEnds ? equalEnds(side1, side2, sameStart, sameEnd) : std::pair<qint32, qint32>();
+    // The equal ends keep hashes of 0 on both sides, so they match, and only what the options
+    // drop is looked for in them.
+    const bool drops = canonical.dropsBlocks();
     for (Side *side : {&side1, &side2}) {
         const qint32 n = qint32(side->blocks.size());
         side->exactHash.resize(size_t(n));
@@ -247,16 +332,28 @@ bool Comparer::analyseBoth(const NcProgress &progress)
             side->shapeHash.resize(size_t(n));
             side->valueCount.assign(size_t(n), 0);
         }
-        for (qint32 from = 0; from < n; from += kBlocksBetweenChecks)
-            pieces.push_back({side, from, std::min(n, from + kBlocksBetweenChecks), {}});
+        const qint32 ranges[][3] = {{0, head, 0}, {head, n - tail, 1}, {n - tail, n, 0}};
+        for (const auto &[first, last, hashed] : ranges) {
+            if (!hashed && !drops)
+                continue;
+            for (qint32 from = first; from < last; from += kBlocksBetweenChecks)
+                pieces.push_back(
+                        {side, from, std::min(last, from + kBlocksBetweenChecks), hashed != 0, {}});
+        }
     }
     // The calling thread takes its share too, and asks now and then whether to go on.
     const bool done = NcCores::forEach(pieces.size(), [&](size_t k, unsigned worker) {
-        analyseRange(*pieces[k].side, options, pieces[k].from, pieces[k].to, pieces[k].values);
+        Piece &piece = pieces[k];
+        if (piece.hashed)
+            analyseRange(*piece.side, options, piece.from, piece.to, piece.values);
+        else
+            markDropped(*piece.side, canonical, piece.from, piece.to);
         return worker != 0 || !progress || progress(int(400 * (k + 1) / pieces.size()));
     });
     if (!done)
         return false;
+    const qint32 n1 = qint32(side1.blocks.size());
+    unhashedTail = qint32(std::count(side1.dropped.begin() + (n1 - tail), side1.dropped.end(), 0));
     std::vector<std::vector<NcValue>> values1;
     std::vector<std::vector<NcValue>> values2;
     for (Piece &piece : pieces)
@@ -270,8 +367,28 @@ bool Comparer::run(QByteArrayView text1, QByteArrayView text2, const NcProgress 
 {
     side1.text = text1;
     side2.text = text2;
-    if (!analyseBoth(progress))
+    if (!analyseBoth(progress, true))
         return false;
+    auto equalHead = [this] {
+        qint32 head = 0;
+        const qint32 n = qint32(std::min(side1.blocks.size(), side2.blocks.size()));
+        while (head < n && side1.exactHash[size_t(head)] == side2.exactHash[size_t(head)])
+            ++head;
+        return head;
+    };
+    qint32 head = equalHead();
+    if (unhashedTail > 0 && side1.blocks.size() != side2.blocks.size()
+        && head >= qint32(std::min(side1.blocks.size(), side2.blocks.size())) - unhashedTail) {
+        // The blocks with the same hashes at the start run on into the equal end, whose blocks
+        // stand at other places from the start and have no hashes: hash them all.
+        side1 = Side();
+        side2 = Side();
+        side1.text = text1;
+        side2.text = text2;
+        if (!analyseBoth(progress, false))
+            return false;
+        head = equalHead();
+    }
     if (progress && !progress(450))
         return false;
 
@@ -282,10 +399,6 @@ bool Comparer::run(QByteArrayView text1, QByteArrayView text2, const NcProgress 
     {
         // Blocks with the same hashes at the start and at the end are matched at once (and
         // checked like every match, below); only the blocks between are numbered and aligned.
-        qint32 head = 0;
-        while (head < n1 && head < n2
-               && side1.exactHash[size_t(head)] == side2.exactHash[size_t(head)])
-            ++head;
         qint32 tail = 0;
         while (tail < n1 - head && tail < n2 - head
                && side1.exactHash[size_t(n1 - 1 - tail)] == side2.exactHash[size_t(n2 - 1 - tail)])
