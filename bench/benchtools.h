@@ -33,6 +33,16 @@ inline double runMs(const QString &program, const QStringList &args,
     return timer.nsecsElapsed() / 1e6;
 }
 
+// "--reps N" at the front of a benchmark's arguments, taken off them; fallback without it.
+inline int takeReps(QStringList &args, int fallback)
+{
+    if (args.value(0) != QLatin1String("--reps"))
+        return fallback;
+    const int reps = args.value(1).toInt();
+    args = args.mid(2);
+    return reps;
+}
+
 // The most memory the process has held, from Linux's account of it; -1 elsewhere.
 inline qint64 peakRssBytes()
 {

@@ -143,11 +143,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    int reps = 5;
-    if (args.value(0) == QLatin1String("--reps")) {
-        reps = args.value(1).toInt();
-        args = args.mid(2);
-    }
+    const int reps = BenchTools::takeReps(args, 5);
     if (args.size() != 2 || reps < 1) {
         std::fprintf(stderr, "usage: ncdiffbench [--reps N] VELKOR_DIFF DATA\n");
         return 2;

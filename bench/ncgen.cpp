@@ -9,10 +9,18 @@
 //       with one more decimal); --insert and --delete add and remove blocks at random places,
 //       never next to each other; --record writes where they are, one "only_in_1 LINE" or
 //       "only_in_2 LINE" a line.
+//   ncgen folder --out DIR --copy DIR [--seed S] [--files N] [--min-lines N] [--max-lines N]
+//                [--changed SHARE]
+//       N programs of min to max lines (spread evenly on a log scale: many short programs, few
+//       long ones, as in a shop's folder) in sixteen subfolders of DIR, and the same in the copy,
+//       where that share of them is derived with real edits and case changes.
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
+#include <cmath>
 #include <cstdio>
 #include <random>
 #include <set>
@@ -209,6 +217,41 @@ bool save(const QString &path, const QByteArray &bytes)
     return true;
 }
 
+struct FolderOptions
+{
+    QString out;
+    QString copy;
+    quint32 seed = 1;
+    int files = 10000;
+    qint64 minLines = 100;
+    qint64 maxLines = 5000;
+    double changed = 0.1;
+};
+
+bool folder(const FolderOptions &o)
+{
+    std::mt19937 rng(o.seed);
+    std::uniform_real_distribution<double> chance(0.0, 1.0);
+    const double low = std::log(double(o.minLines)), high = std::log(double(o.maxLines));
+    for (int i = 0; i < o.files; ++i) {
+        const QString name = QStringLiteral("job%1/prog%2.nc")
+                                     .arg(i % 16, 2, 10, QLatin1Char('0'))
+                                     .arg(i, 5, 10, QLatin1Char('0'));
+        ProgramOptions p;
+        p.lines = qint64(std::exp(low + chance(rng) * (high - low)));
+        p.seed = o.seed + quint32(i);
+        const QByteArray text = program(p);
+        const QByteArray other
+                = chance(rng) < o.changed ? derive(text, p.seed + 1, 0.05, 0.01) : text;
+        for (const auto &[root, bytes] : {std::pair {&o.out, &text}, {&o.copy, &other}}) {
+            const QString path = QDir(*root).filePath(name);
+            if (!QDir().mkpath(QFileInfo(path).path()) || !save(path, *bytes))
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -230,7 +273,12 @@ int main(int argc, char *argv[])
              {"tolerance-step", "how far those blocks move", "D", "0.0004"},
              {"insert", "blocks inserted at random places", "N", "0"},
              {"delete", "blocks deleted at random places", "N", "0"},
-             {"record", "where the inserted and deleted blocks are", "FILE"}});
+             {"record", "where the inserted and deleted blocks are", "FILE"},
+             {"copy", "the folder's copy", "DIR"},
+             {"files", "programs in the folder", "N", "10000"},
+             {"min-lines", "lines of the shortest program", "N", "100"},
+             {"max-lines", "lines of the longest program", "N", "5000"},
+             {"changed", "share of the copy's programs edited", "SHARE", "0.1"}});
     parser.addHelpOption();
     parser.process(app);
     const QStringList args = parser.positionalArguments();
@@ -247,6 +295,16 @@ int main(int argc, char *argv[])
         o.unmarked = parser.value("unmarked").toDouble();
         o.latin1 = parser.value("latin1").toDouble();
         return save(parser.value("out"), program(o)) ? 0 : 1;
+    }
+    if (args[0] == "folder") {
+        const FolderOptions o {parser.value("out"),
+                               parser.value("copy"),
+                               seed,
+                               parser.value("files").toInt(),
+                               parser.value("min-lines").toLongLong(),
+                               parser.value("max-lines").toLongLong(),
+                               parser.value("changed").toDouble()};
+        return !o.copy.isEmpty() && folder(o) ? 0 : 1;
     }
     if (args[0] == "derive") {
         QFile in(parser.value("from"));

@@ -1,4 +1,8 @@
 #include "diffarguments.h"
+#include "modearguments.h"
+#include "programtypes.h"
+
+#include "picture.h"
 
 #include <QCommandLineParser>
 
@@ -69,6 +73,24 @@ struct Options
             QStringLiteral("Colour the text report: never, always, or auto (on a terminal; "
                            "the default). A bare --color is auto."),
             QStringLiteral("when")};
+    QCommandLineOption recursive {
+            {QStringLiteral("r"), QStringLiteral("recursive")},
+            QStringLiteral("FILE1 and FILE2 are folders: compare the programs in them that have "
+                           "the same path, one line per file that differs or is only in one.")};
+    QCommandLineOption include {
+            QStringLiteral("include"),
+            QStringLiteral("With -r, compare the files whose names match the pattern (a pattern "
+                           "with a / matches the path in the folder), in place of %1. Repeat "
+                           "for more patterns.")
+                    .arg(ProgramTypes::patterns().join(QStringLiteral(" and "))),
+            QStringLiteral("glob")};
+    QCommandLineOption allFiles {QStringLiteral("all-files"),
+                                 QStringLiteral("With -r, compare every file.")};
+    QCommandLineOption gitExternal {
+            QStringLiteral("git-external"),
+            QStringLiteral("Run as git's external diff: take git's arguments (path old-file "
+                           "old-hex old-mode new-file new-hex new-mode) in place of the files, "
+                           "and write the report under the path.")};
 
     // Those that change what counts as the same.
     QList<QCommandLineOption> comparison() const
@@ -93,9 +115,11 @@ bool readFiles(const QStringList &files, DiffArguments &result, QString *error)
     return false;
 }
 
-bool readComparison(const QCommandLineParser &parser, const Options &o, NcOptions &options,
+bool readComparison(const QCommandLineParser &parser, const Options &o, DiffArguments &result,
                     QString *error)
 {
+    NcOptions &options = result.options;
+    result.tolerances = parser.values(o.tolerance);
     options.ignoreBlockNumbers = parser.isSet(o.ignoreBlockNumbers);
     options.ignoreComments = parser.isSet(o.ignoreComments);
     options.ignoreSpaces = parser.isSet(o.ignoreSpace);
@@ -154,24 +178,35 @@ bool readDiffArguments(const QStringList &arguments, DiffArguments &result, QStr
     parser.setApplicationDescription(QStringLiteral(
             "Compares two NC programs block by block, aligned as diff aligns lines,\n"
             "and reports the words that differ.\n"
-            "Exit status: 0 no differences, 1 differences, 2 trouble."));
+            "Exit status: 0 no differences, 1 differences, 2 trouble.\n"
+            "Folders: velkor-diff -r [options] DIR1 DIR2. As git's diff driver:\n"
+            "velkor-diff --git-external [options] PATH OLD-FILE OLD-HEX OLD-MODE NEW-FILE ..."));
     const Options o;
     parser.addOptions(o.comparison());
     parser.addOptions({o.json, o.brief, o.blocks, o.colour});
+    parser.addOptions({o.recursive, o.include, o.allFiles, o.gitExternal});
+    parser.addOptions(pictureOptions());
     parser.addPositionalArgument(QStringLiteral("FILE1"), QStringLiteral("The first program."));
     parser.addPositionalArgument(QStringLiteral("FILE2"), QStringLiteral("The second program."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
 
-    if (!parser.parse(withColourValue(arguments))) {
+    if (!parser.parse(withGitSeparator(withColourValue(arguments)))) {
         *error = parser.errorText();
         return false;
     }
-    if (parser.isSet(help))
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all")))
         parser.showHelp(0);
     if (parser.isSet(version))
         parser.showVersion();
-    return readFiles(parser.positionalArguments(), result, error)
-            && readComparison(parser, o, result.options, error)
-            && readOutput(parser, o, result, error);
+    result.recursive = parser.isSet(o.recursive);
+    result.include = parser.values(o.include);
+    result.allFiles = parser.isSet(o.allFiles);
+    result.gitExternal = parser.isSet(o.gitExternal);
+    return (result.recursive || result.gitExternal || result.allFiles || !result.include.isEmpty()
+                    ? readModeArguments(parser.positionalArguments(), result, error)
+                    : readFiles(parser.positionalArguments(), result, error))
+            && readComparison(parser, o, result, error)
+            && readOutput(parser, o, result, error) && checkModeOutput(result, error)
+            && readPictureOptions(parser, result, error);
 }

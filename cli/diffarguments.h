@@ -2,20 +2,34 @@
 
 #include "ncoptions.h"
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
 // What the command was asked to do, read from its arguments.
 struct DiffArguments
 {
-    enum class Output { Text, Json, Brief, Blocks, BlocksBrief };
+    enum class Output { Text, Json, Brief, Blocks, BlocksBrief, Picture };
     enum class Colour { Never, Always, Auto };
 
     NcOptions options;
+    QStringList tolerances; // the --tolerance specs as given
     Output output = Output::Text;
     Colour colour = Colour::Auto;
     QString file1;
     QString file2;
+    // The names' bytes as the system gave them, where they do not survive being read as text.
+    QByteArray rawFile1;
+    QByteArray rawFile2;
+    // -r: file1 and file2 are folders, compared file by file.
+    bool recursive = false;
+    QStringList include; // file-name patterns for -r; empty: the program types
+    bool allFiles = false;
+    // --git-external: file1 and file2 come from git's arguments for one path.
+    bool gitExternal = false;
+    QStringList gitArguments; // as git gives them: 1, 7 or 9
+    QString picture; // --picture: the file to write
+    QSize pictureSize {1200, 900};
 };
 
 // Reads the arguments (the program name first, as main() gets them). --help and --version are

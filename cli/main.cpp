@@ -1,12 +1,18 @@
 // velkor-diff: compares two NC programs as the window would, for scripts and CI. Exit status as
 // diff and cmp: 0 the same, 1 different, 2 trouble.
+#include "blockstatus.h"
 #include "comparenc.h"
 #include "console.h"
 #include "diffarguments.h"
+#include "filenamebytes.h"
+#include "gitexternal.h"
 #include "memorysettings.h"
 #include "ncdiff.h"
 #include "ncreport.h"
+#include "picture.h"
 #include "programfile.h"
+#include "recursive.h"
+#include "tolerancecheck.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -51,10 +57,11 @@ int briefAnswer(bool different, const DiffArguments &a)
 // lines.
 int compareBlocks(const DiffArguments &a, const ProgramFile &p1, const ProgramFile &p2)
 {
-    bool different = false;
-    const QByteArray report = compareReport(
-            p1.text, p2.text, std::min(p1.lines, p2.lines), CaseRule::forSystemLocale(),
-            [&](qint32, QByteArrayView, QByteArrayView) { different = true; });
+    const CaseRule rule = CaseRule::forSystemLocale();
+    ReportExtent extent;
+    const QByteArray report = compareReport(p1.text, p2.text, std::min(p1.lines, p2.lines), rule,
+                                            {}, &extent);
+    const bool different = blocksDiffer(p1.text, p2.text, extent, rule);
     if (a.output == DiffArguments::Output::BlocksBrief)
         return briefAnswer(different, a);
     if (!write(report))
@@ -64,6 +71,9 @@ int compareBlocks(const DiffArguments &a, const ProgramFile &p1, const ProgramFi
 
 int compareAligned(const DiffArguments &a, const ProgramFile &p1, const ProgramFile &p2)
 {
+    for (const QString &address : unusedToleranceAddresses(a.tolerances, p1.text, p2.text))
+        complain(QStringLiteral("warning: --tolerance names %1, an address neither file uses")
+                         .arg(address));
     const NcComparison comparison = ncCompare(p1.text, p2.text, a.options);
     const bool different = comparison.summary.total() > 0;
     // Written out as it is made: a report of a million differences is never held whole.
@@ -92,9 +102,11 @@ int compareAligned(const DiffArguments &a, const ProgramFile &p1, const ProgramF
 
 } // namespace
 
+int compareFiles(const DiffArguments &arguments);
+
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = diffApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("velkor-diff"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELKOR_VERSION));
 
@@ -104,6 +116,10 @@ int main(int argc, char *argv[])
         complain(error);
         return kTrouble;
     }
+    arguments.rawFile1 = FileNameBytes::original(arguments.file1, argc, argv);
+    arguments.rawFile2 = FileNameBytes::original(arguments.file2, argc, argv, true);
+    if (arguments.recursive)
+        return compareFolders(arguments);
     if (QFileInfo(arguments.file1).size() + QFileInfo(arguments.file2).size() >= kLargeInputBytes) {
         // Huge pages, as the window has them. The command compares once and ends, so it keeps
         // no freed memory for a next document: the C library's own setting, at its default,
@@ -112,11 +128,17 @@ int main(int argc, char *argv[])
             qputenv("MALLOC_MMAP_MAX_", "65536");
         applyMemorySettings(argv);
     }
+    return arguments.gitExternal ? gitExternalDiff(arguments, compareFiles)
+                                 : compareFiles(arguments);
+}
 
+// One pair of files read, compared and reported: the command's own work.
+int compareFiles(const DiffArguments &arguments)
+{
     // Both at once: most of a large file's reading is the system filling fresh memory.
     std::future<ProgramFile> reading2
-            = std::async(std::launch::async, readProgramFile, arguments.file2);
-    const ProgramFile program1 = readProgramFile(arguments.file1);
+            = std::async(std::launch::async, readProgramFile, arguments.file2, arguments.rawFile2);
+    const ProgramFile program1 = readProgramFile(arguments.file1, arguments.rawFile1);
     const ProgramFile program2 = reading2.get();
     bool readable = true;
     const std::pair<const QString *, const ProgramFile *> sides[]
@@ -132,5 +154,7 @@ int main(int argc, char *argv[])
     if (arguments.output == DiffArguments::Output::Blocks
         || arguments.output == DiffArguments::Output::BlocksBrief)
         return compareBlocks(arguments, program1, program2);
+    if (arguments.output == DiffArguments::Output::Picture)
+        return writePicture(arguments, program1, program2);
     return compareAligned(arguments, program1, program2);
 }

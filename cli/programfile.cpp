@@ -1,40 +1,25 @@
 #include "programfile.h"
 
+#include "filenamebytes.h"
 #include "filesource.h"
 #include "linereader.h"
 #include "panetext.h"
 
 #include <limits>
 
-namespace {
-
-// A pane that is nothing but its bytes.
-class BytesPane : public PaneText
-{
-public:
-    explicit BytesPane(QByteArray &text) : text(text) { }
-
-    QByteArrayView utf8Text() override { return text; }
-    void clear() override { text = QByteArray(); }
-    void beginText(qsizetype expectedBytes) override
-    {
-        text.clear();
-        text.reserve(expectedBytes);
-    }
-    void appendText(QByteArrayView piece) override { text.append(piece); }
-    void endText() override { }
-
-private:
-    QByteArray &text;
-};
-
-} // namespace
-
-ProgramFile readProgramFile(const QString &path)
+ProgramFile readProgramFile(const QString &path, const QByteArray &rawName)
 {
     ProgramFile program;
     DiskFileSource file;
-    if (!file.open(path)) {
+    if (!rawName.isEmpty()) {
+        const int handle = FileNameBytes::openForReading(rawName, &program.error);
+        if (handle < 0)
+            return program;
+        if (!file.openHandle(handle)) {
+            program.error = file.errorString();
+            return program;
+        }
+    } else if (!file.open(path)) {
         program.error = file.errorString();
         return program;
     }

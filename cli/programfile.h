@@ -13,4 +13,6 @@ struct ProgramFile
     QString error; // when not ok: why, in the window's words
 };
 
-ProgramFile readProgramFile(const QString &path);
+// rawName, when given, is the name's bytes as the system gave them, for a name that does not
+// survive being read as text: the file is opened by those.
+ProgramFile readProgramFile(const QString &path, const QByteArray &rawName = {});

@@ -1,17 +1,20 @@
 #include "form1.h"
 
-#include "comparecoverage.h"
 #include "compareoptionsdialog.h"
 #include "comparesettings.h"
 #include "credits.h"
 #include "editcommands.h"
 #include "findbar.h"
 #include "qtservices.h"
+#include "recentfiles.h"
+#include "recoverycopies.h"
+#include "recoveryquestion.h"
 #include "twips.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QToolBar>
 
@@ -78,6 +81,7 @@ Form1::Form1(WindowServices services, QString programDir)
       ws(services.chooser, file, *f1, *f2, *rr, std::move(programDir)),
       status(statusBar()),
       guard(this, ws, *f1, *f2, services),
+      designed(ws, *f1, *f2, *rr),
       aligned(this, statusBar(), *f1, *f2, *rr)
 {
     setWindowTitle(caption);
@@ -91,6 +95,8 @@ Form1::Form1(WindowServices services, QString programDir)
     addToolBar(Qt::BottomToolBarArea, findBar);
     findBar->hide(); // until Find or Replace opens it
     createStatusLine();
+    recovery = std::make_unique<RecoveryCopies>(ws, *f1, *f2);
+    connect(&guard, &SaveGuard::discarded, recovery.get(), &RecoveryCopies::discarded);
     setClientSize(kDesignClientWidth, kDesignClientHeight);
     compareOptions = CompareSettings::load();
 }
@@ -110,6 +116,8 @@ void Form1::createActions()
             {mnuOpen1, "Open File &1", QKeySequence(Qt::CTRL | Qt::Key_F1), &Form1::openFile1},
             {mnuOpen2, "Open File &2", QKeySequence(Qt::CTRL | Qt::Key_F2), &Form1::openFile2},
             {mnuSave, "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), &Form1::save},
+            {mnuSaveAs, "Save &As...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+             &Form1::saveAs},
             {mnuExit, "E&xit", QKeySequence(Qt::CTRL | Qt::Key_X), &Form1::exitProgram},
             {mnuCompare, "&Compare", QKeySequence(Qt::CTRL | Qt::Key_R), &Form1::compare},
             {mnuCompareAligned, "Compare &Aligned", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R),
@@ -119,6 +127,7 @@ void Form1::createActions()
             {mnuPreviousDifference, "&Previous Difference", QKeySequence(Qt::ALT | Qt::Key_Up),
              &Form1::previousDifference},
             {mnuCompareOptions, "Compare &Options...", QKeySequence(), &Form1::showCompareOptions},
+            {mnuToolpath, "Tool&path", QKeySequence(Qt::CTRL | Qt::Key_T), &Form1::showToolpath},
             {mnuHelp, "&Help", QKeySequence(Qt::Key_F1), &Form1::showHelp},
             {mnuTechSupp, "&Technical Support", QKeySequence(), &Form1::techSupport},
             {mnuAbout, "&About", QKeySequence(), &Form1::showAbout},
@@ -164,7 +173,12 @@ void Form1::createEditActions()
 void Form1::createMenus()
 {
     mnuFileMenu = menuBar()->addMenu(QStringLiteral("&File"));
-    mnuFileMenu->addActions({mnuOpen1, mnuOpen2, mnuSave, mnuSep01, mnuExit});
+    mnuRecent1 = new QMenu(QStringLiteral("Recent Files in File 1"), this);
+    mnuRecent2 = new QMenu(QStringLiteral("Recent Files in File 2"), this);
+    mnuFileMenu->addActions({mnuOpen1, mnuOpen2, mnuRecent1->menuAction(),
+                             mnuRecent2->menuAction(), mnuSave, mnuSaveAs, mnuSep01, mnuExit});
+    recent = new RecentFiles(mnuRecent1, mnuRecent2, this);
+    connect(recent, &RecentFiles::chosen, this, &Form1::openRecent);
     mnuEditMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
     mnuEditMenu->addActions({mnuUndo, mnuRedo, mnuSep02, mnuCut, mnuCopy, mnuPaste, mnuSelectAll,
                              mnuSep03, mnuFind, mnuFindNext, mnuFindPrevious, mnuReplace,
@@ -172,7 +186,7 @@ void Form1::createMenus()
     mnuToolsMenu = menuBar()->addMenu(QStringLiteral("&Tools"));
     mnuToolsMenu->addActions({mnuCompare, mnuCompareAligned, mnuNextDifference,
                               mnuPreviousDifference, mnuSep04, mnuCompareOptions,
-                              mnuScrollTogether});
+                              mnuScrollTogether, mnuToolpath});
     mnuHelpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
     mnuHelpMenu->addActions({mnuHelp, mnuTechSupp, mnuAbout});
 }
@@ -201,9 +215,9 @@ void Form1::createToolbar()
 void Form1::createPanes()
 {
     QList<QKeySequence> menuKeys;
-    for (const QAction *item : {mnuOpen1, mnuOpen2, mnuSave, mnuExit, mnuCompare, mnuCompareAligned,
+    for (const QAction *item : {mnuOpen1, mnuOpen2, mnuSave, mnuSaveAs, mnuExit, mnuCompare, mnuCompareAligned,
                                 mnuNextDifference, mnuPreviousDifference, mnuHelp, mnuFind,
-                                mnuFindNext, mnuFindPrevious, mnuReplace, mnuGoToLine})
+                                mnuFindNext, mnuFindPrevious, mnuReplace, mnuGoToLine, mnuToolpath})
         menuKeys.append(item->shortcut());
     // The find fields keep their own Undo, Cut, Copy, Paste and Select All.
     findBar->reserveKeys(menuKeys);
@@ -240,7 +254,7 @@ void Form1::createPanes()
 
 void Form1::createStatusLine()
 {
-    comparisonField = status.addField(QStringLiteral("comparison"));
+    comparisonField = status.addField(QStringLiteral("comparison"), StatusLine::Width::MayShrink);
     file1Field = status.addField(QStringLiteral("file1"));
     file2Field = status.addField(QStringLiteral("file2"));
     for (const auto side : {Workspace::PaneId::F1, Workspace::PaneId::F2}) {
@@ -249,8 +263,10 @@ void Form1::createStatusLine()
                 [this, side] { showFileStatus(side); });
     }
     connect(&guard, &SaveGuard::saved, this, [this](Workspace::PaneId pane, const QString &path) {
-        if (pane != Workspace::PaneId::Report)
+        if (pane != Workspace::PaneId::Report) {
             showFileStatus(pane);
+            recent->add(path);
+        }
         status.showMessage(QStringLiteral("Saved %1").arg(QDir::toNativeSeparators(path)));
     });
     whenSessionEnds(this, [this](SessionEnding &session) { commitData(session); });
@@ -383,7 +399,55 @@ bool Form1::openFile(Workspace::PaneId side, const std::optional<QString> &path)
     showFileStatus(side);
     if (result.kind == LoadResult::Failed)
         warn(result.message);
+    if (result.kind == LoadResult::Loaded)
+        recent->add(first ? ws.sFile1() : ws.sFile2());
     return true;
+}
+
+void Form1::offerRecovery()
+{
+    const QList<RecoveryCopies::Copy> copies = recovery->orphans();
+    if (copies.isEmpty())
+        return;
+    const RecoveryQuestion question(copies);
+    switch (services.questions.ask(this, windowTitle(), question.text(),
+                                   {Questions::Recover, Questions::Discard, Questions::Later},
+                                   Questions::Recover)) {
+    case Questions::Recover:
+        for (const RecoveryCopies::Copy &copy : question.recovered())
+            recover(copy);
+        RecoveryCopies::remove(question.recovered());
+        break;
+    case Questions::Discard:
+        RecoveryCopies::remove(copies);
+        break;
+    default:
+        break; // Later: asked again at the next start
+    }
+}
+
+// The file as it is on disk, then the copy's text over it as an edit: the pane is "(modified)",
+// Undo goes back to what is on disk, and nothing is written until the user saves.
+void Form1::recover(const RecoveryCopies::Copy &copy)
+{
+    const auto side = copy.side == 1 ? Workspace::PaneId::F1 : Workspace::PaneId::F2;
+    Pane *pane = copy.side == 1 ? f1 : f2;
+    if (!copy.file.isEmpty() && QFileInfo(copy.file).isFile())
+        openFile(side, copy.file);
+    pane->replaceAllAsEdit(RecoveryCopies::textOf(copy));
+    showFileStatus(side);
+    status.showMessage(RecoveryQuestion::recoveredMessage(copy));
+}
+
+void Form1::openRecent(int side, const QString &path)
+{
+    if (!QFileInfo(path).isFile()) {
+        recent->remove(path);
+        warn(QStringLiteral("\"%1\" is no longer there, so it is taken off the recent files.")
+                     .arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    openFile(side == 1 ? Workspace::PaneId::F1 : Workspace::PaneId::F2, path);
 }
 
 void Form1::warn(const QString &text)
@@ -391,31 +455,23 @@ void Form1::warn(const QString &text)
     services.messages.show(this, text, MessageBoxes::Warning, windowTitle());
 }
 
+Workspace::PaneId Form1::focusedPaneId() const
+{
+    return lastFocused == f1 ? Workspace::PaneId::F1
+            : lastFocused == f2 ? Workspace::PaneId::F2
+                                : Workspace::PaneId::Report;
+}
+
 // Saves the pane that last had the keyboard focus.
 void Form1::save()
 {
-    const Workspace::PaneId pane = lastFocused == f1 ? Workspace::PaneId::F1
-            : lastFocused == f2                      ? Workspace::PaneId::F2
-                                                     : Workspace::PaneId::Report;
-    guard.save(pane);
+    guard.save(focusedPaneId());
 }
 
-namespace {
-
-// What the marks and the selection cover of a block: its text from the first character after
-// the line end it starts with, through the EOB that closes it.
-ByteRange shownSpan(QByteArrayView text, QByteArrayView block)
+void Form1::saveAs()
 {
-    qsizetype start = block.data() - text.data();
-    qsizetype end = start + block.size();
-    while (start < end && (text[start] == '\r' || text[start] == '\n'))
-        ++start;
-    if (end + 3 <= text.size())
-        end += 3;
-    return {start, end};
+    guard.saveAs(focusedPaneId());
 }
-
-} // namespace
 
 // Shows which file is missing, if any.
 bool Form1::bothLoaded()
@@ -445,35 +501,9 @@ void Form1::compare()
     if (!bothLoaded())
         return;
     aligned.designedCompare();
-    // The pieces CompareNC hands over point into these same pane texts.
-    const QByteArrayView text1 = f1->utf8Text();
-    const QByteArrayView text2 = f2->utf8Text();
-    QList<ByteRange> marks1;
-    QList<ByteRange> marks2;
-    ReportExtent extent;
-    ws.CompareNC(
-            [&](qint32, QByteArrayView piece1, QByteArrayView piece2) {
-                if (piece1.data())
-                    marks1.append(shownSpan(text1, piece1));
-                if (piece2.data())
-                    marks2.append(shownSpan(text2, piece2));
-            },
-            &extent);
-    markDifferences(std::move(marks1), std::move(marks2));
-    showCompareCoverage(extent);
-}
-
-// The report stays as it is; how much of the files it covers is said beside it.
-void Form1::showCompareCoverage(const ReportExtent &extent)
-{
-    const CompareCoverage coverage
-            = compareCoverage(f1->utf8Text(), f2->utf8Text(), extent, CaseRule::forSystemLocale());
-    const QString text = coverage.describe();
-    setComparisonStatus(text,
-                        text
-                                + QStringLiteral(".\n\nCompare reports block 1 of file 1 against "
-                                                 "block 1 of file 2, and so on, for as many "
-                                                 "blocks as the shorter file has lines."));
+    DesignedCompare::Result result = designed.compare();
+    markDifferences(std::move(result.marks1), std::move(result.marks2));
+    setComparisonStatus(result.status, result.statusToolTip);
 }
 
 void Form1::markDifferences(QList<ByteRange> marks1, QList<ByteRange> marks2)
@@ -519,38 +549,30 @@ void Form1::previousDifference()
     aligned.previous();
 }
 
+void Form1::showToolpath()
+{
+    if (!toolpath) {
+        toolpath = new ToolpathWindow(this, *f1, *f2, aligned, [this](int side) {
+            return QFileInfo(ws.paneFile(side == 0 ? Workspace::PaneId::F1 : Workspace::PaneId::F2))
+                    .fileName();
+        });
+        // The comparison's commands work from the toolpath window too.
+        toolpath->addActions({mnuCompareAligned, mnuNextDifference, mnuPreviousDifference});
+    }
+    toolpath->show();
+    toolpath->raise();
+    toolpath->activateWindow();
+}
+
 void Form1::reportDoubleClicked(int line)
 {
-    if (aligned.reportLineChosen(line))
-        return;
-    const long start = rr->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE,
-                                         static_cast<unsigned long>(line));
-    const long end = rr->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION,
-                                       static_cast<unsigned long>(line));
-    const QByteArrayView text = rr->textRange(start, end - start);
-    static constexpr QByteArrayView prefix = "Line ";
-    if (!text.startsWith(prefix))
-        return;
-    const qsizetype colon = text.indexOf(QByteArrayView(" : "));
-    bool ok = false;
-    const qint32 number
-            = text.sliced(prefix.size(), std::max<qsizetype>(colon, prefix.size()) - prefix.size())
-                      .toInt(&ok);
-    if (ok && number > 0)
-        showReportBlock(number);
+    if (!aligned.reportLineChosen(line))
+        designed.reportLineChosen(line);
 }
 
 void Form1::showReportBlock(qint32 number)
 {
-    for (Pane *pane : {f1, f2}) {
-        const QByteArrayView text = pane->utf8Text();
-        const QByteArrayView block = blockAt(text, number - 1);
-        if (block.data())
-            pane->selectAndShow(shownSpan(text, block));
-        else
-            pane->SendScintilla(QsciScintilla::SCI_SETEMPTYSELECTION,
-                                pane->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS));
-    }
+    designed.showBlock(number);
 }
 
 void Form1::exitProgram()

@@ -2,25 +2,30 @@
 
 #include "alignedview.h"
 #include "compareoptionsdialog.h"
+#include "designedcompare.h"
 #include "filesource.h"
 #include "form.h"
 #include "frmabout.h"
 #include "frmhelp.h"
 #include "ncoptions.h"
 #include "pane.h"
+#include "recoverycopies.h"
 #include "saveguard.h"
 #include "services.h"
 #include "statusline.h"
+#include "toolpathwindow.h"
 #include "workspace.h"
 
 #include <QHash>
 #include <QIcon>
 #include <QPointer>
 
+#include <memory>
 #include <optional>
 
 class EditCommands;
 class FindBar;
+class RecentFiles;
 class QAction;
 class QMenu;
 class QToolBar;
@@ -69,6 +74,9 @@ public:
     QAction *mnuOpen1;
     QAction *mnuOpen2;
     QAction *mnuSave;
+    QAction *mnuSaveAs;
+    QMenu *mnuRecent1;
+    QMenu *mnuRecent2;
     QAction *mnuSep01;
     QAction *mnuExit;
     QAction *mnuUndo;
@@ -91,6 +99,7 @@ public:
     QAction *mnuSep04;
     QAction *mnuCompareOptions;
     QAction *mnuScrollTogether;
+    QAction *mnuToolpath;
     QAction *mnuHelp;
     QAction *mnuTechSupp;
     QAction *mnuAbout;
@@ -99,10 +108,13 @@ public:
     void openFile1();
     void openFile2();
     void save();
+    void saveAs();
     void compare();
     void compareAligned();
     void nextDifference();
     void previousDifference();
+    void showToolpath();
+    ToolpathWindow *toolpathWindow() const { return toolpath; }
     void exitProgram();
     void showHelp();
     void techSupport();
@@ -115,6 +127,11 @@ public:
     // dropped file, the command line) is used as it stands. False when the user kept the
     // edits, so that nothing was loaded or cleared.
     bool openFile(Workspace::PaneId side, const std::optional<QString> &path = std::nullopt);
+
+    // At start: copies of unsaved edits that a Velkor which did not end normally left are
+    // offered once, Recover / Discard / Later.
+    void offerRecovery();
+    RecoveryCopies &recoveryCopies() { return *recovery; }
 
     // The desktop session is ending: the same question as Exit, and a Cancel keeps it going.
     void commitData(SessionEnding &session);
@@ -136,13 +153,15 @@ private:
     void createPanes();
     void createStatusLine();
     void showFileStatus(Workspace::PaneId side);
-    void showCompareCoverage(const ReportExtent &extent);
     void markDifferences(QList<ByteRange> marks1, QList<ByteRange> marks2);
     void differencesOutdated(const QString &side);
     void clearDifferences(const QString &side);
     bool bothLoaded();
     void reportDoubleClicked(int line);
     void warn(const QString &text);
+    void openRecent(int side, const QString &path);
+    Workspace::PaneId focusedPaneId() const;
+    void recover(const RecoveryCopies::Copy &copy);
 
     WindowServices services;
     DiskFileSource file;
@@ -155,8 +174,13 @@ private:
     StatusLine::Field file2Field;
     StatusLine::Field comparisonField;
     SaveGuard guard;
+    RecentFiles *recent;
+    // Goes before the panes it reads, at the end of the window's life.
+    std::unique_ptr<RecoveryCopies> recovery;
+    DesignedCompare designed;
     AlignedView aligned;
     QPointer<frmHelp> help;
     QPointer<frmAbout> about;
     QPointer<CompareOptionsDialog> optionsDialog;
+    QPointer<ToolpathWindow> toolpath;
 };

@@ -1,5 +1,6 @@
 #include "pane.h"
 
+#include "linereader.h"
 #include "ncsyntax.h"
 
 #include <Qsci/qscicommandset.h>
@@ -11,6 +12,8 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -229,6 +232,26 @@ QByteArrayView Pane::textRange(qsizetype start, qsizetype length)
     }
 }
 
+void Pane::copyText(QByteArray &into)
+{
+    const qsizetype length = SendScintilla(SCI_GETLENGTH);
+    const qsizetype gap = std::clamp<qsizetype>(SendScintilla(SCI_GETGAPPOSITION), 0, length);
+    into.resize(length);
+    const QByteArrayView before = textRange(0, gap);
+    const QByteArrayView after = textRange(gap, length - gap);
+    if (!before.isEmpty())
+        std::memcpy(into.data(), before.data(), size_t(before.size()));
+    if (!after.isEmpty())
+        std::memcpy(into.data() + gap, after.data(), size_t(after.size()));
+}
+
+void Pane::replaceAllAsEdit(QByteArrayView text)
+{
+    SendScintilla(SCI_SETTARGETRANGE, 0UL, SendScintilla(SCI_GETLENGTH));
+    SendScintilla(SCI_REPLACETARGET, uintptr_t(text.size()), text.data());
+    SendScintilla(SCI_GOTOPOS, 0UL);
+}
+
 void Pane::setDifferenceMarks(QList<ByteRange> ranges)
 {
     differences.set(std::move(ranges));
@@ -337,6 +360,9 @@ void Pane::endText()
     SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
     SendScintilla(SCI_GOTOPOS, 0UL);
     SendScintilla(SCI_SETSAVEPOINT);
+    // A line typed in ends as the text's own lines do, so a save adds no second kind of line end.
+    const QByteArrayView lineEnd = firstLineEnd(utf8Text());
+    setEolMode(lineEnd == "\n" ? EolUnix : lineEnd == "\r" ? EolMac : EolWindows);
     filling = false;
     textAsMarked = false;
     coloured = {0, 0};

@@ -21,6 +21,11 @@ public:
 
     QByteArrayView utf8Text() override;
     QByteArrayView textRange(qsizetype start, qsizetype length); // valid as utf8Text() is
+    // The whole text copied into `into`, whose memory is reused; unlike utf8Text() it leaves the
+    // editor's gap where typing put it, so the next keystroke moves nothing.
+    void copyText(QByteArray &into);
+    // Replaces the whole text as one edit the user can undo; the pane is then modified.
+    void replaceAllAsEdit(QByteArrayView text);
     void clear() override;
     void beginText(qsizetype expectedBytes) override;
     void appendText(QByteArrayView piece) override; // throws std::bad_alloc when memory runs out

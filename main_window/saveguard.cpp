@@ -48,9 +48,24 @@ constexpr Leave kLeaves[] = {
 
 bool SaveGuard::save(PaneId id)
 {
+    return saveWith(id, [&](const SaveOptions &options) {
+        return ws.save(id, services.saveChooser, options);
+    });
+}
+
+bool SaveGuard::saveAs(PaneId id)
+{
+    const QString path = ws.askSaveAsName(id, services.saveChooser);
+    if (path.trimmed().isEmpty())
+        return false;
+    return saveWith(id, [&](const SaveOptions &options) { return ws.saveAs(id, path, options); });
+}
+
+bool SaveGuard::saveWith(PaneId id, const std::function<SaveResult(const SaveOptions &)> &attempt)
+{
     SaveOptions options;
     for (;;) {
-        const SaveResult result = ws.save(id, services.saveChooser, options);
+        const SaveResult result = attempt(options);
         switch (result.kind) {
         case SaveResult::Saved:
             if (id != PaneId::Report)
@@ -103,6 +118,8 @@ bool SaveGuard::keepOrSave(const QList<PaneId> &sides, const QString &before)
         }
         return true;
     case Questions::Discard:
+        for (const PaneId side : sides)
+            emit discarded(side);
         return true;
     default:
         return false;

@@ -5,6 +5,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 class Pane;
 class QWidget;
 
@@ -20,6 +22,8 @@ public:
 
     // Saves a pane as Ctrl+S does; true once its text is on disk.
     bool save(Workspace::PaneId pane);
+    // Save As: asks for a name, then writes there with Save's safety.
+    bool saveAs(Workspace::PaneId pane);
 
     // A file pane's text differs from what was last loaded into it or saved from it.
     bool hasUnsavedEdits(Workspace::PaneId side) const;
@@ -31,8 +35,11 @@ public:
 
 signals:
     void saved(Workspace::PaneId pane, const QString &path);
+    void discarded(Workspace::PaneId side); // the user chose to throw its edits away
 
 private:
+    bool saveWith(Workspace::PaneId pane,
+                  const std::function<SaveResult(const SaveOptions &)> &attempt);
     bool keepOrSave(const QList<Workspace::PaneId> &sides, const QString &before);
     Questions::Answer ask(const QString &text, const QList<Questions::Answer> &answers,
                           Questions::Answer defaultAnswer);

@@ -1,5 +1,7 @@
 #include "statusline.h"
 
+#include "elidedlabel.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -10,9 +12,9 @@ StatusLine::StatusLine(QStatusBar *bar) : bar(bar)
     bar->setSizeGripEnabled(true);
 }
 
-StatusLine::Field StatusLine::addField(const QString &name)
+StatusLine::Field StatusLine::addField(const QString &name, Width width)
 {
-    auto *label = new QLabel(bar);
+    auto *label = width == Width::MayShrink ? new ElidedLabel(bar) : new QLabel(bar);
     label->setObjectName(name);
     label->setContentsMargins(6, 0, 6, 0);
     bar->addPermanentWidget(label);

@@ -16,8 +16,11 @@ public:
 
     explicit StatusLine(QStatusBar *bar);
 
-    // A new field to the right of those added before it; name is its object name.
-    Field addField(const QString &name);
+    // A new field to the right of those added before it; name is its object name. A field that
+    // may shrink takes the width its text needs while the line has room for it, and is cut
+    // short, with the whole text in its tool-tip, only where the line is too narrow.
+    enum class Width { Whole, MayShrink };
+    Field addField(const QString &name, Width width = Width::Whole);
     void setField(Field field, const QString &text, const QString &toolTip = QString());
     QString fieldText(Field field) const;
     QString fieldToolTip(Field field) const;

@@ -134,7 +134,10 @@ void Aligner::align(qint32 a0, qint32 a1, qint32 b0, qint32 b1, int depth)
     a1 -= tail;
     b1 -= tail;
     if (a0 < a1 && b0 < b1) {
-        if (depth >= kMaxAnchorDepth || !anchored(a0, a1, b0, b1, depth))
+        // A range the first search covers whole gets the fewest edits there are, which are as
+        // many whichever sequence comes first; anchors only speed up the larger ones.
+        const bool small = qint64(a1 - a0) + (b1 - b0) <= kFirstBudget;
+        if (small || depth >= kMaxAnchorDepth || !anchored(a0, a1, b0, b1, depth))
             search(a0, a1, b0, b1);
     }
     for (qint32 k = 0; k < tail; ++k)

@@ -31,6 +31,7 @@ struct NcMatch
 {
     qint32 i;
     qint32 j;
+    bool operator==(const NcMatch &) const = default;
 };
 
 // For each element of the first sequence whose key no other element of either sequence has,

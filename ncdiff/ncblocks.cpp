@@ -63,7 +63,10 @@ QList<NcBlock> ncBlocks(QByteArrayView text)
     const char *const begin = text.data();
     const char *const end = begin + text.size();
     const char *p = begin;
-    const char *blockStart = begin;
+    // A byte-order mark says how the file is encoded and is no part of the program.
+    if (text.startsWith("\xEF\xBB\xBF"))
+        p += 3;
+    const char *blockStart = p;
     qint32 line = 1;
     qint32 blockLine = 1;
     auto close = [&](const char *blockEnd) {

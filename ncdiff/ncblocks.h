@@ -4,7 +4,8 @@
 #include <QList>
 
 // An NC program as blocks and words. A block ends at a line end (CR, LF or CR LF) or at an
-// "EOB" marker in any letter case; blocks of nothing but spaces and tabs are skipped.
+// "EOB" marker in any letter case; blocks of nothing but spaces and tabs are skipped, and so is
+// a UTF-8 byte-order mark at the start of the text.
 struct NcBlock
 {
     qsizetype start = 0; // byte offset in the text; the block's bytes exclude what ends it

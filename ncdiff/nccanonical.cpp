@@ -1,8 +1,10 @@
 #include "nccanonical.h"
 
+#include "ncdecimal.h"
 #include "textencoding.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -78,6 +80,21 @@ void appendNormalNumber(QByteArrayView number, std::string &out)
 
 } // namespace
 
+QByteArrayView NcCanonical::spaceless(QByteArrayView block, std::vector<qsizetype> *origin)
+{
+    withoutBlanks.clear();
+    if (origin)
+        origin->clear();
+    for (qsizetype i = 0; i < block.size(); ++i) {
+        if (NcChar::isBlank(block[i]))
+            continue;
+        withoutBlanks += block[i];
+        if (origin)
+            origin->push_back(i);
+    }
+    return view(withoutBlanks);
+}
+
 QByteArray ncNormalNumber(QByteArrayView number)
 {
     std::string out;
@@ -108,13 +125,35 @@ quint64 ncHash(QByteArrayView bytes)
     return hash;
 }
 
-NcCanonical::NcCanonical(const NcOptions &options)
+quint64 ncUpperHash(QByteArrayView address)
+{
+    // Most addresses are one letter: their hashes are made once.
+    static const auto letters = [] {
+        std::array<quint64, 256> made {};
+        for (int c = 0; c < 256; ++c) {
+            const char upper = upperAscii(char(c));
+            made[size_t(c)] = ncHash(QByteArrayView(&upper, 1));
+        }
+        return made;
+    }();
+    if (address.size() == 1)
+        return letters[(unsigned char)address[0]];
+    char upper[32];
+    if (address.size() > qsizetype(sizeof upper))
+        return ncHash(address.toByteArray().toUpper());
+    for (qsizetype k = 0; k < address.size(); ++k)
+        upper[k] = upperAscii(address[k]);
+    return ncHash(QByteArrayView(upper, address.size()));
+}
+
+NcCanonical::NcCanonical(const NcOptions &options, bool keepNumbers)
     : opts(options),
       rule(CaseRule::forSystemLocale()),
       tolerant(!options.tolerances.isEmpty()),
       isPlain(options.ignoreCase && !options.ignoreSpaces && !options.ignoreBlockNumbers
               && !options.ignoreComments && !options.numbersByValue && !options.ignoreWordOrder
-              && !tolerant && rule.foldsAsciiPlainly())
+              && !tolerant && rule.foldsAsciiPlainly()),
+      keepNumbers(keepNumbers)
 {
     std::fill(std::begin(letterTolerance), std::end(letterTolerance), -1);
     for (qint32 k = 0; k < opts.tolerances.size(); ++k) {
@@ -176,7 +215,8 @@ void NcCanonical::appendText(QByteArrayView text, std::string &out) const
 }
 
 void NcCanonical::appendWord(QByteArrayView block, const NcToken &token, std::string &exact,
-                             std::string *shape, qint32 &tolerance, double &value) const
+                             std::string *shape, qint32 &tolerance, double &value,
+                             QByteArrayView *numberOut) const
 {
     const QByteArrayView address = block.sliced(token.start, token.addressLength);
     const size_t at = exact.size();
@@ -192,6 +232,8 @@ void NcCanonical::appendWord(QByteArrayView block, const NcToken &token, std::st
         shape->append(exact, at);
     const QByteArrayView number
             = block.sliced(token.start + token.numberStart, token.length - token.numberStart);
+    if (numberOut)
+        *numberOut = number;
     if (tolerance >= 0 || opts.numbersByValue) {
         const size_t numberAt = exact.size();
         appendNormalNumber(number, exact);
@@ -231,16 +273,23 @@ QByteArrayView ncTrimmed(QByteArrayView block, qsizetype *lead)
 void NcCanonical::build(QByteArrayView block)
 {
     block = ncTrimmed(block);
+    // Without spaces the words are cut where they would be had none been written: "#1 = 2"
+    // is "#1=2".
+    if (opts.ignoreSpaces)
+        block = spaceless(block);
     exactForm.clear();
     shapeForm.clear();
     blockValues.clear();
+    blockNumbers.clear();
     std::string &exact = opts.ignoreWordOrder ? scratchExact : exactForm;
     std::string &shape = opts.ignoreWordOrder ? scratchShape : shapeForm;
     std::vector<NcValue> &values = opts.ignoreWordOrder ? scratchValues : blockValues;
+    std::vector<QByteArray> &numbers = opts.ignoreWordOrder ? scratchNumbers : blockNumbers;
     if (opts.ignoreWordOrder) {
         exact.clear();
         shape.clear();
         values.clear();
+        numbers.clear();
         pieces.clear();
     }
     std::string *shapeOut = tolerant ? &shape : nullptr;
@@ -276,10 +325,13 @@ void NcCanonical::build(QByteArrayView block)
                 *shapeOut += 'W';
             qint32 tolerance = -1;
             double value = 0;
-            appendWord(block, token, exact, shapeOut, tolerance, value);
+            QByteArrayView number;
+            appendWord(block, token, exact, shapeOut, tolerance, value, &number);
             if (tolerance >= 0) {
                 valueIndex = qint32(values.size());
-                values.push_back({value, tolerance});
+                values.push_back({value, tolerance, NcDecimal::isWide(number)});
+                if (keepNumbers)
+                    numbers.push_back(number.toByteArray());
             }
         } else {
             const char kind = token.kind == NcToken::Comment ? 'C' : 'T';
@@ -324,14 +376,19 @@ void NcCanonical::build(QByteArrayView block)
         exactForm.append(exact, size_t(p.exactStart), size_t(p.exactLength));
         if (tolerant)
             shapeForm.append(shape, size_t(p.shapeStart), size_t(p.shapeLength));
-        if (p.value >= 0)
+        if (p.value >= 0) {
             blockValues.push_back(values[size_t(p.value)]);
+            if (keepNumbers)
+                blockNumbers.push_back(scratchNumbers[size_t(p.value)]);
+        }
     }
 }
 
 quint64 NcCanonical::skeletonHash(QByteArrayView block)
 {
     block = ncTrimmed(block);
+    if (opts.ignoreSpaces)
+        block = spaceless(block);
     std::string &out = scratchExact;
     out.clear();
     std::vector<qsizetype> &starts = skeletonStarts;
@@ -370,32 +427,67 @@ quint64 NcCanonical::skeletonHash(QByteArrayView block)
 void NcCanonical::items(QByteArrayView whole, std::vector<Item> &found, std::string &arena)
 {
     found.clear();
+    found.reserve(size_t(whole.size() / 4));
     arena.clear();
+    arena.reserve(size_t(whole.size()) * 2);
     qsizetype lead = 0;
     const QByteArrayView block = ncTrimmed(whole, &lead);
-    forEachNcToken(block, [&](const NcToken &token) {
-        if (skipped(block, token))
+    // Under -w the tokens are those of the block without spaces, each placed back where its
+    // bytes stand in the block.
+    const QByteArrayView cut = opts.ignoreSpaces ? spaceless(block, &origins) : block;
+    auto place = [&](qsizetype at) { return opts.ignoreSpaces ? origins[size_t(at)] : at; };
+    auto original = [&](qsizetype from, qsizetype length) {
+        if (length == 0)
+            return block.sliced(from < cut.size() ? place(from) : block.size(), 0);
+        const qsizetype start = place(from);
+        return block.sliced(start, place(from + length - 1) + 1 - start);
+    };
+    forEachNcToken(cut, [&](const NcToken &token) {
+        if (skipped(cut, token))
             return;
+        const QByteArrayView written = original(token.start, token.length);
         Item item;
-        item.start = lead + token.start;
-        item.length = token.length;
+        item.start = lead + (written.data() - block.data());
+        item.length = written.size();
         item.formStart = arena.size();
         if (token.kind == NcToken::Word) {
             double value = 0;
-            appendWord(block, token, arena, nullptr, item.tolerance, value);
+            appendWord(cut, token, arena, nullptr, item.tolerance, value);
             item.keyLength = token.addressLength;
-            item.written = block.sliced(token.start + token.addressLength,
-                                        token.length - token.addressLength)
+            item.written = original(token.start + token.addressLength,
+                                    token.length - token.addressLength)
                                    .trimmed();
             item.isNumber = true;
-            item.value = ncNumberValue(block.sliced(token.start + token.numberStart,
-                                                    token.length - token.numberStart));
+            if (opts.ignoreSpaces) {
+                item.valueRead = true;
+                item.value = ncNumberValue(cut.sliced(token.start + token.numberStart,
+                                                      token.length - token.numberStart));
+            }
         } else {
             arena += token.kind == NcToken::Comment ? 'C' : 'T';
-            appendText(block.sliced(token.start, token.length), arena);
-            item.written = block.sliced(token.start, token.length);
+            appendText(cut.sliced(token.start, token.length), arena);
+            item.written = written;
         }
         item.formLength = arena.size() - item.formStart;
         found.push_back(item);
+    });
+}
+
+void NcCanonical::addressHashes(QByteArrayView block, std::vector<quint64> &found)
+{
+    found.clear();
+    found.reserve(size_t(block.size() / 4));
+    block = ncTrimmed(block);
+    if (opts.ignoreSpaces)
+        block = spaceless(block);
+    static const quint64 comment = ncHash("C");
+    static const quint64 text = ncHash("T");
+    forEachNcToken(block, [&](const NcToken &token) {
+        if (skipped(block, token))
+            return;
+        found.push_back(token.kind == NcToken::Word
+                                ? ncUpperHash(block.sliced(token.start, token.addressLength))
+                                : token.kind == NcToken::Comment ? comment
+                                                                 : text);
     });
 }

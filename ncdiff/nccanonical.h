@@ -17,6 +17,7 @@ struct NcValue
 {
     double value;
     qint32 tolerance; // index into NcOptions::tolerances
+    bool wide = false; // too many digits for the double: compared as a decimal
 };
 
 // The normalised form of a number: no sign for zero, no '+', no leading zeros, no trailing
@@ -78,11 +79,14 @@ bool ncHashWords(QByteArrayView bytes, Take &&take, quint64 &hash)
 }
 
 quint64 ncHash(QByteArrayView bytes);
+// The hash of an address in upper case, which is how words pair up in any letter case.
+quint64 ncUpperHash(QByteArrayView address);
 
 class NcCanonical
 {
 public:
-    explicit NcCanonical(const NcOptions &options);
+    // keepNumbers: values() come with their numbers as written, in numbers().
+    explicit NcCanonical(const NcOptions &options, bool keepNumbers = false);
 
     // Builds the forms of one block: exact() and, with tolerances, shape() (the tolerance
     // addresses' values left out) and values() (those values, in the order shape() has them).
@@ -90,6 +94,7 @@ public:
     QByteArrayView exact() const { return view(exactForm); }
     QByteArrayView shape() const { return view(tolerant ? shapeForm : exactForm); }
     const std::vector<NcValue> &values() const { return blockValues; }
+    const std::vector<QByteArray> &numbers() const { return blockNumbers; }
     bool hasTolerances() const { return tolerant; }
 
     // What pairs blocks up as alike inside a run of differences, as a hash: the addresses in
@@ -107,8 +112,13 @@ public:
         qsizetype start = 0; // the token's place in the block
         qsizetype length = 0;
         bool isNumber = false;
+        // The value, read when it is asked for, as only words that differ need it; read at once
+        // where the word was cut from a copy of the block without spaces.
+        bool valueRead = false;
         double value = 0;
         qint32 tolerance = -1;
+
+        double number() const { return valueRead ? value : ncNumberValue(written); }
 
         QByteArrayView form(const std::string &arena) const
         {
@@ -120,6 +130,9 @@ public:
         }
     };
     void items(QByteArrayView block, std::vector<Item> &found, std::string &arena);
+    // For each comparable token in turn, a hash of what makes blocks alike: a word's address in
+    // upper case, or the kind of text.
+    void addressHashes(QByteArrayView block, std::vector<quint64> &found);
 
     // Whether the options ignore every token of some blocks (comments, block numbers), which
     // then are no blocks at all; and whether they do so for this one.
@@ -134,10 +147,14 @@ public:
 
 private:
     bool skipped(QByteArrayView block, const NcToken &token) const;
+    // The block without its spaces and tabs, in withoutBlanks; *origin, when given, is told
+    // where each byte kept stands in the block.
+    QByteArrayView spaceless(QByteArrayView block, std::vector<qsizetype> *origin = nullptr);
     qint32 toleranceIndex(QByteArrayView address) const;
     void appendText(QByteArrayView text, std::string &out) const;
     void appendWord(QByteArrayView block, const NcToken &token, std::string &exact,
-                    std::string *shape, qint32 &tolerance, double &value) const;
+                    std::string *shape, qint32 &tolerance, double &value,
+                    QByteArrayView *number = nullptr) const;
     static QByteArrayView view(const std::string &bytes)
     {
         return QByteArrayView(bytes.data(), qsizetype(bytes.size()));
@@ -147,10 +164,13 @@ private:
     CaseRule rule;
     bool tolerant;
     bool isPlain;
+    bool keepNumbers;
     qint32 letterTolerance[26];
     std::string exactForm;
     std::string shapeForm;
     std::vector<NcValue> blockValues;
+    std::vector<QByteArray> blockNumbers;
+    std::vector<QByteArray> scratchNumbers;
 
     struct Piece
     {
@@ -162,4 +182,6 @@ private:
     std::string scratchShape;
     std::vector<NcValue> scratchValues;
     std::vector<qsizetype> skeletonStarts;
+    std::string withoutBlanks;
+    std::vector<qsizetype> origins;
 };

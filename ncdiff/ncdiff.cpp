@@ -3,6 +3,7 @@
 #include "ncalign.h"
 #include "nccanonical.h"
 #include "nccores.h"
+#include "ncdecimal.h"
 #include "ncexplain.h"
 #include "textencoding.h"
 
@@ -28,6 +29,7 @@ namespace {
 constexpr qint32 kBlocksBetweenChecks = 1 << 16;
 constexpr qint64 kLargestPairingTable = 4096; // blocks1 x blocks2 paired by likeness
 constexpr double kAlike = 0.5;
+constexpr qint64 kBothWaysUpTo = 1024; // blocks of both middles
 
 // The hash of an ASCII text in lower case, eight bytes at a time; false for any other text.
 bool plainHash(QByteArrayView text, quint64 &hash)
@@ -47,17 +49,23 @@ bool plainHash(QByteArrayView text, quint64 &hash)
             hash);
 }
 
-// The hash of an address in upper case, which is how blocks are alike in any letter case.
-quint64 upperHash(QByteArrayView address)
+// Sorts the addresses of a block. A long block has many words but few addresses: counted,
+// they are in order at once.
+void sortFewDistinct(std::vector<quint64> &keys)
 {
-    char upper[32];
-    if (address.size() > qsizetype(sizeof upper))
-        return ncHash(address.toByteArray().toUpper());
-    for (qsizetype k = 0; k < address.size(); ++k) {
-        const char c = address[k];
-        upper[k] = (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+    constexpr size_t kCountFrom = 4096;
+    if (keys.size() < kCountFrom) {
+        std::sort(keys.begin(), keys.end());
+        return;
     }
-    return ncHash(QByteArrayView(upper, address.size()));
+    std::unordered_map<quint64, size_t> counts;
+    for (const quint64 key : keys)
+        ++counts[key];
+    std::vector<std::pair<quint64, size_t>> distinct(counts.begin(), counts.end());
+    std::sort(distinct.begin(), distinct.end());
+    auto out = keys.begin();
+    for (const auto &[key, count] : distinct)
+        out = std::fill_n(out, count, key);
 }
 
 struct Side
@@ -240,11 +248,41 @@ std::vector<char> collisions(const QList<NcMatch> &matches, const NcOptions &opt
     return wrong;
 }
 
+// The matches of the middle aligned with the sequences swapped, in the order of the first, the
+// head and tail matches as they are.
+QList<NcMatch> alignedTheOtherWay(const NcAlignInput &input, qint32 head,
+                                  const QList<NcMatch> &matches)
+{
+    NcAlignInput swapped;
+    swapped.exact1 = input.exact2;
+    swapped.exact2 = input.exact1;
+    swapped.candidate1 = input.candidate2;
+    swapped.candidate2 = input.candidate1;
+    swapped.size1 = input.size2;
+    swapped.size2 = input.size1;
+    if (input.same)
+        swapped.same = [&input](qint32 i, qint32 j) { return input.same(j, i); };
+    QList<NcMatch> middle;
+    ncAlign(swapped, middle, head);
+    QList<NcMatch> result;
+    for (const NcMatch &m : matches) {
+        if (m.i < head)
+            result.append(m);
+    }
+    for (const NcMatch &m : middle)
+        result.append({m.j, m.i});
+    for (const NcMatch &m : matches) {
+        if (m.i >= head + input.size1)
+            result.append(m);
+    }
+    return result;
+}
+
 class Comparer
 {
 public:
     Comparer(const NcOptions &options, NcComparison &result)
-        : options(options), result(result), canonical(options)
+        : options(options), result(result), canonical(options), withNumbers(options, true)
     { }
 
     bool run(QByteArrayView text1, QByteArrayView text2, const NcProgress &progress);
@@ -252,6 +290,8 @@ public:
 private:
     bool analyseBoth(const NcProgress &progress, bool trimEnds);
     bool sameWithinTolerance(qint32 i, qint32 j) const;
+    bool wideWithinTolerance(qint32 i, qint32 j) const;
+    double valueDifference(qint32 i, qint32 j, quint32 k) const;
     void pairHunk(qint32 a0, qint32 a1, qint32 b0, qint32 b1);
     void pairAlike(qint32 a0, qint32 a1, qint32 b0, qint32 b1);
     double likeness(qint32 i, qint32 j);
@@ -261,10 +301,14 @@ private:
     void onlyIn2(qint32 j, qint32 after1);
     void changed(qint32 i, qint32 j);
     void explainAll();
+    void differencesFrom(const QList<NcMatch> &matches);
+    void clearDifferences();
 
     const NcOptions &options;
     NcComparison &result;
     NcCanonical canonical;
+    // Numbers too long for a double are compared as written, which only a block's form keeps.
+    mutable NcCanonical withNumbers;
     Side side1;
     Side side2;
     qint32 hunk = 0;
@@ -273,8 +317,6 @@ private:
     NcLargestByAddress largestWithin;
     // By side * 2^32 + block; a map whose entries stay put, as likeness() holds two at once.
     std::unordered_map<qint64, std::vector<quint64>> signatures;
-    std::vector<NcCanonical::Item> items1;
-    std::string arena1;
 };
 
 bool Comparer::sameWithinTolerance(qint32 i, qint32 j) const
@@ -288,11 +330,44 @@ bool Comparer::sameWithinTolerance(qint32 i, qint32 j) const
     for (quint32 k = 0; k < e1 - s1; ++k) {
         const NcValue &v1 = side1.values[s1 + k];
         const NcValue &v2 = side2.values[s2 + k];
-        if (v1.tolerance != v2.tolerance
-            || !ncWithinTolerance(v1.value, v2.value, options.tolerances[v1.tolerance].tolerance))
+        if (v1.tolerance != v2.tolerance)
+            return false;
+        if (v1.wide || v2.wide)
+            return wideWithinTolerance(i, j);
+        if (!ncWithinTolerance(v1.value, v2.value, options.tolerances[v1.tolerance].tolerance))
             return false;
     }
     return true;
+}
+
+bool Comparer::wideWithinTolerance(qint32 i, qint32 j) const
+{
+    withNumbers.build(side1.block(i));
+    const std::vector<QByteArray> numbers1 = withNumbers.numbers();
+    withNumbers.build(side2.block(j));
+    const std::vector<NcValue> &values2 = withNumbers.values();
+    const std::vector<QByteArray> &numbers2 = withNumbers.numbers();
+    if (numbers1.size() != numbers2.size())
+        return false;
+    for (size_t k = 0; k < numbers1.size(); ++k) {
+        const double tolerance = options.tolerances[values2[k].tolerance].tolerance;
+        if (!NcDecimal::within(numbers1[k], numbers2[k], tolerance))
+            return false;
+    }
+    return true;
+}
+
+// How far value k of block i is from value k of block j.
+double Comparer::valueDifference(qint32 i, qint32 j, quint32 k) const
+{
+    const NcValue &v1 = side1.values[side1.valueStart[size_t(i)] + k];
+    const NcValue &v2 = side2.values[side2.valueStart[size_t(j)] + k];
+    if (!v1.wide && !v2.wide)
+        return std::abs(v1.value - v2.value);
+    withNumbers.build(side1.block(i));
+    const QByteArray number1 = withNumbers.numbers()[k];
+    withNumbers.build(side2.block(j));
+    return NcDecimal::differenceValue(number1, withNumbers.numbers()[k]);
 }
 
 // Both programs cut into blocks side by side, then their blocks hashed in pieces on as many
@@ -396,6 +471,10 @@ bool Comparer::run(QByteArrayView text1, QByteArrayView text2, const NcProgress 
     const qint32 n2 = qint32(side2.blocks.size());
     const bool tolerant = !options.tolerances.isEmpty();
     QList<NcMatch> matches;
+    // Few blocks are aligned both ways round as well, and of the two the way that pairs more
+    // blocks as changed is taken: then the counts are the same, mirrored, whichever file comes
+    // first.
+    QList<NcMatch> mirrored;
     {
         // Blocks with the same hashes at the start and at the end are matched at once (and
         // checked like every match, below); only the blocks between are numbered and aligned.
@@ -431,35 +510,18 @@ bool Comparer::run(QByteArrayView text1, QByteArrayView text2, const NcProgress 
             return false;
         for (qint32 k = 0; k < tail; ++k)
             matches.append({head + middle1 + k, head + middle2 + k});
+        if (qint64(middle1) + middle2 <= kBothWaysUpTo)
+            mirrored = alignedTheOtherWay(input, head, matches);
     }
-    {
-        const std::vector<char> wrong = collisions(matches, options, side1, side2);
-        qint32 i = 0;
-        qint32 j = 0;
-        for (qsizetype k = 0; k < matches.size(); ++k) {
-            const NcMatch &m = matches[k];
-            if (wrong[size_t(k)])
-                continue;
-            if (m.i > i || m.j > j)
-                pairHunk(i, m.i, j, m.j);
-            if (side1.exactHash[size_t(m.i)] != side2.exactHash[size_t(m.j)]) {
-                result.withinTolerance.append({m.i, m.j});
-                const quint32 from1 = side1.valueStart[size_t(m.i)];
-                const quint32 from2 = side2.valueStart[size_t(m.j)];
-                const quint32 count = side1.valueStart[size_t(m.i) + 1] - from1;
-                for (quint32 k = 0; k < count; ++k) {
-                    const NcValue &v1 = side1.values[from1 + k];
-                    const double d = std::abs(v1.value - side2.values[from2 + k].value);
-                    if (d > 0)
-                        ncNoteLargest(largestWithin, options.tolerances[v1.tolerance].address, d,
-                                      side1.blocks[m.i].line, side2.blocks[m.j].line);
-                }
-            }
-            i = m.i + 1;
-            j = m.j + 1;
+    differencesFrom(matches);
+    if (!mirrored.isEmpty() && mirrored != matches) {
+        const qint64 changed = result.summary.changed;
+        clearDifferences();
+        differencesFrom(mirrored);
+        if (result.summary.changed < changed) {
+            clearDifferences();
+            differencesFrom(matches);
         }
-        if (i < n1 || j < n2)
-            pairHunk(i, n1, j, n2);
     }
     // What only the alignment needed goes before the words are found, which is when the most
     // memory is held.
@@ -478,6 +540,49 @@ bool Comparer::run(QByteArrayView text1, QByteArrayView text2, const NcProgress 
     result.blocks1 = std::move(side1.blocks);
     result.blocks2 = std::move(side2.blocks);
     return true;
+}
+
+// The differences between the matched blocks, and the matches only within tolerance.
+void Comparer::differencesFrom(const QList<NcMatch> &matches)
+{
+    const qint32 n1 = qint32(side1.blocks.size());
+    const qint32 n2 = qint32(side2.blocks.size());
+    const std::vector<char> wrong = collisions(matches, options, side1, side2);
+    qint32 i = 0;
+    qint32 j = 0;
+    for (qsizetype k = 0; k < matches.size(); ++k) {
+        const NcMatch &m = matches[k];
+        if (wrong[size_t(k)])
+            continue;
+        if (m.i > i || m.j > j)
+            pairHunk(i, m.i, j, m.j);
+        if (side1.exactHash[size_t(m.i)] != side2.exactHash[size_t(m.j)]) {
+            result.withinTolerance.append({m.i, m.j});
+            const quint32 from1 = side1.valueStart[size_t(m.i)];
+            const quint32 count = side1.valueStart[size_t(m.i) + 1] - from1;
+            for (quint32 k = 0; k < count; ++k) {
+                const NcValue &v1 = side1.values[from1 + k];
+                const double d = valueDifference(m.i, m.j, k);
+                if (d > 0)
+                    ncNoteLargest(largestWithin, options.tolerances[v1.tolerance].address, d,
+                                  side1.blocks[m.i].line, side2.blocks[m.j].line);
+            }
+        }
+        i = m.i + 1;
+        j = m.j + 1;
+    }
+    if (i < n1 || j < n2)
+        pairHunk(i, n1, j, n2);
+}
+
+void Comparer::clearDifferences()
+{
+    result.differences.clear();
+    result.withinTolerance.clear();
+    result.summary.changed = result.summary.onlyIn1 = result.summary.onlyIn2 = 0;
+    hunk = 0;
+    largestWithin.clear();
+    signatures.clear();
 }
 
 void Comparer::add(NcDifference::Kind kind, qint32 i, qint32 j, qint32 after1, qint32 after2)
@@ -552,11 +657,8 @@ const std::vector<quint64> &Comparer::signature(int side, qint32 block)
     if (at != signatures.end())
         return at->second;
     std::vector<quint64> keys;
-    canonical.items(side == 1 ? side1.block(block) : side2.block(block), items1, arena1);
-    for (const NcCanonical::Item &item : items1)
-        keys.push_back(item.keyLength ? upperHash(item.key(arena1))
-                                      : ncHash(item.form(arena1).first(1)));
-    std::sort(keys.begin(), keys.end());
+    canonical.addressHashes(side == 1 ? side1.block(block) : side2.block(block), keys);
+    sortFewDistinct(keys);
     return signatures.emplace(key, std::move(keys)).first->second;
 }
 
@@ -591,23 +693,38 @@ void Comparer::pairAlike(qint32 a0, qint32 a1, qint32 b0, qint32 b1)
     const qint32 m = b1 - b0;
     std::vector<NcMatch> pairs;
     if (n > 0 && m > 0 && qint64(n) * m <= kLargestPairingTable) {
-        // Most likeness in all, by dynamic programming over the small table.
-        std::vector<double> best(size_t(n + 1) * size_t(m + 1), 0.0);
-        auto at = [&](qint32 x, qint32 y) -> double & { return best[size_t(x) * (m + 1) + y]; };
+        // Most likeness in all, by dynamic programming over the small table; of pairings alike
+        // in that, the one with the most pairs, so that the count is the same whichever file
+        // comes first.
+        struct Best
+        {
+            double likeness = 0;
+            qint32 pairs = 0;
+            bool operator<(const Best &o) const
+            {
+                return likeness < o.likeness || (likeness == o.likeness && pairs < o.pairs);
+            }
+            bool operator==(const Best &o) const = default;
+        };
+        std::vector<Best> best(size_t(n + 1) * size_t(m + 1));
+        auto at = [&](qint32 x, qint32 y) -> Best & { return best[size_t(x) * (m + 1) + y]; };
         std::vector<double> like(size_t(n) * size_t(m));
+        auto paired = [&](qint32 x, qint32 y, double l) {
+            return Best {at(x - 1, y - 1).likeness + l, at(x - 1, y - 1).pairs + 1};
+        };
         for (qint32 x = 1; x <= n; ++x) {
             for (qint32 y = 1; y <= m; ++y) {
                 const double l = likeness(a0 + x - 1, b0 + y - 1);
                 like[size_t(x - 1) * m + (y - 1)] = l;
-                double v = std::max(at(x - 1, y), at(x, y - 1));
+                Best v = std::max(at(x - 1, y), at(x, y - 1));
                 if (l >= kAlike)
-                    v = std::max(v, at(x - 1, y - 1) + l);
+                    v = std::max(v, paired(x, y, l));
                 at(x, y) = v;
             }
         }
         for (qint32 x = n, y = m; x > 0 && y > 0;) {
             const double l = like[size_t(x - 1) * m + (y - 1)];
-            if (l >= kAlike && at(x, y) == at(x - 1, y - 1) + l) {
+            if (l >= kAlike && at(x, y) == paired(x, y, l)) {
                 pairs.push_back({a0 + x - 1, b0 + y - 1});
                 --x;
                 --y;

@@ -22,6 +22,9 @@ struct NcWordDifference
     QByteArray value2;
     bool in1 = false; // the word is there in file 1
     bool in2 = false;
+    // The addresses differ in letter case only, which counts: the words as written, address
+    // and all, are [start, start + length) of each text.
+    bool wholeTokens = false;
     std::optional<double> difference; // |value2 - value1| when both are numbers
     // Where the token stands in each text (bytes), for marks; -1 when missing on that side.
     qsizetype start1 = -1;
@@ -41,6 +44,7 @@ struct NcWordRecord
         AddressFrom2 = 8, // the address is file 2's token's letters, else file 1's
         AddressUpper = 16, // in upper case
         Kept = 32, // a word that does not fit this form: kept whole, see keptIndex()
+        WholeTokens = 64,
     };
     // The bytes of a double: held so, the record packs into 20 bytes, not 24.
     unsigned char differenceBytes[sizeof(double)] = {};

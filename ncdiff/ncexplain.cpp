@@ -1,5 +1,7 @@
 #include "ncexplain.h"
 
+#include "ncdecimal.h"
+#include "ncwordpairs.h"
 #include "ncwords.h"
 
 #include <algorithm>
@@ -24,12 +26,30 @@ QByteArray addressOf(QByteArrayView key)
     return key.toByteArray();
 }
 
+// Numbers too long for a double are compared as written.
+bool wide(const NcCanonical::Item &a, const NcCanonical::Item &b)
+{
+    return NcDecimal::isWide(a.written) || NcDecimal::isWide(b.written);
+}
+
+bool withinTolerance(const NcCanonical::Item &a, const NcCanonical::Item &b, double tolerance)
+{
+    return wide(a, b) ? NcDecimal::within(a.written, b.written, tolerance)
+                      : ncWithinTolerance(a.number(), b.number(), tolerance);
+}
+
+double distance(const NcCanonical::Item &a, const NcCanonical::Item &b)
+{
+    return wide(a, b) ? NcDecimal::differenceValue(a.written, b.written)
+                      : std::abs(a.number() - b.number());
+}
+
 } // namespace
 
 void ncNoteLargest(NcLargestByAddress &map, const QByteArray &address, double difference,
                    qint32 line1, qint32 line2)
 {
-    // Of equal differences the first in the files is kept, however the work was shared out.
+    // Of equal differences the first in the files is named, whichever thread met it first.
     auto at = map.find(address);
     if (at == map.end() || difference > at->difference
         || (difference == at->difference
@@ -43,10 +63,25 @@ void ncMergeLargest(NcLargestByAddress &into, const NcLargestByAddress &from)
         ncNoteLargest(into, l.address, l.difference, l.line1, l.line2);
 }
 
-// Whether the two blocks hold the same words, only in another order.
+// Whether the two blocks hold the same words, only in another order. Sums of their hashes,
+// which no order changes, tell at once when they do not, which is nearly always; the forms
+// themselves when they seem to.
 bool NcExplainer::sameWordsReordered() const
 {
     if (items1.size() != items2.size())
+        return false;
+    // The forms' hashes, where pairing the words has made them already.
+    auto sums = [](const std::vector<NcCanonical::Item> &items, const std::string &arena,
+                   const std::vector<quint64> &hashes) {
+        std::pair<quint64, quint64> sum {0, 0};
+        for (size_t k = 0; k < items.size(); ++k) {
+            const quint64 h = hashes.empty() ? ncHash(items[k].form(arena)) : hashes[k];
+            sum.first += h;
+            sum.second += h * h;
+        }
+        return sum;
+    };
+    if (sums(items1, arena1, wordHashes.forms1) != sums(items2, arena2, wordHashes.forms2))
         return false;
     std::vector<QByteArrayView> forms1;
     std::vector<QByteArrayView> forms2;
@@ -85,25 +120,36 @@ void NcExplainer::explain(NcDifference &difference, std::vector<NcWordRecord> &r
     const qint32 m = qint32(items2.size());
 
     steps.clear(); // paired items, -1 for a missing side
-    if (options.ignoreWordOrder || qint64(n) * m > kLargestWordTable) {
-        std::vector<bool> used(size_t(m), false);
-        std::vector<qint32> partner(size_t(n), -1);
-        for (int pass = 0; pass < 2; ++pass) {
-            for (qint32 x = 0; x < n; ++x) {
-                for (qint32 y = 0; y < m && partner[x] < 0; ++y) {
-                    if (!used[y] && (pass == 0 ? form1(x) == form2(y) : key1(x) == key2(y))) {
-                        partner[x] = y;
-                        used[y] = true;
-                    }
-                }
-            }
+    wordHashes.forms1.clear();
+    wordHashes.forms2.clear();
+    if (options.ignoreWordOrder) {
+        NcWordForms &w = wordForms;
+        w.forms1.clear();
+        w.keys1.clear();
+        w.forms2.clear();
+        w.keys2.clear();
+        for (qint32 x = 0; x < n; ++x) {
+            w.forms1.push_back(form1(x));
+            w.keys1.push_back(key1(x));
         }
-        for (qint32 x = 0; x < n; ++x)
-            steps.push_back({x, partner[x]});
         for (qint32 y = 0; y < m; ++y) {
-            if (!used[y])
-                steps.push_back({-1, y});
+            w.forms2.push_back(form2(y));
+            w.keys2.push_back(key2(y));
         }
+        ncPairWordsUnordered(w, steps);
+    } else if (qint64(n) * m > kLargestWordTable) {
+        NcWordHashes &w = wordHashes;
+        w.keys1.clear();
+        w.keys2.clear();
+        for (qint32 x = 0; x < n; ++x) {
+            w.forms1.push_back(ncHash(form1(x)));
+            w.keys1.push_back(ncUpperHash(key1(x)));
+        }
+        for (qint32 y = 0; y < m; ++y) {
+            w.forms2.push_back(ncHash(form2(y)));
+            w.keys2.push_back(ncUpperHash(key2(y)));
+        }
+        ncPairWordsInOrder(w, steps);
     } else {
         // Most pairs by address, the same forms counting double.
         wordTable.assign(size_t(n + 1) * size_t(m + 1), 0);
@@ -145,9 +191,8 @@ void NcExplainer::explain(NcDifference &difference, std::vector<NcWordRecord> &r
             continue;
         if (i1 && i2 && i1->isNumber && i2->isNumber && i1->tolerance >= 0
             && i1->tolerance == i2->tolerance
-            && ncWithinTolerance(i1->value, i2->value,
-                                 options.tolerances[i1->tolerance].tolerance)) {
-            const double d = std::abs(i1->value - i2->value);
+            && withinTolerance(*i1, *i2, options.tolerances[i1->tolerance].tolerance)) {
+            const double d = distance(*i1, *i2);
             if (d > 0)
                 ncNoteLargest(largestWithin, addressOf(key1(x)), d, blocks1[difference.block1].line,
                               blocks2[difference.block2].line);
@@ -155,26 +200,27 @@ void NcExplainer::explain(NcDifference &difference, std::vector<NcWordRecord> &r
         }
         NcWordDifference word;
         word.address = addressOf(i1 ? key1(x) : key2(y));
-        // Addresses that differ in letter case only show as written, whole.
+        // Addresses that differ in letter case only are named as they pair up, in upper case;
+        // the words' marks show them whole.
         const bool wholeTokens = i1 && i2 && key1(x) != key2(y);
-        if (wholeTokens)
-            word.address.clear();
+        if (wholeTokens) {
+            word.address = addressOf(key1(x).toByteArray().toUpper());
+            word.wholeTokens = true;
+        }
         // One side of the word: what it shows and where it stands.
-        auto side = [&](const NcCanonical::Item *item, QByteArrayView block, qsizetype base,
-                        bool &in, QByteArray &value, qsizetype &start, qsizetype &length) {
+        auto side = [&](const NcCanonical::Item *item, qsizetype base, bool &in,
+                        QByteArray &value, qsizetype &start, qsizetype &length) {
             if (!item)
                 return;
             in = true;
-            const QByteArrayView shown
-                    = wholeTokens ? block.sliced(item->start, item->length) : item->written;
-            value = QByteArray::fromRawData(shown.data(), shown.size());
+            value = QByteArray::fromRawData(item->written.data(), item->written.size());
             start = base + item->start;
             length = item->length;
         };
-        side(i1, block1, base1, word.in1, word.value1, word.start1, word.length1);
-        side(i2, block2, base2, word.in2, word.value2, word.start2, word.length2);
+        side(i1, base1, word.in1, word.value1, word.start1, word.length1);
+        side(i2, base2, word.in2, word.value2, word.start2, word.length2);
         if (i1 && i2 && i1->isNumber && i2->isNumber) {
-            word.difference = std::abs(i1->value - i2->value);
+            word.difference = distance(*i1, *i2);
             ncNoteLargest(largest, word.address, *word.difference, blocks1[difference.block1].line,
                           blocks2[difference.block2].line);
         }

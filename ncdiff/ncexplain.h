@@ -2,6 +2,7 @@
 
 #include "nccanonical.h"
 #include "ncdiff.h"
+#include "ncwordpairs.h"
 
 #include <QMap>
 
@@ -51,7 +52,9 @@ private:
     std::vector<NcCanonical::Item> items2;
     std::string arena1;
     std::string arena2;
-    std::vector<std::pair<qint32, qint32>> steps;
+    NcWordSteps steps;
+    NcWordForms wordForms;
+    NcWordHashes wordHashes;
     std::vector<qint32> wordTable;
     QList<NcWordDifference> words;
 };

@@ -68,7 +68,8 @@ void appendLargest(NcReportBuffer &out, const QList<NcLargest> &largest)
     }
 }
 
-void appendWordSide(NcReportBuffer &out, const NcWordDifference &w, bool side1, bool colour)
+void appendWordSide(NcReportBuffer &out, const NcComparison &c, const NcWordDifference &w,
+                    bool side1, bool colour)
 {
     const bool present = side1 ? w.in1 : w.in2;
     if (!present) {
@@ -77,8 +78,13 @@ void appendWordSide(NcReportBuffer &out, const NcWordDifference &w, bool side1, 
     }
     if (colour)
         out.append(side1 ? kRed : kGreen);
-    appendPrintable(out, w.address);
-    appendPrintable(out, side1 ? w.value1 : w.value2);
+    if (w.wholeTokens)
+        appendPrintable(out, side1 ? c.text1.sliced(w.start1, w.length1)
+                                   : c.text2.sliced(w.start2, w.length2));
+    else {
+        appendPrintable(out, w.address);
+        appendPrintable(out, side1 ? w.value1 : w.value2);
+    }
     if (colour)
         out.append(kPlain);
 }
@@ -124,9 +130,9 @@ void appendDifferenceLine(NcReportBuffer &out, const NcComparison &c, const NcDi
         if (!first)
             out.append(", ");
         first = false;
-        appendWordSide(out, w, true, colour);
+        appendWordSide(out, c, w, true, colour);
         out.append(" -> ");
-        appendWordSide(out, w, false, colour);
+        appendWordSide(out, c, w, false, colour);
         if (w.difference) {
             out.append(" (");
             out.appendNumber(*w.difference);

@@ -89,7 +89,8 @@ bool ncWordRecord(const NcWordDifference &word, QByteArrayView text1, qsizetype 
         || !recordSide(word.in2, word.start2, word.length2, word.value2, text2, base2,
                        record.start2, record.length2, record.valueSkip2))
         return false;
-    record.flags = (word.in1 ? NcWordRecord::In1 : 0) | (word.in2 ? NcWordRecord::In2 : 0);
+    record.flags = (word.in1 ? NcWordRecord::In1 : 0) | (word.in2 ? NcWordRecord::In2 : 0)
+            | (word.wholeTokens ? NcWordRecord::WholeTokens : 0);
     if (word.difference) {
         record.flags |= NcWordRecord::HasDifference;
         record.setDifference(*word.difference);
@@ -122,6 +123,7 @@ NcWordDifference NcComparison::word(const NcDifference &d, const NcWordRecord &r
     NcWordDifference w;
     w.in1 = r.flags & NcWordRecord::In1;
     w.in2 = r.flags & NcWordRecord::In2;
+    w.wholeTokens = r.flags & NcWordRecord::WholeTokens;
     if (w.in1) {
         w.start1 = blocks1[d.block1].start + r.start1;
         w.length1 = r.length1;

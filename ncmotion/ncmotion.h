@@ -65,6 +65,14 @@ struct NcBlockEffect
     double dwell = 0; // G4 P in seconds, 0 for none
     qint32 firstMove = 0; // the block's moves are moves[firstMove, firstMove + moveCount)
     qint32 moveCount = 0;
+    quint8 plane = 17; // 17, 18 or 19 in force
+    quint8 feedMode = 94; // 94 units per minute, 93 inverse time, 95 per revolution
+    quint8 retract = 98; // a cycle's retract: 98 to the level it started from, 99 to R
+    bool incremental = false; // G91 in force
+    qint16 workOffset = 540; // G54 as 540, G59.1 as 591: noted, not applied
+    bool toolChange = false; // the block changes the tool (M6, or a T where no M6 is written)
+    bool programEnd = false; // M2 or M30
+    bool stop = false; // M0 or M1
 };
 
 struct NcTool
@@ -90,11 +98,31 @@ struct NcMotion
     QList<NcMotionWarning> warnings;
     NcUnits units = NcUnits::Millimetre; // the first G20/G21 in force, millimetres unless stated
     bool usesRotary = false; // A, B or C written anywhere
+    // A later G20/G21 that differs from the first: its figures are converted to the first.
+    bool unitsConverted = false;
+
+    QByteArrayView blockText(qint32 block) const
+    {
+        return text.sliced(blocks[block].start, blocks[block].length);
+    }
 };
 
 // Reads a whole program (UTF-8, any line ends). Never stops on a bad block: it is listed as not
 // interpreted, and reading goes on with the state it has.
 NcMotion ncMotion(QByteArrayView text);
+
+// The unit's name as the summary writes it: "mm" or "inch".
+QString ncUnitsName(NcUnits units);
+
+// The smallest and largest X Y Z a move reaches: its ends, and an arc's extreme points inside
+// its sweep.
+void ncMoveExtents(const NcMove &move, NcPoint &low, NcPoint &high);
+
+// The angle an arc turns through, in radians, full turns included; 0 for a straight move.
+double ncArcSweep(const NcMove &move);
+
+// The point a fraction t (0 to 1) along a move, helix included.
+NcPoint ncMovePoint(const NcMove &move, double t);
 
 // Points along an arc (its start excluded, its end included), no further than maxError from the
 // true arc; straight moves give their end alone.

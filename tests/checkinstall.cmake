@@ -7,7 +7,8 @@ if(NOT result EQUAL 0)
     message(FATAL_ERROR "cmake --install failed")
 endif()
 foreach(file bin/velkor bin/velkor-diff share/applications/velkor.desktop share/mime/packages/velkor.xml
-             share/icons/hicolor/32x32/apps/velkor.png)
+             share/icons/hicolor/32x32/apps/velkor.png share/man/man1/velkor.1
+             share/man/man1/velkor-diff.1)
     if(NOT EXISTS "${prefix}/${file}")
         message(FATAL_ERROR "not installed: ${file}")
     endif()

@@ -102,6 +102,8 @@ inline bool isolateSettings()
 {
     static QTemporaryDir folder;
     static const bool isolated = [] {
+        // Recovery copies too: the user's data location follows XDG_DATA_HOME.
+        qputenv("XDG_DATA_HOME", QFile::encodeName(folder.path() + QStringLiteral("/data")));
         QSettings::setDefaultFormat(QSettings::IniFormat);
         for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat})
             QSettings::setPath(format, QSettings::UserScope, folder.path());

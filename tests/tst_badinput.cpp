@@ -135,19 +135,18 @@ void TestBadInput::oddFilesLoadWhole_data()
     QTest::addColumn<int>("lines");
 
     const QByteArray binary("G0\0\0X\x01\xFF\0EOB\r\n\0", 14);
-    QByteArray binaryPane = TextCodec::windows1252ToUtf8(binary);
-    binaryPane.append("\r\n");
+    const QByteArray binaryPane = TextCodec::windows1252ToUtf8(binary);
     QTest::newRow("binary with NUL bytes") << binary << binaryPane << 2;
     QTest::newRow("bytes that are not UTF-8")
             << QByteArray("(\xE4\xF6\xFC \x80)\r\n")
             << QByteArray("(\xC3\xA4\xC3\xB6\xC3\xBC \xE2\x82\xAC)\r\n") << 1;
-    QTest::newRow("a single CR") << QByteArray("\r") << QByteArray("\r\n") << 1;
+    QTest::newRow("a single CR") << QByteArray("\r") << QByteArray("\r") << 1;
     QByteArray empties;
     for (int i = 0; i < 100000; ++i)
         empties.append("\r\n");
     QTest::newRow("100,000 empty lines") << empties << empties << 100000;
     const QByteArray longLine(10 * 1024 * 1024, 'X');
-    QTest::newRow("one 10 MB line without an ending") << longLine << longLine + "\r\n" << 1;
+    QTest::newRow("one 10 MB line without an ending") << longLine << longLine << 1;
 }
 
 void TestBadInput::oddFilesLoadWhole()

@@ -52,8 +52,7 @@ void TestCommandLine::namedFilesAreLoaded_data()
             << QStringList {"./a.nc", "sub/../b.nc"} << QByteArray("A EOB\r\n")
             << QByteArray("B EOB\r\n") << QString();
     QTest::newRow("a name with spaces, Unix line ends")
-            << QStringList {" c file.nc"} << QByteArray("C1\nC2\n\r\n") << QByteArray()
-            << QString();
+            << QStringList {" c file.nc"} << QByteArray("C1\nC2\n") << QByteArray() << QString();
 }
 
 void TestCommandLine::namedFilesAreLoaded()

@@ -118,11 +118,9 @@ void TestCompareCoverage::saysWhatTheReportLeavesOut()
     }
     QCOMPARE(ws.loadFile1(dir.filePath(QStringLiteral("1.nc"))).kind, LoadResult::Loaded);
     QCOMPARE(ws.loadFile2(dir.filePath(QStringLiteral("2.nc"))).kind, LoadResult::Loaded);
-    ReportExtent extent;
-    ws.CompareNC({}, &extent);
+    CompareCoverage coverage;
+    ws.CompareNC({}, &coverage);
 
-    const CompareCoverage coverage
-            = compareCoverage(f1.text, f2.text, extent, CaseRule::forSystemLocale());
     QCOMPARE(coverage.describe(), expected);
     QCOMPARE(coverage.reported, rr.text.count("\r\n"));
 }

@@ -153,6 +153,15 @@ void TestCompareNC::reportsLoadedFiles_data()
     QTest::newRow("bare CR lines compare like CR LF lines")
             << QByteArray("X1 EOB\r\nY2 EOB\r\n") << QByteArray("X1 EOB\rY2 EOB\r")
             << QByteArray("Line 1 : Similar\r\nLine 2 : Similar\r\n");
+    QTest::newRow("LF lines are one line, whatever the other file's line ends")
+            << QByteArray("X1 EOB\nY2 EOB\n") << QByteArray("X1 EOB\r\nY3 EOB\r\n")
+            << QByteArray("Line 1 : Similar\r\n");
+    QTest::newRow("a last line without its line end compares as with one")
+            << QByteArray("X1 EOB\r\nY2 EOB") << QByteArray("X1 EOB\r\nY2 EOB\r\n")
+            << QByteArray("Line 1 : Similar\r\nLine 2 : Similar\r\n");
+    QTest::newRow("a bare LF inside a CR line still counts")
+            << QByteArray("X1 EOB\rY\n2 EOB\r") << QByteArray("X1 EOB\r\nY\n2 EOB\r\n")
+            << QByteArray("Line 1 : Similar\r\nLine 2 : Similar\r\n");
     QTest::newRow("a block missing on one side is not similar")
             << QByteArray("A EOB\r\nB EOB\r\nC EOB\r\n") << QByteArray("A EOB\r\nB\r\nC\r\n")
             << QByteArray("Line 1 : Similar\r\nLine 2 : Not similar\r\nLine 3 : Not similar\r\n");

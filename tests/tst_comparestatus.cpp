@@ -1,3 +1,4 @@
+#include "elidedlabel.h"
 #include "fakewindows.h"
 
 #include <QLabel>
@@ -16,6 +17,8 @@ private slots:
     void statusSaysWhatTheReportCovers_data();
     void statusSaysWhatTheReportCovers();
     void guardMessageLeavesTheStatusAlone();
+    void longStatusTakesTheFreeWidth_data();
+    void longStatusTakesTheFreeWidth();
 
 private:
     QString comparisonStatus() const;
@@ -113,6 +116,50 @@ void TestCompareStatus::guardMessageLeavesTheStatusAlone()
     w->form->mnuCompare->trigger();
     QCOMPARE(w->messages.shown.size(), 1);
     QCOMPARE(comparisonStatus(), before);
+}
+
+void TestCompareStatus::longStatusTakesTheFreeWidth_data()
+{
+    QTest::addColumn<int>("windowWidth");
+    QTest::addColumn<bool>("whole");
+
+    QTest::newRow("a 1600-pixel window shows it whole") << 1600 << true;
+    QTest::newRow("a narrow window elides it") << 700 << false;
+}
+
+// The note on files without EOB markers points to Compare Aligned: it must not be cut off where
+// there is room for it, and where there is not, the tool-tip says it in full.
+void TestCompareStatus::longStatusTakesTheFreeWidth()
+{
+    QFETCH(int, windowWidth);
+    QFETCH(bool, whole);
+
+    w->form->resize(windowWidth, 800);
+    const QByteArray noMarkers = "N10 G01 X1\r\nN20 G01 X2\r\nN30 G01 X3\r\n";
+    const QByteArray changed = "N10 G01 X1\r\nN20 G01 X5\r\nN30 G01 X3\r\n";
+    w->load(w->form->mnuOpen1, "first file with a long name.nc", noMarkers);
+    w->load(w->form->mnuOpen2, "second file with a long name.nc", changed);
+    w->form->mnuCompare->trigger();
+    const QString status = comparisonStatus();
+    QVERIFY(status.endsWith("File 2 has no EOB markers — Compare Aligned shows them"));
+    auto *field = w->form->statusBar()->findChild<ElidedLabel *>("comparison");
+    QVERIFY(field);
+    QTRY_VERIFY(field->isVisible());
+    QCoreApplication::processEvents();
+    const QString shown = field->shownText();
+    if (whole) {
+        QCOMPARE(shown, status);
+        QVERIFY(field->contentsRect().width() >= field->fontMetrics().horizontalAdvance(status));
+    } else {
+        QVERIFY(shown.endsWith(QChar(0x2026)));
+        QVERIFY(status.startsWith(shown.chopped(1)));
+        QVERIFY(field->shownToolTip().startsWith(status));
+    }
+    // The file fields beside it stay whole.
+    for (const char *name : {"file1", "file2"}) {
+        auto *file = w->form->statusBar()->findChild<QLabel *>(name);
+        QVERIFY(file->width() >= file->sizeHint().width());
+    }
 }
 
 QTEST_MAIN(TestCompareStatus)

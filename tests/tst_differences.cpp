@@ -95,6 +95,10 @@ void TestDifferences::differingBlocksAreMarkedInBothPanes_data()
     QTest::newRow("differing blocks that touch are one mark")
             << QByteArray("A EOB B EOB\r\nC EOB\r\n") << QByteArray("X EOB Y EOB\r\nC EOB\r\n")
             << Ranges {{0, 11}} << Ranges {{0, 11}};
+    QTest::newRow("bare CR lines are marked where they are in the pane")
+            << QByteArray("A EOB\rB EOB\rC EOB\rD EOB\r")
+            << QByteArray("A EOB\rX EOB\rC EOB\rY EOB\r") << Ranges {{6, 11}, {18, 23}}
+            << Ranges {{6, 11}, {18, 23}};
 }
 
 void TestDifferences::differingBlocksAreMarkedInBothPanes()
@@ -266,8 +270,7 @@ void TestDifferences::droppedFileLoadsThatSide()
     QCOMPARE(k == 1 ? ws.sFile1() : ws.sFile2(), path);
     QVERIFY(k == 1 ? ws.bLoaded1() : ws.bLoaded2());
     QCOMPARE(k == 1 ? ws.nLines1() : ws.nLines2(), 2);
-    QCOMPARE((k == 1 ? form.f1 : form.f2)->utf8Text(),
-             QByteArrayView("G00 X1 EOB\r\nG01 X2 EOB\r\n"));
+    QCOMPARE((k == 1 ? form.f1 : form.f2)->utf8Text(), QByteArrayView("G00 X1 EOB\rG01 X2 EOB\r"));
     QCOMPARE((k == 1 ? form.f2 : form.f1)->utf8Text().size(), 0);
     QVERIFY(k == 1 ? !ws.bLoaded2() : !ws.bLoaded1());
     QCOMPARE(w->chooser.showings, 0);

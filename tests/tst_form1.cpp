@@ -177,8 +177,9 @@ void TestForm1::menuBarRows()
     };
     const Row rows[] = {
             {form.mnuFileMenu,
-             {"Open File &1", "Open File &2", "&Save", "-", "E&xit"},
-             {"Ctrl+F1", "Ctrl+F2", "Ctrl+S", "", "Ctrl+X"}},
+             {"Open File &1", "Open File &2", "Recent Files in File 1", "Recent Files in File 2",
+              "&Save", "Save &As...", "-", "E&xit"},
+             {"Ctrl+F1", "Ctrl+F2", "", "", "Ctrl+S", "Ctrl+Shift+S", "", "Ctrl+X"}},
             {form.mnuEditMenu,
              {"&Undo", "&Redo", "-", "Cu&t", "&Copy", "&Paste", "Select &All", "-", "&Find...",
               "Find &Next", "Find Pre&vious", "R&eplace...", "&Go to Line..."},
@@ -186,8 +187,8 @@ void TestForm1::menuBarRows()
               "Shift+F3", "Ctrl+H", "Ctrl+G"}},
             {form.mnuToolsMenu,
              {"&Compare", "Compare &Aligned", "&Next Difference", "&Previous Difference", "-",
-              "Compare &Options...", "Scroll &Together"},
-             {"Ctrl+R", "Ctrl+Shift+R", "Alt+Down", "Alt+Up", "", "", ""}},
+              "Compare &Options...", "Scroll &Together", "Tool&path"},
+             {"Ctrl+R", "Ctrl+Shift+R", "Alt+Down", "Alt+Up", "", "", "", "Ctrl+T"}},
             {form.mnuHelpMenu, {"&Help", "&Technical Support", "&About"}, {"F1", "", ""}},
     };
     for (const Row &row : rows) {

@@ -231,7 +231,7 @@ void TestNcDiff::comparison_data()
             << lines({"g01 x1. (rough)"}) << lines({"G01 X1. (ROUGH)"}) << QStringList {} << "";
     QTest::newRow("letter case counts when asked")
             << lines({"g01 x1."}) << lines({"G01 X1."}) << QStringList {"case"}
-            << "c 1/1 :g01>G01 :x1.>X1.";
+            << "c 1/1 G:01>01 X:1.>1."; // the marks, not the values, hold the words whole
     QTest::newRow("Windows-1252 comments fold as text") << lines({"M6 T1 (\xC3\x98"
                                                                   "5 FR\xC3\x84SER)"})
                                                         << lines({"M6 T1 (\xC3\xB8"

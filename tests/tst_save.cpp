@@ -32,7 +32,10 @@ private slots:
     void deviceChosenInTheSaveDialogIsRefused();
     void everyWayToSaveSavesTheFocusedPane_data();
     void everyWayToSaveSavesTheFocusedPane();
-    void loadedLineEndsComeBackAsCrLf();
+    void unchangedPaneSavesBackByteForByte_data();
+    void unchangedPaneSavesBackByteForByte();
+    void lineTypedMidFileTakesTheFilesLineEnd_data();
+    void lineTypedMidFileTakesTheFilesLineEnd();
     void technicalSupportShowsTheContactLines();
 
 private:
@@ -388,12 +391,72 @@ void TestSave::everyWayToSaveSavesTheFocusedPane()
     QVERIFY(form.workspace().bLoaded1() && form.workspace().bLoaded2());
 }
 
-void TestSave::loadedLineEndsComeBackAsCrLf()
+void TestSave::unchangedPaneSavesBackByteForByte_data()
 {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("shownLines"); // as the pane numbers them
+    QTest::addColumn<int>("nLines"); // as Compare counts them
+
+    QTest::newRow("CR LF") << QByteArray("G0 X1 EOB\r\nG1 X2 F100 EOB\r\nM30\r\n") << 4 << 3;
+    QTest::newRow("LF") << QByteArray("G0 X1\nG1 X2 F100\nM30\n") << 4 << 1;
+    QTest::newRow("CR") << QByteArray("G0 X1\rG1 X2 F100\rM30\r") << 4 << 3;
+    QTest::newRow("mixed") << QByteArray("G0 X1\r\nG4 P1\nG1 X2\rM30\r\n") << 5 << 3;
+    QTest::newRow("CR LF, no line end after the last line") << QByteArray("G0 X1\r\nM30") << 2 << 2;
+    QTest::newRow("LF, no line end after the last line") << QByteArray("G0 X1\nM30") << 2 << 1;
+    QTest::newRow("CR, then CR LF: an empty line between")
+            << QByteArray("G0 X1\r\r\nM30\r\n") << 4 << 3;
+    QTest::newRow("only line ends") << QByteArray("\n\r\n\r") << 4 << 2;
+    QTest::newRow("Windows-1252 with LF") << QByteArray("(\xD8 6)\nM30\n") << 3 << 1;
+}
+
+// Loading and saving with no edit gives back the file as it was, and the pane shows no line that
+// the file does not have.
+void TestSave::unchangedPaneSavesBackByteForByte()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, shownLines);
+    QFETCH(int, nLines);
     Form1 &form = *w->form;
-    w->load(form.mnuOpen1, "cr.nc", "A EOB\rB EOB");
-    form.mnuSave->trigger();
-    QCOMPARE(w->read(w->dir.filePath("cr.nc")), QByteArray("A EOB\r\nB EOB\r\n"));
+    const QString path = w->load(form.mnuOpen1, "shape.nc", file);
+    QCOMPARE(form.f1->lines(), shownLines);
+    QCOMPARE(form.workspace().nLines1(), nLines);
+    form.f1->setFocus();
+    QTest::keyClick(form.f1, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(w->messages.shown.isEmpty());
+    QCOMPARE(w->read(path), file);
+}
+
+void TestSave::lineTypedMidFileTakesTheFilesLineEnd_data()
+{
+    QTest::addColumn<QByteArray>("before"); // the text up to where the line goes in
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QByteArray>("lineEnd"); // what Enter types there
+
+    QTest::newRow("CR LF") << QByteArray("G0 X1") << QByteArray("\r\nM30\r\n")
+                           << QByteArray("\r\n");
+    QTest::newRow("LF") << QByteArray("G0 X1") << QByteArray("\nM30\n") << QByteArray("\n");
+    QTest::newRow("CR") << QByteArray("G0 X1") << QByteArray("\rM30\r") << QByteArray("\r");
+    QTest::newRow("mixed: the first line end")
+            << QByteArray("G0 X1") << QByteArray("\nM2\r\nM30") << QByteArray("\n");
+    QTest::newRow("no line end at all: CR LF")
+            << QByteArray("G0 X1") << QByteArray(" M30") << QByteArray("\r\n");
+}
+
+// Only the typed bytes differ from the file, and a typed line break is the file's own.
+void TestSave::lineTypedMidFileTakesTheFilesLineEnd()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QFETCH(QByteArray, lineEnd);
+    Form1 &form = *w->form;
+    const QString path = w->load(form.mnuOpen1, "typed.nc", before + after);
+    form.f1->setFocus();
+    form.f1->SendScintilla(QsciScintilla::SCI_GOTOPOS, static_cast<unsigned long>(before.size()));
+    QTest::keyClick(form.f1, Qt::Key_Return);
+    QTest::keyClicks(form.f1, "G4 P1");
+    QTest::keyClick(form.f1, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(w->messages.shown.isEmpty());
+    QCOMPARE(w->read(path), before + lineEnd + "G4 P1" + after);
 }
 
 void TestSave::technicalSupportShowsTheContactLines()

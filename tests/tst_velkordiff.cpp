@@ -1,4 +1,5 @@
 // The velkor-diff command as a script runs it: the real program, its exit status and its output.
+#include "commandrun.h"
 #include "fakes.h"
 #include "workspace.h"
 
@@ -13,12 +14,7 @@
 
 namespace {
 
-struct Run
-{
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Run = CommandRun;
 
 } // namespace
 
@@ -75,19 +71,7 @@ Run TestVelkorDiff::run(QStringList arguments, const QByteArray &file1, const QB
         else if (argument.startsWith(QLatin1String("DIR")))
             argument = dir.path() + argument.mid(3);
     }
-    QProcess process;
-    process.start(QStringLiteral(VELKOR_DIFF), arguments);
-    Run result;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
-        process.kill();
-        process.waitForFinished();
-        qWarning("velkor-diff did not end normally");
-        return result;
-    }
-    result.status = process.exitCode();
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
+    return runCommand(QStringLiteral(VELKOR_DIFF), arguments);
 }
 
 void TestVelkorDiff::comparesFiles_data()
@@ -212,8 +196,8 @@ void TestVelkorDiff::refusesWhatItCannotDo_data()
     QTest::newRow("a folder") << QStringList {"A", "DIR/"}
                               << QStringLiteral("DIR/: It is a folder, not a file.");
 #ifdef Q_OS_UNIX
-    QTest::newRow("a device") << QStringList {"/dev/null", "B"}
-                              << QStringLiteral("/dev/null: It is not a regular file.");
+    QTest::newRow("a device") << QStringList {"/dev/zero", "B"}
+                              << QStringLiteral("/dev/zero: It is not a regular file.");
 #endif
     QTest::newRow("no file") << QStringList {}
                              << QStringLiteral("two files to compare are needed (see --help)");
@@ -339,28 +323,34 @@ void TestVelkorDiff::blocksIsTheWindowsReport_data()
 {
     QTest::addColumn<QByteArray>("file1");
     QTest::addColumn<QByteArray>("file2");
+    // The status says whether the files differ, also past the blocks the report covers.
+    QTest::addColumn<int>("status");
 
     QTest::newRow("marked blocks, one different") << QByteArray("G00 X0 EOB\r\nG01 X5 EOB\r\n")
-                                                  << QByteArray("g00 x0 eob\r\nG01 X6 EOB\r\n");
+                                                  << QByteArray("g00 x0 eob\r\nG01 X6 EOB\r\n") << 1;
     QTest::newRow("the same") << QByteArray("G00 X0 EOB\r\nG01 X5 EOB\r\n")
-                              << QByteArray("G00 X0 EOB\r\nG01 X5 EOB\r\n");
-    QTest::newRow("more lines in file 2")
+                              << QByteArray("G00 X0 EOB\r\nG01 X5 EOB\r\n") << 0;
+    QTest::newRow("more lines in file 2: all similar, yet they differ")
             << QByteArray("A EOB\r\nB EOB\r\nC EOB\r\n")
-            << QByteArray("A EOB\r\nB EOB\r\nC EOB\r\nD EOB\r\nE EOB\r\n");
+            << QByteArray("A EOB\r\nB EOB\r\nC EOB\r\nD EOB\r\nE EOB\r\n") << 1;
+    QTest::newRow("more blocks on a line past the report, in another letter case")
+            << QByteArray("A EOB B EOB\r\n") << QByteArray("a eob b eob\r\n") << 0;
     QTest::newRow("no markers: one piece each")
-            << QByteArray("G0 X0\r\nG1 X1\r\n") << QByteArray("G0 X0\r\nG1 X1\r\n");
+            << QByteArray("G0 X0\r\nG1 X1\r\n") << QByteArray("G0 X0\r\nG1 X1\r\n") << 0;
+    // A bare LF is part of a line to the window, so file 1 is one line and file 2 two.
     QTest::newRow("LF and bare CR files")
-            << QByteArray("G0 X0 EOB\nG1 EOB\n") << QByteArray("G0 X0 EOB\rG1 EOB\r");
+            << QByteArray("G0 X0 EOB\nG1 EOB\n") << QByteArray("G0 X0 EOB\rG1 EOB\r") << 1;
     QTest::newRow("Windows-1252 against UTF-8")
-            << QByteArray("(\xc4) EOB\r\n") << QByteArray("(\xc3\xa4) EOB\r\n");
-    QTest::newRow("empty files") << QByteArray() << QByteArray();
-    QTest::newRow("file 1 empty") << QByteArray() << QByteArray("G0 EOB\r\n");
+            << QByteArray("(\xc4) EOB\r\n") << QByteArray("(\xc3\xa4) EOB\r\n") << 0;
+    QTest::newRow("empty files") << QByteArray() << QByteArray() << 0;
+    QTest::newRow("file 1 empty") << QByteArray() << QByteArray("G0 EOB\r\n") << 1;
 }
 
 void TestVelkorDiff::blocksIsTheWindowsReport()
 {
     QFETCH(QByteArray, file1);
     QFETCH(QByteArray, file2);
+    QFETCH(int, status);
     const Run r = run({"--blocks", "A", "B"}, file1, file2);
 
     ScriptedChooser chooser;
@@ -375,7 +365,10 @@ void TestVelkorDiff::blocksIsTheWindowsReport()
 
     QCOMPARE(r.out, rr.text);
     QCOMPARE(r.err, QByteArray());
-    QCOMPARE(r.status, rr.text.contains("Not similar") ? 1 : 0);
+    QCOMPARE(r.status, status);
+    const Run brief = run({"--blocks", "-q", "A", "B"}, file1, file2);
+    QCOMPARE(brief.status, status);
+    QCOMPARE(brief.out.isEmpty(), status == 0);
 }
 
 QTEST_GUILESS_MAIN(TestVelkorDiff)

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -70,6 +71,20 @@ QString TestWorkspaceLoad::write(const QString &name, const QByteArray &bytes)
     return path;
 }
 
+namespace {
+
+// The file as the pane holds it: its own bytes when they are UTF-8, else each byte as the
+// Windows-1252 character it stands for.
+QByteArray asDecoded(const QByteArray &file, bool utf8)
+{
+    if (utf8)
+        return file;
+    QStringDecoder windows1252("windows-1252");
+    return QString(windows1252(file)).toUtf8();
+}
+
+} // namespace
+
 void TestWorkspaceLoad::loadsFileIntoPane_data()
 {
     QTest::addColumn<QByteArray>("file");
@@ -123,7 +138,10 @@ void TestWorkspaceLoad::loadsFileIntoPane()
 
     chooser.answers = {write("in.nc", file)};
     QCOMPARE(ws->loadFile1().kind, LoadResult::Loaded);
-    QCOMPARE(f1.text, pane);
+    // The pane keeps the file's line ends; Compare reads every line ended in CR LF.
+    QCOMPARE(f1.text, asDecoded(file, utf8));
+    QByteArray copy;
+    QCOMPARE(linesEndedInCrLf(f1.text, copy).toByteArray(), pane);
     QCOMPARE(f1.sets, 1);
     QCOMPARE(ws->nLines1(), lines);
     QVERIFY(ws->bLoaded1());
@@ -148,14 +166,16 @@ void TestWorkspaceLoad::piecesOfAnySizeReadTheSame()
     QFETCH(bool, utf8);
 
     for (const qint64 piece : {1, 2, 3, 5}) {
-        BytesSource source(file, piece);
-        StringPane text;
-        const LinesRead read = readLines(source, text, Workspace::maxLines);
-        QVERIFY2(read.ok, qPrintable(read.error));
-        QCOMPARE(text.text, pane);
-        QCOMPARE(read.count, lines);
-        QCOMPARE(read.encoding, utf8 ? TextEncoding::Utf8 : TextEncoding::Windows1252);
-        QCOMPARE(text.sets, 1);
+        for (const LineEnds ends : {LineEnds::CrLf, LineEnds::Kept}) {
+            BytesSource source(file, piece);
+            StringPane text;
+            const LinesRead read = readLines(source, text, Workspace::maxLines, ends);
+            QVERIFY2(read.ok, qPrintable(read.error));
+            QCOMPARE(text.text, ends == LineEnds::CrLf ? pane : asDecoded(file, utf8));
+            QCOMPARE(read.count, lines);
+            QCOMPARE(read.encoding, utf8 ? TextEncoding::Utf8 : TextEncoding::Windows1252);
+            QCOMPARE(text.sets, 1);
+        }
     }
 }
 
@@ -172,7 +192,9 @@ void TestWorkspaceLoad::fileLargerThanAPiece()
     }
     chooser.answers = {write("big.nc", file)};
     QCOMPARE(ws->loadFile1().kind, LoadResult::Loaded);
-    QVERIFY(f1.text == pane);
+    QVERIFY(f1.text == file);
+    QByteArray copy;
+    QVERIFY(linesEndedInCrLf(f1.text, copy) == pane);
     QCOMPARE(ws->nLines1(), lines);
     QCOMPARE(ws->encoding1(), TextEncoding::Utf8);
     QVERIFY(f1.appends > 1);
@@ -183,8 +205,9 @@ void TestWorkspaceLoad::fileLargerThanAPiece()
     QCOMPARE(ws->loadFile1().kind, LoadResult::Loaded);
     QCOMPARE(ws->encoding1(), TextEncoding::Windows1252);
     QCOMPARE(ws->nLines1(), lines + 1);
-    QVERIFY(f1.text.endsWith("X1. (\xC3\x83\xCB\x9C) EOB\r\n\xC3\xBF\r\n"));
-    QCOMPARE(f1.text.size(), pane.size() + 400000 * 2); // each Ø became two characters
+    const QByteArrayView compared = linesEndedInCrLf(f1.text, copy);
+    QVERIFY(compared.endsWith("X1. (\xC3\x83\xCB\x9C) EOB\r\n\xC3\xBF\r\n"));
+    QCOMPARE(compared.size(), pane.size() + 400000 * 2); // each Ø became two characters
 }
 
 namespace {

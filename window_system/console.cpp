@@ -35,7 +35,9 @@ bool writeStdout(QByteArrayView bytes)
 #ifdef _WIN32
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
-    return std::fwrite(bytes.data(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size())
+    // An empty view may have no data at all, which fwrite must not be given.
+    return (bytes.isEmpty()
+            || std::fwrite(bytes.data(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size()))
             && std::fflush(stdout) == 0;
 }
 
@@ -43,6 +45,24 @@ void writeError(QByteArrayView line)
 {
     std::fwrite(line.data(), 1, size_t(line.size()), stderr);
     std::fputc('\n', stderr);
+}
+
+bool stderrIsTerminal()
+{
+#ifdef _WIN32
+    return _isatty(_fileno(stderr));
+#else
+    return isatty(STDERR_FILENO);
+#endif
+}
+
+void showProgress(QByteArrayView text)
+{
+    std::fputc('\r', stderr);
+    if (!text.isEmpty())
+        std::fwrite(text.data(), 1, size_t(text.size()), stderr);
+    std::fputs("\033[K", stderr);
+    std::fflush(stderr);
 }
 
 } // namespace Console

@@ -11,5 +11,9 @@ bool stdoutShowsColour();
 bool writeStdout(QByteArrayView bytes);
 // One line on standard error.
 void writeError(QByteArrayView line);
+// Whether standard error is a terminal, where a progress line can be drawn over.
+bool stderrIsTerminal();
+// Draws text over the line the cursor is on, on standard error; empty text clears it.
+void showProgress(QByteArrayView text);
 
 } // namespace Console

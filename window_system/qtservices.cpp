@@ -85,6 +85,13 @@ Questions::Answer QtQuestions::ask(QWidget *parent, const QString &title, const 
         case SaveAsUtf8:
             button = box.addButton(QStringLiteral("Save as &UTF-8"), QMessageBox::AcceptRole);
             break;
+        case Recover:
+            button = box.addButton(QStringLiteral("&Recover"), QMessageBox::AcceptRole);
+            break;
+        case Later:
+            button = box.addButton(QStringLiteral("&Later"), QMessageBox::RejectRole);
+            box.setEscapeButton(button);
+            break;
         case Cancel:
             button = box.addButton(QMessageBox::Cancel);
             box.setEscapeButton(button);

@@ -23,7 +23,7 @@ public:
 class Questions
 {
 public:
-    enum Answer { Save, Discard, Overwrite, SaveAsUtf8, Cancel };
+    enum Answer { Save, Discard, Overwrite, SaveAsUtf8, Recover, Later, Cancel };
 
     virtual ~Questions() = default;
     // The answer the user gave; defaultAnswer is the one Enter gives.

@@ -19,6 +19,8 @@ public:
 
     void append(QByteArrayView bytes)
     {
+        if (bytes.isEmpty())
+            return; // an empty view may have no address, which memcpy must not be given
         reserveMore(bytes.size());
         std::memcpy(data + used, bytes.data(), size_t(bytes.size()));
         used += bytes.size();

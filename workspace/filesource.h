@@ -23,6 +23,9 @@ class DiskFileSource : public FileSource
 {
 public:
     bool open(const QString &path) override;
+    // A regular file the system has opened already, for a name that is no text Qt can hold; the
+    // handle is closed with the file.
+    bool openHandle(int handle);
     qint64 size() const override { return file.size(); }
     qint64 read(char *data, qint64 maxBytes) override;
     bool rewind() override;

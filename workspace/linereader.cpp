@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <new>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -10,11 +15,14 @@ constexpr qint64 kPieceBytes = qint64(1) << 20; // stays in the processor's cach
 constexpr qint64 kSmallestPieceBytes = 4096;
 constexpr qsizetype kLongestCutSequence = 3; // bytes of a UTF-8 character a piece can end inside
 
-// Passes text on to the pane with every line ending in CR LF, and counts the lines.
+// Passes text on to the pane, with every line ending in CR LF or with the line ends as they
+// stand, and counts the lines.
 class LineJoiner
 {
 public:
-    LineJoiner(PaneText &pane, qint32 limit) : pane(pane), limit(limit) { }
+    LineJoiner(PaneText &pane, qint32 limit, LineEnds ends)
+        : pane(pane), limit(limit), keepEnds(ends == LineEnds::Kept)
+    { }
 
     bool add(QByteArrayView text); // false: more lines than the limit
     bool finish(); // the end of the text; false as add()
@@ -31,6 +39,7 @@ private:
 
     PaneText &pane;
     const qint32 limit;
+    const bool keepEnds;
     qint32 lines = 0;
     bool crPending = false; // the last piece ended in a CR, whose LF, if any, starts the next one
     bool lineOpen = false; // text has come since the last line end
@@ -42,16 +51,19 @@ bool LineJoiner::add(QByteArrayView text)
     if (text.isEmpty())
         return true;
     qsizetype from = 0; // the first byte not passed on yet
+    qsizetype start = 0; // the first byte that is not the LF of a CR LF the last piece began
     if (crPending) {
         crPending = false;
-        pane.appendText("\r\n");
         if (text.front() == '\n')
-            from = 1;
+            start = 1;
+        if (!keepEnds) {
+            pane.appendText("\r\n");
+            from = start;
+        }
     }
     const char *data = text.data();
     const qsizetype size = text.size();
-    const qsizetype start = from;
-    qsizetype pos = from;
+    qsizetype pos = start;
     qsizetype end = size; // the bytes of this piece that go on now
     qsizetype afterLastEnd = -1;
     converted.truncate(0); // keeps its memory for the next piece
@@ -61,7 +73,8 @@ bool LineJoiner::add(QByteArrayView text)
             return false;
         if (cr + 1 == size) {
             crPending = true;
-            end = cr;
+            if (!keepEnds)
+                end = cr;
             afterLastEnd = size;
             break;
         }
@@ -70,9 +83,12 @@ bool LineJoiner::add(QByteArrayView text)
             continue;
         }
         // A line that ends in a lone CR gets its LF.
-        converted.append(data + from, cr + 1 - from);
-        converted.append('\n');
-        from = pos = afterLastEnd = cr + 1;
+        if (!keepEnds) {
+            converted.append(data + from, cr + 1 - from);
+            converted.append('\n');
+            from = cr + 1;
+        }
+        pos = afterLastEnd = cr + 1;
     }
     lineOpen = afterLastEnd < 0 ? lineOpen || size > start : afterLastEnd < size;
 
@@ -90,12 +106,14 @@ bool LineJoiner::finish()
 {
     if (crPending) {
         crPending = false;
-        pane.appendText("\r\n");
+        if (!keepEnds)
+            pane.appendText("\r\n");
     } else if (lineOpen) {
         if (!countLine())
             return false;
         lineOpen = false;
-        pane.appendText("\r\n");
+        if (!keepEnds)
+            pane.appendText("\r\n");
     }
     return true;
 }
@@ -107,6 +125,7 @@ struct Reading
     FileSource &file;
     PaneText &pane;
     const qint32 lineLimit;
+    const LineEnds ends;
     qint64 pieceBytes = 0;
     QByteArray piece;
     QByteArray decoded;
@@ -133,7 +152,7 @@ struct Reading
 Pass Reading::readAs(TextEncoding encoding)
 {
     pane.beginText(qsizetype(file.size()) + 2); // room for a last line end the file lacks
-    LineJoiner lines(pane, lineLimit);
+    LineJoiner lines(pane, lineLimit, ends);
     bool nonAsciiGiven = false;
     qsizetype carried = 0; // the start of a character cut off at the end of the last piece
     for (;;) {
@@ -176,9 +195,9 @@ Pass Reading::readAs(TextEncoding encoding)
 
 } // namespace
 
-LinesRead readLines(FileSource &file, PaneText &pane, qint32 lineLimit)
+LinesRead readLines(FileSource &file, PaneText &pane, qint32 lineLimit, LineEnds ends)
 {
-    Reading reading {file, pane, lineLimit, 0, {}, {}, {}};
+    Reading reading {file, pane, lineLimit, ends, 0, {}, {}, {}};
     try {
         // A small file needs no more than its size; the size is only a hint, so a file that has
         // grown since is still read to its end, in more pieces.
@@ -196,4 +215,62 @@ LinesRead readLines(FileSource &file, PaneText &pane, qint32 lineLimit)
     if (!reading.result.ok)
         pane.clear();
     return reading.result;
+}
+
+namespace {
+
+// Every CR is followed by an LF and the text ends in CR LF. Looks at sixteen bytes at a time
+// where it can: a file of CR LF lines, the common case, passes in a few milliseconds per 50 MB.
+bool endsEveryLineInCrLf(QByteArrayView text)
+{
+    if (text.isEmpty())
+        return true;
+    if (!text.endsWith("\r\n"))
+        return false;
+    const char *p = text.data();
+    const char *const last = text.data() + text.size() - 1; // an LF: no CR starts there
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; last - p >= 16; p += 16) {
+        const __m128i crs
+                = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)), cr);
+        const __m128i lfsAfter
+                = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 1)), lf);
+        if (_mm_movemask_epi8(_mm_andnot_si128(lfsAfter, crs)))
+            return false;
+    }
+#endif
+    for (; p < last; ++p) {
+        if (*p == '\r' && p[1] != '\n')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QByteArrayView linesEndedInCrLf(QByteArrayView text, QByteArray &storage)
+{
+    if (endsEveryLineInCrLf(text))
+        return text;
+    BytesPane copy(storage);
+    copy.beginText(text.size() + 2);
+    LineJoiner lines(copy, std::numeric_limits<qint32>::max(), LineEnds::CrLf);
+    for (qsizetype at = 0; at < text.size(); at += kPieceBytes)
+        lines.add(text.sliced(at, std::min<qsizetype>(kPieceBytes, text.size() - at)));
+    lines.finish();
+    copy.endText();
+    return storage;
+}
+
+QByteArrayView firstLineEnd(QByteArrayView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n')
+            return "\n";
+        if (text[i] == '\r')
+            return i + 1 < text.size() && text[i + 1] == '\n' ? "\r\n" : "\r";
+    }
+    return "\r\n";
 }

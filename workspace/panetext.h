@@ -29,3 +29,23 @@ public:
         endText();
     }
 };
+
+// A pane that is nothing but its bytes, for text read away from the window.
+class BytesPane : public PaneText
+{
+public:
+    explicit BytesPane(QByteArray &text) : text(text) { }
+
+    QByteArrayView utf8Text() override { return text; }
+    void clear() override { text = QByteArray(); }
+    void beginText(qsizetype expectedBytes) override
+    {
+        text.clear();
+        text.reserve(expectedBytes);
+    }
+    void appendText(QByteArrayView piece) override { text.append(piece); }
+    void endText() override { }
+
+private:
+    QByteArray &text;
+};

@@ -1,6 +1,7 @@
 #include "workspace.h"
 
 #include "comparenc.h"
+#include "programtypes.h"
 #include "textfile.h"
 
 #include <QDir>
@@ -8,7 +9,7 @@
 
 namespace {
 
-const QString kFilter = QStringLiteral("CNC Files (*.cnc)|*.cnc|NC Files (*.nc)|*.nc");
+const QString kFilter = ProgramTypes::dialogFilter();
 
 // Only spaces count as blank padding around a path, as the chooser returns it.
 bool isBlankPath(const QString &path)
@@ -149,7 +150,7 @@ LoadResult Workspace::load(Side &side, FileChooser &fileChooser)
     const DiskStamp stamp = DiskStamp::of(side.sFile);
     // The count and the loaded flag change only once the whole file has been read; a read that
     // fails leaves the pane cleared.
-    const LinesRead read = readLines(file, side.pane, lineLimit);
+    const LinesRead read = readLines(file, side.pane, lineLimit, LineEnds::Kept);
     file.close();
     if (!read.ok)
         return {LoadResult::Failed, failure(side.sFile, read.error)};
@@ -161,11 +162,58 @@ LoadResult Workspace::load(Side &side, FileChooser &fileChooser)
     return {LoadResult::Loaded, {}};
 }
 
-void Workspace::CompareNC(const DifferentBlock &onDifferent, ReportExtent *extent)
+namespace {
+
+// Block i of the text Compare reads is block i of the pane's text: the line ends it adds follow
+// a CR or the end, so they neither make nor break a marker.
+class PieceInPane
+{
+public:
+    PieceInPane(QByteArrayView pane, QByteArrayView compared)
+        : same(pane.data() == compared.data()), blocks(pane)
+    { }
+
+    QByteArrayView operator()(qint32 index, QByteArrayView piece)
+    {
+        if (same || !piece.data())
+            return piece;
+        for (; reached < index; ++reached)
+            blocks.next(current);
+        return current;
+    }
+
+private:
+    bool same;
+    BlockSplitter blocks;
+    qint32 reached = -1;
+    QByteArrayView current;
+};
+
+} // namespace
+
+void Workspace::CompareNC(const DifferentBlock &onDifferent, CompareCoverage *coverage)
 {
     const qint32 n = std::min(side1.nLines, side2.nLines);
-    rr.setUtf8Text(compareReport(side1.pane.utf8Text(), side2.pane.utf8Text(), n,
-                                 CaseRule::forSystemLocale(), onDifferent, extent));
+    const QByteArrayView pane1 = side1.pane.utf8Text();
+    const QByteArrayView pane2 = side2.pane.utf8Text();
+    QByteArray copy1;
+    QByteArray copy2;
+    const QByteArrayView text1 = linesEndedInCrLf(pane1, copy1);
+    const QByteArrayView text2 = linesEndedInCrLf(pane2, copy2);
+    PieceInPane inPane1(pane1, text1);
+    PieceInPane inPane2(pane2, text2);
+    DifferentBlock inPanes;
+    if (onDifferent) {
+        inPanes = [&](qint32 index, QByteArrayView piece1, QByteArrayView piece2) {
+            onDifferent(index, inPane1(index, piece1), inPane2(index, piece2));
+        };
+    }
+    const CaseRule rule = CaseRule::forSystemLocale();
+    ReportExtent extent;
+    const QByteArray report = compareReport(text1, text2, n, rule, inPanes, &extent);
+    if (coverage)
+        *coverage = compareCoverage(text1, text2, extent, rule);
+    rr.setUtf8Text(report);
 }
 
 SaveResult Workspace::save(PaneId pane, SaveChooser &saveChooser, SaveOptions options)
@@ -178,11 +226,33 @@ SaveResult Workspace::save(PaneId pane, SaveChooser &saveChooser, SaveOptions op
     case PaneId::Report:
         break;
     }
-    const QString path = saveChooser.askSaveFileName(QStringLiteral("Save Report"),
-                                                     QStringLiteral("Text Files (*.txt)|*.txt"),
-                                                     QStringLiteral("txt"), programDir);
+    const QString path = askSaveAsName(pane, saveChooser);
     if (isBlankPath(path))
         return {SaveResult::Cancelled, {}};
+    return saveAs(pane, path, options);
+}
+
+QString Workspace::askSaveAsName(PaneId pane, SaveChooser &saveChooser) const
+{
+    if (pane == PaneId::Report)
+        return saveChooser.askSaveFileName(QStringLiteral("Save Report"),
+                                           QStringLiteral("Text Files (*.txt)|*.txt"),
+                                           QStringLiteral("txt"), programDir);
+    const Side &side = pane == PaneId::F1 ? side1 : side2;
+    return saveChooser.askSaveFileName(QString::fromLatin1(side.saveTitle), kFilter,
+                                       QStringLiteral("cnc"), programDir);
+}
+
+SaveResult Workspace::saveAs(PaneId pane, const QString &path, SaveOptions options)
+{
+    switch (pane) {
+    case PaneId::F1:
+        return writeSideAs(side1, path, options);
+    case PaneId::F2:
+        return writeSideAs(side2, path, options);
+    case PaneId::Report:
+        break;
+    }
     return written(path, TextFile::write(path, rr.utf8Text(), TextEncoding::Utf8));
 }
 
@@ -193,23 +263,29 @@ SaveResult Workspace::saveSide(Side &side, SaveChooser &saveChooser, SaveOptions
         const DiskStamp now = DiskStamp::of(side.sFile);
         if (now.exists && now != side.stamp && !options.overwriteChanged)
             return changedOnDisk(side.sFile);
-        TextEncoding encoding = side.encoding;
-        const TextCodec::Unencodable found = encoding == TextEncoding::Windows1252
-                ? TextCodec::firstNotInWindows1252(side.pane.utf8Text())
-                : TextCodec::Unencodable();
-        if (found.offset >= 0) {
-            if (!options.asUtf8)
-                return notInWindows1252(side.sFile, side.pane.utf8Text(), found);
-            encoding = TextEncoding::Utf8;
-        }
-        return writeSide(side, side.sFile, encoding);
+        return writeSideAs(side, side.sFile, options);
     }
 
     const QString path = saveChooser.askSaveFileName(QString::fromLatin1(side.saveTitle), kFilter,
                                                      QStringLiteral("cnc"), programDir);
     if (isBlankPath(path))
         return {SaveResult::Cancelled, {}};
-    return writeSide(side, path, TextEncoding::Utf8);
+    return writeSideAs(side, path, options);
+}
+
+// In the encoding the side was read in; a side with no file of its own yet is UTF-8.
+SaveResult Workspace::writeSideAs(Side &side, const QString &path, SaveOptions options)
+{
+    TextEncoding encoding = side.paneIsFromFile ? side.encoding : TextEncoding::Utf8;
+    const TextCodec::Unencodable found = encoding == TextEncoding::Windows1252
+            ? TextCodec::firstNotInWindows1252(side.pane.utf8Text())
+            : TextCodec::Unencodable();
+    if (found.offset >= 0) {
+        if (!options.asUtf8)
+            return notInWindows1252(path, side.pane.utf8Text(), found);
+        encoding = TextEncoding::Utf8;
+    }
+    return writeSide(side, path, encoding);
 }
 
 SaveResult Workspace::writeSide(Side &side, const QString &path, TextEncoding encoding)
@@ -228,6 +304,12 @@ QString Workspace::paneFile(PaneId pane) const
 {
     const Side &side = pane == PaneId::F1 ? side1 : side2;
     return pane != PaneId::Report && side.paneIsFromFile ? side.sFile : QString();
+}
+
+DiskStamp Workspace::paneStamp(PaneId pane) const
+{
+    const Side &side = pane == PaneId::F1 ? side1 : side2;
+    return pane != PaneId::Report && side.paneIsFromFile ? side.stamp : DiskStamp();
 }
 
 DiskStamp DiskStamp::of(const QString &path)

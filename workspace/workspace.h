@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comparecoverage.h"
 #include "comparenc.h"
 #include "filechooser.h"
 #include "filesource.h"
@@ -69,7 +70,10 @@ public:
     // The same loads for a file named some other way (dropped on a pane): no dialog is shown.
     LoadResult loadFile1(const QString &path);
     LoadResult loadFile2(const QString &path);
-    void CompareNC(const DifferentBlock &onDifferent = {}, ReportExtent *extent = nullptr);
+    // Compare reads each file's lines ended in CR LF, whatever the file's own line ends, which
+    // the panes keep. The pieces onDifferent is given are in the panes' own texts; coverage, when
+    // asked for, says how much of the texts the report read.
+    void CompareNC(const DifferentBlock &onDifferent = {}, CompareCoverage *coverage = nullptr);
 
     // Writes a file pane back to its file, asking for a name when the side has none; writes the
     // report pane to a file the user names. Nothing else in the state changes. A save that needs
@@ -77,8 +81,15 @@ public:
     enum class PaneId { F1, F2, Report };
     SaveResult save(PaneId pane, SaveChooser &saveChooser, SaveOptions options = {});
 
+    // Save As: the name the user gives for the pane, blank when cancelled; then the write to it,
+    // with the same safety as save(). A file pane goes on with the new name.
+    QString askSaveAsName(PaneId pane, SaveChooser &saveChooser) const;
+    SaveResult saveAs(PaneId pane, const QString &path, SaveOptions options = {});
+
     // The file a file pane's text was last read from or written to; empty when there is none.
     QString paneFile(PaneId pane) const;
+    // That file as it was then; nothing when there is none.
+    DiskStamp paneStamp(PaneId pane) const;
 
     const QString &sFile1() const { return side1.sFile; }
     const QString &sFile2() const { return side2.sFile; }
@@ -109,6 +120,7 @@ private:
     LoadResult load(Side &side, FileChooser &fileChooser);
     SaveResult saveSide(Side &side, SaveChooser &saveChooser, SaveOptions options);
     SaveResult writeSide(Side &side, const QString &path, TextEncoding encoding);
+    SaveResult writeSideAs(Side &side, const QString &path, SaveOptions options);
 
     FileChooser &chooser;
     FileSource &file;

@@ -1,0 +1,121 @@
+#include "picture.h"
+
+#include "console.h"
+#include "toolpathpicture.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QRegularExpression>
+
+#include <cstring>
+#include <future>
+
+namespace {
+
+const char *const kPicture = "picture";
+const char *const kPictureSize = "picture-size";
+constexpr int kLargestSide = 16384;
+
+bool readSize(const QString &text, QSize &size)
+{
+    static const QRegularExpression form(QStringLiteral("^(\\d{1,5})[xX](\\d{1,5})$"));
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch())
+        return false;
+    size = QSize(m.captured(1).toInt(), m.captured(2).toInt());
+    return size.width() >= 16 && size.height() >= 16 && size.width() <= kLargestSide
+            && size.height() <= kLargestSide;
+}
+
+} // namespace
+
+QList<QCommandLineOption> pictureOptions()
+{
+    return {QCommandLineOption(
+                    QLatin1String(kPicture),
+                    QStringLiteral("Write the toolpaths of both programs, seen from the top and "
+                                   "fitted, with the differences in colour, as a PNG picture "
+                                   "(an SVG for a name ending in .svg) instead of the report."),
+                    QStringLiteral("file")),
+            QCommandLineOption(QLatin1String(kPictureSize),
+                               QStringLiteral("The picture's size in pixels (default 1200x900)."),
+                               QStringLiteral("WxH"))};
+}
+
+bool readPictureOptions(const QCommandLineParser &parser, DiffArguments &result, QString *error)
+{
+    const bool picture = parser.isSet(QLatin1String(kPicture));
+    if (parser.isSet(QLatin1String(kPictureSize))) {
+        if (!picture) {
+            *error = QStringLiteral("--picture-size needs --picture");
+            return false;
+        }
+        const QString size = parser.value(QLatin1String(kPictureSize));
+        if (!readSize(size, result.pictureSize)) {
+            *error = QStringLiteral("--picture-size takes WIDTHxHEIGHT, from 16 to %1 pixels "
+                                    "each (1200x900), not \"%2\"")
+                             .arg(kLargestSide)
+                             .arg(size);
+            return false;
+        }
+    }
+    if (!picture)
+        return true;
+    if (result.recursive || result.gitExternal) {
+        *error = QStringLiteral("--picture draws one pair of programs and cannot be combined with "
+                                "%1")
+                         .arg(result.recursive ? QStringLiteral("-r")
+                                               : QStringLiteral("--git-external"));
+        return false;
+    }
+    if (result.output != DiffArguments::Output::Text) {
+        *error = QStringLiteral("--picture writes a picture, not a report: it cannot be combined "
+                                "with --json, --brief or --blocks");
+        return false;
+    }
+    result.picture = parser.value(QLatin1String(kPicture));
+    if (result.picture.isEmpty()) {
+        *error = QStringLiteral("--picture needs a file name");
+        return false;
+    }
+    result.output = DiffArguments::Output::Picture;
+    return true;
+}
+
+std::unique_ptr<QCoreApplication> diffApplication(int &argc, char **argv)
+{
+    bool picture = false;
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
+        picture = picture || std::strcmp(argv[i], "--picture") == 0
+                || std::strncmp(argv[i], "--picture=", 10) == 0;
+    if (!picture)
+        return std::make_unique<QCoreApplication>(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The command's own errors are its one line on standard error; the platform's remarks
+    // (no runtime folder, and the like) are not for its users.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type == QtFatalMsg)
+            Console::writeError(text.toUtf8());
+    });
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+int writePicture(const DiffArguments &a, const ProgramFile &p1, const ProgramFile &p2)
+{
+    std::future<NcComparison> comparing = std::async(
+            std::launch::async, [&] { return ncCompare(p1.text, p2.text, a.options); });
+    const auto programs = toolpathPrograms(p1.text, p2.text);
+    const NcComparison comparison = comparing.get();
+    ToolpathScene scene;
+    const QString files[] = {a.file1, a.file2};
+    for (int side = 0; side < ToolpathScene::sides; ++side)
+        scene.setProgram(side, programs[side], QFileInfo(files[side]).fileName());
+    scene.setComparison(&comparison);
+    QString why;
+    if (!writeToolpathPicture(scene, a.pictureSize, a.picture, &why)) {
+        Console::writeError(QStringLiteral("velkor-diff: %1: %2").arg(a.picture, why).toUtf8());
+        return 2;
+    }
+    return comparison.summary.total() > 0 ? 1 : 0;
+}

@@ -1,0 +1,203 @@
+#include "ncarcs.h"
+
+#include "ncmodal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double kTwoPi = 2 * std::numbers::pi;
+constexpr double kOffCircle = 0.002;
+constexpr double kSamePoint = 1e-9;
+
+struct Frame
+{
+    NcPlaneAxes axes;
+    double s1, s2, e1, e2, c1, c2;
+};
+
+Frame frameOf(const NcMove &move)
+{
+    const NcPlaneAxes axes = ncPlaneAxes(move.plane);
+    return {axes,
+            ncAxis(move.start, axes.first),
+            ncAxis(move.start, axes.second),
+            ncAxis(move.end, axes.first),
+            ncAxis(move.end, axes.second),
+            ncAxis(move.centre, axes.first),
+            ncAxis(move.centre, axes.second)};
+}
+
+double startAngle(const Frame &f)
+{
+    return std::atan2(f.s2 - f.c2, f.s1 - f.c1);
+}
+
+} // namespace
+
+NcPlaneAxes ncPlaneAxes(quint8 plane)
+{
+    switch (plane) {
+    case 18:
+        return {2, 0, 1};
+    case 19:
+        return {1, 2, 0};
+    default:
+        return {0, 1, 2};
+    }
+}
+
+double &ncAxis(NcPoint &p, int axis)
+{
+    return axis == 0 ? p.x : axis == 1 ? p.y : p.z;
+}
+
+double ncAxis(const NcPoint &p, int axis)
+{
+    return axis == 0 ? p.x : axis == 1 ? p.y : p.z;
+}
+
+double ncArcSweep(const NcMove &move)
+{
+    if (!move.isArc())
+        return 0;
+    const Frame f = frameOf(move);
+    const double a0 = startAngle(f);
+    const double a1 = std::atan2(f.e2 - f.c2, f.e1 - f.c1);
+    double sweep = move.kind == NcMove::ArcCcw ? a1 - a0 : a0 - a1;
+    if (std::hypot(f.e1 - f.s1, f.e2 - f.s2) <= kSamePoint)
+        sweep = kTwoPi; // a full circle
+    else
+        while (sweep <= 0)
+            sweep += kTwoPi;
+    return sweep + kTwoPi * move.turns;
+}
+
+void ncMakeArc(NcMove &move, const NcArcWords &words, QString &warning)
+{
+    const NcPlaneAxes axes = ncPlaneAxes(move.plane);
+    const double s1 = ncAxis(move.start, axes.first);
+    const double s2 = ncAxis(move.start, axes.second);
+    const double e1 = ncAxis(move.end, axes.first);
+    const double e2 = ncAxis(move.end, axes.second);
+    double c1 = s1;
+    double c2 = s2;
+    move.turns = std::max(0, words.turns);
+    if (words.radius && !words.offset[axes.first] && !words.offset[axes.second]) {
+        const double r = *words.radius;
+        const double d1 = e1 - s1;
+        const double d2 = e2 - s2;
+        const double chord = std::hypot(d1, d2);
+        if (chord <= kSamePoint || std::abs(r) <= kSamePoint) {
+            warning = QStringLiteral("an R arc needs an end apart from its start");
+            move.kind = NcMove::Feed;
+        } else {
+            double h2 = r * r - chord * chord / 4;
+            if (h2 < 0) {
+                if (chord / 2 - std::abs(r) > kOffCircle)
+                    warning = QStringLiteral("R %1 cannot reach an end %2 away")
+                                      .arg(std::abs(r))
+                                      .arg(chord);
+                h2 = 0;
+            }
+            // R > 0 is the shorter way round: its centre lies left of the chord for G3, right
+            // of it for G2; R < 0 swaps them.
+            const double side = (move.kind == NcMove::ArcCcw ? 1 : -1) * (r > 0 ? 1 : -1);
+            const double h = std::sqrt(h2) * side / chord;
+            c1 = s1 + d1 / 2 - d2 * h;
+            c2 = s2 + d2 / 2 + d1 * h;
+        }
+    } else {
+        const double i1 = words.offset[axes.first].value_or(words.centreAbsolute ? s1 : 0);
+        const double i2 = words.offset[axes.second].value_or(words.centreAbsolute ? s2 : 0);
+        c1 = words.centreAbsolute ? i1 : s1 + i1;
+        c2 = words.centreAbsolute ? i2 : s2 + i2;
+        const double r0 = std::hypot(s1 - c1, s2 - c2);
+        const double r1 = std::hypot(e1 - c1, e2 - c2);
+        if (r0 <= kSamePoint) {
+            warning = QStringLiteral("an arc needs a centre apart from its start");
+            move.kind = NcMove::Feed;
+        } else if (std::abs(r1 - r0) > kOffCircle) {
+            warning = QStringLiteral("arc end is %1 off its circle").arg(std::abs(r1 - r0));
+        }
+    }
+    move.centre = move.start;
+    ncAxis(move.centre, axes.first) = c1;
+    ncAxis(move.centre, axes.second) = c2;
+    if (!move.isArc()) {
+        move.turns = 0;
+        move.centre = {};
+        move.length = std::hypot(move.end.x - move.start.x, move.end.y - move.start.y,
+                                 move.end.z - move.start.z);
+        return;
+    }
+    const double along = std::hypot(s1 - c1, s2 - c2) * ncArcSweep(move);
+    move.length
+            = std::hypot(along, ncAxis(move.end, axes.normal) - ncAxis(move.start, axes.normal));
+}
+
+NcPoint ncMovePoint(const NcMove &move, double t)
+{
+    if (t >= 1)
+        return move.end;
+    if (!move.isArc())
+        return {move.start.x + (move.end.x - move.start.x) * t,
+                move.start.y + (move.end.y - move.start.y) * t,
+                move.start.z + (move.end.z - move.start.z) * t};
+    const Frame f = frameOf(move);
+    const double r0 = std::hypot(f.s1 - f.c1, f.s2 - f.c2);
+    const double r1 = std::hypot(f.e1 - f.c1, f.e2 - f.c2);
+    const double r = r0 + (r1 - r0) * t;
+    const double angle
+            = startAngle(f) + (move.kind == NcMove::ArcCcw ? 1 : -1) * ncArcSweep(move) * t;
+    NcPoint p;
+    ncAxis(p, f.axes.first) = f.c1 + r * std::cos(angle);
+    ncAxis(p, f.axes.second) = f.c2 + r * std::sin(angle);
+    const double n0 = ncAxis(move.start, f.axes.normal);
+    ncAxis(p, f.axes.normal) = n0 + (ncAxis(move.end, f.axes.normal) - n0) * t;
+    return p;
+}
+
+void ncMoveExtents(const NcMove &move, NcPoint &low, NcPoint &high)
+{
+    auto take = [&](const NcPoint &p) {
+        low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+        high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+    };
+    take(move.start);
+    take(move.end);
+    if (!move.isArc())
+        return;
+    // The circle's extreme points in the plane, where the sweep passes them.
+    const Frame f = frameOf(move);
+    const double sweep = ncArcSweep(move);
+    const double a0 = startAngle(f);
+    const double dir = move.kind == NcMove::ArcCcw ? 1 : -1;
+    for (int k = 0; k < 4; ++k) {
+        double to = (k * std::numbers::pi / 2 - a0) * dir;
+        to = std::fmod(to, kTwoPi);
+        if (to < 0)
+            to += kTwoPi;
+        if (to <= sweep)
+            take(ncMovePoint(move, to / sweep));
+    }
+}
+
+void ncMovePolyline(const NcMove &move, double maxError, QList<NcPoint> &out)
+{
+    if (!move.isArc()) {
+        out.append(move.end);
+        return;
+    }
+    const Frame f = frameOf(move);
+    const double r
+            = std::max(std::hypot(f.s1 - f.c1, f.s2 - f.c2), std::hypot(f.e1 - f.c1, f.e2 - f.c2));
+    const double sweep = ncArcSweep(move);
+    const double step = r > maxError ? 2 * std::acos(1 - maxError / r) : sweep;
+    const int n = int(std::clamp(std::ceil(sweep / std::max(step, 1e-3)), 1.0, 1e6));
+    for (int i = 1; i < n; ++i)
+        out.append(ncMovePoint(move, double(i) / n));
+    out.append(move.end);
+}

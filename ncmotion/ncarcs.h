@@ -1,0 +1,19 @@
+#pragma once
+
+#include "ncmotion.h"
+
+#include <QString>
+
+#include <optional>
+
+// An arc from start to end in a plane: its centre from I J K (offsets, or positions under
+// G90.1) or from R. Fills the move's centre, turns and length; a warning when the end is off
+// the circle by more than 0.002 of the unit, or an R cannot reach.
+struct NcArcWords
+{
+    std::optional<double> offset[3]; // I J K as written (converted to the program's unit)
+    std::optional<double> radius; // R
+    bool centreAbsolute = false;
+    qint32 turns = 0;
+};
+void ncMakeArc(NcMove &move, const NcArcWords &words, QString &warning);

@@ -1,0 +1,97 @@
+#include "nccycles.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// How far above the last depth a peck returns, as controls commonly do: 0.010 inch.
+double peckClearance(const NcModalState &s)
+{
+    return s.programUnits == NcUnits::Inch ? 0.010 : 0.254;
+}
+
+class Legs
+{
+public:
+    Legs(const NcModalState &s, qint32 block, QList<NcMove> &moves)
+        : s(s), block(block), moves(moves), at(s.position), normal(ncPlaneAxes(s.plane).normal)
+    { }
+
+    double level() const { return ncAxis(at, normal); }
+
+    void to(NcMove::Kind kind, const NcPoint &end)
+    {
+        if (end == at)
+            return; // a leg already done: the tool stands there
+        NcMove m;
+        m.kind = kind;
+        m.plane = s.plane;
+        m.block = block;
+        m.start = at;
+        m.end = end;
+        m.length = std::hypot(end.x - at.x, end.y - at.y, end.z - at.z);
+        moves.append(m);
+        at = end;
+    }
+
+    void toLevel(NcMove::Kind kind, double value)
+    {
+        NcPoint end = at;
+        ncAxis(end, normal) = value;
+        to(kind, end);
+    }
+
+    const NcModalState &s;
+    qint32 block;
+    QList<NcMove> &moves;
+    NcPoint at;
+    int normal;
+};
+
+} // namespace
+
+void ncCycleMoves(const NcModalState &s, const NcWords &w, double scale, qint32 block,
+                  QList<NcMove> &moves, NcPoint &position, double &dwell)
+{
+    Legs legs(s, block, moves);
+    const NcPlaneAxes axes = ncPlaneAxes(s.plane);
+    const char letters[3] = {'X', 'Y', 'Z'};
+    const double start = legs.level();
+    const double r = s.incremental ? s.cycleStart + s.cycleR : s.cycleR;
+    const double bottom = s.incremental ? r + s.cycleZ : s.cycleZ;
+    const double clear = s.retract == 99 ? r : std::max(r, s.cycleStart);
+    const long repeats = w.has('L') ? std::clamp(std::lround(w['L']), 0L, 10000L) : 1;
+    if (start < r)
+        legs.toLevel(NcMove::Rapid, r);
+    for (long k = 0; k < repeats; ++k) {
+        NcPoint hole = legs.at;
+        for (int axis : {axes.first, axes.second}) {
+            if (w.has(letters[axis]))
+                ncAxis(hole, axis)
+                        = (s.incremental ? ncAxis(hole, axis) : 0) + w[letters[axis]] * scale;
+        }
+        legs.to(NcMove::Rapid, hole);
+        legs.toLevel(NcMove::Rapid, r);
+        const double q = s.cycleQ;
+        if ((s.motion == 73 || s.motion == 83) && q > 0) {
+            // Pecks of Q: G73 backs off a little to break the chip, G83 leaves the hole to R.
+            for (double depth = r - q; depth > bottom; depth -= q) {
+                legs.toLevel(NcMove::Feed, depth);
+                legs.toLevel(NcMove::Rapid, s.motion == 73 ? depth + peckClearance(s) : r);
+                if (s.motion == 83)
+                    legs.toLevel(NcMove::Rapid, depth + peckClearance(s));
+            }
+        }
+        legs.toLevel(NcMove::Feed, bottom);
+        if (s.motion == 82 || s.motion == 86 || s.motion == 88 || s.motion == 89)
+            dwell += s.cycleP;
+        // A tap feeds all the way out as the spindle reverses; G85 and G89 bore out to R.
+        if (s.motion == 84)
+            legs.toLevel(NcMove::Feed, clear);
+        if (s.motion == 85 || s.motion == 89)
+            legs.toLevel(NcMove::Feed, r);
+        legs.toLevel(NcMove::Rapid, clear);
+    }
+    position = legs.at;
+}

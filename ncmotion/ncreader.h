@@ -1,0 +1,40 @@
+#pragma once
+
+#include "ncmodal.h"
+
+#include <QHash>
+
+// Reads a program's blocks in order, keeping the modal state and the tools between them. The
+// whole model (ncMotion) is made with it, and so are the figures of programs too large to
+// hold as a model: a caller may keep only what it needs of each block, and a saved state lets
+// it read a stretch again.
+class NcMotionReader : public NcToolTable
+{
+public:
+    explicit NcMotionReader(QByteArrayView text);
+
+    // The effect of the next block (block is its index), its moves appended to moves and its
+    // warnings to warnings. The effect's firstMove counts from moves' size before the call.
+    NcBlockEffect read(qint32 block, QByteArrayView blockText, QList<NcMove> &moves,
+                       QList<NcMotionWarning> &warnings);
+
+    const NcModalState &state() const { return modal; }
+    void restore(const NcModalState &state) { modal = state; }
+
+    qint32 toolIndex(QByteArrayView written, double number, qint32 block) override;
+
+    QList<NcTool> tools;
+    NcUnits units() const { return modal.programUnits; }
+    bool usesRotary = false;
+    bool unitsConverted = false;
+
+private:
+    NcModalState modal;
+    bool lathe = false;
+    QHash<qint64, qint32> toolByNumber;
+    QList<QString> stepWarnings;
+};
+
+// True when the text writes an M6 (M06, m6) anywhere: otherwise its T words change the tool
+// themselves, as on a lathe.
+bool ncWritesToolChange(QByteArrayView text);

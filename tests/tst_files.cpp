@@ -1,0 +1,179 @@
+#include "fakewindows.h"
+
+#include <QDir>
+#include <QMenu>
+
+class TestFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void saveAsWritesTheFileUnderTheNewName_data();
+    void saveAsWritesTheFileUnderTheNewName();
+    void saveAsOfTheReport();
+    void saveAsThatFailsLeavesEverything();
+    void recentFilesAreTheLastEightNewestFirst();
+    void recentFileOpensInItsSide_data();
+    void recentFileOpensInItsSide();
+    void recentFileThatIsGoneIsSaidAndDropped();
+
+private:
+    static QStringList entries(QMenu *menu);
+    std::unique_ptr<WindowFixture> w;
+};
+
+void TestFiles::init()
+{
+    QSettings(QStringLiteral("Velkor"), QStringLiteral("Velkor")).clear();
+    w = std::make_unique<WindowFixture>();
+    QVERIFY(QTest::qWaitForWindowActive(w->form.get()));
+}
+
+void TestFiles::cleanup()
+{
+    w.reset();
+    QVERIFY(noWindowsLeft());
+}
+
+QStringList TestFiles::entries(QMenu *menu)
+{
+    emit menu->aboutToShow();
+    QStringList texts;
+    for (const QAction *action : menu->actions())
+        texts.append(action->text());
+    return texts;
+}
+
+void TestFiles::saveAsWritesTheFileUnderTheNewName_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("LF lines") << QByteArray("G0 X1\nM30\n");
+    QTest::newRow("Windows-1252, CR") << QByteArray("(\xD8 6)\rM30\r");
+}
+
+// The new file gets the pane's text in the file's own encoding and line ends; the old one is
+// left as it was, and the pane goes on with the new name.
+void TestFiles::saveAsWritesTheFileUnderTheNewName()
+{
+    QFETCH(QByteArray, file);
+    Form1 &form = *w->form;
+    const QString old = w->load(form.mnuOpen1, "old.nc", file);
+    const QString renamed = w->dir.filePath("new.nc");
+    w->saveChooser.answers = {renamed};
+    form.f1->setFocus();
+    QTest::keyClick(form.f1, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(w->messages.shown.isEmpty());
+    QCOMPARE(w->saveChooser.title, QStringLiteral("Save FIRST File"));
+    QCOMPARE(w->read(renamed), file);
+    QCOMPARE(w->read(old), file);
+    QCOMPARE(form.workspace().paneFile(Workspace::PaneId::F1), renamed);
+    QCOMPARE(form.statusLine().message(),
+             QStringLiteral("Saved %1").arg(QDir::toNativeSeparators(renamed)));
+
+    w->typeAtEnd(form.f1, "M2");
+    form.mnuSave->trigger();
+    QCOMPARE(w->read(renamed), file + "M2");
+    QCOMPARE(w->read(old), file);
+    QCOMPARE(w->saveChooser.asked, 1);
+}
+
+void TestFiles::saveAsOfTheReport()
+{
+    Form1 &form = *w->form;
+    w->loadBoth("A EOB\r\n", "B EOB\r\n");
+    form.mnuCompare->trigger();
+    const QString report = w->dir.filePath("report.txt");
+    w->saveChooser.answers = {report};
+    form.rr->setFocus();
+    form.mnuSaveAs->trigger();
+    QCOMPARE(w->saveChooser.title, QStringLiteral("Save Report"));
+    QCOMPARE(w->read(report), QByteArray("Line 1 : Not similar\r\n"));
+    QCOMPARE(form.workspace().paneFile(Workspace::PaneId::F1), w->dir.filePath("a.nc"));
+}
+
+// A cancelled dialog writes nothing; a name that cannot be written is said so, and the pane
+// keeps its file and its edits.
+void TestFiles::saveAsThatFailsLeavesEverything()
+{
+    Form1 &form = *w->form;
+    const QString path = w->load(form.mnuOpen1, "keep.nc", "G0\r\n");
+    w->typeAtEnd(form.f1, "G1");
+    form.f1->setFocus();
+    w->saveChooser.answers = {QString()};
+    form.mnuSaveAs->trigger();
+    QCOMPARE(w->saveChooser.asked, 1);
+    QVERIFY(w->messages.shown.isEmpty());
+
+    QVERIFY(QDir(w->dir.path()).mkdir("folder.nc"));
+    w->saveChooser.answers = {w->dir.filePath("folder.nc")};
+    form.mnuSaveAs->trigger();
+    QCOMPARE(w->messages.shown.size(), 1);
+    QVERIFY(w->messages.shown[0].text.contains("folder.nc"));
+    QCOMPARE(form.workspace().paneFile(Workspace::PaneId::F1), path);
+    QVERIFY(form.f1->isModified());
+    QCOMPARE(w->read(path), QByteArray("G0\r\n"));
+}
+
+void TestFiles::recentFilesAreTheLastEightNewestFirst()
+{
+    Form1 &form = *w->form;
+    for (int i = 1; i <= 10; ++i)
+        w->load(i % 2 ? form.mnuOpen1 : form.mnuOpen2, QStringLiteral("p%1.nc").arg(i), "G0\r\n");
+    w->load(form.mnuOpen1, "p5.nc", "G0\r\n"); // opened again: back to the top
+    const QStringList expected = {"&1 p5.nc", "&2 p10.nc", "&3 p9.nc", "&4 p8.nc",
+                                  "&5 p7.nc", "&6 p6.nc",  "&7 p4.nc", "&8 p3.nc"};
+    QCOMPARE(entries(form.mnuRecent1), expected);
+    QCOMPARE(entries(form.mnuRecent2), expected);
+
+    // Kept for the next run, and a file saved under a new name joins them.
+    w.reset();
+    w = std::make_unique<WindowFixture>();
+    QCOMPARE(entries(w->form->mnuRecent1), expected);
+    w->form->f1->setFocus();
+    w->saveChooser.answers = {w->dir.filePath("typed.nc")};
+    w->typeAtEnd(w->form->f1, "G1");
+    w->form->mnuSave->trigger();
+    QCOMPARE(entries(w->form->mnuRecent2).first(), QStringLiteral("&1 typed.nc"));
+}
+
+void TestFiles::recentFileOpensInItsSide_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::newRow("file 1") << 1;
+    QTest::newRow("file 2") << 2;
+}
+
+void TestFiles::recentFileOpensInItsSide()
+{
+    QFETCH(int, side);
+    Form1 &form = *w->form;
+    const QString path = w->load(form.mnuOpen1, "first.nc", "G0 X1\nM30\n");
+    form.f1->clear();
+    QMenu *menu = side == 1 ? form.mnuRecent1 : form.mnuRecent2;
+    entries(menu);
+    menu->actions().first()->trigger();
+    QCOMPARE((side == 1 ? form.f1 : form.f2)->utf8Text(), QByteArrayView("G0 X1\nM30\n"));
+    QCOMPARE(side == 1 ? form.workspace().sFile1() : form.workspace().sFile2(), path);
+    QCOMPARE(w->chooser.showings, 1); // only the first open asked
+}
+
+void TestFiles::recentFileThatIsGoneIsSaidAndDropped()
+{
+    Form1 &form = *w->form;
+    const QString kept = w->load(form.mnuOpen1, "kept.nc", "G0\r\n");
+    const QString gone = w->load(form.mnuOpen2, "gone.nc", "G1\r\n");
+    QVERIFY(QFile::remove(gone));
+    entries(form.mnuRecent2);
+    form.mnuRecent2->actions().first()->trigger();
+    QCOMPARE(w->messages.shown.size(), 1);
+    QVERIFY(w->messages.shown[0].text.contains(QDir::toNativeSeparators(gone)));
+    QVERIFY(w->messages.shown[0].text.contains("no longer there"));
+    QCOMPARE(entries(form.mnuRecent1), QStringList {"&1 kept.nc"});
+    QCOMPARE(form.f2->utf8Text(), QByteArrayView("G1\r\n")); // the pane is left as it was
+}
+
+QTEST_MAIN(TestFiles)
+#include "tst_files.moc"

@@ -1,0 +1,309 @@
+// velkor-diff -r as a user runs it on two folders: the real program, its output and exit status.
+#include "commandrun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// A folder's files: path in the folder -> content. "@link:TARGET" makes a symbolic link,
+// "@fifo" a named pipe, "@dir" an empty folder.
+using Tree = QList<std::pair<QString, QByteArray>>;
+
+using Run = CommandRun;
+
+const QByteArray kProgram = "N10 G90 G21\r\nN20 G1 X1. Y2. F800\r\nN30 G1 Z-1.\r\nN40 M30\r\n";
+
+QByteArray edited(QByteArray text, const QByteArray &from, const QByteArray &to)
+{
+    return text.replace(from, to);
+}
+
+} // namespace
+
+class TestFolderDiff : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void comparesFolders_data();
+    void comparesFolders();
+    void jsonHasOneObjectPerFile();
+    void manyFilesComeInOrder();
+    void refusesWhatItCannotDo_data();
+    void refusesWhatItCannotDo();
+
+private:
+    void make(const QString &folder, const Tree &tree);
+    Run run(const QStringList &arguments);
+
+    std::unique_ptr<QTemporaryDir> dir;
+};
+
+void TestFolderDiff::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+}
+
+void TestFolderDiff::make(const QString &folder, const Tree &tree)
+{
+    QDir root(dir->filePath(folder));
+    QVERIFY(root.mkpath(QStringLiteral(".")));
+    for (const auto &[path, content] : tree) {
+        const QString full = root.filePath(path);
+        QVERIFY(QDir().mkpath(QFileInfo(full).path()));
+        if (content.startsWith("@link:")) {
+            QVERIFY(QFile::link(QString::fromUtf8(content.mid(6)), full));
+        } else if (content == "@fifo") {
+            QCOMPARE(QProcess::execute(QStringLiteral("mkfifo"), {full}), 0);
+        } else {
+            QFile file(full);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(content), content.size());
+        }
+    }
+}
+
+Run TestFolderDiff::run(const QStringList &arguments)
+{
+    return runCommand(QStringLiteral(VELKOR_DIFF), arguments, dir->path());
+}
+
+void TestFolderDiff::comparesFolders_data()
+{
+    QTest::addColumn<Tree>("tree1");
+    QTest::addColumn<Tree>("tree2");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err"); // what standard error holds, each line in turn
+
+    const QByteArray moved = edited(kProgram, "Z-1.", "Z-1.5");
+    const QByteArray longer = kProgram + "N50 M2\r\n";
+    const Tree job {{"a.nc", kProgram}, {"sub/b.cnc", kProgram}, {"sub/deeper/c.NC", kProgram}};
+
+    QTest::newRow("a folder and its copy")
+            << job << job << QStringList() << 0 << QByteArray("No differences: 3 files compared\n")
+            << QByteArray();
+    QTest::newRow("changed, longer, only in one")
+            << Tree {{"a.nc", kProgram}, {"sub/b.cnc", kProgram}, {"old.nc", kProgram}}
+            << Tree {{"a.nc", moved}, {"sub/b.cnc", longer}, {"sub/new.nc", kProgram}}
+            << QStringList() << 1
+            << QByteArray("a.nc: 1 difference (1 changed)\n"
+                          "old.nc: only in A\n"
+                          "sub/b.cnc: 1 difference (1 only in B)\n"
+                          "sub/new.nc: only in B\n"
+                          "Total: 2 of 2 files differ, 2 differences (1 changed, 1 only in B); "
+                          "1 file only in A, 1 only in B\n")
+            << QByteArray();
+    QTest::newRow("comparison options apply to every file")
+            << Tree {{"a.nc", kProgram}, {"b.nc", kProgram}}
+            << Tree {{"a.nc", edited(kProgram, "X1.", "X1.000")},
+                     {"b.nc", edited(kProgram, "N30 ", "N35 ")}}
+            << QStringList {"--numbers-by-value", "--ignore-block-numbers"} << 0
+            << QByteArray("No differences: 2 files compared\n") << QByteArray();
+    QTest::newRow("letter case counts when asked")
+            << Tree {{"a.nc", kProgram}} << Tree {{"a.nc", edited(kProgram, "X1.", "x1.")}}
+            << QStringList {"--case-sensitive"} << 1
+            << QByteArray("a.nc: 1 difference (1 changed)\n"
+                          "Total: 1 of 1 files differ, 1 difference (1 changed)\n")
+            << QByteArray();
+    QTest::newRow("only NC files by default, any letter case")
+            << Tree {{"a.txt", "x"}, {"b.Cnc", kProgram}, {"c.nc.bak", "x"}}
+            << Tree {{"a.txt", "y"}, {"b.Cnc", kProgram}} << QStringList() << 0
+            << QByteArray("No differences: 1 file compared\n") << QByteArray();
+    QTest::newRow("--include in place of the NC types, by name and by path")
+            << Tree {{"a.tap", kProgram}, {"b.nc", kProgram}, {"sub/c.txt", "x"}, {"d.txt", "x"}}
+            << Tree {{"a.tap", moved}, {"b.nc", moved}, {"sub/c.txt", "y"}, {"d.txt", "y"}}
+            << QStringList {"--include", "*.TAP", "--include", "sub/*.txt"} << 1
+            << QByteArray("a.tap: 1 difference (1 changed)\n"
+                          "sub/c.txt: 1 difference (1 changed)\n"
+                          "Total: 2 of 2 files differ, 2 differences (2 changed)\n")
+            << QByteArray();
+    QTest::newRow("--all-files")
+            << Tree {{"notes", "x"}, {"b.nc", kProgram}}
+            << Tree {{"notes", "y"}, {"b.nc", kProgram}} << QStringList {"--all-files"} << 1
+            << QByteArray("notes: 1 difference (1 changed)\n"
+                          "Total: 1 of 2 files differ, 1 difference (1 changed)\n")
+            << QByteArray();
+    QTest::newRow("no file to compare says why")
+            << Tree {{"a.tap", kProgram}} << Tree {{"a.tap", moved}} << QStringList() << 0
+            << QByteArray("No differences: no files named *.cnc, *.nc (see --include)\n")
+            << QByteArray();
+#ifdef Q_OS_UNIX
+    QTest::newRow("a file that cannot be read is named and counted, the others compared")
+            << Tree {{"a.nc", kProgram}, {"b.nc", kProgram}, {"pipe.nc", "@fifo"}}
+            << Tree {{"a.nc", moved}, {"b.nc", kProgram}, {"pipe.nc", kProgram}} << QStringList()
+            << 2
+            << QByteArray("a.nc: 1 difference (1 changed)\n"
+                          "Total: 1 of 2 files differ, 1 difference (1 changed); 1 not compared\n")
+            << QByteArray("velkor-diff: A/pipe.nc: It is not a regular file.\n");
+    QTest::newRow("links inside are followed, links out are not")
+            << Tree {{"a.nc", kProgram},
+                     {"sub/same.nc", "@link:../a.nc"},
+                     {"broken.nc", "@link:nothing.nc"},
+                     {"out.nc", "@link:/etc/passwd"},
+                     {"outdir", "@link:/"}}
+            << Tree {{"a.nc", kProgram}, {"sub/same.nc", kProgram}, {"out.nc", kProgram}}
+            << QStringList() << 2
+            << QByteArray("out.nc: only in B\n"
+                          "Total: 0 of 2 files differ; 1 file only in B; 3 not compared\n")
+            << QByteArray("velkor-diff: A/broken.nc: A symbolic link to nothing, or to itself.\n"
+                          "velkor-diff: A/out.nc: A symbolic link out of A, not followed.\n"
+                          "velkor-diff: A/outdir: A symbolic link out of A, not followed.\n");
+    QTest::newRow("a loop of links is found and not followed")
+            << Tree {{"a.nc", kProgram}, {"sub/up", "@link:.."}}
+            << Tree {{"a.nc", kProgram}, {"sub/up", "@link:.."}} << QStringList() << 0
+            << QByteArray("No differences: 1 file compared\n")
+            << QByteArray(
+                       "velkor-diff: A/sub/up: A link back to a folder it is in, not followed.\n"
+                       "velkor-diff: B/sub/up: A link back to a folder it is in, not followed.\n");
+#endif
+    QTest::newRow("a folder where the other has a file")
+            << Tree {{"x.nc/a.nc", kProgram}} << Tree {{"x.nc", kProgram}} << QStringList() << 1
+            << QByteArray("x.nc: only in B\nx.nc/a.nc: only in A\n"
+                          "Total: 0 of 0 files differ; 1 file only in A, 1 only in B\n")
+            << QByteArray();
+    QTest::newRow("-q says it as diff -rq does")
+            << Tree {{"a.nc", kProgram}, {"sub/old.nc", kProgram}, {"same.nc", kProgram}}
+            << Tree {{"a.nc", moved}, {"same.nc", kProgram}} << QStringList {"-q"} << 1
+            << QByteArray("Files A/a.nc and B/a.nc differ\nOnly in A/sub: old.nc\n")
+            << QByteArray();
+    QTest::newRow("folder names with a slash at the end")
+            << Tree {{"a.nc", kProgram}} << Tree {{"a.nc", moved}}
+            << QStringList {"-q", "A/", "B//"} << 1
+            << QByteArray("Files A/a.nc and B/a.nc differ\n") << QByteArray();
+}
+
+void TestFolderDiff::comparesFolders()
+{
+    QFETCH(Tree, tree1);
+    QFETCH(Tree, tree2);
+    QFETCH(QStringList, options);
+    QFETCH(int, status);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+
+    make(QStringLiteral("A"), tree1);
+    make(QStringLiteral("B"), tree2);
+    QStringList arguments = QStringList {"-r"} + options;
+    if (!options.contains(QLatin1String("A/")))
+        arguments += QStringList {"A", "B"};
+    const Run r = run(arguments);
+    QCOMPARE(r.out, out);
+    QCOMPARE(r.err, err);
+    QCOMPARE(r.status, status);
+}
+
+void TestFolderDiff::jsonHasOneObjectPerFile()
+{
+    make(QStringLiteral("A"), {{"a.nc", kProgram}, {"b.nc", kProgram}, {"old.nc", kProgram}});
+    make(QStringLiteral("B"), {{"a.nc", edited(kProgram, "Z-1.", "Z-1.5")}, {"b.nc", kProgram}});
+    const Run r = run({"-r", "--json", "--tolerance", "Z=0.001", "A", "B"});
+    QCOMPARE(r.status, 1);
+    QJsonParseError error;
+    const QJsonObject report = QJsonDocument::fromJson(r.out, &error).object();
+    QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
+    QCOMPARE(report["schema"].toInt(), 1);
+    const QJsonArray files = report["files"].toArray();
+    QCOMPARE(files.size(), 3);
+
+    // A compared pair has the single-file report's fields, as velkor-diff --json gives them.
+    const QJsonObject a = files[0].toObject();
+    QCOMPARE(a["file1"].toString(), "A/a.nc");
+    QCOMPARE(a["summary"]["differences"].toInt(), 1);
+    QCOMPARE(a["summary"]["options"]["tolerances"]["Z"].toDouble(), 0.001);
+    QCOMPARE(a["differences"][0]["words"][0]["difference"].toDouble(), 0.5);
+    for (int pair = 0; pair < 2; ++pair) {
+        const QJsonObject object = files[pair].toObject();
+        const Run single = run({"--json", "--tolerance", "Z=0.001", object["file1"].toString(),
+                                object["file2"].toString()});
+        QCOMPARE(object, QJsonDocument::fromJson(single.out).object());
+    }
+
+    QCOMPARE(files[1].toObject()["summary"].toObject()["differences"].toInt(), 0);
+    QCOMPARE(files[1].toObject()["file2"].toString(), "B/b.nc");
+    QCOMPARE(files[2].toObject()["only_in"].toInt(), 1);
+    QVERIFY(files[2].toObject()["file2"].isNull());
+    const QJsonObject total = report["total"].toObject();
+    QCOMPARE(total["files_compared"].toInt(), 2);
+    QCOMPARE(total["files_different"].toInt(), 1);
+    QCOMPARE(total["files_only_in_1"].toInt(), 1);
+    QCOMPARE(total["changed"].toInt(), 1);
+}
+
+// The work is shared over the cores; what is printed keeps the order of the paths.
+void TestFolderDiff::manyFilesComeInOrder()
+{
+    Tree tree1, tree2;
+    QList<QByteArray> expected;
+    for (int i = 0; i < 300; ++i) {
+        const QString name
+                = QStringLiteral("p%1/prog%2.nc").arg(i % 7).arg(i, 3, 10, QLatin1Char('0'));
+        QByteArray program = kProgram.repeated(1 + i % 40);
+        tree1.append({name, program});
+        if (i % 10 == 3) {
+            program.replace(0, 3, "N11");
+            expected += name.toUtf8() + ": 1 difference (1 changed)";
+        }
+        tree2.append({name, program});
+    }
+    make(QStringLiteral("A"), tree1);
+    make(QStringLiteral("B"), tree2);
+    const Run r = run({"-r", "A", "B"});
+    QCOMPARE(r.status, 1);
+    QList<QByteArray> lines = r.out.split('\n');
+    QCOMPARE(lines.takeLast(), QByteArray());
+    QCOMPARE(lines.takeLast(), "Total: 30 of 300 files differ, 30 differences (30 changed)");
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(lines, expected);
+    QVERIFY(r.err.isEmpty()); // no progress where standard error is not a terminal
+}
+
+void TestFolderDiff::refusesWhatItCannotDo_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("err");
+
+    QTest::newRow("a file for a folder") << QStringList {"-r", "A", "A/a.nc"}
+                                         << QByteArray("velkor-diff: A/a.nc: Not a folder.\n");
+    QTest::newRow("no such folder")
+            << QStringList {"-r", "A", "C"} << QByteArray("velkor-diff: C: No such folder.\n");
+    QTest::newRow("one folder") << QStringList {
+            "-r",
+            "A"} << QByteArray("velkor-diff: -r compares two folders: DIR1 and DIR2 are needed\n");
+    QTest::newRow("--include without -r")
+            << QStringList {"--include", "*.tap", "A/a.nc", "A/a.nc"}
+            << QByteArray("velkor-diff: --include chooses the files of -r, which is not given\n");
+    QTest::newRow("--all-files with --include")
+            << QStringList {"-r", "--all-files", "--include", "*.tap", "A", "A"}
+            << QByteArray("velkor-diff: --all-files takes every file; it cannot be combined with "
+                          "--include\n");
+    QTest::newRow("--blocks")
+            << QStringList {"-r", "--blocks", "A", "A"}
+            << QByteArray("velkor-diff: --blocks writes one pair's report and cannot be combined "
+                          "with -r\n");
+}
+
+void TestFolderDiff::refusesWhatItCannotDo()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, err);
+    make(QStringLiteral("A"), {{"a.nc", kProgram}});
+    const Run r = run(arguments);
+    QCOMPARE(r.err, err);
+    QCOMPARE(r.out, QByteArray());
+    QCOMPARE(r.status, 2);
+}
+
+QTEST_MAIN(TestFolderDiff)
+#include "tst_folderdiff.moc"

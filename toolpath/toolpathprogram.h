@@ -1,0 +1,71 @@
+#pragma once
+
+#include "ncmotion.h"
+
+#include <QList>
+
+#include <array>
+#include <memory>
+
+// One point along a program's drawn path, in the program's unit; the segment that ends here
+// belongs to `block`.
+struct ToolpathPoint
+{
+    float x;
+    float y;
+    float z;
+    qint32 block;
+};
+
+// Points that follow one another without a break and are drawn alike.
+struct ToolpathRun
+{
+    qint32 first; // into ToolpathProgram::points
+    qint32 count;
+    bool rapid;
+};
+
+struct ToolpathBox
+{
+    double min[3] = {0, 0, 0};
+    double max[3] = {0, 0, 0};
+    bool empty = true;
+    void add(double x, double y, double z);
+};
+
+// What the toolpath view keeps of a program: its blocks (where each stands in the text) and
+// the points of its rapid and cutting moves, arcs as short straight pieces. Machine moves are
+// left out. Much smaller than the motion model it is made from, which can go once it is made.
+struct ToolpathProgram
+{
+    QList<NcBlock> blocks;
+    QList<ToolpathPoint> points; // in program order, so their blocks never decrease
+    QList<ToolpathRun> runs; // in order
+    ToolpathBox extents;
+    NcUnits units = NcUnits::Millimetre;
+
+    // The block that holds the byte at `position` of the text, or the last one before it; -1
+    // before the first block.
+    qint32 blockAt(qsizetype position) const;
+    // The block that starts at exactly this byte, or -1.
+    qint32 blockStartingAt(qsizetype position) const;
+    // The points of a block's segments, [first, last]; first > last when it draws none. A
+    // segment ends at each of them, so the one before `first` is where the block starts.
+    std::pair<qint32, qint32> pointsOf(qint32 block) const;
+    // Whether point i starts a run (no segment ends there).
+    bool startsRun(qint32 point) const;
+};
+
+// The path of a program. `units` is the unit to give it in (an inch program beside a
+// millimetre one is converted); arcs are split finely enough for any zoom a user would take.
+ToolpathProgram toolpathProgram(NcMotion &&motion, NcUnits units);
+inline ToolpathProgram toolpathProgram(NcMotion &&motion)
+{
+    const NcUnits units = motion.units;
+    return toolpathProgram(std::move(motion), units);
+}
+
+// Both programs' paths, each read on a thread of its own; an empty text gives none. File 2 is
+// given in file 1's unit.
+std::array<std::shared_ptr<const ToolpathProgram>, 2> toolpathPrograms(QByteArrayView text1,
+                                                                       QByteArrayView text2);

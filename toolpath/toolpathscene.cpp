@@ -1,0 +1,451 @@
+#include "toolpathscene.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QThread>
+
+#include <cmath>
+#include <future>
+#include <numbers>
+
+// Blue and vermilion: told apart with each of the common colour blindnesses.
+const std::array<QColor, ToolpathScene::sides> ToolpathScene::fileColours
+        = {QColor(0, 114, 178), QColor(213, 94, 0)};
+// The panes' mark colours, a little deeper, for lines on white.
+const std::array<QColor, 3> ToolpathScene::markColours
+        = {QColor(255, 176, 0), QColor(60, 140, 255), QColor(80, 190, 80)};
+
+namespace {
+
+constexpr double kFitMarginPixels = 40;
+constexpr int kMarkPixels = 6; // a mark stays this wide at any zoom
+constexpr double kScaleBarPixels = 120;
+constexpr double kLegendPad = 6;
+constexpr double kLegendSwatch = 28;
+constexpr int kBands = 4; // threads that draw a frame's paths
+const QColor kCaretColour(0, 0, 0);
+
+const char *const kMarkNames[3] = {"changed", "only in one file", "within tolerance"};
+
+QColor lighter(const QColor &c)
+{
+    // Rapids in a paler line of their file's colour: drawn aliased, so mixed, not translucent.
+    return QColor((c.red() + 2 * 255) / 3, (c.green() + 2 * 255) / 3, (c.blue() + 2 * 255) / 3);
+}
+
+} // namespace
+
+ToolpathPoint2 toolpathProject(ToolpathView view, const ToolpathPoint &p)
+{
+    static const float c30 = float(std::cos(std::numbers::pi / 6));
+    switch (view) {
+    case ToolpathView::Top:
+        return {p.x, p.y};
+    case ToolpathView::Front:
+        return {p.x, p.z};
+    case ToolpathView::Side:
+        return {p.y, p.z};
+    case ToolpathView::Isometric:
+        break;
+    }
+    // X to the lower right, Y to the upper right, Z up.
+    return {(p.x + p.y) * c30, p.z + (p.y - p.x) * 0.5f};
+}
+
+QString toolpathViewName(ToolpathView view)
+{
+    static const char *const names[] = {"Top (XY)", "Front (XZ)", "Side (YZ)", "Isometric"};
+    return QString::fromLatin1(names[int(view)]);
+}
+
+QTransform ToolpathCamera::toScreen(QSizeF size) const
+{
+    return QTransform(scale, 0, 0, -scale, size.width() / 2 - centre.x() * scale,
+                      size.height() / 2 + centre.y() * scale);
+}
+
+QPointF ToolpathCamera::toView(QPointF screen, QSizeF size) const
+{
+    return {centre.x() + (screen.x() - size.width() / 2) / scale,
+            centre.y() - (screen.y() - size.height() / 2) / scale};
+}
+
+void ToolpathCamera::zoomAbout(QPointF screen, QSizeF size, double factor)
+{
+    const QPointF fixed = toView(screen, size);
+    scale *= factor;
+    centre = fixed - (toView(screen, size) - centre);
+}
+
+void ToolpathScene::setProgram(int side, std::shared_ptr<const ToolpathProgram> program,
+                               QString name)
+{
+    Side &s = sideOf(side);
+    s.program = std::move(program);
+    s.name = std::move(name);
+    s.marks.clear();
+    s.caret = -1;
+    for (ViewLayers &view : views)
+        view[side] = SideLayers();
+}
+
+void ToolpathScene::setMarks(int side, QList<ToolpathMarkedBlock> marks)
+{
+    sideOf(side).marks = std::move(marks);
+    for (ViewLayers &view : views) {
+        view[side].marks = {};
+        view[side].marksBuilt = false;
+    }
+}
+
+void ToolpathScene::setComparison(const NcComparison *comparison)
+{
+    for (int side = 0; side < sides; ++side) {
+        const ToolpathProgram *p = program(side);
+        setMarks(side,
+                 comparison && p ? toolpathMarks(*comparison, side, *p)
+                                 : QList<ToolpathMarkedBlock>());
+    }
+}
+
+QString ToolpathScene::unitName() const
+{
+    const ToolpathProgram *p = program(0) ? program(0) : program(1);
+    return p && p->units == NcUnits::Inch ? QStringLiteral("inch") : QStringLiteral("mm");
+}
+
+void ToolpathScene::build(ToolpathView view, int side) const
+{
+    SideLayers &layers = views[int(view)][side];
+    const ToolpathProgram *p = program(side);
+    if (!p)
+        return;
+    auto point = [p, view](qint32 i) { return toolpathProject(view, p->points[i]); };
+    if (!layers.built) {
+        for (const bool rapid : {false, true}) {
+            (rapid ? layers.rapid : layers.cut) = ToolpathLayer(
+                    [p, rapid](const auto &add) {
+                        for (const ToolpathRun &run : p->runs) {
+                            if (run.rapid == rapid)
+                                add(run.first, run.count);
+                        }
+                    },
+                    point);
+        }
+        layers.built = true;
+    }
+    if (!layers.marksBuilt) {
+        const QList<ToolpathMarkedBlock> &marks = sideOf(side).marks;
+        for (int kind = 0; kind < 3; ++kind) {
+            layers.marks[kind] = ToolpathLayer(
+                    [p, &marks, kind](const auto &add) {
+                        for (const ToolpathMarkedBlock &m : marks) {
+                            if (int(m.kind) != kind)
+                                continue;
+                            const auto [first, last] = p->pointsOf(m.block);
+                            // From where the block starts, cut where a new run starts.
+                            qint32 from = first - 1;
+                            for (qint32 i = first; i <= last; ++i) {
+                                if (p->startsRun(i)) {
+                                    add(from, i - from);
+                                    from = i;
+                                }
+                            }
+                            if (first <= last)
+                                add(from, last - from + 1);
+                        }
+                    },
+                    point);
+        }
+        layers.marksBuilt = true;
+    }
+}
+
+void ToolpathScene::prepare(ToolpathView view) const
+{
+    auto other = std::async(std::launch::async, [this, view] { build(view, 1); });
+    build(view, 0);
+    other.get();
+}
+
+QRectF ToolpathScene::bounds(ToolpathView view) const
+{
+    prepare(view);
+    QRectF box;
+    bool any = false;
+    for (const SideLayers &layers : views[int(view)]) {
+        for (const ToolpathLayer *layer : {&layers.cut, &layers.rapid}) {
+            if (layer->isEmpty())
+                continue;
+            box = any ? box.united(layer->bounds()) : layer->bounds();
+            any = true;
+        }
+    }
+    return box;
+}
+
+ToolpathCamera ToolpathScene::fit(ToolpathView view, QSizeF size) const
+{
+    ToolpathCamera camera;
+    camera.view = view;
+    const QRectF box = bounds(view);
+    camera.centre = box.center();
+    // Right of the legend, so that it covers none of the path.
+    const double legend = legendBox(QFont(), legendRows()).right();
+    const double w = std::max(size.width() - legend - 2 * kFitMarginPixels, 10.0);
+    const double h = std::max(size.height() - 2 * kFitMarginPixels, 10.0);
+    const double extent = std::max(box.width(), box.height());
+    // A path that is a point, or a line seen end on, still gets a sensible scale.
+    const double minimum = std::max(extent * 1e-3, 1e-3);
+    camera.scale
+            = std::min(w / std::max(box.width(), minimum), h / std::max(box.height(), minimum));
+    camera.centre.rx() -= legend / 2 / camera.scale;
+    return camera;
+}
+
+void ToolpathScene::paint(QPainter &painter, QSizeF size, const ToolpathCamera &camera,
+                          int parts) const
+{
+    if (parts & Paths) {
+        painter.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
+        paintPaths(painter, size, camera);
+    }
+    if (!(parts & Overlay))
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (isEmpty()) {
+        painter.setPen(Qt::darkGray);
+        painter.drawText(QRectF(QPointF(0, 0), size), Qt::AlignCenter,
+                         QStringLiteral("No program loaded"));
+    } else {
+        paintCaret(painter, size, camera);
+        paintLegend(painter);
+        paintScale(painter, size, camera);
+        painter.setPen(Qt::darkGray);
+        painter.drawText(QRectF(QPointF(0, 8), QSizeF(size.width() - 10, 20)),
+                         Qt::AlignRight | Qt::AlignTop, toolpathViewName(camera.view));
+    }
+    painter.restore();
+}
+
+void ToolpathScene::paintPaths(QPainter &painter, QSizeF size, const ToolpathCamera &camera) const
+{
+    prepare(camera.view);
+    const QTransform toScreen = camera.toScreen(size);
+    // Past its edges by a mark's width, so that marks just off the picture still show.
+    auto visibleRows = [&](double top, double bottom) {
+        const QPointF a = camera.toView({-double(kMarkPixels), bottom + kMarkPixels}, size);
+        const QPointF b = camera.toView({size.width() + kMarkPixels, top - kMarkPixels}, size);
+        return QRectF(a, b);
+    };
+    // On a picture in memory, drawn as it stands, short segments are set as pixels, and bands
+    // of the picture are drawn at once, each on a thread of its own.
+    QImage *image = painter.device()->devType() == QInternal::Image
+                    && painter.worldTransform().isIdentity() && !painter.hasClipping()
+            ? static_cast<QImage *>(painter.device())
+            : nullptr;
+    if (!image || image->format() != QImage::Format_RGB32) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        paintLayers(painter, nullptr, camera.view, toScreen, visibleRows(0, size.height()),
+                    1 / camera.scale);
+        painter.restore();
+        return;
+    }
+    const int rows = image->height();
+    const int bands = std::clamp(QThread::idealThreadCount(), 1, kBands);
+    std::vector<std::future<void>> drawing;
+    for (int band = 0; band < bands; ++band) {
+        const int top = rows * band / bands, bottom = rows * (band + 1) / bands;
+        if (bottom <= top)
+            continue;
+        drawing.push_back(std::async(std::launch::async, [=, this] {
+            // The band's rows, shared with the whole picture.
+            QImage part(image->scanLine(top), image->width(), bottom - top, image->bytesPerLine(),
+                        QImage::Format_RGB32);
+            QPainter bandPainter(&part);
+            QTransform shifted = toScreen;
+            shifted = shifted * QTransform::fromTranslate(0, -top);
+            paintLayers(bandPainter, &part, camera.view, shifted, visibleRows(top, bottom),
+                        1 / camera.scale);
+        }));
+    }
+    for (std::future<void> &band : drawing)
+        band.get();
+}
+
+void ToolpathScene::paintLayers(QPainter &painter, QImage *image, ToolpathView view,
+                                const QTransform &toScreen, const QRectF &visible,
+                                double perPixel) const
+{
+    const ViewLayers &layers = views[int(view)];
+    auto draw = [&](const ToolpathLayer &layer, const QColor &colour, int width) {
+        if (image)
+            layer.drawOnImage(painter, *image, colour.rgb(), width, toScreen, visible, perPixel);
+        else
+            layer.draw(painter, toScreen, visible, perPixel);
+    };
+    for (int side = 0; side < sides; ++side) {
+        QPen rapid(lighter(fileColours[side]), 0, Qt::DashLine);
+        rapid.setCosmetic(true);
+        painter.setPen(rapid);
+        layers[side].rapid.draw(painter, toScreen, visible, perPixel);
+        QPen cut(fileColours[side], 0);
+        cut.setCosmetic(true);
+        painter.setPen(cut);
+        draw(layers[side].cut, fileColours[side], 1);
+    }
+    // The differences over both paths, each its file's line along the middle of its mark.
+    for (int side = 0; side < sides; ++side) {
+        for (int kind = 0; kind < 3; ++kind) {
+            QPen band(markColours[kind], kMarkPixels, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+            band.setCosmetic(true);
+            painter.setPen(band);
+            draw(layers[side].marks[kind], markColours[kind], kMarkPixels);
+        }
+        QPen line(fileColours[side], 0);
+        line.setCosmetic(true);
+        painter.setPen(line);
+        for (const ToolpathLayer &marks : layers[side].marks)
+            draw(marks, fileColours[side], 1);
+    }
+}
+
+qint32 ToolpathScene::standingPoint(int side, qint32 block) const
+{
+    const ToolpathProgram *p = program(side);
+    if (!p || block < 0 || p->points.isEmpty())
+        return -1;
+    const auto after = std::upper_bound(
+            p->points.begin(), p->points.end(), block,
+            [](qint32 b, const ToolpathPoint &point) { return b < point.block; });
+    return qint32(after - p->points.begin()) - 1;
+}
+
+QPointF ToolpathScene::screenPoint(int side, qint32 point, QSizeF size,
+                                   const ToolpathCamera &camera) const
+{
+    const ToolpathPoint2 q = toolpathProject(camera.view, program(side)->points[point]);
+    return camera.toScreen(size).map(QPointF(q.u, q.v));
+}
+
+void ToolpathScene::paintCaret(QPainter &painter, QSizeF size, const ToolpathCamera &camera) const
+{
+    for (int side = 0; side < sides; ++side) {
+        const ToolpathProgram *p = program(side);
+        const qint32 block = caret(side);
+        if (!p || block < 0)
+            continue;
+        const auto [first, last] = p->pointsOf(block);
+        if (first <= last) {
+            QPolygonF segment;
+            for (qint32 i = first - 1; i <= last; ++i)
+                segment.append(screenPoint(side, i, size, camera));
+            painter.setPen(QPen(kCaretColour, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter.drawPolyline(segment);
+        }
+        const qint32 at = standingPoint(side, block);
+        if (at < 0)
+            continue;
+        painter.setPen(QPen(kCaretColour, 1.5));
+        painter.setBrush(fileColours[side]);
+        painter.drawEllipse(screenPoint(side, at, size, camera), 5, 5);
+    }
+}
+
+QList<ToolpathScene::LegendRow> ToolpathScene::legendRows() const
+{
+    QList<LegendRow> rows;
+    bool anyMarks = false;
+    for (int side = 0; side < sides; ++side) {
+        if (!program(side))
+            continue;
+        const QString name = sideOf(side).name;
+        rows.append({QStringLiteral("File %1%2")
+                             .arg(side + 1)
+                             .arg(name.isEmpty() ? QString() : QStringLiteral(": ") + name),
+                     QPen(fileColours[side], 2)});
+        anyMarks = anyMarks || !sideOf(side).marks.isEmpty();
+    }
+    rows.append({QStringLiteral("cutting"), QPen(Qt::darkGray, 2)});
+    rows.append({QStringLiteral("rapid"), QPen(Qt::darkGray, 1, Qt::DashLine)});
+    if (anyMarks) {
+        for (int kind = 0; kind < 3; ++kind)
+            rows.append({QString::fromLatin1(kMarkNames[kind]),
+                         QPen(markColours[kind], kMarkPixels, Qt::SolidLine, Qt::FlatCap)});
+    }
+    return rows;
+}
+
+QRectF ToolpathScene::legendBox(const QFont &font, const QList<LegendRow> &rows) const
+{
+    const QFontMetricsF metrics(font);
+    double textWidth = 0;
+    for (const LegendRow &row : rows)
+        textWidth = std::max(textWidth, metrics.horizontalAdvance(row.text));
+    return QRectF(8, 8, kLegendPad * 3 + kLegendSwatch + textWidth + 2,
+                  kLegendPad * 2 + (metrics.height() + 4) * double(rows.size()));
+}
+
+void ToolpathScene::paintLegend(QPainter &painter) const
+{
+    const QList<LegendRow> rows = legendRows();
+    const QRectF box = legendBox(painter.font(), rows);
+    const double lineHeight = QFontMetricsF(painter.font()).height() + 4;
+    painter.setPen(QPen(QColor(200, 200, 200)));
+    painter.setBrush(QColor(255, 255, 255, 225));
+    painter.drawRect(box);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const double y = box.top() + kLegendPad + lineHeight * (double(i) + 0.5);
+        const double left = box.left() + kLegendPad;
+        painter.setPen(rows[i].pen);
+        painter.drawLine(QPointF(left, y), QPointF(left + kLegendSwatch, y));
+        painter.setPen(Qt::black);
+        painter.drawText(QRectF(left + kLegendPad + kLegendSwatch, y - lineHeight / 2,
+                                box.right() - left - kLegendPad - kLegendSwatch, lineHeight),
+                         Qt::AlignLeft | Qt::AlignVCenter, rows[i].text);
+    }
+}
+
+void ToolpathScene::paintScale(QPainter &painter, QSizeF size, const ToolpathCamera &camera) const
+{
+    // The longest round length (1, 2 or 5 times a power of ten) that fits the bar.
+    const double wanted = kScaleBarPixels / camera.scale;
+    const double power = std::pow(10.0, std::floor(std::log10(wanted)));
+    double length = power;
+    for (const double step : {2.0, 5.0}) {
+        if (power * step <= wanted)
+            length = power * step;
+    }
+    const double pixels = length * camera.scale;
+    const double x = 14, y = size.height() - 16;
+    painter.setPen(QPen(Qt::black, 2, Qt::SolidLine, Qt::FlatCap));
+    painter.drawLine(QPointF(x, y), QPointF(x + pixels, y));
+    painter.drawLine(QPointF(x, y - 5), QPointF(x, y + 4));
+    painter.drawLine(QPointF(x + pixels, y - 5), QPointF(x + pixels, y + 4));
+    painter.drawText(QRectF(x, y - 24, pixels + 200, 18), Qt::AlignLeft | Qt::AlignBottom,
+                     QStringLiteral("%1 %2").arg(QString::number(length, 'g', 6), unitName()));
+}
+
+std::optional<ToolpathScene::Hit>
+ToolpathScene::hit(QPointF screen, QSizeF size, const ToolpathCamera &camera, double pixels) const
+{
+    prepare(camera.view);
+    const QPointF at = camera.toView(screen, size);
+    const ToolpathPoint2 q {float(at.x()), float(at.y())};
+    const double within = pixels / camera.scale;
+    for (int side = sides - 1; side >= 0; --side) {
+        const SideLayers &layers = views[int(camera.view)][side];
+        ToolpathLayer::Nearest best = layers.cut.nearest(q, within);
+        const ToolpathLayer::Nearest rapid = layers.rapid.nearest(q, within);
+        if (rapid.point >= 0 && (best.point < 0 || rapid.distance < best.distance))
+            best = rapid;
+        if (best.point >= 0)
+            return Hit {side, program(side)->points[best.point].block, best.point};
+    }
+    return std::nullopt;
+}

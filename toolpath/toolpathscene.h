@@ -1,0 +1,126 @@
+#pragma once
+
+#include "toolpathlayer.h"
+#include "toolpathmarks.h"
+#include "toolpathprogram.h"
+
+#include <QColor>
+#include <QPen>
+#include <QSize>
+#include <QString>
+#include <QTransform>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+class QImage;
+class QPainter;
+
+enum class ToolpathView : quint8 { Top, Front, Side, Isometric };
+
+// Where a program's point lies in a view's plane: u to the right, v up.
+ToolpathPoint2 toolpathProject(ToolpathView view, const ToolpathPoint &p);
+QString toolpathViewName(ToolpathView view); // "Top (XY)"
+
+// What part of the view's plane a picture shows: `scale` pixels per unit, `centre` (in the
+// view's plane) at the middle of the picture.
+struct ToolpathCamera
+{
+    ToolpathView view = ToolpathView::Top;
+    double scale = 1;
+    QPointF centre;
+
+    QTransform toScreen(QSizeF size) const;
+    QPointF toView(QPointF screen, QSizeF size) const;
+    // Zooms by `factor` keeping the point under `screen` where it is.
+    void zoomAbout(QPointF screen, QSizeF size, double factor);
+};
+
+// The toolpaths of file 1 and file 2 as the view and velkor-diff --picture draw them: both
+// paths, the marks of a comparison, the caret's block, a legend and a scale bar. Each view's
+// level-of-detail structures are built once, the first time that view is drawn.
+class ToolpathScene
+{
+public:
+    static constexpr int sides = 2;
+    static const std::array<QColor, sides> fileColours;
+    static const std::array<QColor, 3> markColours; // by ToolpathMark
+
+    void setProgram(int side, std::shared_ptr<const ToolpathProgram> program, QString name);
+    void setMarks(int side, QList<ToolpathMarkedBlock> marks);
+    // Marks both sides with a comparison's differences (made on the programs' texts as they
+    // are now); none clears them.
+    void setComparison(const NcComparison *comparison);
+    void setCaret(int side, qint32 block) { sideOf(side).caret = block; }
+
+    const ToolpathProgram *program(int side) const { return sideOf(side).program.get(); }
+    const QList<ToolpathMarkedBlock> &marks(int side) const { return sideOf(side).marks; }
+    qint32 caret(int side) const { return sideOf(side).caret; }
+    bool isEmpty() const { return !program(0) && !program(1); }
+    QString unitName() const; // "mm" or "inch"
+
+    // Builds what drawing the view needs, both files at once; drawing does it when needed.
+    void prepare(ToolpathView view) const;
+    QRectF bounds(ToolpathView view) const; // both paths, in the view's plane
+    ToolpathCamera fit(ToolpathView view, QSizeF size) const;
+
+    enum Part { Paths = 1, Overlay = 2, Everything = Paths | Overlay };
+    // Paths: both paths and the marks over them, on a white ground. Overlay: the caret's
+    // block, the legend, the view's name and the scale bar.
+    void paint(QPainter &painter, QSizeF size, const ToolpathCamera &camera,
+               int parts = Everything) const;
+
+    // The block of the segment nearest to `screen`, within `pixels`; where both files have one
+    // there, file 2's, which is drawn on top.
+    struct Hit
+    {
+        int side;
+        qint32 block;
+        qint32 point; // the segment's end, into the program's points
+    };
+    std::optional<Hit> hit(QPointF screen, QSizeF size, const ToolpathCamera &camera,
+                           double pixels) const;
+    // Where a point of a program lands in the picture.
+    QPointF screenPoint(int side, qint32 point, QSizeF size, const ToolpathCamera &camera) const;
+    // The point where the tool stands after a block: its last point, or the one before it.
+    qint32 standingPoint(int side, qint32 block) const;
+
+private:
+    struct Side
+    {
+        std::shared_ptr<const ToolpathProgram> program;
+        QString name;
+        QList<ToolpathMarkedBlock> marks;
+        qint32 caret = -1;
+    };
+    struct SideLayers
+    {
+        bool built = false;
+        ToolpathLayer cut;
+        ToolpathLayer rapid;
+        bool marksBuilt = false;
+        std::array<ToolpathLayer, 3> marks;
+    };
+    using ViewLayers = std::array<SideLayers, sides>;
+
+    Side &sideOf(int side) { return all[side]; }
+    const Side &sideOf(int side) const { return all[side]; }
+    void build(ToolpathView view, int side) const;
+    void paintPaths(QPainter &painter, QSizeF size, const ToolpathCamera &camera) const;
+    void paintLayers(QPainter &painter, QImage *image, ToolpathView view,
+                     const QTransform &toScreen, const QRectF &visible, double perPixel) const;
+    void paintCaret(QPainter &painter, QSizeF size, const ToolpathCamera &camera) const;
+    struct LegendRow
+    {
+        QString text;
+        QPen pen;
+    };
+    QList<LegendRow> legendRows() const;
+    QRectF legendBox(const QFont &font, const QList<LegendRow> &rows) const;
+    void paintLegend(QPainter &painter) const;
+    void paintScale(QPainter &painter, QSizeF size, const ToolpathCamera &camera) const;
+
+    std::array<Side, sides> all;
+    mutable std::array<ViewLayers, 4> views;
+};

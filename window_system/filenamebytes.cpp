@@ -1,0 +1,64 @@
+#include "filenamebytes.h"
+
+#include <QFile>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace FileNameBytes {
+
+bool survivesDecoding(const QByteArray &name)
+{
+    return QFile::encodeName(QFile::decodeName(name)) == name;
+}
+
+QByteArray original(const QString &decoded, int argc, char **argv, bool last)
+{
+    QByteArray found;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray name(argv[i]);
+        if (!survivesDecoding(name) && QFile::decodeName(name) == decoded) {
+            found = name;
+            if (!last)
+                break;
+        }
+    }
+    return found;
+}
+
+int openForReading(const QByteArray &name, QString *error)
+{
+#ifdef Q_OS_UNIX
+    struct stat info;
+    if (::stat(name.constData(), &info) != 0) {
+        *error = errno == ENOENT ? QStringLiteral("No such file.")
+                                 : QString::fromLocal8Bit(std::strerror(errno)) + QLatin1Char('.');
+        return -1;
+    }
+    // As for any other name: no folders, and no devices or pipes, whose opening can block.
+    if (S_ISDIR(info.st_mode)) {
+        *error = QStringLiteral("It is a folder, not a file.");
+        return -1;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        *error = QStringLiteral("It is not a regular file.");
+        return -1;
+    }
+    const int handle = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (handle < 0)
+        *error = QString::fromLocal8Bit(std::strerror(errno)) + QLatin1Char('.');
+    return handle;
+#else
+    // Elsewhere names come as UTF-16 and always survive.
+    Q_UNUSED(name);
+    *error = QStringLiteral("No such file.");
+    return -1;
+#endif
+}
+
+} // namespace FileNameBytes

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// File names as the system gives them on a command line. Qt reads a name with the platform's
+// 8-bit decoding (QFile::decodeName), which on Unix is UTF-8; a name of other bytes does not
+// survive it, and is opened here by its bytes.
+namespace FileNameBytes {
+
+// Whether the name comes back the same from QFile::decodeName and QFile::encodeName.
+bool survivesDecoding(const QByteArray &name);
+
+// The bytes of the command-line argument (argv[1] on) that reads as decoded but does not
+// survive decoding: the first such one, or the last; empty when none.
+QByteArray original(const QString &decoded, int argc, char **argv, bool last = false);
+
+// Opens the file of that name for reading, by its bytes: an open handle (a file descriptor) to
+// a regular file, or -1 with *error saying why, in the words the window uses.
+int openForReading(const QByteArray &name, QString *error);
+
+} // namespace FileNameBytes
