@@ -74,7 +74,10 @@ int compareAligned(const DiffArguments &a, const ProgramFile &p1, const ProgramF
     for (const QString &address : unusedToleranceAddresses(a.tolerances, p1.text, p2.text))
         complain(QStringLiteral("warning: --tolerance names %1, an address neither file uses")
                          .arg(address));
-    const NcComparison comparison = ncCompare(p1.text, p2.text, a.options);
+    const NcComparison comparison = ncCompare(p1.text, p2.text, a.options, {},
+                                              NcLimits::forMemory(machineMemoryBytes()));
+    if (comparison.boundedAt)
+        complain(QString::fromUtf8(NcReport::boundMessage(comparison)));
     const bool different = comparison.summary.total() > 0;
     // Written out as it is made: a report of a million differences is never held whole.
     const NcReport::Output output

@@ -233,7 +233,8 @@ bool verified(NcCanonical &canonical, const Side &side1, const Side &side2, qint
 
 // The matches that are not what their hashes say, checked in pieces on every core.
 std::vector<char> collisions(const QList<NcMatch> &matches, const NcOptions &options,
-                             const Side &side1, const Side &side2)
+                             const Side &side1, const Side &side2,
+                             const std::function<bool()> &goOn)
 {
     std::vector<char> wrong(size_t(matches.size()), 0);
     const qsizetype piece = 1 << 16;
@@ -243,7 +244,7 @@ std::vector<char> collisions(const QList<NcMatch> &matches, const NcOptions &opt
              k < std::min(matches.size(), (qsizetype(p) + 1) * piece); ++k)
             wrong[size_t(k)]
                     = !verified(canonical[worker], side1, side2, matches[k].i, matches[k].j);
-        return true;
+        return worker != 0 || goOn();
     });
     return wrong;
 }
@@ -281,8 +282,12 @@ QList<NcMatch> alignedTheOtherWay(const NcAlignInput &input, qint32 head,
 class Comparer
 {
 public:
-    Comparer(const NcOptions &options, NcComparison &result)
-        : options(options), result(result), canonical(options), withNumbers(options, true)
+    Comparer(const NcOptions &options, const NcLimits &limits, NcComparison &result)
+        : options(options),
+          mostDifferences(limits.mostDifferences()),
+          result(result),
+          canonical(options),
+          withNumbers(options, true)
     { }
 
     bool run(QByteArrayView text1, QByteArrayView text2, const NcProgress &progress);
@@ -300,11 +305,29 @@ private:
     void onlyIn1(qint32 i, qint32 after2);
     void onlyIn2(qint32 j, qint32 after1);
     void changed(qint32 i, qint32 j);
-    void explainAll();
+    bool explainAll();
     void differencesFrom(const QList<NcMatch> &matches);
     void clearDifferences();
+    // Asked between the steps of a long stage: false once the caller said stop.
+    bool goOn(int permille)
+    {
+        if (!stopped && progress && *progress && !(*progress)(permille))
+            stopped = true;
+        return !stopped;
+    }
+    // Whether the differences have reached the memory bound.
+    bool full()
+    {
+        if (result.differences.size() < mostDifferences)
+            return false;
+        result.boundedAt = mostDifferences;
+        return true;
+    }
 
     const NcOptions &options;
+    const qint64 mostDifferences;
+    const NcProgress *progress = nullptr;
+    bool stopped = false;
     NcComparison &result;
     NcCanonical canonical;
     // Numbers too long for a double are compared as written, which only a block's form keeps.
@@ -423,7 +446,7 @@ bool Comparer::analyseBoth(const NcProgress &progress, bool trimEnds)
             analyseRange(*piece.side, options, piece.from, piece.to, piece.values);
         else
             markDropped(*piece.side, canonical, piece.from, piece.to);
-        return worker != 0 || !progress || progress(int(400 * (k + 1) / pieces.size()));
+        return worker != 0 || !progress || progress(int(NcStage::Hashing * (k + 1) / pieces.size()));
     });
     if (!done)
         return false;
@@ -440,6 +463,7 @@ bool Comparer::analyseBoth(const NcProgress &progress, bool trimEnds)
 
 bool Comparer::run(QByteArrayView text1, QByteArrayView text2, const NcProgress &progress)
 {
+    this->progress = &progress;
     side1.text = text1;
     side2.text = text2;
     if (!analyseBoth(progress, true))
@@ -464,7 +488,7 @@ bool Comparer::run(QByteArrayView text1, QByteArrayView text2, const NcProgress 
             return false;
         head = equalHead();
     }
-    if (progress && !progress(450))
+    if (progress && !progress(NcStage::Hashed))
         return false;
 
     const qint32 n1 = qint32(side1.blocks.size());
@@ -489,7 +513,7 @@ bool Comparer::run(QByteArrayView text1, QByteArrayView text2, const NcProgress 
         ncUniquePartners(side1.exactHash.data() + head, middle1, side2.exactHash.data() + head,
                          middle2, partners.data());
         input.partner1 = partners.data();
-        if (progress && !progress(500))
+        if (progress && !progress(NcStage::Partnered))
             return false;
 
         input.exact1 = side1.exactHash.data() + head;
@@ -502,11 +526,11 @@ bool Comparer::run(QByteArrayView text1, QByteArrayView text2, const NcProgress 
             input.same = [this, head](qint32 i, qint32 j) {
                 return sameWithinTolerance(head + i, head + j);
             };
-        input.keepGoing = [&] { return !progress || progress(700); };
+        input.keepGoing = [&] { return !progress || progress(NcStage::Aligning); };
         matches.reserve(std::min(n1, n2));
         for (qint32 k = 0; k < head; ++k)
             matches.append({k, k});
-        if (!ncAlign(input, matches, head) || (progress && !progress(900)))
+        if (!ncAlign(input, matches, head) || (progress && !progress(NcStage::Aligned)))
             return false;
         for (qint32 k = 0; k < tail; ++k)
             matches.append({head + middle1 + k, head + middle2 + k});
@@ -531,8 +555,11 @@ bool Comparer::run(QByteArrayView text1, QByteArrayView text2, const NcProgress 
         side->values = {};
         side->valueStart = {};
     }
+    if (stopped)
+        return false;
     result.differences.squeeze();
-    explainAll();
+    if (!explainAll())
+        return false;
     result.summary.hunks = hunk;
     result.summary.withinTolerance = result.withinTolerance.size();
     result.summary.largest = largest.values();
@@ -547,11 +574,14 @@ void Comparer::differencesFrom(const QList<NcMatch> &matches)
 {
     const qint32 n1 = qint32(side1.blocks.size());
     const qint32 n2 = qint32(side2.blocks.size());
-    const std::vector<char> wrong = collisions(matches, options, side1, side2);
+    const std::vector<char> wrong
+            = collisions(matches, options, side1, side2, [this] { return goOn(NcStage::Verifying); });
     qint32 i = 0;
     qint32 j = 0;
     for (qsizetype k = 0; k < matches.size(); ++k) {
         const NcMatch &m = matches[k];
+        if ((k % kBlocksBetweenChecks == 0 && !goOn(NcStage::Pairing)) || full())
+            return;
         if (wrong[size_t(k)])
             continue;
         if (m.i > i || m.j > j)
@@ -577,6 +607,7 @@ void Comparer::differencesFrom(const QList<NcMatch> &matches)
 
 void Comparer::clearDifferences()
 {
+    result.boundedAt = 0;
     result.differences.clear();
     result.withinTolerance.clear();
     result.summary.changed = result.summary.onlyIn1 = result.summary.onlyIn2 = 0;
@@ -594,6 +625,8 @@ void Comparer::add(NcDifference::Kind kind, qint32 i, qint32 j, qint32 after1, q
     d.after1 = after1;
     d.after2 = after2;
     d.hunk = hunk;
+    if (full())
+        return;
     result.differences.append(std::move(d));
     ++(kind == NcDifference::Changed           ? result.summary.changed
                : kind == NcDifference::OnlyIn1 ? result.summary.onlyIn1
@@ -627,11 +660,18 @@ void Comparer::pairHunk(qint32 a0, qint32 a1, qint32 b0, qint32 b1)
     }
     std::vector<quint64> hashes1;
     std::vector<quint64> hashes2;
-    for (qint32 i = a0; i < a1; ++i)
+    for (qint32 i = a0; i < a1; ++i) {
+        if ((i - a0) % kBlocksBetweenChecks == 0 && !goOn(NcStage::Pairing))
+            return;
         hashes1.push_back(canonical.skeletonHash(side1.block(i)));
-    for (qint32 j = b0; j < b1; ++j)
+    }
+    for (qint32 j = b0; j < b1; ++j) {
+        if ((j - b0) % kBlocksBetweenChecks == 0 && !goOn(NcStage::Pairing))
+            return;
         hashes2.push_back(canonical.skeletonHash(side2.block(j)));
+    }
     NcAlignInput input;
+    input.keepGoing = [this] { return goOn(NcStage::Pairing); };
     input.exact1 = input.candidate1 = hashes1.data();
     input.exact2 = input.candidate2 = hashes2.data();
     input.size1 = a1 - a0;
@@ -639,8 +679,11 @@ void Comparer::pairHunk(qint32 a0, qint32 a1, qint32 b0, qint32 b1)
     qint32 i = a0;
     qint32 j = b0;
     QList<NcMatch> matches;
-    ncAlign(input, matches);
+    if (!ncAlign(input, matches))
+        return;
     for (const NcMatch &m : matches) {
+        if (stopped || full())
+            return;
         pairAlike(i, a0 + m.i, j, b0 + m.j);
         changed(a0 + m.i, b0 + m.j);
         i = a0 + m.i + 1;
@@ -737,6 +780,8 @@ void Comparer::pairAlike(qint32 a0, qint32 a1, qint32 b0, qint32 b1)
         std::reverse(pairs.begin(), pairs.end());
     } else {
         for (qint32 k = 0; k < std::min(n, m); ++k) {
+            if (k % kBlocksBetweenChecks == 0 && !goOn(NcStage::Pairing))
+                return;
             if (likeness(a0 + k, b0 + k) >= kAlike)
                 pairs.push_back({a0 + k, b0 + k});
             // Each block is asked about once here: keeping them would hold a million.
@@ -764,7 +809,7 @@ void Comparer::pairAlike(qint32 a0, qint32 a1, qint32 b0, qint32 b1)
 
 // The changed blocks are explained on several threads at once: each block on its own, each
 // piece of differences into words of its own, joined in order at the end.
-void Comparer::explainAll()
+bool Comparer::explainAll()
 {
     const qsizetype piece = 4096;
     std::vector<std::unique_ptr<NcExplainer>> explainers;
@@ -783,8 +828,10 @@ void Comparer::explainAll()
                 explainers[worker]->explain(differences[k], records[p], kept[p]);
         }
         records[p].shrink_to_fit(); // what a piece's growth left over would add up
-        return true;
+        return worker != 0 || goOn(NcStage::Explaining);
     });
+    if (stopped)
+        return false;
     for (size_t p = 0; p < pieces; ++p) {
         const qint32 firstWord = qint32(result.wordRecords.size());
         const qint32 firstKept = qint32(result.keptWords.size());
@@ -802,25 +849,32 @@ void Comparer::explainAll()
         ncMergeLargest(largest, explainer->largest);
         ncMergeLargest(largestWithin, explainer->largestWithin);
     }
+    return true;
 }
 
 } // namespace
 
+NcLimits NcLimits::forMemory(qint64 machineBytes)
+{
+    NcLimits limits;
+    if (machineBytes > 0)
+        limits.differenceBytes = std::min(limits.differenceBytes, machineBytes / 4);
+    return limits;
+}
+
 NcComparison ncCompare(QByteArrayView text1, QByteArrayView text2, const NcOptions &options,
-                       const NcProgress &progress)
+                       const NcProgress &progress, const NcLimits &limits)
 {
     NcComparison result;
     result.options = options;
     result.text1 = text1;
     result.text2 = text2;
-    Comparer comparer(options, result);
-    if (!comparer.run(text1, text2, progress)) {
+    Comparer comparer(options, limits, result);
+    if (!comparer.run(text1, text2, progress) || (progress && !progress(NcStage::Done))) {
         NcComparison cancelled;
         cancelled.options = options;
         cancelled.cancelled = true;
         return cancelled;
     }
-    if (progress)
-        progress(1000);
     return result;
 }

@@ -175,6 +175,9 @@ struct NcComparison
     QList<std::pair<qint32, qint32>> withinTolerance; // block pairs, same only within tolerance
     NcSummary summary;
     bool cancelled = false; // the run was stopped; nothing else is filled
+    // Not 0: more differences than this were found, which the memory bound left out; the
+    // differences here are the first ones.
+    qint64 boundedAt = 0;
 
     // The 1-based line of a difference's block on a side, or 0 when that side lacks it.
     qint32 line1(const NcDifference &d) const { return d.block1 < 0 ? 0 : blocks1[d.block1].line; }
@@ -190,6 +193,34 @@ struct NcComparison
 // Told how far the work has come, from 0 to 1000; returns false to stop it.
 using NcProgress = std::function<bool(int permille)>;
 
+// How far the work has come at each stage, as progress is told it. Every stage asks often
+// enough that a stop is honoured at once.
+namespace NcStage {
+constexpr int Hashing = 400; // up to this while the blocks are hashed
+constexpr int Hashed = 450;
+constexpr int Partnered = 500; // the blocks found once in each program
+constexpr int Aligning = 700;
+constexpr int Aligned = 900;
+constexpr int Verifying = 910; // matches checked against hash collisions
+constexpr int Pairing = 920; // the differences between the matches
+constexpr int Explaining = 960; // the words that differ
+constexpr int Done = 1000;
+} // namespace NcStage
+
+// What a comparison may take of the machine.
+struct NcLimits
+{
+    // Room for the differences, and so for how many there may be before the comparison stops
+    // and says that the programs look unrelated.
+    qint64 differenceBytes = qint64(1) << 30;
+    // A difference and the words of a changed block, eight of them.
+    static constexpr qint64 kBytesPerDifference
+            = qint64(sizeof(NcDifference) + 8 * sizeof(NcWordRecord));
+    qint64 mostDifferences() const { return differenceBytes / kBytesPerDifference; }
+    // A gigabyte, or a quarter of the machine's memory when that is less (0: not known).
+    static NcLimits forMemory(qint64 machineBytes);
+};
+
 // Compares two programs as the panes hold them (UTF-8; any line ends).
 NcComparison ncCompare(QByteArrayView text1, QByteArrayView text2, const NcOptions &options,
-                       const NcProgress &progress = {});
+                       const NcProgress &progress = {}, const NcLimits &limits = NcLimits());

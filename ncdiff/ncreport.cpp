@@ -191,6 +191,14 @@ void appendSummaryLine(NcReportBuffer &out, const NcComparison &c)
 
 } // namespace
 
+QByteArray boundMessage(const NcComparison &comparison)
+{
+    if (!comparison.boundedAt)
+        return {};
+    return "more than " + QByteArray::number(comparison.boundedAt)
+            + " differences: the programs look unrelated";
+}
+
 QByteArray summaryLine(const NcComparison &comparison)
 {
     NcReportBuffer out;

@@ -23,6 +23,10 @@ QByteArray summaryLine(const NcComparison &comparison);
 QByteArray differenceLine(const NcComparison &comparison, const NcDifference &difference,
                           bool colour = false);
 
+// "more than N differences: the programs look unrelated", for a comparison that stopped at
+// its memory bound; empty for one that did not.
+QByteArray boundMessage(const NcComparison &comparison);
+
 // The summary line, then one line per difference, each ending in lineEnd.
 QByteArray text(const NcComparison &comparison, QByteArrayView lineEnd = "\n", bool colour = false);
 

@@ -279,6 +279,11 @@ bool appendJson(NcReportBuffer &out, const NcComparison &comparison, const QStri
     json.string(file2);
     json.key("summary");
     writeSummary(json, comparison);
+    if (comparison.boundedAt) {
+        // Only then: the differences that follow are the first ones, not all.
+        json.key("stopped");
+        json.string(QByteArrayView(NcReport::boundMessage(comparison)));
+    }
     json.key("differences");
     json.begin('[', ",\n    ", "\n    ", "\n  ");
     for (const NcDifference &d : comparison.differences) {

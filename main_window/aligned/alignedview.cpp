@@ -1,5 +1,6 @@
 #include "alignedview.h"
 
+#include "memorysettings.h"
 #include "ncreport.h"
 #include "pane.h"
 
@@ -40,13 +41,36 @@ std::unique_ptr<AlignedView::Result> AlignedView::work(QByteArrayView text1, QBy
                                                        const NcProgress &progress)
 {
     auto result = std::make_unique<Result>();
+    auto goOn = [&](int permille) { return !progress || progress(permille); };
+    auto cancelled = [&] {
+        result = std::make_unique<Result>();
+        result->comparison.cancelled = true;
+        return std::move(result);
+    };
     try {
-        result->comparison = ncCompare(text1, text2, options, progress);
-        if (!result->comparison.cancelled) {
-            result->layout.emplace(result->comparison);
-            result->report = NcReport::text(result->comparison, "\r\n");
-            result->marks = result->layout->marks();
-        }
+        result->comparison = ncCompare(
+                text1, text2, options,
+                [&](int howFar) { return goOn(howFar * kEngineShare / NcStage::Done); }, limits);
+        if (result->comparison.cancelled || result->comparison.boundedAt)
+            return result;
+        if (!goOn(kLayoutAt))
+            return cancelled();
+        result->layout.emplace(result->comparison);
+        if (!goOn(kReportAt))
+            return cancelled();
+        QByteArray report;
+        report.reserve(512 + result->comparison.differences.size() * 96);
+        const bool written
+                = NcReport::writeText(result->comparison, "\r\n", false, [&](QByteArrayView piece) {
+                      report.append(piece);
+                      return goOn(kReportAt);
+                  });
+        if (!written || !goOn(kMarksAt))
+            return cancelled();
+        result->report = std::move(report);
+        result->marks = result->layout->marks();
+        if (!goOn(kReadyAt))
+            return cancelled();
     } catch (const std::bad_alloc &) {
         result = std::make_unique<Result>();
         result->outOfMemory = true;
@@ -122,6 +146,9 @@ void AlignedView::finished(std::unique_ptr<Result> result)
         emit failed(QStringLiteral("Not enough memory to compare the two files."));
     else if (result->comparison.cancelled)
         emit message(QStringLiteral("Compare Aligned cancelled: nothing was changed"));
+    else if (result->comparison.boundedAt)
+        // The panes, the report and the marks stay as they were.
+        emit failed(QString::fromUtf8(NcReport::boundMessage(result->comparison)));
     else
         show(std::move(result));
 }
@@ -156,6 +183,8 @@ void AlignedView::show(std::unique_ptr<Result> result)
     report = Report::Aligned;
     changedSides.clear();
     scroll.setLayout(&*shown->layout);
+    // What the comparison before held (its result, its report) is gone now.
+    releaseFreedMemory();
     showStatus();
     emit marked();
 }
@@ -189,7 +218,10 @@ void AlignedView::showStatus()
 void AlignedView::clearAligned()
 {
     scroll.setLayout(nullptr);
-    shown.reset();
+    if (shown) {
+        shown.reset();
+        releaseFreedMemory();
+    }
     current = -1;
     f1.clearMarks();
     f2.clearMarks();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "alignedlayout.h"
+#include "memorysettings.h"
 #include "ncdiff.h"
 #include "runprogress.h"
 #include "scrolltogether.h"
@@ -53,8 +54,17 @@ public:
 
     // Texts larger than this together are compared on a worker thread.
     qsizetype backgroundBytes = 1 << 20;
+    // What a comparison may take; set before a run starts.
+    NcLimits limits = NcLimits::forMemory(machineMemoryBytes());
     // Called on the worker thread with each progress report, before it is looked at.
     std::function<void(int)> workerHook;
+    // How far a run has come, as the progress bar shows it: the engine's stages (NcStage)
+    // scaled into the first part, then the window's own, each of which asks whether to go on.
+    static constexpr int kEngineShare = 850;
+    static constexpr int kLayoutAt = 860;
+    static constexpr int kReportAt = 870;
+    static constexpr int kMarksAt = 980;
+    static constexpr int kReadyAt = 990;
 
 signals:
     void status(const QString &text, const QString &toolTip); // the comparison field
