@@ -2,9 +2,12 @@
 // report pane is filled and the marks are set, Next Difference, and typing into a marked pane.
 // The comparisons are set against GNU diff -i run on the same files in the same run.
 //
-//   velkoralignedbench [--reps N] A B SHIFTED
+//   velkoralignedbench [--reps N] A B SHIFTED [UNRELATED]
 //       A and B: a pair with about 10,000 differences; SHIFTED: A with one block put in at the
-//       top. Medians over N runs.
+//       top. Medians over N runs. UNRELATED: a program of A's size that shares nothing with it,
+//       compared in a fresh process for its peak memory.
+//   velkoralignedbench --peak-rss A B
+//       one Compare Aligned in a fresh process; prints peak RSS bytes and the command's ms
 #include "benchtools.h"
 #include "benchwindow.h"
 #include "form1.h"
@@ -13,7 +16,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QProcess>
 
 #include <algorithm>
 #include <cstdio>
@@ -119,16 +124,26 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
+    if (args.value(0) == "--peak-rss" && args.size() == 3) {
+        Window w;
+        w.open(Workspace::PaneId::F1, args[1]);
+        w.open(Workspace::PaneId::F2, args[2]);
+        const double ms = w.compareAligned();
+        std::printf("%lld %.3f\n", static_cast<long long>(BenchTools::peakRssBytes()), ms);
+        return 0;
+    }
     int reps = 3;
     if (args.value(0) == "--reps") {
         reps = args.value(1).toInt();
         args = args.mid(2);
     }
-    if (args.size() != 3 || reps < 1) {
-        std::fprintf(stderr, "usage: velkoralignedbench [--reps N] A B SHIFTED\n");
+    if (args.size() < 3 || args.size() > 4 || reps < 1) {
+        std::fprintf(stderr,
+                     "usage: velkoralignedbench [--reps N] A B SHIFTED [UNRELATED]\n"
+                     "       velkoralignedbench --peak-rss A B\n");
         return 2;
     }
-    const QString a = args[0], b = args[1], shifted = args[2];
+    const QString a = args[0], b = args[1], shifted = args[2], unrelated = args.value(3);
 
     QList<double> aligned, alignedShifted, diff, diffShifted, next, keystroke;
     qsizetype differences = 0;
@@ -159,5 +174,18 @@ int main(int argc, char *argv[])
     print("next_difference_ms", median(next));
     print("next_difference_max_ms", *std::max_element(next.begin(), next.end()));
     print("keystroke_marked_ms", median(keystroke));
+    if (unrelated.isEmpty())
+        return 0;
+    QProcess fresh;
+    fresh.start(QCoreApplication::applicationFilePath(), {"--peak-rss", a, unrelated});
+    fresh.waitForFinished(-1);
+    const QList<QByteArray> figures = fresh.readAllStandardOutput().simplified().split(' ');
+    const double rss = figures.value(0).toDouble();
+    if (fresh.exitCode() != 0 || rss <= 0)
+        Unasked::fail("the unrelated pair did not run");
+    const double inputBytes = double(QFileInfo(a).size() + QFileInfo(unrelated).size());
+    print("aligned_unrelated_ms", figures.value(1).toDouble());
+    print("aligned_unrelated_peak_rss_mb", rss / (1024 * 1024));
+    print("aligned_unrelated_peak_rss_vs_input_bytes", rss / inputBytes);
     return 0;
 }

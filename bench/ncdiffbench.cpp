@@ -127,12 +127,12 @@ std::set<QByteArray> recorded(const QString &path)
 }
 
 // Peak resident memory of one run, from GNU time; -1 where it is not there.
-double peakRssBytes(const QString &velkorDiff, const QString &a, const QString &b)
+double peakRssBytes(const QString &velkorDiff, const QStringList &args)
 {
     const QString time = QStringLiteral("/usr/bin/time");
     if (!QFileInfo(time).isExecutable())
         return -1;
-    const Finished f = runProcess(time, {"-f", "%M", velkorDiff, a, b}, false);
+    const Finished f = runProcess(time, QStringList {"-f", "%M", velkorDiff} + args, false);
     const QList<QByteArray> lines = f.err.trimmed().split('\n');
     return lines.constLast().trimmed().toDouble() * 1024;
 }
@@ -177,11 +177,11 @@ int main(int argc, char *argv[])
     std::printf("ncdiff_tolerance_pair: exactly the %zu inserted and deleted blocks\n",
                 expected.size());
 
-    Tool nc {velkorDiff, {}, {}}, ncShifted = nc, ncUnrelated = nc, nc5 = nc;
+    Tool nc {velkorDiff, {}, {}}, ncShifted = nc, ncUnrelated = nc, nc5 = nc, ncPlainClose = nc;
     Tool ncClose {velkorDiff, {"--tolerance", "0.001"}, {}};
     Tool diff {QStringLiteral("diff"), {"-i"}, {}}, diffShifted = diff, diffClose = diff,
                                                     diffUnrelated = diff;
-    Tool numdiff {QStringLiteral("numdiff"), {"-a", "0.001"}, {}};
+    Tool numdiff {QStringLiteral("numdiff"), {"-a", "0.001"}, {}}, numdiffClose = numdiff;
     // Taken in turns, so that a slow spell of the machine falls on every figure alike. The
     // five-fold pair goes right after the pair it is set against: after the unrelated pair, whose
     // million differences take a gigabyte, the system is still busy putting its memory back in
@@ -196,11 +196,31 @@ int main(int argc, char *argv[])
         diffShifted.time(a, shifted);
         ncClose.time(a, close);
         diffClose.time(a, close);
+        ncPlainClose.time(a, close);
+        if (haveNumdiff)
+            numdiffClose.time(a, close);
         ncUnrelated.time(a, unrelated);
         diffUnrelated.time(a, unrelated);
     }
-    const double rss = peakRssBytes(velkorDiff, a, b);
+    const double rss = peakRssBytes(velkorDiff, {a, b});
     const double inputBytes = double(QFileInfo(a).size() + QFileInfo(b).size());
+    const double rssClose = peakRssBytes(velkorDiff, {"--tolerance", "0.001", a, close});
+    const double inputClose = double(QFileInfo(a).size() + QFileInfo(close).size());
+    const double rssUnrelated = peakRssBytes(velkorDiff, {a, unrelated});
+    const double inputUnrelated = double(QFileInfo(a).size() + QFileInfo(unrelated).size());
+
+    // Growth as a user meets it: each size in runs of its own, after one untimed run of that
+    // size, so that the machine's memory is warm for it; the first touch of fresh memory costs
+    // as much as the work on these machines.
+    auto warmMs = [&](const QString &x, const QString &y) {
+        Tool t {velkorDiff, {}, {}};
+        runMs(velkorDiff, {x, y});
+        for (int i = 0; i < reps; ++i)
+            t.time(x, y);
+        return t.ms();
+    };
+    const double warm1 = warmMs(a, b);
+    const double warm5 = warmMs(a5, b5);
 
     print("ncdiff_ms", nc.ms());
     print("diff_i_ms", diff.ms());
@@ -213,6 +233,11 @@ int main(int argc, char *argv[])
     print("ncdiff_unrelated_ms", ncUnrelated.ms());
     print("diff_i_unrelated_ms", diffUnrelated.ms());
     print("ncdiff_5000000_ms", nc5.ms());
+    print("ncdiff_plain_tolerance_pair_ms", ncPlainClose.ms());
+    if (haveNumdiff)
+        print("numdiff_tolerance_ms", numdiffClose.ms());
+    print("ncdiff_warm_ms", warm1);
+    print("ncdiff_warm_5000000_ms", warm5);
     print("ncdiff_peak_rss_mb", rss / (1024 * 1024));
     print("input_mb", inputBytes / (1024 * 1024));
     print("ncdiff_vs_diff_i", nc.ms() / diff.ms());
@@ -222,8 +247,14 @@ int main(int argc, char *argv[])
     else
         std::printf("ncdiff_vs_numdiff: numdiff is not installed\n");
     print("ncdiff_tolerance_vs_diff_i", ncClose.ms() / diffClose.ms());
+    if (haveNumdiff)
+        print("ncdiff_tolerance_vs_numdiff", ncClose.ms() / numdiffClose.ms());
+    print("ncdiff_tolerance_vs_plain", ncClose.ms() / ncPlainClose.ms());
+    print("ncdiff_tolerance_peak_rss_vs_input_bytes", rssClose / inputClose);
     print("ncdiff_unrelated_vs_diff_i", ncUnrelated.ms() / diffUnrelated.ms());
+    print("ncdiff_unrelated_peak_rss_vs_input_bytes", rssUnrelated / inputUnrelated);
     print("ncdiff_peak_rss_vs_input_bytes", rss / inputBytes);
-    print("ncdiff_growth_5x", nc5.ms() / nc.ms());
+    print("ncdiff_growth_5x_in_turns", nc5.ms() / nc.ms());
+    print("ncdiff_growth_5x", warm5 / warm1);
     return 0;
 }

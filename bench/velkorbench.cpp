@@ -7,8 +7,8 @@
 //       so that every block differs; A_5M: five times as many lines as A); medians over
 //       rounds x reps runs per pair
 //   velkorbench --peak-rss A B
-//       one open, open, compare in a fresh process; prints peak RSS bytes and the first open's
-//       milliseconds
+//       one open, open, compare in a fresh process; prints peak RSS bytes, the first open's
+//       milliseconds and the whole open, open, compare's
 #include "benchtools.h"
 #include "comparenc.h"
 #include "form1.h"
@@ -231,6 +231,7 @@ struct FreshRun
 {
     double peakRss;
     double firstOpenMs;
+    double endToEndMs;
 };
 
 FreshRun freshRun(const QString &a, const QString &b)
@@ -239,7 +240,7 @@ FreshRun freshRun(const QString &a, const QString &b)
     run.start(QCoreApplication::applicationFilePath(), {"--peak-rss", a, b});
     run.waitForFinished(-1);
     const QList<QByteArray> figures = run.readAllStandardOutput().simplified().split(' ');
-    return {figures.value(0).toDouble(), figures.value(1).toDouble()};
+    return {figures.value(0).toDouble(), figures.value(1).toDouble(), figures.value(2).toDouble()};
 }
 
 double inputBytesOf(const QString &a, const QString &b)
@@ -293,7 +294,7 @@ int main(int argc, char *argv[])
         if (qEnvironmentVariableIsSet("VELKOR_BENCH_DEBUG"))
             std::fprintf(stderr, "idle window: %lld\n", static_cast<long long>(peakRssBytes()));
         const EndToEnd t = openAndCompare(w, args[1], args[2]);
-        std::printf("%lld %.3f\n", static_cast<long long>(peakRssBytes()), t.open1);
+        std::printf("%lld %.3f %.3f\n", static_cast<long long>(peakRssBytes()), t.open1, t.total());
         return 0;
     }
 
@@ -382,6 +383,8 @@ int main(int argc, char *argv[])
     print("compare_nc_work_shifted_ms", median(shiftedWork));
     print("diff_i_shifted_ms", median(shiftedDiff));
     print("shifted_end_to_end_vs_diff_i", median(shiftedSteps.total) / median(shiftedDiff));
+    print("shifted_end_to_end_vs_end_to_end", median(shiftedSteps.total) / median(full.total));
+    print("shifted_compare_vs_compare", median(shiftedSteps.compare) / median(full.compare));
     print("shifted_compare_vs_diff_i", median(shiftedSteps.compare) / median(shiftedDiff));
     print("shifted_keystroke_ms", shiftedKeystroke);
     print("shifted_page_down_ms", shiftedScroll);
@@ -393,5 +396,20 @@ int main(int argc, char *argv[])
     print("end_to_end_5m_vs_diff_i", median(fiveFold.total) / median(fiveFoldDiff));
     print("growth_5m", median(fiveFold.total) / median(full.total));
     print("peak_rss_5m_vs_input_bytes", peakRss5 / inputBytes5);
+
+    // Growth as a user meets it: each size in fresh processes, after one untimed run of that
+    // size, so that the machine's memory is warm for it.
+    auto warmMs = [&](const QString &x, const QString &y) {
+        freshRun(x, y);
+        QList<double> times;
+        for (int i = 0; i < reps; ++i)
+            times.append(freshRun(x, y).endToEndMs);
+        return median(times);
+    };
+    const double warm1 = warmMs(a, b);
+    const double warm5 = warmMs(a5, b5);
+    print("end_to_end_fresh_ms", warm1);
+    print("end_to_end_fresh_5m_ms", warm5);
+    print("window_growth_5x", warm5 / warm1);
     return 0;
 }

@@ -79,22 +79,30 @@ int compareAligned(const DiffArguments &a, const ProgramFile &p1, const ProgramF
                          .arg(address));
     if (a.output == DiffArguments::Output::Brief) // the first difference is enough
         return briefAnswer(!ncSame(p1.text, p2.text, a.options), a);
-    const NcComparison comparison = ncCompare(p1.text, p2.text, a.options);
+    const NcComparison comparison = ncCompare(p1.text, p2.text, a.options, {},
+                                              NcLimits::forMemory(machineMemoryBytes()));
+    if (comparison.boundedAt)
+        complain(QString::fromUtf8(NcReport::boundMessage(comparison)));
     const bool different = comparison.summary.total() > 0;
-    QByteArray report;
+    // Written out as it is made: a report of a million differences is never held whole.
+    const NcReport::Output output
+            = [](QByteArrayView piece) { return Console::writeStdout(piece); };
+    bool written = false;
     switch (a.output) {
     case DiffArguments::Output::Json:
-        report = NcReport::json(comparison, a.file1, a.file2);
+        written = NcReport::writeJson(comparison, a.file1, a.file2, output);
         break;
     default: {
         const bool colour = a.colour == DiffArguments::Colour::Always
                 || (a.colour == DiffArguments::Colour::Auto
                     && qEnvironmentVariableIsEmpty("NO_COLOR") && Console::stdoutShowsColour());
-        report = NcReport::text(comparison, "\n", colour);
+        written = NcReport::writeText(comparison, "\n", colour, output);
     }
     }
-    if (!write(report))
+    if (!written) {
+        complain(QStringLiteral("cannot write the report to standard output"));
         return kTrouble;
+    }
     return different ? kDifferent : kSame;
 }
 

@@ -615,6 +615,7 @@ void Form1::showToolpath()
         });
         // The comparison's commands work from the toolpath window too.
         toolpath->addActions({mnuCompareAligned, mnuNextDifference, mnuPreviousDifference});
+        toolpath->placeBesideOwner();
     }
     toolpath->show();
     toolpath->raise();

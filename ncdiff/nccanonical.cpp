@@ -186,6 +186,13 @@ bool NcCanonical::skipped(QByteArrayView block, const NcToken &token) const
     return false;
 }
 
+bool NcCanonical::ignoresWhole(QByteArrayView block) const
+{
+    bool kept = false;
+    forEachNcToken(block, [&](const NcToken &token) { kept = kept || !skipped(block, token); });
+    return !kept;
+}
+
 void NcCanonical::appendText(QByteArrayView text, std::string &out) const
 {
     const size_t from = out.size();

@@ -134,6 +134,11 @@ public:
     // upper case, or the kind of text.
     void addressHashes(QByteArrayView block, std::vector<quint64> &found);
 
+    // Whether the options ignore every token of some blocks (comments, block numbers), which
+    // then are no blocks at all; and whether they do so for this one.
+    bool dropsBlocks() const { return opts.ignoreComments || opts.ignoreBlockNumbers; }
+    bool ignoresWhole(QByteArrayView block) const;
+
     const NcOptions &options() const { return opts; }
     // Whether nothing but letter case is ignored and the locale folds ASCII letters plainly:
     // then an ASCII block's exact form is its text in lower case, spaces at its ends left out.

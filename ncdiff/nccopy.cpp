@@ -382,27 +382,12 @@ void explainAgain(NcComparison &c)
             }
         }
     }
-    const qsizetype piece = 4096;
-    const qsizetype count = c.differences.size();
-    const size_t pieces = size_t((count + piece - 1) / piece);
-    std::vector<std::unique_ptr<NcExplainer>> explainers(pieces);
-    NcDifference *differences = c.differences.data();
-    NcCores::forEach(pieces, [&](size_t p, unsigned) {
-        explainers[p]
-                = std::make_unique<NcExplainer>(c.options, c.text1, c.blocks1, c.text2, c.blocks2);
-        for (qsizetype k = qsizetype(p) * piece; k < std::min(count, qsizetype(p + 1) * piece);
-             ++k) {
-            if (differences[k].kind == NcDifference::Changed) {
-                differences[k].words.clear();
-                explainers[p]->explain(differences[k]);
-            }
-        }
-        return true;
-    });
-    for (const auto &explainer : explainers) {
-        ncMergeLargest(largest, explainer->largest);
-        ncMergeLargest(largestWithin, explainer->largestWithin);
-    }
+    c.wordRecords = NcWordStore();
+    c.keptWords.clear();
+    for (NcDifference &d : c.differences)
+        d.firstWord = d.wordCount = 0;
+    ncExplainAll({c.options, c.text1, c.blocks1, c.text2, c.blocks2}, c.differences,
+                 c.wordRecords, c.keptWords, largest, largestWithin);
     c.summary.largest = largest.values();
     c.summary.largestWithinTolerance = largestWithin.values();
 }
@@ -421,6 +406,8 @@ NcComparison ncAfterCopy(NcComparison before, const NcCopyPlan &plan, QByteArray
     c.text2 = to2 ? newTarget : before.text2;
     c.blocks1 = std::move(before.blocks1);
     c.blocks2 = std::move(before.blocks2);
+    c.wordRecords = std::move(before.wordRecords);
+    c.keptWords = std::move(before.keptWords);
     shiftBlocks(to2 ? c.blocks2 : c.blocks1, plan);
 
     // Each insert before a difference moves its block on the target's side one on, each
@@ -460,14 +447,28 @@ NcComparison ncAfterCopy(NcComparison before, const NcCopyPlan &plan, QByteArray
         if (block >= 0)
             block += moved;
         (to2 ? d.after2 : d.after1) += moved;
-        for (NcWordDifference &w : d.words) {
+        // A word's record counts from its block's start, which has moved with the block; only
+        // the words kept whole hold places and values of their own.
+        for (qint32 r = d.firstWord; r < d.firstWord + d.wordCount; ++r) {
+            const NcWordRecord &record = c.wordRecords[r];
+            const bool kept = record.flags & NcWordRecord::Kept;
+            // A block shown whole (one word of both sides and no address) hides its words, and
+            // so the largest differences among them.
+            const bool whole = d.wordCount == 1
+                    && (kept ? c.keptWords[record.keptIndex()].address.isEmpty()
+                                       && c.keptWords[record.keptIndex()].in1
+                                       && c.keptWords[record.keptIndex()].in2
+                             : record.addressLength == 0 && (record.flags & NcWordRecord::In1)
+                                       && (record.flags & NcWordRecord::In2));
+            wholeBlocks = wholeBlocks || whole;
+            if (!kept)
+                continue;
+            NcWordDifference &w = c.keptWords[record.keptIndex()];
             QByteArray &value = to2 ? w.value2 : w.value1;
             const auto at = quintptr(value.constData());
             if (!value.isEmpty() && at >= oldBase && at < oldEnd)
                 value = QByteArray::fromRawData(newTarget.data() + (at - oldBase) + shift,
                                                 value.size());
-            else if (!value.isEmpty() && d.words.size() == 1)
-                wholeBlocks = true; // shown whole: its words are not all in the list
             qsizetype &start = to2 ? w.start2 : w.start1;
             if (start >= 0)
                 start += shift;
@@ -503,7 +504,7 @@ NcComparison ncAfterCopy(NcComparison before, const NcCopyPlan &plan, QByteArray
         // Without tolerances the largest differences are those of the words listed.
         NcLargestByAddress largest;
         for (const NcDifference &d : std::as_const(c.differences)) {
-            for (const NcWordDifference &w : d.words) {
+            for (const NcWordDifference &w : c.words(d)) {
                 if (w.difference)
                     ncNoteLargest(largest, w.address, *w.difference, c.blocks1[d.block1].line,
                                   c.blocks2[d.block2].line);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <thread>
 #include <unordered_map>
@@ -106,9 +107,79 @@ void analyseRange(Side &side, const NcOptions &options, qint32 from, qint32 to,
     }
 }
 
+// Marks the blocks [from, to) to drop that consist of nothing but what the options ignore,
+// without hashing them.
+void markDropped(Side &side, const NcCanonical &canonical, qint32 from, qint32 to)
+{
+    for (qint32 i = from; i < to; ++i) {
+        if (canonical.ignoresWhole(side.block(i)))
+            side.dropped[size_t(i)] = 1;
+    }
+}
+
+// How many bytes two texts have in common at their start, or at their end.
+qsizetype commonStart(QByteArrayView a, QByteArrayView b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    constexpr qsizetype step = 4096;
+    qsizetype k = 0;
+    while (k + step <= n && std::memcmp(a.data() + k, b.data() + k, step) == 0)
+        k += step;
+    while (k < n && a[k] == b[k])
+        ++k;
+    return k;
+}
+
+qsizetype commonEnd(QByteArrayView a, QByteArrayView b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    constexpr qsizetype step = 4096;
+    const char *endA = a.data() + a.size();
+    const char *endB = b.data() + b.size();
+    qsizetype k = 0;
+    while (k + step <= n && std::memcmp(endA - k - step, endB - k - step, step) == 0)
+        k += step;
+    while (k < n && endA[-k - 1] == endB[-k - 1])
+        ++k;
+    return k;
+}
+
+// The blocks at the start and at the end of both programs that are equal byte for byte and
+// stand at the same place from that end: they are the same under every option, so they are
+// matched without being cut into words. The two runs never share a block.
+// start and end: how many bytes the texts have in common at each end.
+std::pair<qint32, qint32> equalEnds(const Side &side1, const Side &side2, qsizetype start,
+                                    qsizetype end)
+{
+    const qint32 n1 = qint32(side1.blocks.size());
+    const qint32 n2 = qint32(side2.blocks.size());
+    qint32 head = 0;
+    while (head < n1 && head < n2) {
+        const NcBlock &b1 = side1.blocks[head];
+        const NcBlock &b2 = side2.blocks[head];
+        if (b1.start != b2.start || b1.length != b2.length || b1.start + b1.length > start)
+            break;
+        ++head;
+    }
+    qint32 tail = 0;
+    while (tail < n1 - head && tail < n2 - head) {
+        const NcBlock &b1 = side1.blocks[n1 - 1 - tail];
+        const NcBlock &b2 = side2.blocks[n2 - 1 - tail];
+        const qsizetype fromEnd = side1.text.size() - b1.start;
+        if (fromEnd != side2.text.size() - b2.start || b1.length != b2.length || fromEnd > end)
+            break;
+        ++tail;
+    }
+    return {head, tail};
+}
+
 // Leaves out the dropped blocks and gathers the values of the pieces in order.
 void compact(Side &side, bool tolerant, std::vector<std::vector<NcValue>> &pieces)
 {
+    if (!tolerant && std::find(side.dropped.begin(), side.dropped.end(), 1) == side.dropped.end()) {
+        side.dropped = {};
+        return;
+    }
     qint32 kept = 0;
     quint32 valuesSoFar = 0;
     for (qint32 i = 0; i < qint32(side.blocks.size()); ++i) {
@@ -162,7 +233,8 @@ bool verified(NcCanonical &canonical, const Side &side1, const Side &side2, qint
 
 // The matches that are not what their hashes say, checked in pieces on every core.
 std::vector<char> collisions(const QList<NcMatch> &matches, const NcOptions &options,
-                             const Side &side1, const Side &side2)
+                             const Side &side1, const Side &side2,
+                             const std::function<bool()> &goOn)
 {
     std::vector<char> wrong(size_t(matches.size()), 0);
     const qsizetype piece = 1 << 16;
@@ -172,7 +244,7 @@ std::vector<char> collisions(const QList<NcMatch> &matches, const NcOptions &opt
              k < std::min(matches.size(), (qsizetype(p) + 1) * piece); ++k)
             wrong[size_t(k)]
                     = !verified(canonical[worker], side1, side2, matches[k].i, matches[k].j);
-        return true;
+        return worker != 0 || goOn();
     });
     return wrong;
 }
@@ -210,14 +282,18 @@ QList<NcMatch> alignedTheOtherWay(const NcAlignInput &input, qint32 head,
 class Comparer
 {
 public:
-    Comparer(const NcOptions &options, NcComparison &result)
-        : options(options), result(result), canonical(options), withNumbers(options, true)
+    Comparer(const NcOptions &options, const NcLimits &limits, NcComparison &result)
+        : options(options),
+          mostDifferences(limits.mostDifferences()),
+          result(result),
+          canonical(options),
+          withNumbers(options, true)
     { }
 
     bool run(QByteArrayView text1, QByteArrayView text2, const NcProgress &progress);
 
 private:
-    bool analyseBoth(const NcProgress &progress);
+    bool analyseBoth(const NcProgress &progress, bool trimEnds);
     bool sameWithinTolerance(qint32 i, qint32 j) const;
     bool wideWithinTolerance(qint32 i, qint32 j) const;
     double valueDifference(qint32 i, qint32 j, quint32 k) const;
@@ -229,11 +305,29 @@ private:
     void onlyIn1(qint32 i, qint32 after2);
     void onlyIn2(qint32 j, qint32 after1);
     void changed(qint32 i, qint32 j);
-    void explainAll();
+    bool explainAll();
     void differencesFrom(const QList<NcMatch> &matches);
     void clearDifferences();
+    // Asked between the steps of a long stage: false once the caller said stop.
+    bool goOn(int permille)
+    {
+        if (!stopped && progress && *progress && !(*progress)(permille))
+            stopped = true;
+        return !stopped;
+    }
+    // Whether the differences have reached the memory bound.
+    bool full()
+    {
+        if (result.differences.size() < mostDifferences)
+            return false;
+        result.boundedAt = mostDifferences;
+        return true;
+    }
 
     const NcOptions &options;
+    const qint64 mostDifferences;
+    const NcProgress *progress = nullptr;
+    bool stopped = false;
     NcComparison &result;
     NcCanonical canonical;
     // Numbers too long for a double are compared as written, which only a block's form keeps.
@@ -241,6 +335,7 @@ private:
     Side side1;
     Side side2;
     qint32 hunk = 0;
+    qint32 unhashedTail = 0; // blocks of the equal end, after the dropped ones left out
     NcLargestByAddress largest;
     NcLargestByAddress largestWithin;
     // By side * 2^32 + block; a map whose entries stay put, as likeness() holds two at once.
@@ -300,26 +395,45 @@ double Comparer::valueDifference(qint32 i, qint32 j, quint32 k) const
 
 // Both programs cut into blocks side by side, then their blocks hashed in pieces on as many
 // threads as the machine has.
-bool Comparer::analyseBoth(const NcProgress &progress)
+bool Comparer::analyseBoth(const NcProgress &progress, bool trimEnds)
 {
+    qsizetype sameStart = 0;
+    qsizetype sameEnd = 0;
     const auto cutSecond = [this] { side2.blocks = ncBlocks(side2.text); };
+    const auto findEnds = [&] {
+        sameStart = commonStart(side1.text, side2.text);
+        sameEnd = commonEnd(side1.text, side2.text);
+    };
+    // On one core the threads would only take turns.
     std::thread second;
-    if (NcCores::count() > 1)
+    std::thread ends;
+    if (NcCores::count() > 1) {
         second = std::thread(cutSecond);
+        ends = std::thread(findEnds);
+    }
     side1.blocks = ncBlocks(side1.text);
-    if (second.joinable())
+    if (second.joinable()) {
         second.join();
-    else
+        ends.join();
+    } else {
         cutSecond();
+        findEnds();
+    }
     const bool tolerant = !options.tolerances.isEmpty();
     struct Piece
     {
         Side *side;
         qint32 from;
         qint32 to;
+        bool hashed;
         std::vector<NcValue> values;
     };
     std::vector<Piece> pieces;
+    const auto [head, tail]
+            = trimEnds ? equalEnds(side1, side2, sameStart, sameEnd) : std::pair<qint32, qint32>();
+    // The equal ends keep hashes of 0 on both sides, so they match, and only what the options
+    // drop is looked for in them.
+    const bool drops = canonical.dropsBlocks();
     for (Side *side : {&side1, &side2}) {
         const qint32 n = qint32(side->blocks.size());
         side->exactHash.resize(size_t(n));
@@ -328,16 +442,28 @@ bool Comparer::analyseBoth(const NcProgress &progress)
             side->shapeHash.resize(size_t(n));
             side->valueCount.assign(size_t(n), 0);
         }
-        for (qint32 from = 0; from < n; from += kBlocksBetweenChecks)
-            pieces.push_back({side, from, std::min(n, from + kBlocksBetweenChecks), {}});
+        const qint32 ranges[][3] = {{0, head, 0}, {head, n - tail, 1}, {n - tail, n, 0}};
+        for (const auto &[first, last, hashed] : ranges) {
+            if (!hashed && !drops)
+                continue;
+            for (qint32 from = first; from < last; from += kBlocksBetweenChecks)
+                pieces.push_back(
+                        {side, from, std::min(last, from + kBlocksBetweenChecks), hashed != 0, {}});
+        }
     }
     // The calling thread takes its share too, and asks now and then whether to go on.
     const bool done = NcCores::forEach(pieces.size(), [&](size_t k, unsigned worker) {
-        analyseRange(*pieces[k].side, options, pieces[k].from, pieces[k].to, pieces[k].values);
-        return worker != 0 || !progress || progress(int(400 * (k + 1) / pieces.size()));
+        Piece &piece = pieces[k];
+        if (piece.hashed)
+            analyseRange(*piece.side, options, piece.from, piece.to, piece.values);
+        else
+            markDropped(*piece.side, canonical, piece.from, piece.to);
+        return worker != 0 || !progress || progress(int(NcStage::Hashing * (k + 1) / pieces.size()));
     });
     if (!done)
         return false;
+    const qint32 n1 = qint32(side1.blocks.size());
+    unhashedTail = qint32(std::count(side1.dropped.begin() + (n1 - tail), side1.dropped.end(), 0));
     std::vector<std::vector<NcValue>> values1;
     std::vector<std::vector<NcValue>> values2;
     for (Piece &piece : pieces)
@@ -349,11 +475,32 @@ bool Comparer::analyseBoth(const NcProgress &progress)
 
 bool Comparer::run(QByteArrayView text1, QByteArrayView text2, const NcProgress &progress)
 {
+    this->progress = &progress;
     side1.text = text1;
     side2.text = text2;
-    if (!analyseBoth(progress))
+    if (!analyseBoth(progress, true))
         return false;
-    if (progress && !progress(450))
+    auto equalHead = [this] {
+        qint32 head = 0;
+        const qint32 n = qint32(std::min(side1.blocks.size(), side2.blocks.size()));
+        while (head < n && side1.exactHash[size_t(head)] == side2.exactHash[size_t(head)])
+            ++head;
+        return head;
+    };
+    qint32 head = equalHead();
+    if (unhashedTail > 0 && side1.blocks.size() != side2.blocks.size()
+        && head >= qint32(std::min(side1.blocks.size(), side2.blocks.size())) - unhashedTail) {
+        // The blocks with the same hashes at the start run on into the equal end, whose blocks
+        // stand at other places from the start and have no hashes: hash them all.
+        side1 = Side();
+        side2 = Side();
+        side1.text = text1;
+        side2.text = text2;
+        if (!analyseBoth(progress, false))
+            return false;
+        head = equalHead();
+    }
+    if (progress && !progress(NcStage::Hashed))
         return false;
 
     const qint32 n1 = qint32(side1.blocks.size());
@@ -367,10 +514,6 @@ bool Comparer::run(QByteArrayView text1, QByteArrayView text2, const NcProgress 
     {
         // Blocks with the same hashes at the start and at the end are matched at once (and
         // checked like every match, below); only the blocks between are numbered and aligned.
-        qint32 head = 0;
-        while (head < n1 && head < n2
-               && side1.exactHash[size_t(head)] == side2.exactHash[size_t(head)])
-            ++head;
         qint32 tail = 0;
         while (tail < n1 - head && tail < n2 - head
                && side1.exactHash[size_t(n1 - 1 - tail)] == side2.exactHash[size_t(n2 - 1 - tail)])
@@ -382,7 +525,7 @@ bool Comparer::run(QByteArrayView text1, QByteArrayView text2, const NcProgress 
         ncUniquePartners(side1.exactHash.data() + head, middle1, side2.exactHash.data() + head,
                          middle2, partners.data());
         input.partner1 = partners.data();
-        if (progress && !progress(500))
+        if (progress && !progress(NcStage::Partnered))
             return false;
 
         input.exact1 = side1.exactHash.data() + head;
@@ -395,11 +538,11 @@ bool Comparer::run(QByteArrayView text1, QByteArrayView text2, const NcProgress 
             input.same = [this, head](qint32 i, qint32 j) {
                 return sameWithinTolerance(head + i, head + j);
             };
-        input.keepGoing = [&] { return !progress || progress(700); };
+        input.keepGoing = [&] { return !progress || progress(NcStage::Aligning); };
         matches.reserve(std::min(n1, n2));
         for (qint32 k = 0; k < head; ++k)
             matches.append({k, k});
-        if (!ncAlign(input, matches, head) || (progress && !progress(900)))
+        if (!ncAlign(input, matches, head) || (progress && !progress(NcStage::Aligned)))
             return false;
         for (qint32 k = 0; k < tail; ++k)
             matches.append({head + middle1 + k, head + middle2 + k});
@@ -416,7 +559,19 @@ bool Comparer::run(QByteArrayView text1, QByteArrayView text2, const NcProgress 
             differencesFrom(matches);
         }
     }
-    explainAll();
+    // What only the alignment needed goes before the words are found, which is when the most
+    // memory is held.
+    for (Side *side : {&side1, &side2}) {
+        side->exactHash = {};
+        side->shapeHash = {};
+        side->values = {};
+        side->valueStart = {};
+    }
+    if (stopped)
+        return false;
+    result.differences.squeeze();
+    if (!explainAll())
+        return false;
     result.summary.hunks = hunk;
     result.summary.withinTolerance = result.withinTolerance.size();
     result.summary.largest = largest.values();
@@ -431,11 +586,14 @@ void Comparer::differencesFrom(const QList<NcMatch> &matches)
 {
     const qint32 n1 = qint32(side1.blocks.size());
     const qint32 n2 = qint32(side2.blocks.size());
-    const std::vector<char> wrong = collisions(matches, options, side1, side2);
+    const std::vector<char> wrong
+            = collisions(matches, options, side1, side2, [this] { return goOn(NcStage::Verifying); });
     qint32 i = 0;
     qint32 j = 0;
     for (qsizetype k = 0; k < matches.size(); ++k) {
         const NcMatch &m = matches[k];
+        if ((k % kBlocksBetweenChecks == 0 && !goOn(NcStage::Pairing)) || full())
+            return;
         if (wrong[size_t(k)])
             continue;
         if (m.i > i || m.j > j)
@@ -461,6 +619,7 @@ void Comparer::differencesFrom(const QList<NcMatch> &matches)
 
 void Comparer::clearDifferences()
 {
+    result.boundedAt = 0;
     result.differences.clear();
     result.withinTolerance.clear();
     result.summary.changed = result.summary.onlyIn1 = result.summary.onlyIn2 = 0;
@@ -478,6 +637,8 @@ void Comparer::add(NcDifference::Kind kind, qint32 i, qint32 j, qint32 after1, q
     d.after1 = after1;
     d.after2 = after2;
     d.hunk = hunk;
+    if (full())
+        return;
     result.differences.append(std::move(d));
     ++(kind == NcDifference::Changed           ? result.summary.changed
                : kind == NcDifference::OnlyIn1 ? result.summary.onlyIn1
@@ -511,11 +672,18 @@ void Comparer::pairHunk(qint32 a0, qint32 a1, qint32 b0, qint32 b1)
     }
     std::vector<quint64> hashes1;
     std::vector<quint64> hashes2;
-    for (qint32 i = a0; i < a1; ++i)
+    for (qint32 i = a0; i < a1; ++i) {
+        if ((i - a0) % kBlocksBetweenChecks == 0 && !goOn(NcStage::Pairing))
+            return;
         hashes1.push_back(canonical.skeletonHash(side1.block(i)));
-    for (qint32 j = b0; j < b1; ++j)
+    }
+    for (qint32 j = b0; j < b1; ++j) {
+        if ((j - b0) % kBlocksBetweenChecks == 0 && !goOn(NcStage::Pairing))
+            return;
         hashes2.push_back(canonical.skeletonHash(side2.block(j)));
+    }
     NcAlignInput input;
+    input.keepGoing = [this] { return goOn(NcStage::Pairing); };
     input.exact1 = input.candidate1 = hashes1.data();
     input.exact2 = input.candidate2 = hashes2.data();
     input.size1 = a1 - a0;
@@ -523,8 +691,11 @@ void Comparer::pairHunk(qint32 a0, qint32 a1, qint32 b0, qint32 b1)
     qint32 i = a0;
     qint32 j = b0;
     QList<NcMatch> matches;
-    ncAlign(input, matches);
+    if (!ncAlign(input, matches))
+        return;
     for (const NcMatch &m : matches) {
+        if (stopped || full())
+            return;
         pairAlike(i, a0 + m.i, j, b0 + m.j);
         changed(a0 + m.i, b0 + m.j);
         i = a0 + m.i + 1;
@@ -621,8 +792,12 @@ void Comparer::pairAlike(qint32 a0, qint32 a1, qint32 b0, qint32 b1)
         std::reverse(pairs.begin(), pairs.end());
     } else {
         for (qint32 k = 0; k < std::min(n, m); ++k) {
+            if (k % kBlocksBetweenChecks == 0 && !goOn(NcStage::Pairing))
+                return;
             if (likeness(a0 + k, b0 + k) >= kAlike)
                 pairs.push_back({a0 + k, b0 + k});
+            // Each block is asked about once here: keeping them would hold a million.
+            signatures.clear();
         }
     }
     qint32 i = a0;
@@ -644,47 +819,38 @@ void Comparer::pairAlike(qint32 a0, qint32 a1, qint32 b0, qint32 b1)
         signatures.clear();
 }
 
-// The changed blocks are explained on several threads at once: each block on its own.
-void Comparer::explainAll()
+// The changed blocks are explained on several threads at once: each block on its own, each
+// piece of differences into words of its own, joined in order at the end.
+bool Comparer::explainAll()
 {
-    const qsizetype piece = 4096;
-    std::vector<std::unique_ptr<NcExplainer>> explainers;
-    for (unsigned t = 0; t < NcCores::count(); ++t)
-        explainers.push_back(std::make_unique<NcExplainer>(options, side1.text, side1.blocks,
-                                                           side2.text, side2.blocks));
-    NcDifference *differences = result.differences.data();
-    const qsizetype count = result.differences.size();
-    NcCores::forEach(size_t((count + piece - 1) / piece), [&](size_t p, unsigned worker) {
-        for (qsizetype k = qsizetype(p) * piece; k < std::min(count, (qsizetype(p) + 1) * piece);
-             ++k) {
-            if (differences[k].kind == NcDifference::Changed)
-                explainers[worker]->explain(differences[k]);
-        }
-        return true;
-    });
-    for (const auto &explainer : explainers) {
-        ncMergeLargest(largest, explainer->largest);
-        ncMergeLargest(largestWithin, explainer->largestWithin);
-    }
+    return ncExplainAll({options, side1.text, side1.blocks, side2.text, side2.blocks},
+                        result.differences, result.wordRecords, result.keptWords, largest,
+                        largestWithin, [this] { return goOn(NcStage::Explaining); });
 }
 
 } // namespace
 
+NcLimits NcLimits::forMemory(qint64 machineBytes)
+{
+    NcLimits limits;
+    if (machineBytes > 0)
+        limits.differenceBytes = std::min(limits.differenceBytes, machineBytes / 4);
+    return limits;
+}
+
 NcComparison ncCompare(QByteArrayView text1, QByteArrayView text2, const NcOptions &options,
-                       const NcProgress &progress)
+                       const NcProgress &progress, const NcLimits &limits)
 {
     NcComparison result;
     result.options = options;
     result.text1 = text1;
     result.text2 = text2;
-    Comparer comparer(options, result);
-    if (!comparer.run(text1, text2, progress)) {
+    Comparer comparer(options, limits, result);
+    if (!comparer.run(text1, text2, progress) || (progress && !progress(NcStage::Done))) {
         NcComparison cancelled;
         cancelled.options = options;
         cancelled.cancelled = true;
         return cancelled;
     }
-    if (progress)
-        progress(1000);
     return result;
 }

@@ -1,19 +1,24 @@
 #include "ncexplain.h"
 
+#include "nccores.h"
 #include "ncdecimal.h"
 #include "ncwordpairs.h"
+#include "ncwordrecords.h"
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <cmath>
 
 namespace {
 
 constexpr qint64 kLargestWordTable = 1 << 16;
 
-// An address as a shared string: the single letters are made once.
+// An address as a shared string: the single letters are made once for each thread, which
+// would otherwise all count the references to the same few strings.
 QByteArray addressOf(QByteArrayView key)
 {
-    static const QList<QByteArray> letters = [] {
+    static thread_local const QList<QByteArray> letters = [] {
         QList<QByteArray> made;
         for (char c = 'A'; c <= 'Z'; ++c)
             made.append(QByteArray(1, c));
@@ -108,8 +113,10 @@ bool NcExplainer::sameWordsReordered() const
 
 // The words of a changed block that differ: its comparable tokens paired by address in order
 // (in any order when word order is ignored).
-void NcExplainer::explain(NcDifference &difference)
+void NcExplainer::explain(NcDifference &difference, std::vector<NcWordRecord> &records,
+                          QList<NcWordDifference> &kept)
 {
+    words.clear();
     const QByteArrayView block1
             = text1.sliced(blocks1[difference.block1].start, blocks1[difference.block1].length);
     const QByteArrayView block2
@@ -234,21 +241,79 @@ void NcExplainer::explain(NcDifference &difference)
             ncNoteLargest(largest, word.address, *word.difference, blocks1[difference.block1].line,
                           blocks2[difference.block2].line);
         }
-        difference.words.append(std::move(word));
+        words.append(std::move(word));
     }
-    if (difference.words.isEmpty() || sameWordsReordered()) {
+    if (words.isEmpty() || sameWordsReordered()) {
         // Only spacing, or only the order of the words, tells them apart: show the whole blocks.
-        difference.words.clear();
+        words.clear();
         NcWordDifference whole;
         whole.in1 = whole.in2 = true;
         const QByteArrayView t1 = ncTrimmed(block1);
         const QByteArrayView t2 = ncTrimmed(block2);
-        whole.value1 = t1.toByteArray();
-        whole.value2 = t2.toByteArray();
+        whole.value1 = QByteArray::fromRawData(t1.data(), t1.size());
+        whole.value2 = QByteArray::fromRawData(t2.data(), t2.size());
         whole.start1 = base1 + (t1.data() - block1.data());
         whole.length1 = t1.size();
         whole.start2 = base2 + (t2.data() - block2.data());
         whole.length2 = t2.size();
-        difference.words.append(std::move(whole));
+        words.append(std::move(whole));
     }
+    difference.firstWord = qint32(records.size());
+    difference.wordCount = qint32(words.size());
+    for (const NcWordDifference &w : std::as_const(words)) {
+        NcWordRecord &r = records.emplace_back();
+        if (!ncWordRecord(w, text1, base1, text2, base2, r)) {
+            r = NcWordRecord::kept(qint32(kept.size()));
+            kept.append(w);
+        }
+    }
+}
+
+bool ncExplainAll(const NcExplainInput &input, QList<NcDifference> &differences,
+                  NcWordStore &store, QList<NcWordDifference> &keptWords,
+                  NcLargestByAddress &largest, NcLargestByAddress &largestWithin,
+                  const std::function<bool()> &goOn)
+{
+    const qsizetype piece = 4096;
+    std::vector<std::unique_ptr<NcExplainer>> explainers;
+    for (unsigned t = 0; t < NcCores::count(); ++t)
+        explainers.push_back(std::make_unique<NcExplainer>(
+                input.options, input.text1, input.blocks1, input.text2, input.blocks2));
+    NcDifference *d = differences.data();
+    const qsizetype count = differences.size();
+    const size_t pieces = size_t((count + piece - 1) / piece);
+    std::vector<std::vector<NcWordRecord>> records(pieces);
+    std::vector<QList<NcWordDifference>> kept(pieces);
+    std::atomic<bool> stopped = false;
+    NcCores::forEach(pieces, [&](size_t p, unsigned worker) {
+        for (qsizetype k = qsizetype(p) * piece; k < std::min(count, (qsizetype(p) + 1) * piece);
+             ++k) {
+            if (d[k].kind == NcDifference::Changed)
+                explainers[worker]->explain(d[k], records[p], kept[p]);
+        }
+        records[p].shrink_to_fit(); // what a piece's growth left over would add up
+        if (worker == 0 && goOn && !goOn())
+            stopped = true;
+        return !stopped;
+    });
+    if (stopped)
+        return false;
+    for (size_t p = 0; p < pieces; ++p) {
+        const qint32 firstWord = qint32(store.size());
+        const qint32 firstKept = qint32(keptWords.size());
+        for (qsizetype k = qsizetype(p) * piece; k < std::min(count, qsizetype(p + 1) * piece); ++k)
+            d[k].firstWord += firstWord;
+        for (NcWordRecord &r : records[p]) {
+            if (r.flags & NcWordRecord::Kept)
+                r = NcWordRecord::kept(r.keptIndex() + firstKept);
+        }
+        store.appendPiece(std::move(records[p]));
+        keptWords.append(kept[p]);
+        kept[p] = {};
+    }
+    for (const auto &explainer : explainers) {
+        ncMergeLargest(largest, explainer->largest);
+        ncMergeLargest(largestWithin, explainer->largestWithin);
+    }
+    return true;
 }

@@ -34,7 +34,10 @@ public:
           canonical(options)
     { }
 
-    void explain(NcDifference &difference);
+    // Fills in which words differ: appended to records (and to kept, for the words a record
+    // cannot point at), the difference told where its own start in records.
+    void explain(NcDifference &difference, std::vector<NcWordRecord> &records,
+                 QList<NcWordDifference> &kept);
 
     NcLargestByAddress largest;
     NcLargestByAddress largestWithin;
@@ -56,4 +59,21 @@ private:
     NcWordForms wordForms;
     NcWordHashes wordHashes;
     std::vector<qint32> wordTable;
+    QList<NcWordDifference> words;
 };
+
+// Explains every changed one of `differences` on all cores: their words go into records and
+// kept, each difference told where its own start, and the largest differences met are noted.
+// goOn is asked between pieces; false when it said stop.
+struct NcExplainInput
+{
+    const NcOptions &options;
+    QByteArrayView text1;
+    const QList<NcBlock> &blocks1;
+    QByteArrayView text2;
+    const QList<NcBlock> &blocks2;
+};
+bool ncExplainAll(const NcExplainInput &input, QList<NcDifference> &differences,
+                  NcWordStore &records, QList<NcWordDifference> &kept,
+                  NcLargestByAddress &largest, NcLargestByAddress &largestWithin,
+                  const std::function<bool()> &goOn = {});

@@ -118,7 +118,7 @@ void appendDifferenceLine(NcReportBuffer &out, const NcComparison &c, const NcDi
         break;
     }
     out.append(": changed: ");
-    if (d.words.isEmpty()) {
+    if (c.words(d).isEmpty()) {
         // Blocks that differ in nothing word by word (spaces, the order of words): show both.
         appendBlock(out, c.blockText1(d.block1), colour ? kRed : QByteArray());
         out.append(" -> ");
@@ -126,7 +126,7 @@ void appendDifferenceLine(NcReportBuffer &out, const NcComparison &c, const NcDi
         return;
     }
     bool first = true;
-    for (const NcWordDifference &w : d.words) {
+    for (const NcWordDifference &w : c.words(d)) {
         if (!first)
             out.append(", ");
         first = false;
@@ -191,6 +191,14 @@ void appendSummaryLine(NcReportBuffer &out, const NcComparison &c)
 
 } // namespace
 
+QByteArray boundMessage(const NcComparison &comparison)
+{
+    if (!comparison.boundedAt)
+        return {};
+    return "more than " + QByteArray::number(comparison.boundedAt)
+            + " differences: the programs look unrelated";
+}
+
 QByteArray summaryLine(const NcComparison &comparison)
 {
     NcReportBuffer out;
@@ -206,16 +214,40 @@ QByteArray differenceLine(const NcComparison &comparison, const NcDifference &di
     return out.take();
 }
 
-QByteArray text(const NcComparison &comparison, QByteArrayView lineEnd, bool colour)
+namespace {
+
+// The text report into out; drain(out) after each line may take what out holds.
+template<typename Drain>
+bool appendText(NcReportBuffer &out, const NcComparison &comparison, QByteArrayView lineEnd,
+                bool colour, const Drain &drain)
 {
-    NcReportBuffer out(512 + comparison.differences.size() * 96);
     appendSummaryLine(out, comparison);
     out.append(lineEnd);
     for (const NcDifference &d : comparison.differences) {
         appendDifferenceLine(out, comparison, d, colour);
         out.append(lineEnd);
+        if (!drain(out))
+            return false;
     }
+    return true;
+}
+
+} // namespace
+
+QByteArray text(const NcComparison &comparison, QByteArrayView lineEnd, bool colour)
+{
+    NcReportBuffer out(512 + comparison.differences.size() * 96);
+    appendText(out, comparison, lineEnd, colour, [](NcReportBuffer &) { return true; });
     return out.take();
+}
+
+bool writeText(const NcComparison &comparison, QByteArrayView lineEnd, bool colour,
+               const Output &output)
+{
+    NcReportBuffer out(NcReportPieces::kPiece + 4096);
+    auto drain = [&](NcReportBuffer &b) { return NcReportPieces::drain(b, output); };
+    return appendText(out, comparison, lineEnd, colour, drain)
+            && NcReportPieces::drain(out, output, true);
 }
 
 } // namespace NcReport

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 // The comparison as people and scripts read it.
 namespace NcReport {
 
@@ -21,10 +23,24 @@ QByteArray summaryLine(const NcComparison &comparison);
 QByteArray differenceLine(const NcComparison &comparison, const NcDifference &difference,
                           bool colour = false);
 
+// "more than N differences: the programs look unrelated", for a comparison that stopped at
+// its memory bound; empty for one that did not.
+QByteArray boundMessage(const NcComparison &comparison);
+
 // The summary line, then one line per difference, each ending in lineEnd.
 QByteArray text(const NcComparison &comparison, QByteArrayView lineEnd = "\n", bool colour = false);
 
 // The JSON document (schema 1) for scripts.
 QByteArray json(const NcComparison &comparison, const QString &file1, const QString &file2);
+
+// Takes the next piece of a report; false stops the writing.
+using Output = std::function<bool(QByteArrayView piece)>;
+
+// The same reports handed to output in pieces of about a megabyte as they are written, so
+// that a report of a million differences is never held whole. False when output said stop.
+bool writeText(const NcComparison &comparison, QByteArrayView lineEnd, bool colour,
+               const Output &output);
+bool writeJson(const NcComparison &comparison, const QString &file1, const QString &file2,
+               const Output &output);
 
 } // namespace NcReport

@@ -241,7 +241,7 @@ void writeDifference(JsonWriter &json, const NcComparison &c, const NcDifference
         json.null();
     json.key("words");
     json.begin('[');
-    for (const NcWordDifference &w : d.words) {
+    for (const NcWordDifference &w : c.words(d)) {
         json.begin('{');
         json.key("address");
         json.string(QByteArrayView(w.address));
@@ -261,9 +261,13 @@ void writeDifference(JsonWriter &json, const NcComparison &c, const NcDifference
 
 namespace NcReport {
 
-QByteArray json(const NcComparison &comparison, const QString &file1, const QString &file2)
+namespace {
+
+// The JSON document into out; drain(out) after each difference may take what out holds.
+template<typename Drain>
+bool appendJson(NcReportBuffer &out, const NcComparison &comparison, const QString &file1,
+                const QString &file2, const Drain &drain)
 {
-    NcReportBuffer out(1024 + comparison.differences.size() * 256);
     JsonWriter json(out);
     // One member of the document a line, and one difference a line.
     json.begin('{', ",\n  ", "\n  ", "\n");
@@ -275,14 +279,40 @@ QByteArray json(const NcComparison &comparison, const QString &file1, const QStr
     json.string(file2);
     json.key("summary");
     writeSummary(json, comparison);
+    if (comparison.boundedAt) {
+        // Only then: the differences that follow are the first ones, not all.
+        json.key("stopped");
+        json.string(QByteArrayView(NcReport::boundMessage(comparison)));
+    }
     json.key("differences");
     json.begin('[', ",\n    ", "\n    ", "\n  ");
-    for (const NcDifference &d : comparison.differences)
+    for (const NcDifference &d : comparison.differences) {
         writeDifference(json, comparison, d);
+        if (!drain(out))
+            return false;
+    }
     json.end(']');
     json.end('}');
     out.append('\n');
+    return true;
+}
+
+} // namespace
+
+QByteArray json(const NcComparison &comparison, const QString &file1, const QString &file2)
+{
+    NcReportBuffer out(1024 + comparison.differences.size() * 256);
+    appendJson(out, comparison, file1, file2, [](NcReportBuffer &) { return true; });
     return out.take();
+}
+
+bool writeJson(const NcComparison &comparison, const QString &file1, const QString &file2,
+               const Output &output)
+{
+    NcReportBuffer out(NcReportPieces::kPiece + 4096);
+    auto drain = [&](NcReportBuffer &b) { return NcReportPieces::drain(b, output); };
+    return appendJson(out, comparison, file1, file2, drain)
+            && NcReportPieces::drain(out, output, true);
 }
 
 } // namespace NcReport

@@ -220,10 +220,12 @@ void MotionComparer::run()
     result.summary2 = std::move(side2.summary);
     if (how.explainWords) {
         NcExplainer explainer(options, result.text1, result.blocks1, result.text2, result.blocks2);
+        std::vector<NcWordRecord> records;
         for (NcMotionDifference &d : result.differences) {
             if (d.written.kind == NcDifference::Changed)
-                explainer.explain(d.written);
+                explainer.explain(d.written, records, result.keptWords);
         }
+        result.wordRecords.appendPiece(std::move(records));
     }
 }
 
@@ -421,6 +423,8 @@ NcComparison ncMotionAsComparison(const NcMotionComparison &motion)
     c.text2 = motion.text2;
     c.blocks1 = motion.blocks1;
     c.blocks2 = motion.blocks2;
+    c.wordRecords = motion.wordRecords;
+    c.keptWords = motion.keptWords;
     c.differences.reserve(motion.differences.size());
     for (const NcMotionDifference &d : motion.differences)
         c.differences.append(d.written);

@@ -36,6 +36,8 @@ struct NcMotionComparison
     QList<NcBlock> blocks1; // every block, as ncBlocks gives them
     QList<NcBlock> blocks2;
     QList<NcMotionDifference> differences;
+    NcWordStore wordRecords; // the words of the changed blocks as written, as NcComparison's
+    QList<NcWordDifference> keptWords;
     QList<NcHunkDeviation> deviations; // hunks with moves, in order
     qint32 largestDeviation = -1; // index into deviations
     QList<NcLargest> largest; // by quantity: X Y Z (ends, centres), A B C, F, S, P

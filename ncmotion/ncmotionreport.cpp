@@ -26,6 +26,8 @@ NcComparison writtenView(const NcMotionComparison &c)
     w.text2 = c.text2;
     w.blocks1 = c.blocks1;
     w.blocks2 = c.blocks2;
+    w.wordRecords = c.wordRecords;
+    w.keptWords = c.keptWords;
     return w;
 }
 
@@ -164,7 +166,7 @@ QByteArray motionJson(const NcMotionComparison &c, const QString &file1, const Q
             quantities.append(QString::fromUtf8(q));
         o[QStringLiteral("quantities")] = quantities;
         QJsonArray words;
-        for (const NcWordDifference &w : d.written.words) {
+        for (const NcWordDifference &w : view.words(d.written)) {
             QJsonObject word {{QStringLiteral("address"), QString::fromUtf8(w.address)},
                               {QStringLiteral("value1"),
                                w.in1 ? QJsonValue(QString::fromUtf8(w.value1)) : QJsonValue()},

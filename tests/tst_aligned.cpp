@@ -167,7 +167,7 @@ void TestAligned::reportAndMarksFollowTheEngine()
             if (block < 0)
                 continue;
             (d.kind == NcDifference::Changed ? changed : onlyHere).append(block);
-            for (const NcWordDifference &word : d.words) {
+            for (const NcWordDifference &word : expected.words(d)) {
                 if (side == 1 ? word.in1 : word.in2)
                     words.append(side == 1 ? ByteRange {word.start1, word.start1 + word.length1}
                                            : ByteRange {word.start2, word.start2 + word.length2});

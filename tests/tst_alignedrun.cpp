@@ -24,6 +24,9 @@ private slots:
     void aRunOnTheWorkerGivesTheSameResult();
     void aCancelledRunLeavesEverythingAsItWas();
     void aLoadStopsARun();
+    void cancelIsHonouredAtEveryStage_data();
+    void cancelIsHonouredAtEveryStage();
+    void tooManyDifferencesLeaveEverythingAsItWas();
     void scrollingOnePaneKeepsTheOtherAtTheMatchingBlock();
 
 private:
@@ -200,6 +203,91 @@ void TestAlignedRun::aLoadStopsARun()
     QVERIFY(form.rr->utf8Text().isEmpty());
     QTest::qWait(20); // the worker's word that it is done finds nothing to do
     QVERIFY(!view.comparison());
+}
+
+void TestAlignedRun::cancelIsHonouredAtEveryStage_data()
+{
+    // Each stage asks whether to go on, the engine's scaled into the bar's first part. (The
+    // alignment's own search asks only after a long stretch of work, which this pair is not.)
+    QTest::addColumn<int>("stage");
+    const auto engine = [](int permille) {
+        return permille * AlignedView::kEngineShare / NcStage::Done;
+    };
+    QTest::newRow("hashing the blocks") << 1;
+    QTest::newRow("hashed") << engine(NcStage::Hashed);
+    QTest::newRow("unique blocks found") << engine(NcStage::Partnered);
+    QTest::newRow("aligned") << engine(NcStage::Aligned);
+    QTest::newRow("checking the matches") << engine(NcStage::Verifying);
+    QTest::newRow("pairing the differences") << engine(NcStage::Pairing);
+    QTest::newRow("explaining the words") << engine(NcStage::Explaining);
+    QTest::newRow("the engine done") << engine(NcStage::Done);
+    QTest::newRow("the layout") << int(AlignedView::kLayoutAt);
+    QTest::newRow("the report") << int(AlignedView::kReportAt);
+    QTest::newRow("the marks") << int(AlignedView::kMarksAt);
+    QTest::newRow("ready to show") << int(AlignedView::kReadyAt);
+}
+
+void TestAlignedRun::cancelIsHonouredAtEveryStage()
+{
+    QFETCH(int, stage);
+    w->loadPair(longProgram(), longProgramEdited());
+    Form1 &form = *w->form;
+    form.mnuCompare->trigger();
+    const QByteArray report = form.rr->utf8Text().toByteArray();
+    const Ranges marks1 = form.f1->differenceMarks();
+    QVERIFY(!marks1.isEmpty());
+
+    AlignedView &view = form.alignedView();
+    view.backgroundBytes = 0;
+    std::atomic<int> reached = -1;
+    std::atomic<int> askedAfterCancel = 0;
+    view.workerHook = [&](int howFar) {
+        if (view.isCancelling()) {
+            ++askedAfterCancel;
+            return;
+        }
+        if (howFar < stage)
+            return;
+        reached = howFar;
+        while (!view.isCancelling())
+            QThread::msleep(1);
+    };
+    form.mnuCompareAligned->trigger();
+    QTRY_VERIFY(reached >= 0);
+    QCOMPARE(reached.load(), stage == 1 ? reached.load() : stage);
+    QTest::keyClick(form.f1, Qt::Key_Escape);
+    QTRY_VERIFY(!view.isRunning());
+    // Told to stop, the run asks nothing more: it went no further.
+    QCOMPARE(askedAfterCancel.load(), 0);
+    QCOMPARE(form.statusLine().message(), "Compare Aligned cancelled: nothing was changed");
+    QCOMPARE(form.rr->utf8Text(), QByteArrayView(report));
+    QCOMPARE(form.f1->differenceMarks(), marks1);
+    QVERIFY(form.f1->marks(MarkKind::Changed).isEmpty());
+    QVERIFY(!view.comparison());
+    QVERIFY(!form.f1->isReadOnly());
+}
+
+void TestAlignedRun::tooManyDifferencesLeaveEverythingAsItWas()
+{
+    w->loadPair(longProgram(), longProgramEdited());
+    Form1 &form = *w->form;
+    form.mnuCompare->trigger();
+    const QByteArray report = form.rr->utf8Text().toByteArray();
+    const Ranges marks1 = form.f1->differenceMarks();
+    AlignedView &view = form.alignedView();
+    view.limits.differenceBytes = 2 * NcLimits::kBytesPerDifference;
+    form.mnuCompareAligned->trigger();
+    QTRY_VERIFY(!view.isRunning());
+    QCOMPARE(w->messages.shown.size(), 1);
+    QCOMPARE(w->messages.shown[0].text, "more than 2 differences: the programs look unrelated");
+    QCOMPARE(form.rr->utf8Text(), QByteArrayView(report));
+    QCOMPARE(form.f1->differenceMarks(), marks1);
+    QVERIFY(!view.comparison());
+
+    view.limits = NcLimits();
+    form.mnuCompareAligned->trigger();
+    QTRY_VERIFY(view.comparison());
+    QVERIFY(view.comparison()->differences.size() > 2);
 }
 
 void TestAlignedRun::scrollingOnePaneKeepsTheOtherAtTheMatchingBlock()

@@ -3,6 +3,7 @@
 #include "ncblocks.h"
 #include "nccanonical.h"
 #include "ncdiff.h"
+#include "ncreport.h"
 
 #include <QtTest>
 
@@ -15,6 +16,7 @@ class TestNcDiff : public QObject
     Q_OBJECT
 
 private slots:
+    void theMemoryBoundKeepsTheFirstDifferences();
     void blocksAndTheirLines_data();
     void blocksAndTheirLines();
     void tokensGiveBackTheBlock_data();
@@ -72,7 +74,7 @@ QString described(const NcComparison &c)
                                                            : "2";
         QString part = QStringLiteral("%1 %2/%3")
                                .arg(QLatin1String(kind), side(c.line1(d)), side(c.line2(d)));
-        for (const NcWordDifference &w : d.words)
+        for (const NcWordDifference &w : c.words(d))
             part += QStringLiteral(" %1:%2>%3")
                             .arg(QString::fromUtf8(w.address),
                                  w.in1 ? QString::fromUtf8(w.value1) : QStringLiteral("_"),
@@ -333,7 +335,7 @@ void TestNcDiff::summaryNamesTheLargestDifferences()
     QVERIFY(qAbs(c.summary.largestWithinTolerance[0].difference - 0.0004) < 1e-12);
     QCOMPARE(c.summary.largestWithinTolerance[0].line1, 3);
     // The words say where they stand, for the window's marks.
-    const NcWordDifference &z = c.differences[0].words[1];
+    const NcWordDifference &z = c.words(c.differences[0])[1];
     QCOMPARE(a.mid(z.start1, z.length1), QByteArray("Z-1."));
     QCOMPARE(b.mid(z.start2, z.length2), QByteArray("Z-1.5"));
 }
@@ -453,4 +455,33 @@ void TestNcDiff::stoppingGivesNothing()
 }
 
 QTEST_GUILESS_MAIN(TestNcDiff)
+void TestNcDiff::theMemoryBoundKeepsTheFirstDifferences()
+{
+    QByteArray a;
+    QByteArray b;
+    for (int k = 0; k < 50; ++k) {
+        a += "G1 X" + QByteArray::number(k) + " Y1\r\n";
+        b += "G1 X" + QByteArray::number(k) + (k % 5 ? " Y1\r\n" : " Y2\r\n");
+    }
+    const NcComparison all = ncCompare(a, b, NcOptions());
+    QCOMPARE(all.differences.size(), 10);
+    QCOMPARE(all.boundedAt, 0);
+    NcLimits limits;
+    limits.differenceBytes = 3 * NcLimits::kBytesPerDifference;
+    const NcComparison first = ncCompare(a, b, NcOptions(), {}, limits);
+    QCOMPARE(first.boundedAt, 3);
+    QCOMPARE(first.differences.size(), 3);
+    QCOMPARE(first.summary.total(), 3);
+    QCOMPARE(NcReport::boundMessage(first), "more than 3 differences: the programs look unrelated");
+    QCOMPARE(NcReport::boundMessage(all), QByteArray());
+    for (int k = 0; k < 3; ++k) {
+        QCOMPARE(first.line1(first.differences[k]), all.line1(all.differences[k]));
+        QCOMPARE(NcReport::differenceLine(first, first.differences[k]),
+                 NcReport::differenceLine(all, all.differences[k]));
+    }
+    // A bound the differences stay under changes nothing.
+    limits.differenceBytes = 10 * NcLimits::kBytesPerDifference + 1;
+    QCOMPARE(NcReport::text(ncCompare(a, b, NcOptions(), {}, limits)), NcReport::text(all));
+}
+
 #include "tst_ncdiff.moc"

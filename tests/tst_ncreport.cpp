@@ -5,7 +5,15 @@
 #include <QJsonObject>
 #include <QtTest>
 
-Q_DECLARE_METATYPE(NcDifference)
+namespace {
+// A difference made by hand, with its words.
+struct Made
+{
+    NcDifference difference;
+    QList<NcWordDifference> words;
+};
+} // namespace
+Q_DECLARE_METATYPE(Made)
 Q_DECLARE_METATYPE(NcOptions)
 Q_DECLARE_METATYPE(NcSummary)
 
@@ -25,24 +33,29 @@ NcWordDifference word(const QByteArray &address, const QByteArray &value1, const
     return w;
 }
 
-NcDifference changed(qint32 block1, qint32 block2, QList<NcWordDifference> words, qint32 hunk = 0)
+Made changed(qint32 block1, qint32 block2, QList<NcWordDifference> words, qint32 hunk = 0)
 {
     NcDifference d;
     d.kind = NcDifference::Changed;
     d.block1 = block1;
     d.block2 = block2;
-    d.words = std::move(words);
     d.hunk = hunk;
-    return d;
+    return {d, std::move(words)};
 }
 
-NcDifference only(NcDifference::Kind kind, qint32 block, qint32 hunk = 0)
+Made only(NcDifference::Kind kind, qint32 block, qint32 hunk = 0)
 {
     NcDifference d;
     d.kind = kind;
     (kind == NcDifference::OnlyIn1 ? d.block1 : d.block2) = block;
     d.hunk = hunk;
-    return d;
+    return {d, {}};
+}
+
+void add(NcComparison &c, const QList<Made> &made)
+{
+    for (const Made &m : made)
+        c.append(m.difference, m.words);
 }
 
 // The texts are only viewed: they must outlive the result.
@@ -86,7 +99,7 @@ void TestNcReport::differenceLine_data()
 {
     QTest::addColumn<QByteArray>("text1");
     QTest::addColumn<QByteArray>("text2");
-    QTest::addColumn<NcDifference>("difference");
+    QTest::addColumn<Made>("difference");
     QTest::addColumn<bool>("colour");
     QTest::addColumn<QByteArray>("line");
 
@@ -148,11 +161,12 @@ void TestNcReport::differenceLine()
 {
     QFETCH(QByteArray, text1);
     QFETCH(QByteArray, text2);
-    QFETCH(NcDifference, difference);
+    QFETCH(Made, difference);
     QFETCH(bool, colour);
     QFETCH(QByteArray, line);
-    const NcComparison c = comparison(text1, text2);
-    QCOMPARE(NcReport::differenceLine(c, difference, colour), line);
+    NcComparison c = comparison(text1, text2);
+    add(c, {difference});
+    QCOMPARE(NcReport::differenceLine(c, c.differences[0], colour), line);
 }
 
 void TestNcReport::summaryLine_data()
@@ -247,7 +261,7 @@ void TestNcReport::textIsSummaryThenOneLinePerDifference()
     const QByteArray text1 = "G0 X0\r\nG1 X1\r\n";
     const QByteArray text2 = "G0 X0\r\nG1 X2\r\nM30\r\n";
     NcComparison c = comparison(text1, text2);
-    c.differences = {changed(1, 1, {word("X", "1", "2", 1)}), only(NcDifference::OnlyIn2, 2)};
+    add(c, {changed(1, 1, {word("X", "1", "2", 1)}), only(NcDifference::OnlyIn2, 2)});
     c.summary.changed = 1;
     c.summary.onlyIn2 = 1;
     c.summary.hunks = 1;
@@ -267,8 +281,9 @@ void TestNcReport::jsonCarriesEverything()
     c.options = tolerance("X,Y=0.01");
     c.options.addTolerance(QStringLiteral("F=1"), nullptr);
     c.options.numbersByValue = true;
-    c.differences = {changed(0, 0, {word("Z", "-1.", "-1.5", 0.5), word("F", "800", QByteArray())}),
-                     only(NcDifference::OnlyIn1, 1), only(NcDifference::OnlyIn2, 2, 1)};
+    add(c,
+        {changed(0, 0, {word("Z", "-1.", "-1.5", 0.5), word("F", "800", QByteArray())}),
+         only(NcDifference::OnlyIn1, 1), only(NcDifference::OnlyIn2, 2, 1)});
     c.summary.changed = 1;
     c.summary.onlyIn1 = 1;
     c.summary.onlyIn2 = 1;
@@ -374,7 +389,7 @@ void TestNcReport::jsonStringsSurviveAnyBytes()
     // One block holding it all, line ends included, as no program would cut it.
     c.blocks1 = {{0, qint32(text.size()), 1}};
     c.blocks2 = c.blocks1;
-    c.differences = {changed(0, 0, {word("", awkward, "\t")})};
+    add(c, {changed(0, 0, {word("", awkward, "\t")})});
     c.summary.changed = 1;
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(NcReport::json(c, "a", "b"), &error);

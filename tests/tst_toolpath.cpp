@@ -3,6 +3,7 @@
 #include "fakewindows.h"
 #include "toolpathwindow.h"
 
+#include <QListWidget>
 #include <QStatusBar>
 
 namespace {
@@ -50,10 +51,16 @@ private slots:
     void hoverNamesTheBlock();
     void marksComeWithCompareAlignedAndGoWithAnEdit();
     void nextDifferenceMovesTheMark();
+    void summaryLinesGoToTheirBlocks();
+    void placedBesideTheMainWindow_data();
+    void placedBesideTheMainWindow();
 
 private:
     ToolpathWindow *open();
     QPoint screenOf(double x, double y, double z) const;
+    // The pointer moved over the canvas, sent to the toolpath window itself: the windows
+    // overlap on a small test screen, and the pointer's own position would reach the top one.
+    void hoverAt(QPoint at) const;
     QColor pixelAt(QPoint at) const;
 
     std::unique_ptr<WindowFixture> w;
@@ -94,6 +101,11 @@ QPoint TestToolpath::screenOf(double x, double y, double z) const
     const ToolpathPoint2 p
             = toolpathProject(canvas->camera().view, {float(x), float(y), float(z), 0});
     return canvas->camera().toScreen(canvas->size()).map(QPointF(p.u, p.v)).toPoint();
+}
+
+void TestToolpath::hoverAt(QPoint at) const
+{
+    QTest::mouseMove(window->windowHandle(), window->canvas()->mapTo(window, at));
 }
 
 QColor TestToolpath::pixelAt(QPoint at) const
@@ -247,10 +259,10 @@ void TestToolpath::hoverNamesTheBlock()
 {
     w->loadBoth(kRectangle, kRectangleEdited);
     QVERIFY(open());
-    QTest::mouseMove(window->canvas(), screenOf(100, 30, -1));
+    hoverAt(screenOf(100, 30, -1));
     QTRY_COMPARE(window->statusBar()->currentMessage(),
                  QStringLiteral("File 2, line 5: G1 X100 Y60"));
-    QTest::mouseMove(window->canvas(), screenOf(50, 50, -1));
+    hoverAt(screenOf(50, 50, -1));
     QTRY_COMPARE(window->statusBar()->currentMessage(),
                  QStringLiteral("File 1, line 6: G1 X0 Y50"));
 }
@@ -313,6 +325,65 @@ void TestToolpath::nextDifferenceMovesTheMark()
     w->form->mnuNextDifference->trigger();
     for (int side = 0; side < 2; ++side)
         QTRY_COMPARE(window->scene().caret(side), blockOfLine(*window->scene().program(side), 5));
+}
+
+void TestToolpath::summaryLinesGoToTheirBlocks()
+{
+    w->loadBoth(kRectangle, kRectangleEdited);
+    QVERIFY(open());
+    const QListWidget *list = window->summaryList();
+    QVERIFY(list->count() > 3);
+    // The figures that differ, in words first, then each program's figures under its name.
+    QCOMPARE(list->item(0)->text(), QStringLiteral("5 figures differ:"));
+    QListWidgetItem *deeper = list->item(1);
+    QCOMPARE(deeper->text(),
+             QStringLiteral("  cuts 10 mm further out in Y (Y max 50.000 → 60.000, line 5 / 5)"));
+    QCOMPARE(list->findItems(QStringLiteral("a.nc: mm"), Qt::MatchStartsWith).size(), 1);
+    QCOMPARE(list->findItems(QStringLiteral("b.nc: mm"), Qt::MatchStartsWith).size(), 1);
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualItemRect(deeper).center());
+    for (Pane *pane : {w->form->f1, w->form->f2}) {
+        const long start = pane->SendScintilla(QsciScintilla::SCI_GETSELECTIONSTART);
+        QCOMPARE(pane->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION,
+                                     static_cast<unsigned long>(start)),
+                 4L);
+    }
+    QCOMPARE(window->scene().caret(1), blockOfLine(*window->scene().program(1), 5));
+    // A line that names no block goes nowhere.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualItemRect(list->item(0)).center());
+    QCOMPARE(window->scene().caret(1), blockOfLine(*window->scene().program(1), 5));
+}
+
+void TestToolpath::placedBesideTheMainWindow_data()
+{
+    QTest::addColumn<QRect>("owner");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRect>("expected");
+    const QRect screen(0, 0, 1920, 1080);
+    QTest::newRow("room on the right") << QRect(100, 50, 800, 600) << QSize(900, 700)
+                                       << QRect(908, 50, 900, 700);
+    QTest::newRow("room only on the left") << QRect(1000, 100, 800, 600) << QSize(900, 700)
+                                           << QRect(92, 100, 900, 700);
+    QTest::newRow("no room on either side: as far right as it goes")
+            << QRect(300, 0, 1300, 900) << QSize(900, 700) << QRect(1020, 0, 900, 700);
+    QTest::newRow("lower than the screen allows: moved up")
+            << QRect(0, 800, 800, 200) << QSize(900, 700) << QRect(808, 380, 900, 700);
+    QTest::newRow("larger than the screen: made to fit")
+            << QRect(0, 0, 800, 600) << QSize(2500, 1500) << QRect(0, 0, 1920, 1080);
+    QVERIFY(screen.isValid());
+}
+
+void TestToolpath::placedBesideTheMainWindow()
+{
+    QFETCH(QRect, owner);
+    QFETCH(QSize, size);
+    QFETCH(QRect, expected);
+    const QRect screen(0, 0, 1920, 1080);
+    const QRect at = ToolpathWindow::besideRect(owner, size, screen);
+    QCOMPARE(at, expected);
+    QVERIFY(screen.contains(at));
 }
 
 QTEST_MAIN(TestToolpath)

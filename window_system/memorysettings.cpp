@@ -56,6 +56,36 @@ void applyMemorySettings(char **argv)
     useLargePages(argv);
     keepFreedMemory();
 }
+void releaseFreedMemory()
+{
+    malloc_trim(0);
+}
 #else
 void applyMemorySettings(char **) { }
+void releaseFreedMemory() { }
+#endif
+
+#if defined(_WIN32)
+#include <windows.h>
+
+qint64 machineMemoryBytes()
+{
+    MEMORYSTATUSEX status;
+    status.dwLength = sizeof status;
+    return GlobalMemoryStatusEx(&status) ? qint64(status.ullTotalPhys) : 0;
+}
+#elif defined(__unix__) || defined(__APPLE__)
+#include <unistd.h>
+
+qint64 machineMemoryBytes()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    return pages > 0 && pageSize > 0 ? qint64(pages) * pageSize : 0;
+}
+#else
+qint64 machineMemoryBytes()
+{
+    return 0;
+}
 #endif

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 // Memory settings for documents of tens or hundreds of megabytes. Call first thing in main().
 //
 // Huge pages: a loaded file, its pane and the report are each tens of megabytes for CAM output.
@@ -20,3 +22,10 @@
 //
 // Settings the user has made for either through the C library's own variables stand.
 void applyMemorySettings(char **argv);
+
+// Gives what has been freed back to the system: after a comparison's results are replaced, the
+// next one may be much smaller, and what the last one held is not kept for it.
+void releaseFreedMemory();
+
+// The machine's memory in bytes; 0 where it cannot be told.
+qint64 machineMemoryBytes();

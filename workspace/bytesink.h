@@ -32,6 +32,11 @@ public:
         data[used++] = byte;
     }
 
+    qsizetype size() const { return used; }
+    QByteArrayView bytes() const { return QByteArrayView(data, used); }
+    // Empties the sink and keeps its buffer, for a sink written out piece by piece.
+    void clear() { used = 0; }
+
     QByteArray take()
     {
         buffer.truncate(used);

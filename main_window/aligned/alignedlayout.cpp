@@ -160,7 +160,7 @@ AlignedMarks AlignedLayout::marks() const
                 continue;
             }
             kinds[int(MarkKind::Changed)].append(whole(block));
-            for (const NcWordDifference &w : d.words) {
+            for (const NcWordDifference &w : c.words(d)) {
                 const qsizetype start = side == First ? w.start1 : w.start2;
                 const qsizetype length = side == First ? w.length1 : w.length2;
                 if (start >= 0)

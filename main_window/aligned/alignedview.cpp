@@ -1,6 +1,7 @@
 #include "alignedview.h"
 
 #include "alignedresult.h"
+#include "memorysettings.h"
 #include "ncmotioncompare.h"
 #include "ncreport.h"
 #include "pane.h"
@@ -38,12 +39,20 @@ std::unique_ptr<AlignedView::Result> AlignedView::work(std::unique_ptr<Result> r
                                                        const NcOptions &options,
                                                        const NcProgress &progress)
 {
+    auto goOn = [&](int permille) { return !progress || progress(permille); };
     try {
         result->comparison = options.compareMotion
                 ? ncMotionAsComparison(ncCompareMotion(text1, text2, options))
-                : ncCompare(text1, text2, options, progress);
-        if (!result->comparison.cancelled)
-            lay(*result);
+                : ncCompare(
+                        text1, text2, options,
+                        [&](int howFar) { return goOn(howFar * kEngineShare / NcStage::Done); },
+                        limits);
+        if (result->comparison.cancelled || result->comparison.boundedAt)
+            return result;
+        if (!lay(*result, goOn)) {
+            result = std::make_unique<Result>();
+            result->comparison.cancelled = true;
+        }
     } catch (const std::bad_alloc &) {
         result = std::make_unique<Result>();
         result->outOfMemory = true;
@@ -51,20 +60,41 @@ std::unique_ptr<AlignedView::Result> AlignedView::work(std::unique_ptr<Result> r
     return result;
 }
 
-void AlignedView::lay(Result &result)
+bool AlignedView::lay(Result &result, const NcProgress &progress)
 {
+    // Once a step is told to stop, the report's thread stops at its next piece.
+    std::atomic<bool> stop = false;
+    auto goOn = [&](int permille) {
+        if (progress && !stop && !progress(permille))
+            stop = true;
+        return !stop;
+    };
+    if (!goOn(kLayoutAt))
+        return false;
     // The report on a thread of its own while the layout and the marks are worked out here.
-    std::future<QByteArray> report = std::async(std::launch::async, [&result] {
-        return result.heading + NcReport::text(result.comparison, "\r\n");
+    std::future<bool> report = std::async(std::launch::async, [&result, &stop] {
+        QByteArray text = result.heading;
+        text.reserve(text.size() + 512 + result.comparison.differences.size() * 96);
+        const bool written = NcReport::writeText(result.comparison, "\r\n", false,
+                                                 [&](QByteArrayView piece) {
+                                                     text.append(piece);
+                                                     return !stop;
+                                                 });
+        if (written)
+            result.report = std::move(text);
+        return written;
     });
     try {
         result.layout.emplace(result.comparison);
-        result.marks = result.layout->marks();
+        if (goOn(kReportAt))
+            result.marks = result.layout->marks();
     } catch (...) {
+        stop = true;
         report.wait();
         throw;
     }
-    result.report = report.get();
+    const bool written = report.get();
+    return written && goOn(kMarksAt) && goOn(kReadyAt);
 }
 
 void AlignedView::compare(const NcOptions &options)
@@ -157,6 +187,9 @@ void AlignedView::finished(std::unique_ptr<Result> result)
         emit failed(QStringLiteral("Not enough memory to compare the two files."));
     else if (result->comparison.cancelled)
         emit message(QStringLiteral("Compare Aligned cancelled: nothing was changed"));
+    else if (result->comparison.boundedAt)
+        // The panes, the report and the marks stay as they were.
+        emit failed(QString::fromUtf8(NcReport::boundMessage(result->comparison)));
     else
         show(std::move(result));
 }
@@ -199,6 +232,8 @@ void AlignedView::show(std::unique_ptr<Result> result)
     // The saved text is in no pane, so there is nothing to scroll along with.
     if (!savedPane)
         scroll.setLayout(&*shown->layout);
+    // What the comparison before held (its result, its report) is gone now.
+    releaseFreedMemory();
     showStatus();
     emit marked();
 }
@@ -232,7 +267,10 @@ void AlignedView::showStatus()
 void AlignedView::clearAligned()
 {
     scroll.setLayout(nullptr);
-    shown.reset();
+    if (shown) {
+        shown.reset();
+        releaseFreedMemory();
+    }
     current = -1;
     f1.clearMarks();
     f2.clearMarks();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "alignedlayout.h"
+#include "memorysettings.h"
 #include "ncdiff.h"
 #include "runprogress.h"
 #include "scrolltogether.h"
@@ -72,8 +73,17 @@ public:
     // quick as the update; larger ones have the comparison updated from the copy's edit. The
     // two agree but where a run of differences pairs up anew once one is gone.
     qsizetype recompareBytes = 1 << 20;
+    // What a comparison may take; set before a run starts.
+    NcLimits limits = NcLimits::forMemory(machineMemoryBytes());
     // Called on the worker thread with each progress report, before it is looked at.
     std::function<void(int)> workerHook;
+    // How far a run has come, as the progress bar shows it: the engine's stages (NcStage)
+    // scaled into the first part, then the window's own, each of which asks whether to go on.
+    static constexpr int kEngineShare = 850;
+    static constexpr int kLayoutAt = 860;
+    static constexpr int kReportAt = 870;
+    static constexpr int kMarksAt = 980;
+    static constexpr int kReadyAt = 990;
 
 signals:
     void status(const QString &text, const QString &toolTip); // the comparison field
@@ -88,7 +98,8 @@ private:
     std::unique_ptr<Result> work(std::unique_ptr<Result> result, QByteArrayView text1,
                                  QByteArrayView text2, const NcOptions &options,
                                  const NcProgress &progress);
-    static void lay(Result &result); // the layout, report and marks of its comparison
+    // The layout, report and marks of its comparison; false when progress said stop.
+    static bool lay(Result &result, const NcProgress &progress = {});
     void workerDone(quint64 run);
     void endRun();
     void finished(std::unique_ptr<Result> result);

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QStatusBar>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kPollMs = 50;
@@ -17,8 +19,12 @@ RunProgress::RunProgress(QWidget *window, QStatusBar *bar)
 {
     progress->setObjectName(QStringLiteral("progress"));
     progress->setRange(0, 1000);
-    progress->setMaximumWidth(200);
     progress->setFormat(QStringLiteral("Comparing %p%"));
+    // Room for the longest text it shows on one line, however full the status bar is.
+    const int textWidth
+            = progress->fontMetrics().horizontalAdvance(QStringLiteral("Comparing 100%"));
+    progress->setMinimumWidth(textWidth + 4 * progress->fontMetrics().averageCharWidth() + 24);
+    progress->setMaximumWidth(std::max(200, progress->minimumWidth()));
     cancel->setObjectName(QStringLiteral("cancel"));
     cancel->setText(QStringLiteral("Cancel"));
     cancel->setToolTip(QStringLiteral("Stop the comparison (Escape)"));

@@ -9,10 +9,13 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QListWidget>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 
 #include <QMetaObject>
+
+#include <algorithm>
 
 namespace {
 
@@ -22,6 +25,37 @@ QString sideName(int side)
 }
 
 } // namespace
+
+QRect ToolpathWindow::besideRect(const QRect &owner, QSize size, const QRect &screen)
+{
+    constexpr int gap = 8;
+    size = size.boundedTo(screen.size());
+    int x;
+    if (owner.right() + gap + size.width() <= screen.right() + 1)
+        x = owner.right() + 1 + gap;
+    else if (owner.left() - gap - size.width() >= screen.left())
+        x = owner.left() - gap - size.width();
+    else
+        x = screen.right() + 1 - size.width();
+    const int y = std::clamp(owner.top(), screen.top(), screen.bottom() + 1 - size.height());
+    return QRect(QPoint(std::max(x, screen.left()), y), size);
+}
+
+void ToolpathWindow::placeBesideOwner()
+{
+    const QWidget *owner = parentWidget();
+    if (!owner || !owner->screen())
+        return;
+    // The frame is not known before the window is first shown: the owner's margins stand in.
+    const QMargins frame(owner->geometry().left() - owner->frameGeometry().left(),
+                         owner->geometry().top() - owner->frameGeometry().top(),
+                         owner->frameGeometry().right() - owner->geometry().right(),
+                         owner->frameGeometry().bottom() - owner->geometry().bottom());
+    const QRect at = besideRect(owner->frameGeometry(), size().grownBy(frame),
+                                owner->screen()->availableGeometry());
+    resize(at.size().shrunkBy(frame));
+    move(at.topLeft()); // a window's position is its frame's
+}
 
 ToolpathWindow::ToolpathWindow(QWidget *owner, Pane &f1, Pane &f2, AlignedView &aligned,
                                std::function<QString(int side)> fileName)

@@ -1,8 +1,8 @@
 // The aligned comparison on random program pairs: every block's tokens give the block back,
 // the differences account for every block (applied to file 1 they give file 2 under the
-// options), a program against itself, or against a copy changed only in ways the options
-// ignore, has no differences, and B against A finds as many differences as A against B, of
-// the mirrored kinds.
+// options), also between an equal start and end, a program against itself, or against a copy
+// changed only in ways the options ignore, has no differences, and B against A finds as many
+// differences as A against B, of the mirrored kinds.
 #include "ncdiffcheck.h"
 
 #include "ncblocks.h"
@@ -123,6 +123,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                       .arg(back.onlyIn1)
                       .arg(back.onlyIn2));
     }
+    // Between an equal start and end, which are matched before any block is cut into words,
+    // the differences must still account for every block, and a text still equals itself.
+    const QByteArray start = both.left(both.size() / 3) + '\n';
+    const QByteArray end = '\r' + both.right(both.size() / 4);
+    const QByteArray framed1 = start + text1 + end;
+    const QByteArray framed2 = start + text2 + end;
+    const NcComparison framed = ncCompare(framed1, framed2, options);
+    check(framed.summary.total() == framed.differences.size(), "summary counts, framed");
+    const QString wrongFramed = NcDiffCheck::inconsistency(framed);
+    check(wrongFramed.isEmpty(), "inconsistent between equal ends:", wrongFramed);
+    check(ncCompare(framed1, QByteArray(framed1), options).differences.isEmpty(),
+          "differs from itself between equal ends");
     const QByteArray variant = ignoredChanges(text1, options);
     const NcComparison same = ncCompare(text1, variant, options);
     check(same.differences.isEmpty(), "differs by what is ignored:",
