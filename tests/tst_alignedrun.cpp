@@ -1,4 +1,5 @@
 #include "alignedwindow.h"
+#include "ncreport.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -26,7 +27,7 @@ private slots:
     void aLoadStopsARun();
     void cancelIsHonouredAtEveryStage_data();
     void cancelIsHonouredAtEveryStage();
-    void tooManyDifferencesLeaveEverythingAsItWas();
+    void tooManyDifferencesShowTheFirstAndSaySo();
     void scrollingOnePaneKeepsTheOtherAtTheMatchingBlock();
 
 private:
@@ -267,27 +268,44 @@ void TestAlignedRun::cancelIsHonouredAtEveryStage()
     QVERIFY(!form.f1->isReadOnly());
 }
 
-void TestAlignedRun::tooManyDifferencesLeaveEverythingAsItWas()
+void TestAlignedRun::tooManyDifferencesShowTheFirstAndSaySo()
 {
     w->loadPair(longProgram(), longProgramEdited());
     Form1 &form = *w->form;
-    form.mnuCompare->trigger();
-    const QByteArray report = form.rr->utf8Text().toByteArray();
-    const Ranges marks1 = form.f1->differenceMarks();
     AlignedView &view = form.alignedView();
+    form.mnuCompareAligned->trigger();
+    QTRY_VERIFY(view.comparison());
+    const NcComparison all = *view.comparison();
+    QVERIFY(all.differences.size() > 2);
+    const QByteArray text1 = form.f1->utf8Text().toByteArray();
+
     view.limits.differenceBytes = 2 * NcLimits::kBytesPerDifference;
     form.mnuCompareAligned->trigger();
     QTRY_VERIFY(!view.isRunning());
     QCOMPARE(w->messages.shown.size(), 1);
     QCOMPARE(w->messages.shown[0].text, "more than 2 differences: the programs look unrelated");
-    QCOMPARE(form.rr->utf8Text(), QByteArrayView(report));
-    QCOMPARE(form.f1->differenceMarks(), marks1);
-    QVERIFY(!view.comparison());
+    // The first two are shown, under a line that says they are not all; the panes keep their text.
+    QVERIFY(view.comparison());
+    QCOMPARE(view.comparison()->differences.size(), 2);
+    const QList<QByteArray> report = form.rr->utf8Text().toByteArray().split('\n');
+    QCOMPARE(report[0], "more than 2 differences: the programs look unrelated; the first 2 are listed\r");
+    QCOMPARE(report[2].trimmed(), NcReport::differenceLine(all, all.differences[0]));
+    QCOMPARE(report[3].trimmed(), NcReport::differenceLine(all, all.differences[1]));
+    QCOMPARE(form.f1->utf8Text(), QByteArrayView(text1));
+    QVERIFY(!form.f1->marks(MarkKind::Changed).isEmpty());
+    // A report line still leads to its difference, the heading counted.
+    QVERIFY(view.reportLineChosen(3));
+    // Nothing is copied from a comparison that is not whole.
+    form.mnuCopyToFile2->trigger();
+    QCOMPARE(form.statusLine().message(),
+             "The comparison stopped at its bound: nothing can be copied from it");
+    QCOMPARE(form.f2->utf8Text(), QByteArrayView(longProgramEdited()));
 
     view.limits = NcLimits();
     form.mnuCompareAligned->trigger();
-    QTRY_VERIFY(view.comparison());
-    QVERIFY(view.comparison()->differences.size() > 2);
+    QTRY_VERIFY(!view.isRunning());
+    QCOMPARE(view.comparison()->differences.size(), all.differences.size());
+    QVERIFY(!form.rr->utf8Text().startsWith("more than"));
 }
 
 void TestAlignedRun::scrollingOnePaneKeepsTheOtherAtTheMatchingBlock()

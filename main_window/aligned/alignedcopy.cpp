@@ -98,6 +98,12 @@ void AlignedView::copyTo(int target)
         emit message(QStringLiteral("Copy to File 1 and File 2 work on Compare Aligned's report"));
         return;
     }
+    if (shown->comparison.boundedAt) {
+        // What a copy leaves could not be told from the differences the bound left out.
+        emit message(QStringLiteral("The comparison stopped at its bound: nothing can be copied "
+                                    "from it"));
+        return;
+    }
     Pane &into = target == 1 ? f1 : f2;
     if (into.isReadOnly()) {
         emit message(QStringLiteral("File %1 is read-only").arg(target));

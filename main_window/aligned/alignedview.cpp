@@ -47,8 +47,14 @@ std::unique_ptr<AlignedView::Result> AlignedView::work(std::unique_ptr<Result> r
                         text1, text2, options,
                         [&](int howFar) { return goOn(howFar * kEngineShare / NcStage::Done); },
                         limits);
-        if (result->comparison.cancelled || result->comparison.boundedAt)
+        if (result->comparison.cancelled)
             return result;
+        // Stopped at the memory bound: the differences found are shown, under a line that
+        // says they are not all.
+        if (result->comparison.boundedAt)
+            result->heading += NcReport::boundMessage(result->comparison)
+                    + "; the first " + QByteArray::number(result->comparison.boundedAt)
+                    + " are listed\r\n";
         if (!lay(*result, goOn)) {
             result = std::make_unique<Result>();
             result->comparison.cancelled = true;
@@ -187,11 +193,13 @@ void AlignedView::finished(std::unique_ptr<Result> result)
         emit failed(QStringLiteral("Not enough memory to compare the two files."));
     else if (result->comparison.cancelled)
         emit message(QStringLiteral("Compare Aligned cancelled: nothing was changed"));
-    else if (result->comparison.boundedAt)
-        // The panes, the report and the marks stay as they were.
-        emit failed(QString::fromUtf8(NcReport::boundMessage(result->comparison)));
-    else
+    else if (result->comparison.boundedAt) {
+        const QString bound = QString::fromUtf8(NcReport::boundMessage(result->comparison));
         show(std::move(result));
+        emit failed(bound);
+    } else {
+        show(std::move(result));
+    }
 }
 
 void AlignedView::show(std::unique_ptr<Result> result)
@@ -295,8 +303,9 @@ Pane *AlignedView::paneOf(int side) const
 
 qsizetype AlignedView::reportLine(qsizetype difference) const
 {
-    // The summary, after the heading of a comparison with a saved file, then one line each.
-    return difference + 1 + (savedPane ? 1 : 0);
+    // The summary, after the heading (of a comparison with a saved file, or one stopped at its
+    // bound), then one line each.
+    return difference + 1 + (shown ? shown->heading.count('\n') : 0);
 }
 
 void AlignedView::paneChanged(const QString &side)
