@@ -23,6 +23,12 @@ QByteArray jsonString(const QString &text)
     return array.mid(1, array.size() - 2);
 }
 
+// "5 figures differ"
+QString figures(qint64 n)
+{
+    return n == 1 ? QStringLiteral("1 figure differs") : QStringLiteral("%1 figures differ").arg(n);
+}
+
 // "3 differences (2 changed, 1 only in new)"
 QString differences(qint64 changed, qint64 only1, qint64 only2, const QString &dir1,
                     const QString &dir2)
@@ -86,6 +92,13 @@ QByteArray FolderReport::end() const
                              {QStringLiteral("changed"), totals.changed},
                              {QStringLiteral("only_in_1"), totals.blocksOnly1},
                              {QStringLiteral("only_in_2"), totals.blocksOnly2}};
+    if (a.mode == DiffArguments::Mode::Summary) {
+        QJsonObject figures = total;
+        for (const char *key : {"differences", "changed", "only_in_1", "only_in_2"})
+            figures.remove(QLatin1String(key));
+        figures[QStringLiteral("figures_different")] = totals.figures;
+        return "\n  ],\n  \"total\": " + jsonObject(figures) + "\n}\n";
+    }
     return "\n  ],\n  \"total\": " + jsonObject(total) + "\n}\n";
 }
 
@@ -113,6 +126,7 @@ void FolderReport::count(const PairOutcome &o)
         totals.changed += o.changed;
         totals.blocksOnly1 += o.only1;
         totals.blocksOnly2 += o.only2;
+        totals.figures += o.figures;
         break;
     case PairOutcome::Only1:
         ++totals.only1;
@@ -151,10 +165,17 @@ QByteArray FolderReport::jsonLine(const FilePair &pair, const PairOutcome &o) co
 QByteArray FolderReport::textLine(const FilePair &pair, const PairOutcome &o) const
 {
     switch (o.kind) {
-    case PairOutcome::Different:
-        return (pair.relative + QStringLiteral(": ")
-                + differences(o.changed, o.only1, o.only2, dir1, dir2) + QLatin1Char('\n'))
-                .toUtf8();
+    case PairOutcome::Different: {
+        if (a.mode != DiffArguments::Mode::Summary)
+            return (pair.relative + QStringLiteral(": ")
+                    + differences(o.changed, o.only1, o.only2, dir1, dir2) + QLatin1Char('\n'))
+                    .toUtf8();
+        QString text = pair.relative + QStringLiteral(": ") + figures(o.figures)
+                + QLatin1Char('\n');
+        for (const QString &line : o.inWords)
+            text += QStringLiteral("  ") + line + QLatin1Char('\n');
+        return text.toUtf8();
+    }
     case PairOutcome::Only1:
     case PairOutcome::Only2:
         return (pair.relative + QStringLiteral(": only in ")
@@ -198,7 +219,12 @@ QString FolderReport::totalLine() const
                            .arg(totals.compared);
     if (totals.different > 0)
         line += QStringLiteral(", ")
-                + differences(totals.changed, totals.blocksOnly1, totals.blocksOnly2, dir1, dir2);
+                + (a.mode == DiffArguments::Mode::Summary
+                           ? QStringLiteral("%1 figure%2 in all")
+                                     .arg(totals.figures)
+                                     .arg(totals.figures == 1 ? "" : "s")
+                           : differences(totals.changed, totals.blocksOnly1, totals.blocksOnly2,
+                                         dir1, dir2));
     QStringList files;
     if (totals.only1 > 0)
         files.append(QStringLiteral("%1 only in %2").arg(totals.only1).arg(dir1));

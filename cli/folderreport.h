@@ -29,6 +29,10 @@ struct PairOutcome
     qint64 only1 = 0;
     qint64 only2 = 0;
     QByteArray json; // a compared pair's report, when JSON is asked for
+    // With --summary: how many figures differ, and the ones that matter on the shop floor,
+    // in words.
+    qint64 figures = 0;
+    QStringList inWords;
     QStringList errors; // for Trouble: each path that could not be read, and why
 };
 
@@ -59,6 +63,7 @@ private:
         qint64 changed = 0; // differences, over the files that differ
         qint64 blocksOnly1 = 0;
         qint64 blocksOnly2 = 0;
+        qint64 figures = 0; // with --summary, over the files that differ
     };
 
     void count(const PairOutcome &o);

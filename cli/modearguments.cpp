@@ -94,11 +94,6 @@ bool checkModeOutput(const DiffArguments &result, QString *error)
 {
     const bool blocks = result.output == DiffArguments::Output::Blocks
             || result.output == DiffArguments::Output::BlocksBrief;
-    if (result.recursive && result.mode == DiffArguments::Mode::Summary) {
-        *error = QStringLiteral("--summary sums up one program or one pair and cannot be combined "
-                                "with -r");
-        return false;
-    }
     if (result.recursive && blocks) {
         *error = QStringLiteral("--blocks writes one pair's report and cannot be combined with -r");
         return false;

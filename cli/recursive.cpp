@@ -8,12 +8,15 @@
 #include "ncmotioncompare.h"
 #include "ncmotionreport.h"
 #include "ncreport.h"
+#include "ncsummary.h"
 #include "programfile.h"
 #include "programtypes.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <condition_variable>
 #include <cstring>
@@ -128,7 +131,9 @@ PairOutcome compare(const FilePair &pair, const DiffArguments &a)
         outcome.kind = in1 ? PairOutcome::Only1 : PairOutcome::Only2;
         return outcome;
     }
-    if (sameBytes(pair)) {
+    const bool summary = a.mode == DiffArguments::Mode::Summary;
+    // The summary of two equal files still gives their figures, in JSON.
+    if (sameBytes(pair) && !(summary && json)) {
         if (json)
             outcome.json = sameReport(pair, a);
         return outcome;
@@ -142,6 +147,33 @@ PairOutcome compare(const FilePair &pair, const DiffArguments &a)
     }
     if (!outcome.errors.isEmpty()) {
         outcome.kind = PairOutcome::Trouble;
+        return outcome;
+    }
+    if (summary) {
+        NcMotionCompareOptions how;
+        how.summaries = true;
+        how.rapidRate = a.rapidRate;
+        how.explainWords = false;
+        const NcMotionComparison both
+                = ncCompareMotion(program1.text, program2.text, a.options, how);
+        const QList<NcSummaryChange> changes = ncSummaryChanges(both.summary1, both.summary2, &both);
+        outcome.kind = changes.isEmpty() ? PairOutcome::Same : PairOutcome::Different;
+        outcome.figures = changes.size();
+        for (const NcSummaryChange &change : changes) {
+            if (change.inWords)
+                outcome.inWords.append(change.text);
+        }
+        if (json) {
+            // The single pair's summary, named as every file of the folder report is.
+            QJsonObject object = QJsonDocument::fromJson(
+                                         NcMotionReport::summaryJson({{pair.path1, &both.summary1},
+                                                                      {pair.path2, &both.summary2}},
+                                                                     changes))
+                                         .object();
+            object[QStringLiteral("file1")] = pair.path1;
+            object[QStringLiteral("file2")] = pair.path2;
+            outcome.json = QJsonDocument(object).toJson();
+        }
         return outcome;
     }
     if (a.mode == DiffArguments::Mode::Motion) {

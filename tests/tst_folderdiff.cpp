@@ -192,6 +192,21 @@ void TestFolderDiff::comparesFolders_data()
             << QByteArray("b.nc: 1 difference (1 changed)\n"
                           "Total: 1 of 2 files differ, 1 difference (1 changed)\n")
             << QByteArray();
+    QTest::newRow("--summary: the figures that differ, in words, under each file")
+            << Tree {{"a.nc", kProgram}, {"b.nc", kProgram}}
+            << Tree {{"a.nc", edited(kProgram, "G1 X1. Y2.", "G01 X1.000 Y2.")},
+                     {"b.nc", edited(kProgram, "Z-1.", "Z-1.5")}}
+            << QStringList {"--summary"} << 1
+            << QByteArray("b.nc: 5 figures differ\n"
+                          "  cuts 0.5 mm deeper (Z min -1.000 → -1.500, line 3 / 3)\n"
+                          "  path moves at most 0.500 mm (lines 3 / 3)\n"
+                          "Total: 1 of 2 files differ, 5 figures in all\n")
+            << QByteArray();
+    QTest::newRow("--summary: no figure differs")
+            << Tree {{"a.nc", kProgram}}
+            << Tree {{"a.nc", edited(kProgram, "G1 X1. Y2.", "G01 X1.000 Y2.")}}
+            << QStringList {"--summary"} << 0 << QByteArray("No differences: 1 file compared\n")
+            << QByteArray();
     QTest::newRow("-q says it as diff -rq does")
             << Tree {{"a.nc", kProgram}, {"sub/old.nc", kProgram}, {"same.nc", kProgram}}
             << Tree {{"a.nc", moved}, {"same.nc", kProgram}} << QStringList {"-q"} << 1
@@ -242,7 +257,8 @@ void TestFolderDiff::jsonHasOneObjectPerFile()
     QCOMPARE(a["summary"]["differences"].toInt(), 1);
     QCOMPARE(a["summary"]["options"]["tolerances"]["Z"].toDouble(), 0.001);
     QCOMPARE(a["differences"][0]["words"][0]["difference"].toDouble(), 0.5);
-    for (const QStringList &mode : {QStringList(), QStringList {"--motion"}}) {
+    for (const QStringList &mode :
+         {QStringList(), QStringList {"--motion"}, QStringList {"--summary"}}) {
         const QStringList options = QStringList {"--json", "--tolerance", "Z=0.001"} + mode;
         const QJsonArray reports
                 = QJsonDocument::fromJson(
@@ -250,10 +266,17 @@ void TestFolderDiff::jsonHasOneObjectPerFile()
                           .object()["files"]
                           .toArray();
         for (int pair = 0; pair < 2; ++pair) {
-            const QJsonObject object = reports[pair].toObject();
+            QJsonObject object = reports[pair].toObject();
             const Run single = run(
                     options + QStringList {object["file1"].toString(), object["file2"].toString()});
-            QCOMPARE(object, QJsonDocument::fromJson(single.out).object());
+            QJsonObject expected = QJsonDocument::fromJson(single.out).object();
+            // A summary names its files in its programs; the folder report names them as it
+            // names every file.
+            if (mode.contains("--summary")) {
+                QCOMPARE(object.take("file1"), expected["programs"][0]["file"]);
+                QCOMPARE(object.take("file2"), expected["programs"][1]["file"]);
+            }
+            QCOMPARE(object, expected);
         }
     }
 
@@ -336,10 +359,6 @@ void TestFolderDiff::refusesWhatItCannotDo_data()
             << QStringList {"-r", "--all-files", "--include", "*.tap", "A", "A"}
             << QByteArray("velkor-diff: --all-files takes every file; it cannot be combined with "
                           "--include\n");
-    QTest::newRow("--summary")
-            << QStringList {"-r", "--summary", "A", "A"}
-            << QByteArray("velkor-diff: --summary sums up one program or one pair and cannot be "
-                          "combined with -r\n");
     QTest::newRow("--blocks")
             << QStringList {"-r", "--blocks", "A", "A"}
             << QByteArray("velkor-diff: --blocks writes one pair's report and cannot be combined "
