@@ -83,6 +83,10 @@ void TestBadInput::refusedPicks_data()
                                                   << "folder";
         QTest::newRow("side " + s + ": spaces around a name that is no file") << k << " other.nc "
                                                                               << "No such file";
+        QTest::newRow("side " + s + ": UTF-16, little-endian") << k << "utf16le.nc"
+                                                               << "UTF-16 is not supported.";
+        QTest::newRow("side " + s + ": UTF-16, big-endian") << k << "utf16be.nc"
+                                                            << "UTF-16 is not supported.";
 #ifdef Q_OS_UNIX
         QTest::newRow("side " + s + ": a device") << k << "/dev/zero"
                                                   << "not a regular file";
@@ -107,6 +111,10 @@ void TestBadInput::refusedPicks()
     if (pick == "pipe")
         QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
 #endif
+    if (pick == "utf16le.nc")
+        w->write(pick, QByteArray("\xFF\xFEG\0" "0\0 \0X\0" "1\0\r\0\n\0", 14));
+    if (pick == "utf16be.nc")
+        w->write(pick, QByteArray("\xFE\xFF\0G\0" "0\0 \0X\0" "1\0\r\0\n", 14));
     if (pick == " other.nc ")
         path = w->dir.path() + "/ other.nc ";
     w->chooser.answers = {path};

@@ -156,6 +156,7 @@ Pass Reading::readAs(TextEncoding encoding)
     pane.beginText(qsizetype(file.size()) + 2); // room for a last line end the file lacks
     LineJoiner lines(pane, lineLimit, ends);
     bool nonAsciiGiven = false;
+    bool firstPiece = true;
     qsizetype carried = 0; // the start of a character cut off at the end of the last piece
     for (;;) {
         const qint64 got = file.read(piece.data() + carried, pieceBytes);
@@ -163,6 +164,10 @@ Pass Reading::readAs(TextEncoding encoding)
             return fail(file.errorString());
         const bool atEnd = got == 0;
         const QByteArrayView bytes(piece.constData(), carried + qsizetype(got));
+        // A UTF-16 text read as bytes would be every other character a NUL.
+        if (firstPiece && (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")))
+            return fail(QStringLiteral("UTF-16 is not supported."));
+        firstPiece = false;
         carried = 0;
         bool within = true;
         if (encoding == TextEncoding::Utf8) {
