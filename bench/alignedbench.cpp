@@ -25,6 +25,8 @@
 
 namespace {
 
+using BenchTools::print;
+
 using BenchTools::Unasked;
 
 struct Window : BenchTools::BenchWindow
@@ -54,22 +56,6 @@ struct Window : BenchTools::BenchWindow
 };
 
 using BenchTools::median;
-
-// diff -i on the same files: status 1 says that they differ.
-double diffMs(const QString &a, const QString &b)
-{
-    const double ms
-            = BenchTools::runMs(QStringLiteral("diff"), {QStringLiteral("-i"), a, b}, {0, 1});
-    if (ms < 0)
-        Unasked::fail("diff failed");
-    return ms;
-}
-
-void print(const char *name, double value)
-{
-    std::printf("%s: %.3f\n", name, value);
-    std::fflush(stdout);
-}
 
 // Next Difference from the top of file 1, the panes painted after each.
 QList<double> nextDifferenceMs(Window &w, int count)
@@ -153,7 +139,7 @@ int main(int argc, char *argv[])
         w.open(Workspace::PaneId::F2, b);
         aligned.append(w.compareAligned());
         differences = w.form.alignedView().comparison()->differences.size();
-        diff.append(diffMs(a, b));
+        diff.append(BenchTools::diffIMs(a, b));
         if (i == 0)
             next = nextDifferenceMs(w, int(std::min<qsizetype>(differences, 200)));
         keystroke.append(markedKeystrokeMs(w));
@@ -161,7 +147,7 @@ int main(int argc, char *argv[])
         w.open(Workspace::PaneId::F2, shifted);
         w.open(Workspace::PaneId::F1, a);
         alignedShifted.append(w.compareAligned());
-        diffShifted.append(diffMs(a, shifted));
+        diffShifted.append(BenchTools::diffIMs(a, shifted));
     }
 
     print("aligned_differences", double(differences));

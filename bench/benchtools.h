@@ -6,9 +6,17 @@
 #include <QProcess>
 
 #include <algorithm>
+#include <cstdio>
 
 // What the benchmarks share: medians, timing a reference command, and the peak memory.
 namespace BenchTools {
+
+// One figure as scripts/bench reads it: "name: value", written at once.
+inline void print(const char *name, double value)
+{
+    std::printf("%s: %.3f\n", name, value);
+    std::fflush(stdout);
+}
 
 inline double median(QList<double> values)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "benchtools.h"
 #include "form1.h"
 #include "services.h"
 
@@ -37,6 +38,16 @@ public:
         std::exit(1);
     }
 };
+
+// diff -i on the same files, in the same run as the window's figures; status 1 says that they
+// differ.
+inline double diffIMs(const QString &a, const QString &b)
+{
+    const double ms = runMs(QStringLiteral("diff"), {QStringLiteral("-i"), a, b}, {0, 1});
+    if (ms < 0)
+        Unasked::fail("diff failed");
+    return ms;
+}
 
 // The real main window on services that nobody answers, shown.
 struct BenchWindow

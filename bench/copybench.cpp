@@ -21,6 +21,8 @@
 
 namespace {
 
+using BenchTools::print;
+
 using BenchTools::median;
 using BenchTools::Unasked;
 
@@ -64,21 +66,6 @@ struct Window : BenchTools::BenchWindow
     }
 };
 
-double diffMs(const QString &a, const QString &b)
-{
-    const double ms
-            = BenchTools::runMs(QStringLiteral("diff"), {QStringLiteral("-i"), a, b}, {0, 1});
-    if (ms < 0)
-        Unasked::fail("diff failed");
-    return ms;
-}
-
-void print(const char *name, double value)
-{
-    std::printf("%s: %.3f\n", name, value);
-    std::fflush(stdout);
-}
-
 QByteArray readAll(const QString &path)
 {
     QFile file(path);
@@ -95,11 +82,7 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    int reps = 3;
-    if (args.value(0) == "--reps") {
-        reps = args.value(1).toInt();
-        args = args.mid(2);
-    }
+    const int reps = BenchTools::takeReps(args, 3);
     if (args.size() != 2 || reps < 1) {
         std::fprintf(stderr, "usage: velkorcopybench [--reps N] A B\n");
         return 2;
@@ -153,7 +136,7 @@ int main(int argc, char *argv[])
         saved.append(timer.nsecsElapsed() / 1e6);
         if (!w.form.alignedView().showsSavedComparison())
             Unasked::fail("no comparison with the saved file");
-        diff.append(diffMs(a, b));
+        diff.append(BenchTools::diffIMs(a, b));
     }
 
     print("copy_differences", double(differences));

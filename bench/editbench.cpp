@@ -27,6 +27,8 @@
 
 namespace {
 
+using BenchTools::print;
+
 constexpr qsizetype kReplaced = 100000;
 const QByteArray kLastWord = "M99";
 const QByteArray kLastLine = "N99999990 M99 (PROBE CHECK)\r\n";
@@ -157,12 +159,6 @@ double keystrokeMs(Pane *pane)
     return BenchTools::median(times);
 }
 
-void print(const char *name, double value)
-{
-    std::printf("%s: %.3f\n", name, value);
-    std::fflush(stdout);
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -171,11 +167,7 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    int reps = 5;
-    if (args.value(0) == "--reps") {
-        reps = args.value(1).toInt();
-        args = args.mid(2);
-    }
+    const int reps = BenchTools::takeReps(args, 5);
     QFile program(args.value(0));
     if (args.size() != 1 || reps < 1 || !program.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "usage: velkoreditbench [--reps N] PROGRAM\n");

@@ -26,6 +26,8 @@
 
 namespace {
 
+using BenchTools::print;
+
 [[noreturn]] void fail(const QString &message)
 {
     std::fprintf(stderr, "ncdiffbench: %s\n", qPrintable(message));
@@ -62,12 +64,6 @@ double runMs(const QString &program, const QStringList &args)
     timer.start();
     runProcess(program, args, false);
     return timer.nsecsElapsed() / 1e6;
-}
-
-void print(const char *name, double value)
-{
-    std::printf("%s: %.3f\n", name, value);
-    std::fflush(stdout);
 }
 
 struct Tool

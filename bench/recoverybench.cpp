@@ -22,13 +22,9 @@
 
 namespace {
 
-using BenchTools::Unasked;
+using BenchTools::print;
 
-void print(const char *name, double value)
-{
-    std::printf("%s: %.3f\n", name, value);
-    std::fflush(stdout);
-}
+using BenchTools::Unasked;
 
 double keyMs(Pane *pane)
 {
@@ -54,11 +50,7 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    int reps = 21;
-    if (args.value(0) == "--reps") {
-        reps = args.value(1).toInt();
-        args = args.mid(2);
-    }
+    const int reps = BenchTools::takeReps(args, 21);
     if (args.size() != 1 || reps < 1) {
         std::fprintf(stderr, "usage: velkorrecoverybench [--reps N] PROGRAM\n");
         return 2;

@@ -21,23 +21,10 @@
 
 namespace {
 
+using BenchTools::print;
+
 using BenchTools::median;
 using BenchTools::Unasked;
-
-void print(const char *name, double value)
-{
-    std::printf("%s: %.3f\n", name, value);
-    std::fflush(stdout);
-}
-
-double diffMs(const QString &a, const QString &b)
-{
-    const double ms
-            = BenchTools::runMs(QStringLiteral("diff"), {QStringLiteral("-i"), a, b}, {0, 1});
-    if (ms < 0)
-        Unasked::fail("diff failed");
-    return ms;
-}
 
 struct Window : BenchTools::BenchWindow
 {
@@ -164,11 +151,7 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    int reps = 3;
-    if (args.value(0) == "--reps") {
-        reps = args.value(1).toInt();
-        args = args.mid(2);
-    }
+    const int reps = BenchTools::takeReps(args, 3);
     if (args.size() != 2 || reps < 1) {
         std::fprintf(stderr, "usage: velkortoolpathbench [--reps N] A B\n");
         return 2;
@@ -183,7 +166,7 @@ int main(int argc, char *argv[])
     const qint64 beforeToolpath = BenchTools::peakRssBytes();
     for (int i = 0; i < reps; ++i) {
         first.append(w.firstPicture());
-        diff.append(diffMs(a, b));
+        diff.append(BenchTools::diffIMs(a, b));
     }
     ToolpathWindow *window = w.form.toolpathWindow();
     window->resize(1200, 900);

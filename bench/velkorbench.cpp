@@ -27,6 +27,8 @@
 
 namespace {
 
+using BenchTools::print;
+
 class PathChooser : public FileChooser
 {
 public:
@@ -246,12 +248,6 @@ FreshRun freshRun(const QString &a, const QString &b)
 double inputBytesOf(const QString &a, const QString &b)
 {
     return double(QFileInfo(a).size() + QFileInfo(b).size());
-}
-
-void print(const char *name, double value)
-{
-    std::printf("%s: %.3f\n", name, value);
-    std::fflush(stdout);
 }
 
 // Each step's times over the runs at one size.

@@ -4,6 +4,7 @@
 #include "comparenc.h"
 #include "console.h"
 #include "diffarguments.h"
+#include "diffoutput.h"
 #include "filenamebytes.h"
 #include "linedecoding.h"
 #include "gitexternal.h"
@@ -32,20 +33,8 @@ constexpr int kTrouble = 2;
 // worth starting once more for; small ones are done before that would pay.
 constexpr qint64 kLargeInputBytes = qint64(16) << 20;
 
-void complain(const QString &message)
-{
-    QString line = QStringLiteral("velkor-diff: ") + message;
-    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    Console::writeError(line.toUtf8());
-}
-
-bool write(QByteArrayView bytes)
-{
-    if (Console::writeStdout(bytes))
-        return true;
-    complain(QStringLiteral("cannot write the report to standard output"));
-    return false;
-}
+using DiffOutput::complain;
+using DiffOutput::write;
 
 int briefAnswer(bool different, const DiffArguments &a)
 {

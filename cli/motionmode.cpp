@@ -1,6 +1,7 @@
 #include "motionmodes.h"
 
 #include "console.h"
+#include "diffoutput.h"
 #include "ncmotioncompare.h"
 #include "ncmotionreport.h"
 
@@ -29,7 +30,7 @@ int runMotion(const DiffArguments &a, const ProgramFile &p1, const ProgramFile &
         report = NcMotionReport::motionText(c, colour);
     }
     }
-    if (!MotionOutput::write(report))
+    if (!DiffOutput::write(report))
         return 2;
     return different ? 1 : 0;
 }

@@ -8,9 +8,3 @@ int runSummary(const DiffArguments &arguments);
 // velkor-diff --motion on the two programs read.
 int runMotion(const DiffArguments &arguments, const ProgramFile &program1,
               const ProgramFile &program2);
-
-// Both modes' way of ending: one line on standard error, or the report on standard output.
-namespace MotionOutput {
-void complain(const QString &message);
-bool write(QByteArrayView bytes);
-} // namespace MotionOutput

@@ -1,6 +1,7 @@
 #include "recursive.h"
 
 #include "console.h"
+#include "diffoutput.h"
 #include "folderreport.h"
 #include "folderwalk.h"
 #include "nccores.h"
@@ -36,12 +37,7 @@ constexpr qint64 kProgressEveryMs = 100;
 // compares one pair.
 constexpr qint64 kSharedOutBytes = qint64(8) << 20;
 
-void complain(const QString &message)
-{
-    QString line = QStringLiteral("velkor-diff: ") + message;
-    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    Console::writeError(line.toUtf8());
-}
+using DiffOutput::complain;
 
 QString withoutTrailingSlash(QString path)
 {

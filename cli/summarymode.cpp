@@ -1,31 +1,12 @@
 #include "motionmodes.h"
 
-#include "console.h"
+#include "diffoutput.h"
 #include "linedecoding.h"
 #include "ncmotioncompare.h"
 #include "ncmotionreport.h"
 #include "ncsummary.h"
 
 #include <future>
-
-namespace MotionOutput {
-
-void complain(const QString &message)
-{
-    QString line = QStringLiteral("velkor-diff: ") + message;
-    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    Console::writeError(line.toUtf8());
-}
-
-bool write(QByteArrayView bytes)
-{
-    if (Console::writeStdout(bytes))
-        return true;
-    complain(QStringLiteral("cannot write the report to standard output"));
-    return false;
-}
-
-} // namespace MotionOutput
 
 int runSummary(const DiffArguments &a)
 {
@@ -37,7 +18,7 @@ int runSummary(const DiffArguments &a)
     bool readable = true;
     for (const auto &[path, program] : {std::pair(&a.file1, &p1), std::pair(&a.file2, &p2)}) {
         if ((program == &p1 || two) && !program->ok) {
-            MotionOutput::complain(*path + QStringLiteral(": ") + program->error);
+            DiffOutput::complain(*path + QStringLiteral(": ") + program->error);
             readable = false;
         }
     }
@@ -62,7 +43,7 @@ int runSummary(const DiffArguments &a)
     const QByteArray report = a.output == DiffArguments::Output::Json
             ? NcMotionReport::summaryJson(programs, changes)
             : NcMotionReport::summaryText(programs, changes);
-    if (!MotionOutput::write(report))
+    if (!DiffOutput::write(report))
         return 2;
     return changes.isEmpty() ? 0 : 1;
 }
