@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QThread>
 
 namespace {
 
@@ -53,6 +54,7 @@ private slots:
     void killedVelkorsEditsComeBack_data();
     void killedVelkorsEditsComeBack();
     void copyFollowsTheEdits();
+    void copyDueWhileItsMemoryIsMadeReadyIsTaken();
     void copyGoesWithTheEdits_data();
     void copyGoesWithTheEdits();
     void runningVelkorKeepsItsOwnCopies();
@@ -222,6 +224,32 @@ void TestRecovery::copyFollowsTheEdits()
     QVERIFY(!left[0].originalChanged());
     RecoveryCopies::remove(left);
     w = std::make_unique<WindowFixture>();
+}
+
+// The first edit makes the copy's memory ready on the writer's thread (slow on a loaded
+// machine); a copy that comes due before that is done is taken once it is, not lost until the
+// next edit.
+void TestRecovery::copyDueWhileItsMemoryIsMadeReadyIsTaken()
+{
+    Form1 &form = *w->form;
+    RecoveryCopies &copies = form.recoveryCopies();
+    copies.setDelays(0, 50);
+    copies.preparingHook = [] { QThread::msleep(300); };
+    const QString path = writeOutside("slow.nc", "A\rB\r");
+    w->chooser.answers = {path};
+    form.mnuOpen1->trigger();
+    QSignalSpy copied(&copies, &RecoveryCopies::copied);
+    QSignalSpy written(&copies, &RecoveryCopies::written);
+    // One edit: no later keystroke brings the copy on.
+    form.f1->SendScintilla(QsciScintilla::SCI_APPENDTEXT, 2UL, "C\r");
+    QTest::qWait(100);
+    QCOMPARE(copied.size(), 0); // due, and waiting for its memory
+    QTRY_COMPARE(written.size(), 1);
+    copies.waitForWrites();
+    const QString folder = RecoveryCopies::defaultFolder();
+    RecoveryCopies::Copy copy;
+    copy.path = QDir(folder).filePath(QDir(folder).entryList({"*.recovery"}).value(0));
+    QCOMPARE(RecoveryCopies::textOf(copy), QByteArray("A\rB\rC\r"));
 }
 
 void TestRecovery::copyGoesWithTheEdits_data()

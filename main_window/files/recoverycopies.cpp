@@ -189,14 +189,21 @@ void RecoveryCopies::prepare(Side &side)
         return;
     side.preparing = true;
     writer.start([this, &side, bytes = length + kRoom] {
+        if (preparingHook)
+            preparingHook();
         QByteArray memory(bytes, '\0');
         memory.resize(0); // the size the next copy gives it; the memory stays
         QMetaObject::invokeMethod(
                 this,
-                [&side, memory = std::move(memory)]() mutable {
+                [this, &side, memory = std::move(memory)]() mutable {
                     side.preparing = false;
                     if (!side.writing)
                         side.snapshot = std::move(memory);
+                    // A copy that came due meanwhile was put off until now.
+                    if (side.again && !side.writing) {
+                        side.again = false;
+                        takeCopy(side);
+                    }
                 },
                 Qt::QueuedConnection);
     });

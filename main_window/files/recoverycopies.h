@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class Pane;
@@ -52,6 +53,8 @@ public:
 
     void setDelays(int idleMs, int longestMs);
     void waitForWrites(); // the copies asked for so far are on disk
+    // Called on the writer's thread while a copy's memory is made ready (tests make it slow).
+    std::function<void()> preparingHook;
 
 signals:
     void copied(int side); // the text was copied, on the window's thread; the write begins
