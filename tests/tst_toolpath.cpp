@@ -43,6 +43,7 @@ private slots:
     void cleanup();
     void ctrlTOpensTheWindowBeside();
     void oneProgramAlone();
+    void aNarrowWindowFitsThePathBelowTheLegend();
     void viewsMapTheExtents_data();
     void viewsMapTheExtents();
     void clickSelectsTheBlockInItsPane_data();
@@ -143,6 +144,28 @@ void TestToolpath::oneProgramAlone()
     QVERIFY(!window->scene().program(1));
     // Drawn in file 1's colour along the bottom side.
     QCOMPARE(pixelAt(screenOf(50, 0, -1)), ToolpathScene::fileColours[0]);
+}
+
+// Right of a long file name's legend, a narrow window would leave the path a sliver: it goes
+// below the legend instead, across the window's width, with none of it covered.
+void TestToolpath::aNarrowWindowFitsThePathBelowTheLegend()
+{
+    w->load(w->form->mnuOpen1, QStringLiteral("a-program-with-a-long-name-as-cam-writes-them.nc"),
+            kRectangle);
+    QVERIFY(open());
+    window->resize(520, 700);
+    QTRY_VERIFY(window->canvas()->width() < 520);
+    window->canvas()->fit();
+    const QRect canvas = window->canvas()->rect();
+    const QPoint bottomLeft = screenOf(0, 0, -1);
+    const QPoint topRight = screenOf(100, 50, -1);
+    QVERIFY(canvas.contains(bottomLeft) && canvas.contains(topRight));
+    QVERIFY2(topRight.x() - bottomLeft.x() > canvas.width() / 2,
+             qPrintable(QStringLiteral("%1 of %2 pixels wide")
+                                .arg(topRight.x() - bottomLeft.x())
+                                .arg(canvas.width())));
+    for (const QPoint at : {screenOf(10, 50, -1), screenOf(50, 50, -1), screenOf(0, 40, -1)})
+        QCOMPARE(pixelAt(at), ToolpathScene::fileColours[0]);
 }
 
 void TestToolpath::viewsMapTheExtents_data()
@@ -366,12 +389,18 @@ void TestToolpath::placedBesideTheMainWindow_data()
                                        << QRect(908, 50, 900, 700);
     QTest::newRow("room only on the left") << QRect(1000, 100, 800, 600) << QSize(900, 700)
                                            << QRect(92, 100, 900, 700);
+    QTest::newRow("room for half its width on the right: narrower beside it")
+            << QRect(700, 380, 500, 300) << QSize(1200, 700) << QRect(1208, 380, 712, 700);
+    QTest::newRow("more room on the left: narrower there")
+            << QRect(1100, 0, 500, 300) << QSize(1200, 700) << QRect(0, 0, 1092, 700);
     QTest::newRow("no room on either side: as far right as it goes")
             << QRect(300, 0, 1300, 900) << QSize(900, 700) << QRect(1020, 0, 900, 700);
     QTest::newRow("lower than the screen allows: moved up")
             << QRect(0, 800, 800, 200) << QSize(900, 700) << QRect(808, 380, 900, 700);
-    QTest::newRow("larger than the screen: made to fit")
-            << QRect(0, 0, 800, 600) << QSize(2500, 1500) << QRect(0, 0, 1920, 1080);
+    QTest::newRow("larger than the screen: made to fit, beside it")
+            << QRect(0, 0, 800, 600) << QSize(2500, 1500) << QRect(808, 0, 1112, 1080);
+    QTest::newRow("larger than the screen, no room beside: the whole screen")
+            << QRect(0, 0, 1900, 1000) << QSize(2500, 1500) << QRect(0, 0, 1920, 1080);
     QVERIFY(screen.isValid());
 }
 

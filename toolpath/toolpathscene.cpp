@@ -207,16 +207,26 @@ ToolpathCamera ToolpathScene::fit(ToolpathView view, QSizeF size) const
     if (box.isNull())
         box = bounds(view);
     camera.centre = box.center();
-    // Right of the legend, so that it covers none of the path.
-    const double legend = legendBox(QFont(), legendRows()).right();
-    const double w = std::max(size.width() - legend - 2 * kFitMarginPixels, 10.0);
-    const double h = std::max(size.height() - 2 * kFitMarginPixels, 10.0);
     const double extent = std::max(box.width(), box.height());
     // A path that is a point, or a line seen end on, still gets a sensible scale.
     const double minimum = std::max(extent * 1e-3, 1e-3);
-    camera.scale
-            = std::min(w / std::max(box.width(), minimum), h / std::max(box.height(), minimum));
-    camera.centre.rx() -= legend / 2 / camera.scale;
+    const auto scaleIn = [&](double width, double height) {
+        const double w = std::max(width - 2 * kFitMarginPixels, 10.0);
+        const double h = std::max(height - 2 * kFitMarginPixels, 10.0);
+        return std::min(w / std::max(box.width(), minimum), h / std::max(box.height(), minimum));
+    };
+    // Right of the legend or below it, whichever shows the path larger, so that it covers
+    // none of the path.
+    const QRectF legend = legendBox(QFont(), legendRows());
+    const double right = scaleIn(size.width() - legend.right(), size.height());
+    const double below = scaleIn(size.width(), size.height() - legend.bottom());
+    if (right >= below) {
+        camera.scale = right;
+        camera.centre.rx() -= legend.right() / 2 / camera.scale;
+    } else {
+        camera.scale = below;
+        camera.centre.ry() += legend.bottom() / 2 / camera.scale; // the view's y goes up
+    }
     return camera;
 }
 

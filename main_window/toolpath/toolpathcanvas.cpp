@@ -47,7 +47,8 @@ void ToolpathCanvas::sceneChanged()
 
 void ToolpathCanvas::keepInSight(int side, qint32 point)
 {
-    if (point < 0 || !scene.program(side))
+    // Before the first fit there is no view to keep it in: the fit shows every point.
+    if (point < 0 || !scene.program(side) || !fitted)
         return;
     const QPointF at = scene.screenPoint(side, point, size(), cam);
     if (rect().adjusted(20, 20, -20, -20).contains(at.toPoint()))
@@ -78,6 +79,7 @@ void ToolpathCanvas::paintEvent(QPaintEvent *)
     if (!fitted && !scene.isEmpty()) {
         cam = scene.fit(cam.view, size());
         fitted = true;
+        moved = false;
     }
     // The paths in the screen's own pixels, so that a scaled screen shows them sharp.
     const qreal ratio = devicePixelRatioF();

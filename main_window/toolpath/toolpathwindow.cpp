@@ -29,14 +29,23 @@ QString sideName(int side)
 QRect ToolpathWindow::besideRect(const QRect &owner, QSize size, const QRect &screen)
 {
     constexpr int gap = 8;
+    constexpr int kNarrowest = 480;
     size = size.boundedTo(screen.size());
+    const int roomRight = screen.right() + 1 - (owner.right() + 1 + gap);
+    const int roomLeft = owner.left() - gap - screen.left();
+    // Narrower beside the owner is better than over it, down to half the width asked for.
+    const int narrowest = std::min(size.width(), std::max(kNarrowest, size.width() / 2));
     int x;
-    if (owner.right() + gap + size.width() <= screen.right() + 1)
+    if (roomRight >= size.width()) {
         x = owner.right() + 1 + gap;
-    else if (owner.left() - gap - size.width() >= screen.left())
+    } else if (roomLeft >= size.width()) {
         x = owner.left() - gap - size.width();
-    else
+    } else if (std::max(roomRight, roomLeft) >= narrowest) {
+        size.setWidth(std::max(roomRight, roomLeft));
+        x = roomRight >= roomLeft ? owner.right() + 1 + gap : screen.left();
+    } else {
         x = screen.right() + 1 - size.width();
+    }
     const int y = std::clamp(owner.top(), screen.top(), screen.bottom() + 1 - size.height());
     return QRect(QPoint(std::max(x, screen.left()), y), size);
 }

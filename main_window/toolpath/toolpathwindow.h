@@ -44,8 +44,9 @@ public:
     QListWidget *summaryList() const { return summary; }
     bool isOutOfDate() const { return !changed.isEmpty(); }
     // Where a window of this frame size goes beside `owner`'s frame on `screen`: to its right
-    // where there is room, else to its left, else as far right as the screen lets it, always
-    // on the screen and no larger than it.
+    // where there is room, else to its left, else narrower on the side with more room (down to
+    // half its width), else as far right as the screen lets it; always on the screen and no
+    // larger than it.
     static QRect besideRect(const QRect &owner, QSize size, const QRect &screen);
     // Moves the window beside its owner, on the owner's screen.
     void placeBesideOwner();
