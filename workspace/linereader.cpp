@@ -156,7 +156,7 @@ Pass Reading::readAs(TextEncoding encoding)
     pane.beginText(qsizetype(file.size()) + 2); // room for a last line end the file lacks
     LineJoiner lines(pane, lineLimit, ends);
     bool nonAsciiGiven = false;
-    bool firstPiece = true;
+    QByteArray fileStart;
     qsizetype carried = 0; // the start of a character cut off at the end of the last piece
     for (;;) {
         const qint64 got = file.read(piece.data() + carried, pieceBytes);
@@ -164,10 +164,13 @@ Pass Reading::readAs(TextEncoding encoding)
             return fail(file.errorString());
         const bool atEnd = got == 0;
         const QByteArrayView bytes(piece.constData(), carried + qsizetype(got));
-        // A UTF-16 text read as bytes would be every other character a NUL.
-        if (firstPiece && (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")))
-            return fail(QStringLiteral("UTF-16 is not supported."));
-        firstPiece = false;
+        // A UTF-16 text read as bytes would be every other character a NUL. Its mark is the
+        // file's first two bytes, which the first piece may not hold both of.
+        if (fileStart.size() < 2) {
+            fileStart += bytes.first(std::min<qsizetype>(2 - fileStart.size(), bytes.size()));
+            if (fileStart == "\xFF\xFE" || fileStart == "\xFE\xFF")
+                return fail(QStringLiteral("UTF-16 is not supported."));
+        }
         carried = 0;
         bool within = true;
         if (encoding == TextEncoding::Utf8) {

@@ -1,7 +1,8 @@
 // Decoding and line input against the simplest model of them: the whole file decoded at once
 // (valid UTF-8 as it is, anything else as Windows-1252), split at every CR or CR LF, each line
-// put in the pane followed by CR LF. The reader gets the file in pieces whose size comes from
-// the input's first byte, so pieces end inside characters and between CR and LF.
+// put in the pane followed by CR LF. The workspace's pane keeps the decoded file with its own
+// line ends, which Compare reads as those lines. The reader gets the file in pieces whose size
+// comes from the input's first byte, so pieces end inside characters and between CR and LF.
 #include "fakes.h"
 #include "linereader.h"
 #include "workspace.h"
@@ -21,6 +22,7 @@ void check(bool ok, const char *what)
 
 struct Model
 {
+    QByteArray decoded; // the file as text, its line ends as they are
     QByteArray pane;
     qint32 lines = 0;
     TextEncoding encoding = TextEncoding::Utf8;
@@ -37,6 +39,7 @@ Model model(const QByteArray &file)
         check(TextCodec::isValidUtf8(decoded), "decoded text is not UTF-8");
         check(TextCodec::utf8ToWindows1252(decoded, back) && back == file, "bytes lost");
     }
+    m.decoded = decoded;
     QByteArray line;
     for (qsizetype i = 0; i < decoded.size(); ++i) {
         if (decoded[i] != '\r') {
@@ -69,6 +72,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     BytesSource source(file, pieceBytes);
     StringPane pane;
     const LinesRead read = readLines(source, pane, Workspace::maxLines);
+    // A UTF-16 byte-order mark first: refused, and nothing left in the pane.
+    if (file.startsWith("\xFF\xFE") || file.startsWith("\xFE\xFF")) {
+        check(!read.ok && read.error == QStringLiteral("UTF-16 is not supported."),
+              "UTF-16 read");
+        check(pane.text.isEmpty(), "a refused UTF-16 read left text");
+        return 0;
+    }
     check(read.ok, "read failed");
     check(pane.text == m.pane, "pane text differs from the lines");
     check(read.count == m.lines, "line count differs");
@@ -92,7 +102,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Workspace ws(chooser, wsSource, f1, f2, rr, QString());
     ws.initialise();
     check(ws.loadFile1().kind == LoadResult::Loaded, "load failed");
-    check(f1.text == m.pane && ws.nLines1() == m.lines && ws.encoding1() == m.encoding,
+    check(f1.text == m.decoded && ws.nLines1() == m.lines && ws.encoding1() == m.encoding,
           "the workspace's load differs");
+    QByteArray storage;
+    check(linesEndedInCrLf(f1.text, storage) == QByteArrayView(m.pane),
+          "Compare's lines of the pane differ");
     return 0;
 }
