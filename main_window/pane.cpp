@@ -108,11 +108,15 @@ Pane::Pane(QWidget *parent)
     SendScintilla(SCI_INDICSETUNDER, static_cast<unsigned long>(kDifferenceIndicator), 1L);
     // The save point is the text as last loaded or saved; the marks need to know of any edit.
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this, [this](int, int change) {
-        if (filling || !textAsMarked || !(change & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)))
+        if (filling || !(change & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)))
+            return;
+        // The aligned marks are worked out from the text as it was marked: after any edit they
+        // are read no more, even once the Compare's marks have gone.
+        kindMarks.forget();
+        if (!textAsMarked)
             return;
         textAsMarked = false;
         differences.forget();
-        kindMarks.forget();
         emit edited();
     });
 }
@@ -258,9 +262,9 @@ void Pane::clearDifferenceMarks()
     differences.clear();
 }
 
-void Pane::setMarks(MarkKind kind, QList<ByteRange> ranges)
+void Pane::setMarks(MarkKind kind, const MarkSource *source)
 {
-    kindMarks.set(kind, std::move(ranges));
+    kindMarks.set(kind, source);
     kindMarks.show(visibleSpan());
     textAsMarked = true;
 }

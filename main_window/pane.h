@@ -48,11 +48,12 @@ public:
     void clearDifferenceMarks();
     QList<ByteRange> differenceMarks() const;
 
-    // The aligned comparison's marks, one kind at a time; an edit ends their meaning as it
-    // does the Compare's marks.
-    void setMarks(MarkKind kind, QList<ByteRange> ranges);
+    // The aligned comparison's marks, one kind at a time, read from `source` for the lines on
+    // screen (it stays until clearMarks() or the next setMarks()); an edit ends their meaning as
+    // it does the Compare's marks.
+    void setMarks(MarkKind kind, const MarkSource *source);
     void clearMarks();
-    const QList<ByteRange> &marks(MarkKind kind) const { return kindMarks.ranges(kind); }
+    QList<ByteRange> marks(MarkKind kind) const { return kindMarks.ranges(kind); }
 
     void selectAndShow(ByteRange range);
 

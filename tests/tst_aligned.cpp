@@ -21,6 +21,7 @@ private slots:
     void reportAndMarksFollowTheEngine_data();
     void reportAndMarksFollowTheEngine();
     void aBlockIsMarkedThroughItsEob();
+    void theLinesOnScreenAreDrawnWithTheirMarks();
     void nextAndPreviousVisitEveryDifferenceInOrder();
     void nextAndPreviousStartFromTheCaret();
     void doubleClickOnAReportLineShowsItsDifference_data();
@@ -87,6 +88,35 @@ QByteArray lineOf(Pane *pane, long line)
     const long end = pane->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION,
                                          static_cast<unsigned long>(line));
     return pane->textRange(start, end - start).toByteArray();
+}
+
+// The spans of the lines on screen that the editor draws with a kind's indicator (the first of
+// them after the Compare's, 20), clipped to those lines.
+Ranges drawnOnScreen(Pane *pane, MarkKind kind, ByteRange view)
+{
+    const auto indicator = static_cast<unsigned long>(21 + int(kind));
+    Ranges found;
+    for (long pos = view.start; pos < view.end;) {
+        const long end = std::min<long>(
+                view.end, pane->SendScintilla(QsciScintilla::SCI_INDICATOREND, indicator, pos));
+        if (pane->SendScintilla(QsciScintilla::SCI_INDICATORVALUEAT, indicator, pos))
+            found.append({pos, end});
+        if (end <= pos)
+            break;
+        pos = end;
+    }
+    return found;
+}
+
+Ranges clipped(const Ranges &marks, ByteRange view)
+{
+    Ranges in;
+    for (const ByteRange &m : marks) {
+        const ByteRange c {std::max(m.start, view.start), std::min(m.end, view.end)};
+        if (c.start < c.end)
+            in.append(c);
+    }
+    return in;
 }
 
 long caretLine(Pane *pane)
@@ -203,6 +233,48 @@ void TestAligned::aBlockIsMarkedThroughItsEob()
 
 // What a difference looks like once shown: its blocks selected in both panes, or where a
 // missing one would stand, and its line of the report highlighted.
+// The editor is handed the marks of the lines it shows as it comes to show them: wherever the
+// panes are scrolled to, what they draw is what the comparison marks there.
+void TestAligned::theLinesOnScreenAreDrawnWithTheirMarks()
+{
+    // Changed words, blocks only on one side and numbers within tolerance, all down the files.
+    QByteArray a = numberedLines(400, "N%1 G01 X%1 Y1 Z0 EOB");
+    QByteArray b = a;
+    for (int n = 3; n < 400; n += 7)
+        b.replace("N" + QByteArray::number(n) + " G01 X" + QByteArray::number(n) + " Y1",
+                  "N" + QByteArray::number(n) + " G01 X" + QByteArray::number(n) + " Y2");
+    for (int n = 5; n < 400; n += 11)
+        b.replace(" X" + QByteArray::number(n) + " Y1 Z0 EOB",
+                  " X" + QByteArray::number(n) + " Y1 Z0.004 EOB");
+    b.replace("N50 G01", "N49 G04 P1 EOB\r\nN49 G04 P2 EOB\r\nN50 G01");
+    b.replace("N200 G01 X200 Y1 Z0 EOB\r\nN201 G01 X201 Y1 Z0 EOB\r\n", "");
+    w->loadPair(a, b);
+    Form1 &form = *w->form;
+    QString error;
+    QVERIFY(form.compareOptions.addTolerance(QStringLiteral("Z=0.01"), &error));
+    form.mnuCompareAligned->trigger();
+    std::array<qsizetype, KindMarks::kinds> seen {};
+    for (Pane *pane : {form.f1, form.f2}) {
+        for (const unsigned long top : {0UL, 45UL, 190UL, 385UL}) {
+            pane->SendScintilla(QsciScintilla::SCI_SETFIRSTVISIBLELINE, top);
+            pane->repaint();
+            const long first = pane->SendScintilla(QsciScintilla::SCI_GETFIRSTVISIBLELINE);
+            const long last = first + pane->SendScintilla(QsciScintilla::SCI_LINESONSCREEN);
+            const ByteRange view {pane->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE,
+                                                      static_cast<unsigned long>(first)),
+                                  pane->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION,
+                                                      static_cast<unsigned long>(last))};
+            for (int kind = 0; kind < KindMarks::kinds; ++kind) {
+                const Ranges marks = clipped(pane->marks(MarkKind(kind)), view);
+                seen[kind] += marks.size();
+                QCOMPARE(drawnOnScreen(pane, MarkKind(kind), view), marks);
+            }
+        }
+    }
+    for (const qsizetype count : seen)
+        QVERIFY(count > 0); // every kind came on screen somewhere
+}
+
 void TestAligned::checkShown(const NcComparison &expected, qsizetype k)
 {
     Form1 &form = *w->form;

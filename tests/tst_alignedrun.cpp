@@ -28,6 +28,8 @@ private slots:
     void cancelIsHonouredAtEveryStage_data();
     void cancelIsHonouredAtEveryStage();
     void tooManyDifferencesShowTheFirstAndSaySo();
+    void aReportTooLargeToHoldIsWrittenTheSame_data();
+    void aReportTooLargeToHoldIsWrittenTheSame();
     void scrollingOnePaneKeepsTheOtherAtTheMatchingBlock();
 
 private:
@@ -306,6 +308,44 @@ void TestAlignedRun::tooManyDifferencesShowTheFirstAndSaySo()
     QTRY_VERIFY(!view.isRunning());
     QCOMPARE(view.comparison()->differences.size(), all.differences.size());
     QVERIFY(!form.rr->utf8Text().startsWith("more than"));
+}
+
+void TestAlignedRun::aReportTooLargeToHoldIsWrittenTheSame_data()
+{
+    QTest::addColumn<qint64>("bound"); // differences the comparison may hold; 0: no bound
+    QTest::newRow("the whole comparison") << qint64(0);
+    QTest::newRow("stopped at its bound, under its heading") << qint64(15000);
+}
+
+// A report larger than what is held beside the pane's copy is written straight into the report
+// pane: it reads the same, in one piece or many.
+void TestAlignedRun::aReportTooLargeToHoldIsWrittenTheSame()
+{
+    QFETCH(qint64, bound);
+    // Every block changed, with blocks only in one file among them: many pieces of report.
+    const QByteArray text1 = numberedLines(20000, "N%1 G01 X%1 Y1 EOB");
+    const QByteArray text2 = QByteArray(numberedLines(20000, "N%1 G01 X%1 Y2 EOB"))
+                                     .replace("N7 G01 X7 Y2 EOB\r\n", "")
+                                     .replace("N19000 G01", "N18999 G04 P1 EOB\r\nN19000 G01");
+    w->loadPair(text1, text2);
+    Form1 &form = *w->form;
+    AlignedView &view = form.alignedView();
+    if (bound)
+        view.limits.differenceBytes = bound * NcLimits::kBytesPerDifference;
+    auto report = [&](qsizetype held) {
+        view.heldReportBytes = held;
+        form.mnuCompareAligned->trigger();
+        [&] { QTRY_VERIFY(!view.isRunning()); }();
+        return form.rr->utf8Text().toByteArray();
+    };
+    const QByteArray held = report(qsizetype(64) << 20);
+    QVERIFY(held.size() > qsizetype(1) << 20);
+    QCOMPARE(view.comparison()->boundedAt > 0, bound > 0);
+    if (!bound)
+        QCOMPARE(held, NcReport::text(*view.comparison(), "\r\n"));
+    QCOMPARE(report(0), held);
+    QCOMPARE(report(held.size() / 2), held);
+    QVERIFY(!form.f1->marks(MarkKind::Changed).isEmpty());
 }
 
 void TestAlignedRun::scrollingOnePaneKeepsTheOtherAtTheMatchingBlock()

@@ -59,6 +59,14 @@ AlignedLayout::AlignedLayout(const NcComparison &comparison) : c(comparison)
         }
     };
     inBoth(lay);
+    for (const Side side : {First, Second}) {
+        for (int kind = 0; kind < KindMarks::kinds; ++kind) {
+            Marks &marks = sources[side][kind];
+            marks.layout = this;
+            marks.side = side;
+            marks.kind = MarkKind(kind);
+        }
+    }
 }
 
 AlignedLayout::Span AlignedLayout::span(Side side, qint32 block) const
@@ -142,36 +150,66 @@ qint32 AlignedLayout::matchingLine(Side side, qint32 line) const
     return other[j].line - 1 + (line - (blocks[i].line - 1));
 }
 
-AlignedMarks AlignedLayout::marks() const
+void AlignedLayout::marksIn(Side side, MarkKind kind, ByteRange view,
+                            const std::function<void(ByteRange)> &mark) const
 {
-    AlignedMarks m;
-    auto mark = [this, &m](Side side) {
-        AlignedMarks::Kinds &kinds = m.side[side];
-        auto whole = [this, side](qint32 block) {
-            const Span s = span(side, block);
-            return ByteRange {s.start, s.lineEnd};
+    const QList<NcBlock> &blocks = side == First ? c.blocks1 : c.blocks2;
+    auto whole = [this, side](qint32 block) {
+        const Span s = span(side, block);
+        return ByteRange {s.start, s.lineEnd};
+    };
+    auto inView = [&](qint32 block) {
+        return block < blocks.size() && blocks[block].start <= view.end;
+    };
+    // The first block that can reach into the view: the last to start before it.
+    const qint32 first = std::max(
+            0,
+            qint32(std::partition_point(blocks.begin(), blocks.end(),
+                                        [&](const NcBlock &b) { return b.start < view.start; })
+                   - blocks.begin())
+                    - 1);
+    if (kind == MarkKind::WithinTolerance) {
+        const auto &pairs = c.withinTolerance;
+        auto blockOf = [side](const std::pair<qint32, qint32> &p) {
+            return side == First ? p.first : p.second;
         };
-        for (const NcDifference &d : c.differences) {
-            const qint32 block = side == First ? d.block1 : d.block2;
-            if (block < 0)
-                continue;
-            if (d.kind != NcDifference::Changed) {
-                kinds[int(MarkKind::OnlyHere)].append(whole(block));
-                continue;
-            }
-            kinds[int(MarkKind::Changed)].append(whole(block));
-            for (const NcWordDifference &w : c.words(d)) {
+        for (auto p = std::partition_point(pairs.begin(), pairs.end(),
+                                           [&](const auto &x) { return blockOf(x) < first; });
+             p != pairs.end() && inView(blockOf(*p)); ++p)
+            mark(whole(blockOf(*p)));
+        return;
+    }
+    // Along this side the differences come in the order of their blocks. Those the side lacks
+    // leave no mark here, and a run of them is stepped over in one search.
+    const QList<NcDifference> &list = c.differences;
+    qint64 key = orderKey(first, 0);
+    for (auto d = list.begin();;) {
+        d = std::partition_point(d, list.end(), [&](const NcDifference &x) {
+            const Sides s = sidesOf(x, side);
+            return orderKey(s.block, s.after) < key;
+        });
+        if (d == list.end())
+            return;
+        const Sides s = sidesOf(*d, side);
+        if (!inView(s.block >= 0 ? s.block : s.after + 1))
+            return;
+        if (s.block < 0) {
+            key = orderKey(s.after + 1, 0);
+            continue;
+        }
+        key = orderKey(s.block + 1, 0);
+        const bool changed = d->kind == NcDifference::Changed;
+        if ((kind == MarkKind::Changed && changed) || (kind == MarkKind::OnlyHere && !changed)) {
+            mark(whole(s.block));
+        } else if (kind == MarkKind::Word && changed) {
+            for (const NcWordDifference &w : c.words(*d)) {
                 const qsizetype start = side == First ? w.start1 : w.start2;
                 const qsizetype length = side == First ? w.length1 : w.length2;
                 if (start >= 0)
-                    kinds[int(MarkKind::Word)].append({start, start + length});
+                    mark({start, start + length});
             }
         }
-        for (const auto &[i, j] : c.withinTolerance)
-            kinds[int(MarkKind::WithinTolerance)].append(whole(side == First ? i : j));
-    };
-    inBoth(mark);
-    return m;
+    }
 }
 
 // Runs work(First) here and work(Second) beside it, when there is enough to share.

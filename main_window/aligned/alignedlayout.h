@@ -6,13 +6,6 @@
 
 #include <array>
 
-// The marks of an aligned comparison for both file panes, by kind.
-struct AlignedMarks
-{
-    using Kinds = std::array<QList<ByteRange>, KindMarks::kinds>;
-    std::array<Kinds, 2> side;
-};
-
 // Where the differences of an aligned comparison stand in the two panes' texts: what to select
 // for each, the marks that show them, and which line of one pane shows what a line of the other
 // does. Reads the comparison, which must outlive it, and the texts it was run on.
@@ -22,6 +15,8 @@ public:
     enum Side { First, Second };
 
     explicit AlignedLayout(const NcComparison &comparison);
+    AlignedLayout(const AlignedLayout &) = delete; // its marks point at it
+    AlignedLayout &operator=(const AlignedLayout &) = delete;
 
     const NcComparison &comparison() const { return c; }
     qsizetype count() const { return c.differences.size(); }
@@ -38,7 +33,8 @@ public:
     // line `line` of this side shows, or where that block would stand.
     qint32 matchingLine(Side side, qint32 line) const;
 
-    AlignedMarks marks() const;
+    // The marks of one kind for one side's pane, worked out for the lines it shows.
+    const MarkSource &marks(Side side, MarkKind kind) const { return sources[side][int(kind)]; }
 
 private:
     struct Span
@@ -47,6 +43,19 @@ private:
         qsizetype end; // after the EOB that closes it, or after its last character
         qsizetype lineEnd; // after the line end that follows, when only blanks come before it
     };
+    class Marks : public MarkSource
+    {
+    public:
+        void forEachIn(ByteRange view, const std::function<void(ByteRange)> &mark) const override
+        {
+            layout->marksIn(side, kind, view, mark);
+        }
+        const AlignedLayout *layout = nullptr;
+        Side side = First;
+        MarkKind kind = MarkKind::Changed;
+    };
+    void marksIn(Side side, MarkKind kind, ByteRange view,
+                 const std::function<void(ByteRange)> &mark) const;
     Span span(Side side, qint32 block) const;
     qsizetype standsAfter(Side side, qint32 block) const;
     template<typename Work>
@@ -54,4 +63,5 @@ private:
 
     const NcComparison &c;
     std::array<QList<ByteRange>, 2> places;
+    std::array<std::array<Marks, KindMarks::kinds>, 2> sources;
 };

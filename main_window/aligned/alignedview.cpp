@@ -1,5 +1,6 @@
 #include "alignedview.h"
 
+#include "alignedreport.h"
 #include "alignedresult.h"
 #include "memorysettings.h"
 #include "ncmotioncompare.h"
@@ -26,6 +27,9 @@ AlignedView::~AlignedView()
     cancelRequested = true;
     if (worker.joinable())
         worker.join();
+    // The panes may outlive the result their marks are read from.
+    f1.clearMarks();
+    f2.clearMarks();
 }
 
 const NcComparison *AlignedView::comparison() const
@@ -66,7 +70,7 @@ std::unique_ptr<AlignedView::Result> AlignedView::work(std::unique_ptr<Result> r
     return result;
 }
 
-bool AlignedView::lay(Result &result, const NcProgress &progress)
+bool AlignedView::lay(Result &result, const NcProgress &progress) const
 {
     // Once a step is told to stop, the report's thread stops at its next piece.
     std::atomic<bool> stop = false;
@@ -77,23 +81,31 @@ bool AlignedView::lay(Result &result, const NcProgress &progress)
     };
     if (!goOn(kLayoutAt))
         return false;
-    // The report on a thread of its own while the layout and the marks are worked out here.
-    std::future<bool> report = std::async(std::launch::async, [&result, &stop] {
-        QByteArray text = result.heading;
-        text.reserve(text.size() + 512 + result.comparison.differences.size() * 96);
-        const bool written = NcReport::writeText(result.comparison, "\r\n", false,
-                                                 [&](QByteArrayView piece) {
-                                                     text.append(piece);
-                                                     return !stop;
-                                                 });
-        if (written)
-            result.report = std::move(text);
-        return written;
-    });
+    // The report on a thread of its own while the layout is worked out here: counted, and kept
+    // when it is small enough to be held beside the pane's copy. The marks are worked out from
+    // the layout for the lines on screen only, as they come to be shown.
+    std::future<bool> report
+            = std::async(std::launch::async, [&result, &stop, held = heldReportBytes] {
+                  QByteArray text = result.heading;
+                  qsizetype bytes = text.size();
+                  const bool written
+                          = writeAlignedReport(result.comparison, [&](QByteArrayView piece) {
+                                bytes += piece.size();
+                                if (bytes <= held)
+                                    text.append(piece);
+                                else if (!text.isNull())
+                                    text = QByteArray();
+                                return !stop;
+                            });
+                  if (written) {
+                      result.report = std::move(text);
+                      result.reportBytes = bytes;
+                  }
+                  return written;
+              });
     try {
         result.layout.emplace(result.comparison);
-        if (goOn(kReportAt))
-            result.marks = result.layout->marks();
+        goOn(kReportAt);
     } catch (...) {
         stop = true;
         report.wait();
@@ -205,9 +217,27 @@ void AlignedView::finished(std::unique_ptr<Result> result)
 void AlignedView::show(std::unique_ptr<Result> result)
 {
     scroll.setLayout(nullptr);
+    // The panes' marks are read from the result that goes now.
+    for (const int side : {0, 1}) {
+        Pane &pane = side == 0 ? f1 : f2;
+        pane.clearDifferenceMarks();
+        pane.clearMarks();
+    }
     shown.reset();
     try {
-        rr.setUtf8Text(result->report);
+        // The old report goes first, so that it is never held beside the new one.
+        rr.clear();
+        if (result->report.size() == result->reportBytes) {
+            rr.setUtf8Text(result->report);
+        } else {
+            rr.beginText(result->reportBytes);
+            rr.appendText(result->heading);
+            writeAlignedReport(result->comparison, [this](QByteArrayView piece) {
+                rr.appendText(piece);
+                return true;
+            });
+            rr.endText();
+        }
     } catch (const std::bad_alloc &) {
         // No report, so no marks that would seem to belong to one.
         rr.clear();
@@ -222,18 +252,12 @@ void AlignedView::show(std::unique_ptr<Result> result)
     }
     result->report = {};
     savedPane = result->savedPane;
-    for (const int side : {0, 1}) {
-        Pane &pane = side == 0 ? f1 : f2;
-        pane.clearDifferenceMarks();
-        pane.clearMarks();
-    }
-    for (const int side : {0, 1}) {
+    shown = std::move(result);
+    for (const auto side : {AlignedLayout::First, AlignedLayout::Second}) {
         Pane *pane = paneOf(side);
         for (int kind = 0; pane && kind < KindMarks::kinds; ++kind)
-            pane->setMarks(MarkKind(kind), std::move(result->marks.side[side][kind]));
+            pane->setMarks(MarkKind(kind), &shown->layout->marks(side, MarkKind(kind)));
     }
-    result->marks = {};
-    shown = std::move(result);
     current = -1;
     report = Report::Aligned;
     changedSides.clear();
@@ -275,13 +299,14 @@ void AlignedView::showStatus()
 void AlignedView::clearAligned()
 {
     scroll.setLayout(nullptr);
+    // The marks are read from the result.
+    f1.clearMarks();
+    f2.clearMarks();
     if (shown) {
         shown.reset();
         releaseFreedMemory();
     }
     current = -1;
-    f1.clearMarks();
-    f2.clearMarks();
 }
 
 void AlignedView::designedCompare()

@@ -73,6 +73,9 @@ public:
     // quick as the update; larger ones have the comparison updated from the copy's edit. The
     // two agree but where a run of differences pairs up anew once one is gone.
     qsizetype recompareBytes = 1 << 20;
+    // A report up to this size is made whole beside the layout; a larger one is written
+    // straight into the report pane, so that it is never held twice at once. Set before a run.
+    qsizetype heldReportBytes = qsizetype(16) << 20;
     // What a comparison may take; set before a run starts.
     NcLimits limits = NcLimits::forMemory(machineMemoryBytes());
     // Called on the worker thread with each progress report, before it is looked at.
@@ -99,7 +102,7 @@ private:
                                  QByteArrayView text2, const NcOptions &options,
                                  const NcProgress &progress);
     // The layout, report and marks of its comparison; false when progress said stop.
-    static bool lay(Result &result, const NcProgress &progress = {});
+    bool lay(Result &result, const NcProgress &progress = {}) const;
     void workerDone(quint64 run);
     void endRun();
     void finished(std::unique_ptr<Result> result);

@@ -27,12 +27,12 @@ public:
 
     explicit KindMarks(QsciScintillaBase *editor);
 
-    // Replaces the marks of one kind; touching and overlapping ranges become one.
-    void set(MarkKind kind, QList<ByteRange> ranges) { marks[int(kind)].set(std::move(ranges)); }
+    // Replaces the marks of one kind with those of `source` (see ViewMarks::set).
+    void set(MarkKind kind, const MarkSource *source) { marks[int(kind)].set(source); }
     void clear(); // every kind
     void forget(); // the text changed under them (ViewMarks::forget)
     void show(ByteRange view); // hands over the marks that meet the span on screen
-    const QList<ByteRange> &ranges(MarkKind kind) const { return marks[int(kind)].ranges(); }
+    QList<ByteRange> ranges(MarkKind kind) const { return marks[int(kind)].ranges(); }
 
 private:
     std::array<ViewMarks, kinds> marks;

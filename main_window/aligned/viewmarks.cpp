@@ -3,6 +3,7 @@
 #include <Qsci/qsciscintillabase.h>
 
 #include <algorithm>
+#include <limits>
 
 ViewMarks::ViewMarks(QsciScintillaBase *editor, int indicator)
     : editor(editor), indicator(indicator)
@@ -35,8 +36,28 @@ void ViewMarks::set(QList<ByteRange> ranges)
     fitText = true;
 }
 
+void ViewMarks::set(const MarkSource *marksOf)
+{
+    clear();
+    source = marksOf;
+    fitText = true;
+}
+
+QList<ByteRange> ViewMarks::ranges() const
+{
+    if (!source)
+        return marks;
+    QList<ByteRange> all;
+    if (fitText)
+        source->forEachIn({0, std::numeric_limits<qsizetype>::max()},
+                          [&all](ByteRange range) { all.append(range); });
+    merge(all);
+    return all;
+}
+
 void ViewMarks::clear()
 {
+    source = nullptr;
     marks.clear();
     marks.squeeze();
     shownCurrent = false;
@@ -55,17 +76,23 @@ void ViewMarks::forget()
 // back costs nothing, and the editor never holds more than the marks it has been shown.
 void ViewMarks::show(ByteRange view)
 {
-    if (marks.isEmpty() || !fitText || (shownCurrent && view == shown))
+    if ((marks.isEmpty() && !source) || !fitText || (shownCurrent && view == shown))
         return;
     shown = view;
     shownCurrent = true;
+    editor->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT,
+                          static_cast<unsigned long>(indicator));
+    if (source) {
+        source->forEachIn(view, [this, view](ByteRange m) {
+            if (m.end > view.start && m.start <= view.end && m.end > m.start)
+                editor->SendScintilla(QsciScintillaBase::SCI_INDICATORFILLRANGE,
+                                      static_cast<unsigned long>(m.start), long(m.end - m.start));
+        });
+        return;
+    }
     // The marks are apart and sorted, so their ends are sorted too.
     auto mark = std::upper_bound(marks.cbegin(), marks.cend(), view.start,
                                  [](qsizetype pos, const ByteRange &m) { return pos < m.end; });
-    if (mark == marks.cend() || mark->start > view.end)
-        return;
-    editor->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT,
-                          static_cast<unsigned long>(indicator));
     for (; mark != marks.cend() && mark->start <= view.end; ++mark)
         editor->SendScintilla(QsciScintillaBase::SCI_INDICATORFILLRANGE,
                               static_cast<unsigned long>(mark->start),
