@@ -230,6 +230,9 @@ void AlignedView::show(std::unique_ptr<Result> result)
         if (result->report.size() == result->reportBytes) {
             rr.setUtf8Text(result->report);
         } else {
+            // What the engine and the old result freed goes back first: the report's pages
+            // come on top of what is still held, not of what was held at the engine's peak.
+            releaseFreedMemory();
             rr.beginText(result->reportBytes);
             rr.appendText(result->heading);
             writeAlignedReport(result->comparison, [this](QByteArrayView piece) {
