@@ -11,7 +11,7 @@
 namespace {
 
 constexpr QByteArrayView kLineEnd = "\r\n";
-constexpr qsizetype kLinesPerPiece = 8192; // about a megabyte of report
+constexpr qsizetype kLinesPerPiece = 4096; // about half a megabyte of report
 
 void makePiece(const NcComparison &comparison, qsizetype start, QByteArray &piece)
 {
@@ -33,8 +33,8 @@ bool writeAlignedReport(const NcComparison &comparison,
     if (!output(summary))
         return false;
     const qsizetype n = comparison.differences.size();
-    // A few pieces a core at a time, so what is made ahead of the output stays small.
-    std::vector<QByteArray> pieces(size_t(2 * NcCores::count()));
+    // A piece a core at a time, so what is made ahead of the output stays small.
+    std::vector<QByteArray> pieces(size_t(NcCores::count()));
     const qsizetype stretch = kLinesPerPiece * qsizetype(pieces.size());
     for (qsizetype from = 0; from < n; from += stretch) {
         const size_t used
