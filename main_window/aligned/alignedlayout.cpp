@@ -1,6 +1,7 @@
 #include "alignedlayout.h"
 
 #include <algorithm>
+#include <future>
 
 namespace {
 
@@ -42,6 +43,22 @@ qint64 orderKey(qint32 block, qint32 after)
 
 AlignedLayout::AlignedLayout(const NcComparison &comparison) : c(comparison)
 {
+    // Each side reads its own text: the second is laid out on a thread of its own.
+    auto lay = [this](Side side) {
+        QList<ByteRange> &list = places[side];
+        list.reserve(c.differences.size());
+        for (const NcDifference &d : c.differences) {
+            const Sides s = sidesOf(d, side);
+            if (s.block >= 0) {
+                const Span at = span(side, s.block);
+                list.append({at.start, at.end});
+            } else {
+                const qsizetype at = standsAfter(side, s.after);
+                list.append({at, at});
+            }
+        }
+    };
+    inBoth(lay);
     for (const Side side : {First, Second}) {
         for (int kind = 0; kind < KindMarks::kinds; ++kind) {
             Marks &marks = sources[side][kind];
@@ -84,43 +101,20 @@ qsizetype AlignedLayout::standsAfter(Side side, qint32 block) const
     return block < 0 ? 0 : span(side, block).lineEnd;
 }
 
-// Worked out when asked for, from the comparison's blocks: a list of them would take as much
-// memory as the differences themselves.
-ByteRange AlignedLayout::place(Side side, qsizetype difference) const
-{
-    const Sides s = sidesOf(c.differences[difference], side);
-    if (s.block < 0) {
-        const qsizetype at = standsAfter(side, s.after);
-        return {at, at};
-    }
-    const Span at = span(side, s.block);
-    return {at.start, at.end};
-}
-
-// The first difference for which before(place) is false; along a side the places are in order.
-template<typename Before>
-qsizetype AlignedLayout::partitionPoint(Side side, Before &&before) const
-{
-    qsizetype low = 0;
-    qsizetype high = count();
-    while (low < high) {
-        const qsizetype mid = low + (high - low) / 2;
-        if (before(place(side, mid)))
-            low = mid + 1;
-        else
-            high = mid;
-    }
-    return low;
-}
-
 qsizetype AlignedLayout::firstFrom(Side side, qsizetype pos) const
 {
-    return partitionPoint(side, [pos](const ByteRange &r) { return r.start < pos; });
+    const QList<ByteRange> &list = places[side];
+    return std::partition_point(list.begin(), list.end(),
+                                [pos](const ByteRange &r) { return r.start < pos; })
+            - list.begin();
 }
 
 qsizetype AlignedLayout::lastBefore(Side side, qsizetype pos) const
 {
-    return partitionPoint(side, [pos](const ByteRange &r) { return r.end <= pos; }) - 1;
+    const QList<ByteRange> &list = places[side];
+    return std::partition_point(list.begin(), list.end(),
+                                [pos](const ByteRange &r) { return r.end <= pos; })
+            - list.begin() - 1;
 }
 
 qint32 AlignedLayout::matchingLine(Side side, qint32 line) const
@@ -216,4 +210,23 @@ void AlignedLayout::marksIn(Side side, MarkKind kind, ByteRange view,
             }
         }
     }
+}
+
+// Runs work(First) here and work(Second) beside it, when there is enough to share.
+template<typename Work>
+void AlignedLayout::inBoth(Work &&work) const
+{
+    if (c.differences.size() + c.withinTolerance.size() < 1024) {
+        work(First);
+        work(Second);
+        return;
+    }
+    std::future<void> second = std::async(std::launch::async, [&work] { work(Second); });
+    try {
+        work(First);
+    } catch (...) {
+        second.wait();
+        throw;
+    }
+    second.get();
 }

@@ -23,7 +23,7 @@ public:
 
     // A difference's block on one side, from its first word through its EOB; for a side that
     // lacks the block, the empty range where it would stand.
-    ByteRange place(Side side, qsizetype difference) const;
+    ByteRange place(Side side, qsizetype difference) const { return places[side][difference]; }
     // The first difference that starts at or after pos on that side; count() when none does.
     qsizetype firstFrom(Side side, qsizetype pos) const;
     // The last difference that ends at or before pos on that side; -1 when none does.
@@ -58,9 +58,12 @@ private:
                  const std::function<void(ByteRange)> &mark) const;
     Span span(Side side, qint32 block) const;
     qsizetype standsAfter(Side side, qint32 block) const;
-    template<typename Before>
-    qsizetype partitionPoint(Side side, Before &&before) const;
+    template<typename Work>
+    void inBoth(Work &&work) const;
 
     const NcComparison &c;
+    // Worked out while the texts are as compared, and kept: unlike the marks, which are read no
+    // more once a pane's text changes, a place may be asked for before the view hears of an edit.
+    std::array<QList<ByteRange>, 2> places;
     std::array<std::array<Marks, KindMarks::kinds>, 2> sources;
 };
