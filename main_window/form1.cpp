@@ -561,6 +561,10 @@ void Form1::differencesOutdated(const QString &side)
 
 void Form1::clearDifferences(const QString &side)
 {
+    // A change in the other pane leaves a comparison with a saved file standing, and its pane
+    // must still tell of its next edit.
+    if (!aligned.isAbout(side))
+        return;
     f1->clearDifferenceMarks();
     f2->clearDifferenceMarks();
     aligned.paneChanged(side);

@@ -444,6 +444,19 @@ void TestCopy::compareWithSaved()
     form.mnuCopyToFile2->trigger();
     QCOMPARE(form.f2->utf8Text(), asLoaded(*w, saved));
     QVERIFY(form.statusLine().message().contains("Compare Aligned"));
+
+    // A load into the other pane leaves it standing; the next edit of File 1 does not.
+    w->load(form.mnuOpen2, "other.nc", "N10 G00 X0 EOB\r\n");
+    QCoreApplication::processEvents();
+    QVERIFY(form.alignedView().comparison());
+    QCOMPARE(form.f1->marks(MarkKind::Changed).size(), 1);
+    form.f1->SendScintilla(QsciScintilla::SCI_GOTOPOS, 0UL);
+    form.f1->setFocus();
+    QTest::keyClick(form.f1, Qt::Key_N);
+    QTRY_COMPARE(form.findChild<QLabel *>("comparison")->text(),
+                 "Report out of date: File 1 changed");
+    QVERIFY(!form.alignedView().comparison());
+    QVERIFY(form.f1->marks(MarkKind::Changed).isEmpty());
 }
 
 void TestCopy::compareWithSavedWithoutEdits()

@@ -336,12 +336,15 @@ qsizetype AlignedView::reportLine(qsizetype difference) const
     return difference + 1 + (shown ? shown->heading.count('\n') : 0);
 }
 
+bool AlignedView::isAbout(const QString &side) const
+{
+    return !savedPane || !shown
+            || side == (savedPane == &f1 ? QStringLiteral("File 1") : QStringLiteral("File 2"));
+}
+
 void AlignedView::paneChanged(const QString &side)
 {
-    // A comparison with a saved file is about one pane only.
-    if (savedPane
-        && side != (savedPane == &f1 ? QStringLiteral("File 1") : QStringLiteral("File 2"))
-        && shown)
+    if (!isAbout(side))
         return;
     clearAligned();
     if (report == Report::None)

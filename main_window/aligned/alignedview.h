@@ -50,6 +50,9 @@ public:
     void designedCompare();
     // Loads and edits of a file pane ("File 1") after a comparison put its report out of date.
     void paneChanged(const QString &side);
+    // Whether a change in this side ("File 1", "File 2") makes the report shown out of date: a
+    // comparison with a saved file is about its own pane only.
+    bool isAbout(const QString &side) const;
     // Stops a run, waiting for it; the panes, the report and the marks stay as they were.
     void stop();
 
