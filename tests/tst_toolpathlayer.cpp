@@ -142,7 +142,9 @@ void TestToolpathLayer::levelsMergeTheLevelBefore()
                 for (const auto &[first, count] : spans)
                     add(first, count);
             },
-            [&](qint32 i) { return all[i]; });
+            [&](qint32 first, qint32 count, ToolpathPoint2 *out) {
+                std::copy_n(all.constData() + first, count, out);
+            });
     const QList<Levels> expected = expectedLevels(lines);
     const QList<ToolpathLayer::Level> &levels = layer.allLevels();
     QCOMPARE(levels.size(), expected.size());

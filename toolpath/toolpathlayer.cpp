@@ -27,8 +27,7 @@ static_assert(kAlwaysKept >= ToolpathLayer::kLevelBits);
 
 } // namespace
 
-ToolpathLayer::ToolpathLayer(const SpanSource &spans,
-                             const std::function<ToolpathPoint2(qint32)> &point)
+ToolpathLayer::ToolpathLayer(const SpanSource &spans, const PointSource &points)
 {
     Level level0;
     QList<qint32> starts; // where each polyline starts in level 0
@@ -37,8 +36,7 @@ ToolpathLayer::ToolpathLayer(const SpanSource &spans,
             return;
         const auto start = qint32(level0.points.size());
         level0.points.resize(start + count);
-        for (qint32 i = 0; i < count; ++i)
-            level0.points[start + i] = point(first + i);
+        points(first, count, level0.points.data() + start);
         addChunks(level0, start, count, first);
         starts.append(start);
     });

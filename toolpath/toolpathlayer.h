@@ -43,9 +43,11 @@ public:
     };
 
     // Polylines given as spans of consecutive point indices: `spans` calls back
-    // add(first, count) for each, and `point(i)` gives point i in the view's plane.
+    // add(first, count) for each, and `points(first, count, out)` puts those points, in the
+    // view's plane, in out[0, count).
     using SpanSource = std::function<void(const std::function<void(qint32, qint32)> &add)>;
-    ToolpathLayer(const SpanSource &spans, const std::function<ToolpathPoint2(qint32)> &point);
+    using PointSource = std::function<void(qint32 first, qint32 count, ToolpathPoint2 *out)>;
+    ToolpathLayer(const SpanSource &spans, const PointSource &points);
     ToolpathLayer() = default;
 
     bool isEmpty() const { return levels.isEmpty() || levels[0].points.isEmpty(); }
