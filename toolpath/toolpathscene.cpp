@@ -130,12 +130,15 @@ void ToolpathScene::setMarks(int side, QList<ToolpathMarkedBlock> marks)
 
 void ToolpathScene::setComparison(const NcComparison *comparison)
 {
-    for (int side = 0; side < sides; ++side) {
+    auto marksOf = [this, comparison](int side) {
         const ToolpathProgram *p = program(side);
-        setMarks(side,
-                 comparison && p ? toolpathMarks(*comparison, side, *p)
-                                 : QList<ToolpathMarkedBlock>());
-    }
+        return comparison && p ? toolpathMarks(*comparison, side, *p)
+                               : QList<ToolpathMarkedBlock>();
+    };
+    // Both sides at once: each looks up every difference among its own blocks.
+    std::future<QList<ToolpathMarkedBlock>> second = std::async(std::launch::async, marksOf, 1);
+    setMarks(0, marksOf(0));
+    setMarks(1, second.get());
 }
 
 QString ToolpathScene::unitName() const
