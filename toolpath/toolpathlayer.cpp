@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -20,36 +21,152 @@ constexpr double kWorthKeeping = 0.8;
 // strays from the path by about that much.
 constexpr double kCellsPerPixel = 1;
 constexpr qsizetype kPolylineBatch = 4096;
+// Apart from the point before at every level: a polyline's first point.
+constexpr quint8 kAlwaysKept = 255;
+static_assert(kAlwaysKept >= ToolpathLayer::kLevelBits);
 
 } // namespace
 
-ToolpathLayer::ToolpathLayer(const SpanSource &spans,
-                             const std::function<ToolpathPoint2(qint32)> &point)
+ToolpathLayer::ToolpathLayer(const SpanSource &spans, const PointSource &points)
 {
     Level level0;
+    QList<qint32> starts; // where each polyline starts in level 0
     spans([&](qint32 first, qint32 count) {
         if (count <= 0)
             return;
         const auto start = qint32(level0.points.size());
-        for (qint32 i = 0; i < count; ++i)
-            level0.points.append(point(first + i));
+        level0.points.resize(start + count);
+        points(first, count, level0.points.data() + start);
         addChunks(level0, start, count, first);
+        starts.append(start);
     });
     levels.append(std::move(level0));
     const QRectF box = bounds();
     const double size = std::max(box.width(), box.height());
     if (size <= 0)
         return;
-    Level current = levels[0];
-    qsizetype kept = levels[0].points.size();
+    // The levels' sizes are known from the finest alone, so only those worth keeping are made.
+    const Merging finest = apartLevels(levels[0].points, starts, size * kFinestCellFraction);
+    const Merging *finer = &finest;
+    Merging kept;
+    qsizetype keptSize = levels[0].points.size();
+    int shift = 0;
     for (double cell = size * kFinestCellFraction; cell <= size * kCoarsestCellFraction;
-         cell *= 2) {
-        current = merged(current, cell);
-        if (current.points.size() < kWorthKeeping * double(kept)) {
-            kept = current.points.size();
-            levels.append(current);
+         cell *= 2, ++shift) {
+        const qsizetype n = finest.sizeAt(shift);
+        if (n >= kWorthKeeping * double(keptSize))
+            continue;
+        keptSize = n;
+        Merging coarser = merged(*finer, shift, n);
+        Level level;
+        level.cell = cell;
+        level.points = coarser.points;
+        for (qsizetype k = 0; k < coarser.starts.size(); ++k) {
+            const qint32 end = k + 1 < coarser.starts.size() ? coarser.starts[k + 1]
+                                                             : qint32(coarser.points.size());
+            addChunks(level, coarser.starts[k], end - coarser.starts[k], -1);
+        }
+        levels.append(std::move(level));
+        kept = std::move(coarser);
+        finer = &kept;
+    }
+}
+
+qsizetype ToolpathLayer::Merging::sizeAt(int shift) const
+{
+    // Each polyline's first point, its points apart at that level, and the end of each
+    // polyline that has none.
+    qsizetype n = starts.size();
+    for (int a = shift + 1; a < kLevelBits; ++a)
+        n += pointsApart[a];
+    for (int a = 0; a <= shift && a < kLevelBits; ++a)
+        n += linesApart[a];
+    return n;
+}
+
+// A level merges the points that fall in one cell of its grid with the point kept before
+// them, so a point is kept where its cell is not that of the point before it. Each level's
+// cells are twice as large as the one before, each made of four of that level's (the grids are
+// the finest one with its cell indices halved), so a point that parts from the one before it at
+// a level parts from it at every finer one, and from the point kept before it: at level k
+// (counting from the finest, 0) a point's cell index is its index on the finest grid shifted
+// right by k, and the number of levels at which it stands apart from the point before it is
+// the bit width of where those indices differ.
+ToolpathLayer::Merging ToolpathLayer::apartLevels(const QList<ToolpathPoint2> &points,
+                                                  const QList<qint32> &starts, double finestCell)
+{
+    Merging m;
+    m.points = points;
+    m.starts = starts;
+    const qsizetype n = points.size();
+    m.apart.resize(n);
+    const double inverse = 1 / finestCell;
+    auto cellOf = [inverse](const ToolpathPoint2 &p) {
+        return std::pair(qint64(std::floor(p.u * inverse)), qint64(std::floor(p.v * inverse)));
+    };
+    const ToolpathPoint2 *p = points.constData();
+    quint8 *apart = m.apart.data();
+    for (qsizetype k = 0; k < starts.size(); ++k) {
+        const qint32 first = starts[k];
+        const qint32 end = k + 1 < starts.size() ? starts[k + 1] : qint32(n);
+        apart[first] = kAlwaysKept;
+        auto before = cellOf(p[first]);
+        int most = 0; // the most levels any of its points stands apart at
+        for (qint32 i = first + 1; i < end; ++i) {
+            const auto at = cellOf(p[i]);
+            const quint64 differ
+                    = quint64(at.first ^ before.first) | quint64(at.second ^ before.second);
+            const int levels = std::bit_width(differ);
+            apart[i] = quint8(levels);
+            ++m.pointsApart[levels];
+            most = std::max(most, levels);
+            before = at;
+        }
+        ++m.linesApart[most];
+    }
+    return m;
+}
+
+// Each polyline of `finer` with the points dropped that fall in the cell of the point kept
+// before them, on the grid `shift` levels coarser than the finest; a polyline that shrinks
+// into one cell keeps its two ends, so that it still shows. That end is where it entered the
+// last cell it had on the finer levels: the last point of those apart at the most levels (its
+// last point where none is apart at any).
+ToolpathLayer::Merging ToolpathLayer::merged(const Merging &finer, int shift, qsizetype size)
+{
+    Merging out;
+    out.points.reserve(size);
+    out.apart.reserve(size);
+    out.starts.reserve(finer.starts.size());
+    const ToolpathPoint2 *p = finer.points.constData();
+    const quint8 *apart = finer.apart.constData();
+    const auto n = qint32(finer.points.size());
+    for (qsizetype k = 0; k < finer.starts.size(); ++k) {
+        const qint32 first = finer.starts[k];
+        const qint32 end = k + 1 < finer.starts.size() ? finer.starts[k + 1] : n;
+        out.starts.append(qint32(out.points.size()));
+        out.points.append(p[first]);
+        out.apart.append(kAlwaysKept);
+        qint32 last = end - 1;
+        int most = 0;
+        bool alone = true;
+        for (qint32 i = first + 1; i < end; ++i) {
+            const int levels = apart[i];
+            if (levels > shift) {
+                out.points.append(p[i]);
+                out.apart.append(apart[i]);
+                alone = false;
+            } else if (levels > 0 && levels >= most) {
+                most = levels;
+                last = i;
+            }
+        }
+        if (alone) {
+            out.points.append(p[last]);
+            out.apart.append(0); // in the first point's cell at every level from here
         }
     }
+    return out;
 }
 
 QRectF ToolpathLayer::bounds() const
@@ -87,44 +204,6 @@ void ToolpathLayer::addChunks(Level &level, qint32 first, qint32 count, qint32 s
         if (n < kChunkPoints)
             break;
     }
-}
-
-// Each polyline of `finer` with the points dropped that fall in the cell of the point kept
-// before them; a polyline that shrinks into one cell keeps its two ends, so it still shows.
-ToolpathLayer::Level ToolpathLayer::merged(const Level &finer, double cell)
-{
-    Level out;
-    out.cell = cell;
-    out.points.reserve(finer.points.size() / 2);
-    const double inverse = 1 / cell;
-    auto cellOf = [inverse](const ToolpathPoint2 &p) {
-        return std::pair(qint64(std::floor(p.u * inverse)), qint64(std::floor(p.v * inverse)));
-    };
-    qsizetype c = 0;
-    while (c < finer.chunks.size()) {
-        const auto start = qint32(out.points.size());
-        const ToolpathPoint2 *first = &finer.points[finer.chunks[c].first];
-        out.points.append(*first);
-        auto keptCell = cellOf(*first);
-        const ToolpathPoint2 *last = first;
-        do {
-            const Chunk &chunk = finer.chunks[c];
-            for (qint32 i = 1; i < chunk.count; ++i) {
-                last = &finer.points[chunk.first + i];
-                const auto at = cellOf(*last);
-                if (at != keptCell) {
-                    out.points.append(*last);
-                    keptCell = at;
-                }
-            }
-            ++c;
-        } while (c < finer.chunks.size() && finer.chunks[c].joined);
-        if (out.points.size() - start == 1)
-            out.points.append(*last);
-        addChunks(out, start, qint32(out.points.size() - start), -1);
-    }
-    out.points.squeeze();
-    return out;
 }
 
 const ToolpathLayer::Level &ToolpathLayer::levelFor(double cell) const

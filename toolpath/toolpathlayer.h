@@ -4,6 +4,7 @@
 #include <QRectF>
 #include <QRgb>
 
+#include <array>
 #include <functional>
 
 class QImage;
@@ -25,6 +26,7 @@ struct ToolpathPoint2
 class ToolpathLayer
 {
 public:
+    static constexpr int kLevelBits = 65; // a cell index's bit width: 0 to 64
     struct Chunk
     {
         qint32 first; // into the level's points
@@ -41,9 +43,11 @@ public:
     };
 
     // Polylines given as spans of consecutive point indices: `spans` calls back
-    // add(first, count) for each, and `point(i)` gives point i in the view's plane.
+    // add(first, count) for each, and `points(first, count, out)` puts those points, in the
+    // view's plane, in out[0, count).
     using SpanSource = std::function<void(const std::function<void(qint32, qint32)> &add)>;
-    ToolpathLayer(const SpanSource &spans, const std::function<ToolpathPoint2(qint32)> &point);
+    using PointSource = std::function<void(qint32 first, qint32 count, ToolpathPoint2 *out)>;
+    ToolpathLayer(const SpanSource &spans, const PointSource &points);
     ToolpathLayer() = default;
 
     bool isEmpty() const { return levels.isEmpty() || levels[0].points.isEmpty(); }
@@ -74,7 +78,24 @@ public:
     Nearest nearest(ToolpathPoint2 at, double within) const;
 
 private:
-    static Level merged(const Level &finer, double cell);
+    // Polylines as they are merged level by level: where each starts in `points`, and for each
+    // point at how many levels, from the finest, it lies in another cell than the point before
+    // it on the finest level (kAlwaysKept for a polyline's first).
+    struct Merging
+    {
+        QList<ToolpathPoint2> points;
+        QList<quint8> apart;
+        QList<qint32> starts;
+        // Of the finest level: how many points stand apart at each number of levels, and how
+        // many polylines have none apart at more.
+        std::array<qsizetype, kLevelBits> pointsApart {};
+        std::array<qsizetype, kLevelBits> linesApart {};
+        // How many points the level `shift` levels coarser than the finest keeps.
+        qsizetype sizeAt(int shift) const;
+    };
+    static Merging apartLevels(const QList<ToolpathPoint2> &points, const QList<qint32> &starts,
+                               double finestCell);
+    static Merging merged(const Merging &finer, int shift, qsizetype size);
     static void addChunks(Level &level, qint32 first, qint32 count, qint32 source);
 
     QList<Level> levels;

@@ -1,7 +1,10 @@
 #include "toolpathprogram.h"
 
+#include "ncreader.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <future>
 #include <optional>
 
@@ -29,63 +32,173 @@ bool drawn(const NcMove &move)
     return move.kind != NcMove::Machine;
 }
 
-// The largest distance an arc's pieces may stray from it: a ten-thousandth of the program's
-// size, far under a pixel at any zoom the view allows, and never finer than the unit's
-// thousandth.
-double arcError(const NcMotion &motion)
+// Gathers a program's path, its figures and its blocks as its moves are read, block by block,
+// so that the moves need not be kept. An arc's pieces depend on the size of the whole program,
+// known only at its end: until then each arc stands as one point, its end, and the arcs' moves
+// are kept, to be cut into pieces in finish().
+class PathBuilder
 {
-    ToolpathBox box;
-    for (const NcMove &move : motion.moves) {
-        if (!drawn(move))
-            continue;
-        box.add(move.start.x, move.start.y, move.start.z);
-        box.add(move.end.x, move.end.y, move.end.z);
+public:
+    PathBuilder(const QList<NcTool> *tools, double k, qsizetype blocks) : summary(tools), k(k)
+    {
+        program.points.reserve(blocks + blocks / 8 + 16);
     }
-    double size = 0;
-    for (int i = 0; i < 3; ++i)
-        size = std::max(size, box.max[i] - box.min[i]);
-    return std::max(size * 1e-4, 1e-3);
+
+    void add(qint32 line, const NcBlockEffect &effect, const NcMove *moves, qsizetype count)
+    {
+        summary.add(line, effect, moves, count);
+        for (qsizetype i = 0; i < count; ++i)
+            addMove(moves[i]);
+    }
+    void warn(qint32 line, const QString &text) { summary.warn(line, text); }
+
+    ToolpathProgram finish(QList<NcBlock> &&blocks, NcUnits ownUnits, bool unitsConverted,
+                           NcUnits units)
+    {
+        cutArcs();
+        for (const ToolpathPoint &p : std::as_const(program.points))
+            program.extents.add(p.x, p.y, p.z);
+        program.points.squeeze();
+        program.runs.squeeze();
+        program.units = units;
+        program.summary = summary.finish(ownUnits, unitsConverted, 0);
+        program.blocks = std::move(blocks);
+        return std::move(program);
+    }
+
+private:
+    void append(const NcPoint &p, qint32 block)
+    {
+        program.points.append({float(p.x * k), float(p.y * k), float(p.z * k), block});
+    }
+
+    void addMove(const NcMove &move)
+    {
+        if (!drawn(move)) {
+            open = false;
+            return;
+        }
+        size.add(move.start.x, move.start.y, move.start.z);
+        size.add(move.end.x, move.end.y, move.end.z);
+        const bool rapid = move.kind == NcMove::Rapid;
+        if (!open || program.runs.constLast().rapid != rapid || !(last == move.start)) {
+            program.runs.append({qint32(program.points.size()), 0, rapid});
+            append(move.start, move.block);
+            ++program.runs.last().count;
+        }
+        if (move.isArc())
+            arcs.append({qint32(program.points.size()), move});
+        append(move.end, move.block);
+        ++program.runs.last().count;
+        last = move.end;
+        open = true;
+    }
+
+    // The largest distance an arc's pieces may stray from it: a ten-thousandth of the
+    // program's size, far under a pixel at any zoom the view allows, and never finer than the
+    // unit's thousandth.
+    double arcError() const
+    {
+        double extent = 0;
+        for (int i = 0; i < 3; ++i)
+            extent = std::max(extent, size.max[i] - size.min[i]);
+        return std::max(extent * 1e-4, 1e-3);
+    }
+
+    // Each arc's one point becomes its pieces; the points after it move up to make room,
+    // from the last arc back, so that each point moves once.
+    void cutArcs()
+    {
+        if (arcs.isEmpty())
+            return;
+        const double maxError = arcError();
+        QList<NcPoint> along;
+        QList<qint32> pieces(arcs.size());
+        qsizetype added = 0;
+        for (qsizetype a = 0; a < arcs.size(); ++a) {
+            along.clear();
+            ncMovePolyline(arcs[a].move, maxError, along);
+            pieces[a] = qint32(along.size());
+            added += along.size() - 1;
+        }
+        // The runs first, while the points still stand where the arcs were found.
+        qsizetype a = 0, before = 0; // pieces added by the arcs before the run
+        for (ToolpathRun &run : program.runs) {
+            for (; a < arcs.size() && arcs[a].point < run.first; ++a)
+                before += pieces[a] - 1;
+            qsizetype inside = 0;
+            for (qsizetype b = a; b < arcs.size() && arcs[b].point < run.first + run.count; ++b)
+                inside += pieces[b] - 1;
+            run.first += qint32(before);
+            run.count += qint32(inside);
+        }
+        const qsizetype oldSize = program.points.size();
+        program.points.resize(oldSize + added);
+        ToolpathPoint *points = program.points.data();
+        qsizetype from = oldSize; // the points at and after it are in place
+        qsizetype to = oldSize + added;
+        for (qsizetype b = arcs.size() - 1; b >= 0; --b) {
+            const Arc &arc = arcs[b];
+            const qsizetype after = from - (arc.point + 1);
+            to -= after;
+            std::memmove(points + to, points + arc.point + 1, size_t(after) * sizeof(ToolpathPoint));
+            along.clear();
+            ncMovePolyline(arc.move, maxError, along);
+            to -= along.size();
+            for (qsizetype i = 0; i < along.size(); ++i) {
+                const NcPoint &p = along[i];
+                points[to + i] = {float(p.x * k), float(p.y * k), float(p.z * k), arc.move.block};
+            }
+            from = arc.point;
+        }
+    }
+
+    struct Arc
+    {
+        qint32 point; // where its end stands for it, until it is cut into pieces
+        NcMove move;
+    };
+
+    ToolpathProgram program;
+    NcSummaryBuilder summary;
+    const double k;
+    ToolpathBox size; // of the drawn moves' ends, in the program's own unit
+    QList<Arc> arcs;
+    NcPoint last;
+    bool open = false; // the last run can go on
+};
+
+// A program's path with its points multiplied by k, given as in `units` (its own unit when
+// none is given).
+ToolpathProgram readPath(QByteArrayView text, double k, std::optional<NcUnits> units)
+{
+    QList<NcBlock> blocks = ncBlocks(text);
+    NcMotionReader reader(text);
+    PathBuilder builder(&reader.tools, k, blocks.size());
+    QList<NcMove> moves;
+    QList<NcMotionWarning> warnings;
+    for (qint32 b = 0; b < blocks.size(); ++b) {
+        moves.clear();
+        warnings.clear();
+        const NcBlock &block = blocks[b];
+        const NcBlockEffect effect
+                = reader.read(b, text.sliced(block.start, block.length), moves, warnings);
+        builder.add(block.line, effect, moves.constData(), moves.size());
+        for (const NcMotionWarning &w : std::as_const(warnings))
+            builder.warn(block.line, w.text);
+    }
+    const NcUnits own = reader.units();
+    return builder.finish(std::move(blocks), own, reader.unitsConverted, units.value_or(own));
 }
 
 } // namespace
 
-ToolpathProgram toolpathProgram(NcMotion &&motion, NcUnits units)
+ToolpathProgram toolpathProgram(QByteArrayView text, std::optional<NcUnits> units)
 {
-    ToolpathProgram program;
-    program.units = units;
-    const double k = unitFactor(motion.units, units);
-    const double maxError = arcError(motion);
-    program.points.reserve(motion.moves.size() + motion.moves.size() / 8 + 16);
-    QList<NcPoint> along;
-    auto add = [&](const NcPoint &p, qint32 block) {
-        const ToolpathPoint point {float(p.x * k), float(p.y * k), float(p.z * k), block};
-        program.points.append(point);
-        program.extents.add(point.x, point.y, point.z);
-    };
-    NcPoint last;
-    bool open = false; // the last run can go on
-    for (const NcMove &move : std::as_const(motion.moves)) {
-        if (!drawn(move)) {
-            open = false;
-            continue;
-        }
-        const bool rapid = move.kind == NcMove::Rapid;
-        if (!open || program.runs.constLast().rapid != rapid || !(last == move.start)) {
-            program.runs.append({qint32(program.points.size()), 0, rapid});
-            add(move.start, move.block);
-            ++program.runs.last().count;
-        }
-        along.clear();
-        ncMovePolyline(move, maxError, along);
-        for (const NcPoint &p : std::as_const(along))
-            add(p, move.block);
-        program.runs.last().count += qint32(along.size());
-        last = move.end;
-        open = true;
-    }
-    program.summary = ncSummarize(motion, 0);
-    program.blocks = std::move(motion.blocks);
-    motion = NcMotion();
+    ToolpathProgram program = readPath(text, 1, std::nullopt);
+    // A program's unit is known only once it is read (its first G20 or G21 may come late).
+    if (units && program.units != *units)
+        program = readPath(text, unitFactor(program.units, *units), units);
     return program;
 }
 
@@ -133,25 +246,19 @@ bool ToolpathProgram::startsRun(qint32 point) const
 std::array<std::shared_ptr<const ToolpathProgram>, 2> toolpathPrograms(QByteArrayView text1,
                                                                        QByteArrayView text2)
 {
-    auto motion = [](QByteArrayView text) {
-        return text.isEmpty() ? std::optional<NcMotion>() : std::optional(ncMotion(text));
+    using Program = std::shared_ptr<const ToolpathProgram>;
+    auto read = [](QByteArrayView text, double k, std::optional<NcUnits> units) {
+        return text.isEmpty()
+                ? Program()
+                : std::make_shared<const ToolpathProgram>(readPath(text, k, units));
     };
-    std::future<std::optional<NcMotion>> second = std::async(std::launch::async, motion, text2);
-    std::optional<NcMotion> first = motion(text1);
-    std::array<std::shared_ptr<const ToolpathProgram>, 2> programs;
-    NcUnits units = NcUnits::Millimetre;
-    if (first) {
-        units = first->units;
-        // While file 1's motion becomes its path, file 2's is still being read.
-        programs[0] = std::make_shared<const ToolpathProgram>(toolpathProgram(std::move(*first)));
-        first.reset();
-    }
-    std::optional<NcMotion> other = second.get();
-    if (other) {
-        if (!programs[0])
-            units = other->units;
-        programs[1] = std::make_shared<const ToolpathProgram>(
-                toolpathProgram(std::move(*other), units));
+    // Both at once, file 2 in its own unit until file 1's is known; read again in file 1's
+    // where they differ.
+    std::future<Program> second = std::async(std::launch::async, read, text2, 1.0, std::nullopt);
+    std::array<Program, 2> programs {read(text1, 1, std::nullopt), second.get()};
+    if (programs[0] && programs[1] && programs[1]->units != programs[0]->units) {
+        const NcUnits units = programs[0]->units;
+        programs[1] = read(text2, unitFactor(programs[1]->units, units), units);
     }
     return programs;
 }

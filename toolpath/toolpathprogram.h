@@ -7,6 +7,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 // One point along a program's drawn path, in the program's unit; the segment that ends here
 // belongs to `block`.
@@ -36,7 +37,8 @@ struct ToolpathBox
 
 // What the toolpath view keeps of a program: its blocks (where each stands in the text) and
 // the points of its rapid and cutting moves, arcs as short straight pieces. Machine moves are
-// left out. Much smaller than the motion model it is made from, which can go once it is made.
+// left out. Much smaller than the motion model: it is made as the program is read, the moves
+// of each block dropped once its points are made.
 struct ToolpathProgram
 {
     QList<NcBlock> blocks;
@@ -62,14 +64,10 @@ struct ToolpathProgram
     bool startsRun(qint32 point) const;
 };
 
-// The path of a program. `units` is the unit to give it in (an inch program beside a
-// millimetre one is converted); arcs are split finely enough for any zoom a user would take.
-ToolpathProgram toolpathProgram(NcMotion &&motion, NcUnits units);
-inline ToolpathProgram toolpathProgram(NcMotion &&motion)
-{
-    const NcUnits units = motion.units;
-    return toolpathProgram(std::move(motion), units);
-}
+// The path of a program read from its text, its moves made and dropped block by block. `units`
+// is the unit to give it in (an inch program beside a millimetre one is converted), its own
+// when none is given; arcs are split finely enough for any zoom a user would take.
+ToolpathProgram toolpathProgram(QByteArrayView text, std::optional<NcUnits> units = {});
 
 // Both programs' paths, each read on a thread of its own; an empty text gives none. File 2 is
 // given in file 1's unit.

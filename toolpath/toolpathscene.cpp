@@ -55,6 +55,33 @@ ToolpathPoint2 toolpathProject(ToolpathView view, const ToolpathPoint &p)
     return {(p.x + p.y) * c30, p.z + (p.y - p.x) * 0.5f};
 }
 
+namespace {
+
+// toolpathProject() for count points, the view chosen once.
+void projectAll(ToolpathView view, const ToolpathPoint *p, qint32 count, ToolpathPoint2 *out)
+{
+    switch (view) {
+    case ToolpathView::Top:
+        for (qint32 i = 0; i < count; ++i)
+            out[i] = {p[i].x, p[i].y};
+        return;
+    case ToolpathView::Front:
+        for (qint32 i = 0; i < count; ++i)
+            out[i] = {p[i].x, p[i].z};
+        return;
+    case ToolpathView::Side:
+        for (qint32 i = 0; i < count; ++i)
+            out[i] = {p[i].y, p[i].z};
+        return;
+    case ToolpathView::Isometric:
+        break;
+    }
+    for (qint32 i = 0; i < count; ++i)
+        out[i] = toolpathProject(view, p[i]);
+}
+
+} // namespace
+
 QString toolpathViewName(ToolpathView view)
 {
     static const char *const names[] = {"Top (XY)", "Front (XZ)", "Side (YZ)", "Isometric"};
@@ -103,12 +130,15 @@ void ToolpathScene::setMarks(int side, QList<ToolpathMarkedBlock> marks)
 
 void ToolpathScene::setComparison(const NcComparison *comparison)
 {
-    for (int side = 0; side < sides; ++side) {
+    auto marksOf = [this, comparison](int side) {
         const ToolpathProgram *p = program(side);
-        setMarks(side,
-                 comparison && p ? toolpathMarks(*comparison, side, *p)
-                                 : QList<ToolpathMarkedBlock>());
-    }
+        return comparison && p ? toolpathMarks(*comparison, side, *p)
+                               : QList<ToolpathMarkedBlock>();
+    };
+    // Both sides at once: each looks up every difference among its own blocks.
+    std::future<QList<ToolpathMarkedBlock>> second = std::async(std::launch::async, marksOf, 1);
+    setMarks(0, marksOf(0));
+    setMarks(1, second.get());
 }
 
 QString ToolpathScene::unitName() const
@@ -117,53 +147,65 @@ QString ToolpathScene::unitName() const
     return p && p->units == NcUnits::Inch ? QStringLiteral("inch") : QStringLiteral("mm");
 }
 
-void ToolpathScene::build(ToolpathView view, int side) const
+void ToolpathScene::buildPaths(ToolpathView view, int side) const
 {
     SideLayers &layers = views[int(view)][side];
     const ToolpathProgram *p = program(side);
-    if (!p) {
-        layers.built = layers.marksBuilt = true; // nothing to draw
+    if (layers.built)
         return;
+    layers.built = true;
+    if (!p)
+        return; // nothing to draw
+    for (const bool rapid : {false, true}) {
+        (rapid ? layers.rapid : layers.cut) = ToolpathLayer(
+                [p, rapid](const auto &add) {
+                    for (const ToolpathRun &run : p->runs) {
+                        if (run.rapid == rapid)
+                            add(run.first, run.count);
+                    }
+                },
+                pointsIn(view, *p));
     }
-    auto point = [p, view](qint32 i) { return toolpathProject(view, p->points[i]); };
-    if (!layers.built) {
-        for (const bool rapid : {false, true}) {
-            (rapid ? layers.rapid : layers.cut) = ToolpathLayer(
-                    [p, rapid](const auto &add) {
-                        for (const ToolpathRun &run : p->runs) {
-                            if (run.rapid == rapid)
-                                add(run.first, run.count);
-                        }
-                    },
-                    point);
-        }
-        layers.built = true;
-    }
-    if (!layers.marksBuilt) {
-        const QList<ToolpathMarkedBlock> &marks = sideOf(side).marks;
-        for (int kind = 0; kind < 3; ++kind) {
-            layers.marks[kind] = ToolpathLayer(
-                    [p, &marks, kind](const auto &add) {
-                        for (const ToolpathMarkedBlock &m : marks) {
-                            if (int(m.kind) != kind)
-                                continue;
-                            const auto [first, last] = p->pointsOf(m.block);
-                            // From where the block starts, cut where a new run starts.
-                            qint32 from = first - 1;
-                            for (qint32 i = first; i <= last; ++i) {
-                                if (p->startsRun(i)) {
-                                    add(from, i - from);
-                                    from = i;
-                                }
+}
+
+void ToolpathScene::buildMarks(ToolpathView view, int side) const
+{
+    SideLayers &layers = views[int(view)][side];
+    const ToolpathProgram *p = program(side);
+    if (layers.marksBuilt)
+        return;
+    layers.marksBuilt = true;
+    if (!p)
+        return;
+    const QList<ToolpathMarkedBlock> &marks = sideOf(side).marks;
+    for (int kind = 0; kind < 3; ++kind) {
+        layers.marks[kind] = ToolpathLayer(
+                [p, &marks, kind](const auto &add) {
+                    for (const ToolpathMarkedBlock &m : marks) {
+                        if (int(m.kind) != kind)
+                            continue;
+                        const auto [first, last] = p->pointsOf(m.block);
+                        // From where the block starts, cut where a new run starts.
+                        qint32 from = first - 1;
+                        for (qint32 i = first; i <= last; ++i) {
+                            if (p->startsRun(i)) {
+                                add(from, i - from);
+                                from = i;
                             }
-                            if (first <= last)
-                                add(from, last - from + 1);
                         }
-                    },
-                    point);
-        }
-        layers.marksBuilt = true;
+                        if (first <= last)
+                            add(from, last - from + 1);
+                    }
+                },
+                pointsIn(view, *p));
     }
+}
+
+ToolpathLayer::PointSource ToolpathScene::pointsIn(ToolpathView view, const ToolpathProgram &p)
+{
+    return [view, &p](qint32 first, qint32 count, ToolpathPoint2 *out) {
+        projectAll(view, p.points.constData() + first, count, out);
+    };
 }
 
 void ToolpathScene::prepare(ToolpathView view) const
@@ -172,9 +214,14 @@ void ToolpathScene::prepare(ToolpathView view) const
     if (std::all_of(layers.begin(), layers.end(),
                     [](const SideLayers &l) { return l.built && l.marksBuilt; }))
         return; // as every frame after the first finds it
-    auto other = std::async(std::launch::async, [this, view] { build(view, 1); });
-    build(view, 0);
-    other.get();
+    // Each side's paths and its marks at once.
+    std::array<std::future<void>, 3> others
+            = {std::async(std::launch::async, [this, view] { buildPaths(view, 1); }),
+               std::async(std::launch::async, [this, view] { buildMarks(view, 0); }),
+               std::async(std::launch::async, [this, view] { buildMarks(view, 1); })};
+    buildPaths(view, 0);
+    for (std::future<void> &other : others)
+        other.get();
 }
 
 QRectF ToolpathScene::bounds(ToolpathView view) const

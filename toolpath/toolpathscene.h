@@ -108,7 +108,9 @@ private:
 
     Side &sideOf(int side) { return all[side]; }
     const Side &sideOf(int side) const { return all[side]; }
-    void build(ToolpathView view, int side) const;
+    void buildPaths(ToolpathView view, int side) const;
+    void buildMarks(ToolpathView view, int side) const;
+    static ToolpathLayer::PointSource pointsIn(ToolpathView view, const ToolpathProgram &p);
     QRectF boundsOf(ToolpathView view, bool cutsOnly) const;
     void paintPaths(QPainter &painter, QSizeF size, const ToolpathCamera &camera) const;
     void paintLayers(QPainter &painter, QImage *image, ToolpathView view,

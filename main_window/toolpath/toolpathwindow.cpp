@@ -1,6 +1,7 @@
 #include "toolpathwindow.h"
 
 #include "alignedview.h"
+#include "memorysettings.h"
 #include "ncmotionreport.h"
 #include "pane.h"
 
@@ -152,6 +153,10 @@ ToolpathWindow::~ToolpathWindow()
 {
     if (worker.joinable())
         worker.join();
+    // The paths are held by nothing else: what they took goes back to the system.
+    for (int side = 0; side < ToolpathScene::sides; ++side)
+        paths.setProgram(side, nullptr, QString());
+    releaseFreedMemory();
 }
 
 void ToolpathWindow::refresh()
@@ -162,8 +167,12 @@ void ToolpathWindow::refresh()
 void ToolpathWindow::showPrograms(const Programs &programs)
 {
     quiet.stop();
+    const bool replacing = !paths.isEmpty();
     for (int side = 0; side < ToolpathScene::sides; ++side)
         paths.setProgram(side, programs[side], fileName(side));
+    // What the paths read before held is gone now.
+    if (replacing)
+        releaseFreedMemory();
     changed.clear();
     state->clear();
     view->setNotice(QString());
