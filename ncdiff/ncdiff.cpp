@@ -82,6 +82,19 @@ struct Side
     QByteArrayView block(qint32 i) const { return text.sliced(blocks[i].start, blocks[i].length); }
 };
 
+// The hash of a block's exact form; false for a block of nothing but what the options ignore.
+// Under tolerances (never plain) canonical is left holding the block's other forms as well.
+bool exactHashOf(NcCanonical &canonical, QByteArrayView block, quint64 &hash)
+{
+    if (canonical.plain() && plainHash(ncTrimmed(block), hash))
+        return true;
+    canonical.build(block);
+    if (canonical.exact().isEmpty())
+        return false;
+    hash = ncHash(canonical.exact());
+    return true;
+}
+
 // Hashes the forms of the blocks [from, to) of one program. The blocks of nothing but what
 // the options ignore (a comment, a block number) are marked to drop: they are no blocks at all,
 // as blank ones are not.
@@ -90,15 +103,10 @@ void analyseRange(Side &side, const NcOptions &options, qint32 from, qint32 to,
 {
     NcCanonical canonical(options);
     for (qint32 i = from; i < to; ++i) {
-        const QByteArrayView block = side.block(i);
-        if (canonical.plain() && plainHash(ncTrimmed(block), side.exactHash[size_t(i)]))
-            continue;
-        canonical.build(block);
-        if (canonical.exact().isEmpty()) {
+        if (!exactHashOf(canonical, side.block(i), side.exactHash[size_t(i)])) {
             side.dropped[size_t(i)] = 1;
             continue;
         }
-        side.exactHash[size_t(i)] = ncHash(canonical.exact());
         if (canonical.hasTolerances()) {
             side.shapeHash[size_t(i)] = ncHash(canonical.shape());
             side.valueCount[size_t(i)] = quint32(canonical.values().size());
@@ -294,6 +302,7 @@ public:
 
 private:
     bool analyseBoth(const NcProgress &progress, bool trimEnds);
+    bool equalEndStopsHead(qint32 head);
     bool sameWithinTolerance(qint32 i, qint32 j) const;
     bool wideWithinTolerance(qint32 i, qint32 j) const;
     double valueDifference(qint32 i, qint32 j, quint32 k) const;
@@ -473,6 +482,20 @@ bool Comparer::analyseBoth(const NcProgress &progress, bool trimEnds)
     return true;
 }
 
+// Whether the shorter program's equal end, whose first block is block head and has no hash,
+// stops the blocks with the same hashes at the start there, as it would with every block
+// hashed: its first block differs from the other program's block at that place (which is not
+// in that program's equal end, which starts later).
+bool Comparer::equalEndStopsHead(qint32 head)
+{
+    const bool firstShorter = side1.blocks.size() < side2.blocks.size();
+    const Side &shorter = firstShorter ? side1 : side2;
+    const Side &longer = firstShorter ? side2 : side1;
+    quint64 hash = 0;
+    return exactHashOf(canonical, shorter.block(head), hash)
+            && hash != longer.exactHash[size_t(head)];
+}
+
 bool Comparer::run(QByteArrayView text1, QByteArrayView text2, const NcProgress &progress)
 {
     this->progress = &progress;
@@ -488,8 +511,10 @@ bool Comparer::run(QByteArrayView text1, QByteArrayView text2, const NcProgress 
         return head;
     };
     qint32 head = equalHead();
-    if (unhashedTail > 0 && side1.blocks.size() != side2.blocks.size()
-        && head >= qint32(std::min(side1.blocks.size(), side2.blocks.size())) - unhashedTail) {
+    const qint32 tailFrom
+            = qint32(std::min(side1.blocks.size(), side2.blocks.size())) - unhashedTail;
+    if (unhashedTail > 0 && side1.blocks.size() != side2.blocks.size() && head >= tailFrom
+        && !(head == tailFrom && equalEndStopsHead(head))) {
         // The blocks with the same hashes at the start run on into the equal end, whose blocks
         // stand at other places from the start and have no hashes: hash them all.
         side1 = Side();

@@ -215,6 +215,21 @@ void TestNcDiff::comparison_data()
             << prog
             << lines({"N10 G0 X0 Y0", "G4 P1", "N20 G1 Z-1. F100", "N30 X5", "N40 Y5", "M30"})
             << QStringList {} << "2 -/2";
+    // Where one program is the other's equal end and a block more, the block put in is found
+    // as it is between any two programs, also where it is the end's first but for letter case.
+    QTest::newRow("a block put in before the whole program")
+            << prog
+            << lines({"G4 P1", "N10 G0 X0 Y0", "N20 G1 Z-1. F100", "N30 X5", "N40 Y5", "M30"})
+            << QStringList {} << "2 -/1";
+    QTest::newRow("a block put in that is the next one but for letter case")
+            << lines({"G1 X1", "M30"}) << lines({"g1 x1", "G1 X1", "M30"}) << QStringList {}
+            << "2 -/2";
+    QTest::newRow("the same, file 1 the longer")
+            << lines({"g1 x1", "G1 X1", "M30"}) << lines({"G1 X1", "M30"}) << QStringList {}
+            << "1 2/-";
+    QTest::newRow("a block put in that is the next one but for letter case, which counts")
+            << lines({"G1 X1", "M30"}) << lines({"g1 x1", "G1 X1", "M30"}) << QStringList {"case"}
+            << "2 -/1";
     QTest::newRow("one block deleted")
             << prog << lines({"N10 G0 X0 Y0", "N20 G1 Z-1. F100", "N40 Y5", "M30"})
             << QStringList {} << "1 3/-";
