@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <thread>
 #include <unordered_map>
@@ -93,6 +94,48 @@ struct UnclearedAllocator : std::allocator<T>
 template<typename T>
 using PieceArray = std::vector<T, UnclearedAllocator<T>>;
 
+// The values of some blocks under tolerances, held compactly, as a million blocks have millions
+// of them: each value's double, NaN for a number too long for one (which no other number is),
+// and the index of its tolerance in the fewest bytes that hold every index, lowest first.
+struct ValuePiece
+{
+    std::vector<double> numbers;
+    std::vector<quint8> tolerances;
+
+    void append(const NcValue &v, int toleranceBytes)
+    {
+        numbers.push_back(v.wide ? std::numeric_limits<double>::quiet_NaN() : v.value);
+        for (int b = 0; b < toleranceBytes; ++b)
+            tolerances.push_back(quint8(quint32(v.tolerance) >> (8 * b)));
+    }
+};
+
+// The values of one block, read back.
+struct BlockValues
+{
+    const double *numbers = nullptr;
+    const quint8 *tolerances = nullptr;
+    int toleranceBytes = 1;
+
+    double value(quint32 k) const { return numbers[k]; }
+    bool wide(quint32 k) const { return std::isnan(numbers[k]); }
+    qint32 tolerance(quint32 k) const
+    {
+        quint32 index = 0;
+        for (int b = 0; b < toleranceBytes; ++b)
+            index |= quint32(tolerances[size_t(k) * toleranceBytes + b]) << (8 * b);
+        return qint32(index);
+    }
+};
+
+int toleranceBytesFor(const NcOptions &options)
+{
+    int bytes = 1;
+    while (bytes < 4 && (qint64(1) << (8 * bytes)) < options.tolerances.size())
+        ++bytes;
+    return bytes;
+}
+
 struct Side
 {
     QByteArrayView text;
@@ -101,22 +144,24 @@ struct Side
     PieceArray<quint64> shapeHash;
     // The values of the blocks under tolerances, in the pieces the threads made them in, which
     // are kept as they are: joined they would take their memory twice over while joined.
-    std::vector<std::vector<NcValue>> valuePieces;
+    std::vector<ValuePiece> valuePieces;
     std::vector<quint32> valuePieceStart; // the index of each piece's first value
+    int toleranceBytes = 1;
     std::vector<quint32> valueStart; // per block, and one past the last
     PieceArray<quint32> valueCount; // while the blocks are read
     PieceArray<char> dropped; // written by several threads at once: a byte each, not a bit
 
     QByteArrayView block(qint32 i) const { return text.sliced(blocks[i].start, blocks[i].length); }
     // The values of block i, valueStart[i + 1] - valueStart[i] of them.
-    const NcValue *values(qint32 i) const
+    BlockValues values(qint32 i) const
     {
         const quint32 first = valueStart[size_t(i)];
-        const size_t piece = size_t(std::upper_bound(valuePieceStart.begin(),
-                                                     valuePieceStart.end(), first)
-                                    - valuePieceStart.begin())
-                - 1;
-        return valuePieces[piece].data() + (first - valuePieceStart[piece]);
+        const auto after = std::upper_bound(valuePieceStart.begin(), valuePieceStart.end(), first);
+        const size_t piece = size_t(after - valuePieceStart.begin()) - 1;
+        const size_t k = first - valuePieceStart[piece];
+        const ValuePiece &values = valuePieces[piece];
+        return {values.numbers.data() + k, values.tolerances.data() + k * toleranceBytes,
+                toleranceBytes};
     }
 };
 
@@ -136,8 +181,7 @@ bool exactHashOf(NcCanonical &canonical, QByteArrayView block, quint64 &hash)
 // Hashes the forms of the blocks [from, to) of one program. The blocks of nothing but what
 // the options ignore (a comment, a block number) are marked to drop: they are no blocks at all,
 // as blank ones are not.
-void analyseRange(Side &side, const NcOptions &options, qint32 from, qint32 to,
-                  std::vector<NcValue> &values)
+void analyseRange(Side &side, const NcOptions &options, qint32 from, qint32 to, ValuePiece &values)
 {
     NcCanonical canonical(options);
     for (qint32 i = from; i < to; ++i) {
@@ -148,7 +192,8 @@ void analyseRange(Side &side, const NcOptions &options, qint32 from, qint32 to,
         if (canonical.hasTolerances()) {
             side.shapeHash[size_t(i)] = ncHash(canonical.shape());
             side.valueCount[size_t(i)] = quint32(canonical.values().size());
-            values.insert(values.end(), canonical.values().begin(), canonical.values().end());
+            for (const NcValue &v : canonical.values())
+                values.append(v, side.toleranceBytes);
         }
     }
 }
@@ -231,7 +276,7 @@ std::pair<qint32, qint32> equalEnds(const Side &side1, const Side &side2, qsizet
 }
 
 // Leaves out the dropped blocks and takes the values of the pieces, in order.
-void compact(Side &side, bool tolerant, std::vector<std::vector<NcValue>> &pieces)
+void compact(Side &side, bool tolerant, std::vector<ValuePiece> &pieces)
 {
     if (!tolerant && std::find(side.dropped.begin(), side.dropped.end(), 1) == side.dropped.end()) {
         side.dropped = {};
@@ -259,9 +304,9 @@ void compact(Side &side, bool tolerant, std::vector<std::vector<NcValue>> &piece
         side.shapeHash.resize(size_t(kept));
         side.valueStart.push_back(valuesSoFar);
         quint32 start = 0;
-        for (std::vector<NcValue> &piece : pieces) {
+        for (ValuePiece &piece : pieces) {
             side.valuePieceStart.push_back(start);
-            start += quint32(piece.size());
+            start += quint32(piece.numbers.size());
             side.valuePieces.push_back(std::move(piece));
         }
     }
@@ -403,16 +448,16 @@ bool Comparer::sameWithinTolerance(qint32 i, qint32 j) const
         return false;
     if (e1 == s1)
         return true;
-    const NcValue *values1 = side1.values(i);
-    const NcValue *values2 = side2.values(j);
+    const BlockValues values1 = side1.values(i);
+    const BlockValues values2 = side2.values(j);
     for (quint32 k = 0; k < e1 - s1; ++k) {
-        const NcValue &v1 = values1[k];
-        const NcValue &v2 = values2[k];
-        if (v1.tolerance != v2.tolerance)
+        const qint32 tolerance = values1.tolerance(k);
+        if (tolerance != values2.tolerance(k))
             return false;
-        if (v1.wide || v2.wide)
+        if (values1.wide(k) || values2.wide(k))
             return wideWithinTolerance(i, j);
-        if (!ncWithinTolerance(v1.value, v2.value, options.tolerances[v1.tolerance].tolerance))
+        if (!ncWithinTolerance(values1.value(k), values2.value(k),
+                               options.tolerances[tolerance].tolerance))
             return false;
     }
     return true;
@@ -438,10 +483,10 @@ bool Comparer::wideWithinTolerance(qint32 i, qint32 j) const
 // How far value k of block i is from value k of block j.
 double Comparer::valueDifference(qint32 i, qint32 j, quint32 k) const
 {
-    const NcValue &v1 = side1.values(i)[k];
-    const NcValue &v2 = side2.values(j)[k];
-    if (!v1.wide && !v2.wide)
-        return std::abs(v1.value - v2.value);
+    const BlockValues values1 = side1.values(i);
+    const BlockValues values2 = side2.values(j);
+    if (!values1.wide(k) && !values2.wide(k))
+        return std::abs(values1.value(k) - values2.value(k));
     withNumbers.build(side1.block(i));
     const QByteArray number1 = withNumbers.numbers()[k];
     withNumbers.build(side2.block(j));
@@ -481,7 +526,7 @@ bool Comparer::analyseBoth(const NcProgress &progress, bool trimEnds)
         qint32 from;
         qint32 to;
         bool hashed;
-        std::vector<NcValue> values;
+        ValuePiece values;
     };
     std::vector<Piece> pieces;
     const auto [head, tail]
@@ -493,6 +538,7 @@ bool Comparer::analyseBoth(const NcProgress &progress, bool trimEnds)
         const qint32 n = qint32(side->blocks.size());
         side->exactHash.resize(size_t(n));
         side->dropped.resize(size_t(n));
+        side->toleranceBytes = toleranceBytesFor(options);
         if (tolerant) {
             side->shapeHash.resize(size_t(n));
             side->valueCount.resize(size_t(n));
@@ -512,15 +558,16 @@ bool Comparer::analyseBoth(const NcProgress &progress, bool trimEnds)
             analyseRange(*piece.side, options, piece.from, piece.to, piece.values);
         else if (drops)
             markDropped(*piece.side, canonical, piece.from, piece.to);
-        return worker != 0 || !progress || progress(int(NcStage::Hashing * (k + 1) / pieces.size()));
+        return worker != 0 || !progress
+                || progress(int(NcStage::Hashing * (k + 1) / pieces.size()));
     });
     if (!done)
         return false;
     const qint32 n1 = qint32(side1.blocks.size());
     unhashedHead = qint32(std::count(side1.dropped.begin(), side1.dropped.begin() + head, 0));
     unhashedTail = qint32(std::count(side1.dropped.begin() + (n1 - tail), side1.dropped.end(), 0));
-    std::vector<std::vector<NcValue>> values1;
-    std::vector<std::vector<NcValue>> values2;
+    std::vector<ValuePiece> values1;
+    std::vector<ValuePiece> values2;
     for (Piece &piece : pieces)
         (piece.side == &side1 ? values1 : values2).push_back(std::move(piece.values));
     compact(side1, tolerant, values1);
@@ -701,13 +748,12 @@ void Comparer::differencesFrom(const QList<NcMatch> &matches)
             result.withinTolerance.append({m.i, m.j});
             const quint32 from1 = side1.valueStart[size_t(m.i)];
             const quint32 count = side1.valueStart[size_t(m.i) + 1] - from1;
-            const NcValue *values1 = count > 0 ? side1.values(m.i) : nullptr;
+            const BlockValues values1 = count > 0 ? side1.values(m.i) : BlockValues();
             for (quint32 k = 0; k < count; ++k) {
-                const NcValue &v1 = values1[k];
                 const double d = valueDifference(m.i, m.j, k);
                 if (d > 0)
-                    ncNoteLargest(largestWithin, options.tolerances[v1.tolerance].address, d,
-                                  side1.blocks[m.i].line, side2.blocks[m.j].line);
+                    ncNoteLargest(largestWithin, options.tolerances[values1.tolerance(k)].address,
+                                  d, side1.blocks[m.i].line, side2.blocks[m.j].line);
             }
         }
         i = m.i + 1;

@@ -291,6 +291,19 @@ void TestNcDiff::comparison_data()
             << "c 1/1 Z:-1.>-1.5";
     QTest::newRow("tolerance on the edge holds")
             << lines({"Z1.3"}) << lines({"Z1.0"}) << QStringList {"tol Z=0.3"} << "";
+    // More addresses with tolerances than one byte can number: Z's is the last of them.
+    QStringList manyAddresses;
+    for (char a = 'A'; a <= 'B'; ++a) {
+        for (char b = 'A'; b <= 'Z'; ++b) {
+            for (char c = 'A'; c <= 'Z'; ++c)
+                manyAddresses.append(QString::fromLatin1(std::string {a, b, c}));
+        }
+    }
+    const QString manyTolerances
+            = QStringLiteral("tol ") + manyAddresses.join(u',') + QStringLiteral("=0.001");
+    QTest::newRow("the tolerance of an address after 1352 others")
+            << lines({"G1 Z1.0 AAB1", "G1 Z2.0 AAB1"}) << lines({"G1 Z1.4 AAB1", "G1 Z2.6 AAB1"})
+            << QStringList {manyTolerances, "tol Z=0.5"} << "c 2/2 Z:2.0>2.6";
     QTest::newRow("tolerance of other addresses does not apply")
             << lines({"G1 Y1.0004"}) << lines({"G1 Y1."}) << QStringList {"tol X=0.001"}
             << "c 1/1 Y:1.0004>1.";
