@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <thread>
 #include <unordered_map>
@@ -68,42 +69,143 @@ void sortFewDistinct(std::vector<quint64> &keys)
         out = std::fill_n(out, count, key);
 }
 
+// Makes the elements of a vector that grows without giving them a value: the threads that
+// fill the blocks' arrays in pieces each clear their own piece first.
+template<typename T>
+struct UnclearedAllocator : std::allocator<T>
+{
+    template<typename U>
+    struct rebind
+    {
+        using other = UnclearedAllocator<U>;
+    };
+    template<typename U>
+    void construct(U *p)
+    {
+        ::new (static_cast<void *>(p)) U;
+    }
+    template<typename U, typename... Args>
+    void construct(U *p, Args &&...args)
+    {
+        ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+template<typename T>
+using PieceArray = std::vector<T, UnclearedAllocator<T>>;
+
+// The values of some blocks under tolerances, held compactly, as a million blocks have millions
+// of them: each value's double, NaN for a number too long for one (which no other number is),
+// and the index of its tolerance in the fewest bytes that hold every index, lowest first.
+struct ValuePiece
+{
+    std::vector<double> numbers;
+    std::vector<quint8> tolerances;
+
+    void append(const NcValue &v, int toleranceBytes)
+    {
+        numbers.push_back(v.wide ? std::numeric_limits<double>::quiet_NaN() : v.value);
+        for (int b = 0; b < toleranceBytes; ++b)
+            tolerances.push_back(quint8(quint32(v.tolerance) >> (8 * b)));
+    }
+};
+
+// The values of one block, read back.
+struct BlockValues
+{
+    const double *numbers = nullptr;
+    const quint8 *tolerances = nullptr;
+    int toleranceBytes = 1;
+
+    double value(quint32 k) const { return numbers[k]; }
+    bool wide(quint32 k) const { return std::isnan(numbers[k]); }
+    qint32 tolerance(quint32 k) const
+    {
+        quint32 index = 0;
+        for (int b = 0; b < toleranceBytes; ++b)
+            index |= quint32(tolerances[size_t(k) * toleranceBytes + b]) << (8 * b);
+        return qint32(index);
+    }
+};
+
+int toleranceBytesFor(const NcOptions &options)
+{
+    int bytes = 1;
+    while (bytes < 4 && (qint64(1) << (8 * bytes)) < options.tolerances.size())
+        ++bytes;
+    return bytes;
+}
+
 struct Side
 {
     QByteArrayView text;
     QList<NcBlock> blocks;
-    std::vector<quint64> exactHash;
-    std::vector<quint64> shapeHash;
-    std::vector<NcValue> values;
+    PieceArray<quint64> exactHash;
+    PieceArray<quint64> shapeHash;
+    // The values of the blocks under tolerances, in the pieces the threads made them in, which
+    // are kept as they are: joined they would take their memory twice over while joined.
+    std::vector<ValuePiece> valuePieces;
+    std::vector<quint32> valuePieceStart; // the index of each piece's first value
+    int toleranceBytes = 1;
     std::vector<quint32> valueStart; // per block, and one past the last
-    std::vector<quint32> valueCount; // while the blocks are read
-    std::vector<char> dropped; // written by several threads at once: a byte each, not a bit
+    PieceArray<quint32> valueCount; // while the blocks are read
+    PieceArray<char> dropped; // written by several threads at once: a byte each, not a bit
 
     QByteArrayView block(qint32 i) const { return text.sliced(blocks[i].start, blocks[i].length); }
+    // The values of block i, valueStart[i + 1] - valueStart[i] of them.
+    BlockValues values(qint32 i) const
+    {
+        const quint32 first = valueStart[size_t(i)];
+        const auto after = std::upper_bound(valuePieceStart.begin(), valuePieceStart.end(), first);
+        const size_t piece = size_t(after - valuePieceStart.begin()) - 1;
+        const size_t k = first - valuePieceStart[piece];
+        const ValuePiece &values = valuePieces[piece];
+        return {values.numbers.data() + k, values.tolerances.data() + k * toleranceBytes,
+                toleranceBytes};
+    }
 };
+
+// The hash of a block's exact form; false for a block of nothing but what the options ignore.
+// Under tolerances (never plain) canonical is left holding the block's other forms as well.
+bool exactHashOf(NcCanonical &canonical, QByteArrayView block, quint64 &hash)
+{
+    if (canonical.plain() && plainHash(ncTrimmed(block), hash))
+        return true;
+    canonical.build(block);
+    if (canonical.exact().isEmpty())
+        return false;
+    hash = ncHash(canonical.exact());
+    return true;
+}
 
 // Hashes the forms of the blocks [from, to) of one program. The blocks of nothing but what
 // the options ignore (a comment, a block number) are marked to drop: they are no blocks at all,
 // as blank ones are not.
-void analyseRange(Side &side, const NcOptions &options, qint32 from, qint32 to,
-                  std::vector<NcValue> &values)
+void analyseRange(Side &side, const NcOptions &options, qint32 from, qint32 to, ValuePiece &values)
 {
     NcCanonical canonical(options);
     for (qint32 i = from; i < to; ++i) {
-        const QByteArrayView block = side.block(i);
-        if (canonical.plain() && plainHash(ncTrimmed(block), side.exactHash[size_t(i)]))
-            continue;
-        canonical.build(block);
-        if (canonical.exact().isEmpty()) {
+        if (!exactHashOf(canonical, side.block(i), side.exactHash[size_t(i)])) {
             side.dropped[size_t(i)] = 1;
             continue;
         }
-        side.exactHash[size_t(i)] = ncHash(canonical.exact());
         if (canonical.hasTolerances()) {
             side.shapeHash[size_t(i)] = ncHash(canonical.shape());
             side.valueCount[size_t(i)] = quint32(canonical.values().size());
-            values.insert(values.end(), canonical.values().begin(), canonical.values().end());
+            for (const NcValue &v : canonical.values())
+                values.append(v, side.toleranceBytes);
         }
+    }
+}
+
+// Gives the blocks [from, to) hashes of 0, no values, and marks none to drop.
+void clearRange(Side &side, bool tolerant, qint32 from, qint32 to)
+{
+    std::fill(side.exactHash.begin() + from, side.exactHash.begin() + to, 0);
+    std::fill(side.dropped.begin() + from, side.dropped.begin() + to, 0);
+    if (tolerant) {
+        std::fill(side.shapeHash.begin() + from, side.shapeHash.begin() + to, 0);
+        std::fill(side.valueCount.begin() + from, side.valueCount.begin() + to, 0);
     }
 }
 
@@ -173,8 +275,8 @@ std::pair<qint32, qint32> equalEnds(const Side &side1, const Side &side2, qsizet
     return {head, tail};
 }
 
-// Leaves out the dropped blocks and gathers the values of the pieces in order.
-void compact(Side &side, bool tolerant, std::vector<std::vector<NcValue>> &pieces)
+// Leaves out the dropped blocks and takes the values of the pieces, in order.
+void compact(Side &side, bool tolerant, std::vector<ValuePiece> &pieces)
 {
     if (!tolerant && std::find(side.dropped.begin(), side.dropped.end(), 1) == side.dropped.end()) {
         side.dropped = {};
@@ -201,10 +303,11 @@ void compact(Side &side, bool tolerant, std::vector<std::vector<NcValue>> &piece
     if (tolerant) {
         side.shapeHash.resize(size_t(kept));
         side.valueStart.push_back(valuesSoFar);
-        side.values.reserve(valuesSoFar);
-        for (std::vector<NcValue> &piece : pieces) {
-            side.values.insert(side.values.end(), piece.begin(), piece.end());
-            piece = {};
+        quint32 start = 0;
+        for (ValuePiece &piece : pieces) {
+            side.valuePieceStart.push_back(start);
+            start += quint32(piece.numbers.size());
+            side.valuePieces.push_back(std::move(piece));
         }
     }
 }
@@ -231,28 +334,27 @@ bool verified(NcCanonical &canonical, const Side &side1, const Side &side2, qint
     return shape1 == canonical.shape();
 }
 
-// The matches that are not what their hashes say, checked in pieces on every core.
-std::vector<char> collisions(const QList<NcMatch> &matches, const NcOptions &options,
-                             const Side &side1, const Side &side2,
+// Of the matches [from, to), those that are not what their hashes say (wrong[k - from]),
+// checked in pieces on every core.
+std::vector<char> collisions(const QList<NcMatch> &matches, qsizetype from, qsizetype to,
+                             const NcOptions &options, const Side &side1, const Side &side2,
                              const std::function<bool()> &goOn)
 {
-    std::vector<char> wrong(size_t(matches.size()), 0);
+    std::vector<char> wrong(size_t(to - from), 0);
     const qsizetype piece = 1 << 16;
     std::vector<NcCanonical> canonical(NcCores::count(), NcCanonical(options));
-    NcCores::forEach(size_t((matches.size() + piece - 1) / piece), [&](size_t p, unsigned worker) {
-        for (qsizetype k = qsizetype(p) * piece;
-             k < std::min(matches.size(), (qsizetype(p) + 1) * piece); ++k)
-            wrong[size_t(k)]
+    NcCores::forEach(size_t((to - from + piece - 1) / piece), [&](size_t p, unsigned worker) {
+        for (qsizetype k = from + qsizetype(p) * piece;
+             k < std::min(to, from + (qsizetype(p) + 1) * piece); ++k)
+            wrong[size_t(k - from)]
                     = !verified(canonical[worker], side1, side2, matches[k].i, matches[k].j);
         return worker != 0 || goOn();
     });
     return wrong;
 }
 
-// The matches of the middle aligned with the sequences swapped, in the order of the first, the
-// head and tail matches as they are.
-QList<NcMatch> alignedTheOtherWay(const NcAlignInput &input, qint32 head,
-                                  const QList<NcMatch> &matches)
+// The matches of the middle aligned with the sequences swapped, in the order of the first.
+QList<NcMatch> alignedTheOtherWay(const NcAlignInput &input, qint32 head)
 {
     NcAlignInput swapped;
     swapped.exact1 = input.exact2;
@@ -265,18 +367,9 @@ QList<NcMatch> alignedTheOtherWay(const NcAlignInput &input, qint32 head,
         swapped.same = [&input](qint32 i, qint32 j) { return input.same(j, i); };
     QList<NcMatch> middle;
     ncAlign(swapped, middle, head);
-    QList<NcMatch> result;
-    for (const NcMatch &m : matches) {
-        if (m.i < head)
-            result.append(m);
-    }
-    for (const NcMatch &m : middle)
-        result.append({m.j, m.i});
-    for (const NcMatch &m : matches) {
-        if (m.i >= head + input.size1)
-            result.append(m);
-    }
-    return result;
+    for (NcMatch &m : middle)
+        m = {m.j, m.i};
+    return middle;
 }
 
 class Comparer
@@ -294,6 +387,7 @@ public:
 
 private:
     bool analyseBoth(const NcProgress &progress, bool trimEnds);
+    bool equalEndStopsHead(qint32 head);
     bool sameWithinTolerance(qint32 i, qint32 j) const;
     bool wideWithinTolerance(qint32 i, qint32 j) const;
     double valueDifference(qint32 i, qint32 j, quint32 k) const;
@@ -335,7 +429,9 @@ private:
     Side side1;
     Side side2;
     qint32 hunk = 0;
-    qint32 unhashedTail = 0; // blocks of the equal end, after the dropped ones left out
+    // Blocks of the equal start and of the equal end, after the dropped ones left out.
+    qint32 unhashedHead = 0;
+    qint32 unhashedTail = 0;
     NcLargestByAddress largest;
     NcLargestByAddress largestWithin;
     // By side * 2^32 + block; a map whose entries stay put, as likeness() holds two at once.
@@ -350,14 +446,18 @@ bool Comparer::sameWithinTolerance(qint32 i, qint32 j) const
     const quint32 e2 = side2.valueStart[size_t(j) + 1];
     if (e1 - s1 != e2 - s2)
         return false;
+    if (e1 == s1)
+        return true;
+    const BlockValues values1 = side1.values(i);
+    const BlockValues values2 = side2.values(j);
     for (quint32 k = 0; k < e1 - s1; ++k) {
-        const NcValue &v1 = side1.values[s1 + k];
-        const NcValue &v2 = side2.values[s2 + k];
-        if (v1.tolerance != v2.tolerance)
+        const qint32 tolerance = values1.tolerance(k);
+        if (tolerance != values2.tolerance(k))
             return false;
-        if (v1.wide || v2.wide)
+        if (values1.wide(k) || values2.wide(k))
             return wideWithinTolerance(i, j);
-        if (!ncWithinTolerance(v1.value, v2.value, options.tolerances[v1.tolerance].tolerance))
+        if (!ncWithinTolerance(values1.value(k), values2.value(k),
+                               options.tolerances[tolerance].tolerance))
             return false;
     }
     return true;
@@ -383,10 +483,10 @@ bool Comparer::wideWithinTolerance(qint32 i, qint32 j) const
 // How far value k of block i is from value k of block j.
 double Comparer::valueDifference(qint32 i, qint32 j, quint32 k) const
 {
-    const NcValue &v1 = side1.values[side1.valueStart[size_t(i)] + k];
-    const NcValue &v2 = side2.values[side2.valueStart[size_t(j)] + k];
-    if (!v1.wide && !v2.wide)
-        return std::abs(v1.value - v2.value);
+    const BlockValues values1 = side1.values(i);
+    const BlockValues values2 = side2.values(j);
+    if (!values1.wide(k) && !values2.wide(k))
+        return std::abs(values1.value(k) - values2.value(k));
     withNumbers.build(side1.block(i));
     const QByteArray number1 = withNumbers.numbers()[k];
     withNumbers.build(side2.block(j));
@@ -426,7 +526,7 @@ bool Comparer::analyseBoth(const NcProgress &progress, bool trimEnds)
         qint32 from;
         qint32 to;
         bool hashed;
-        std::vector<NcValue> values;
+        ValuePiece values;
     };
     std::vector<Piece> pieces;
     const auto [head, tail]
@@ -437,15 +537,14 @@ bool Comparer::analyseBoth(const NcProgress &progress, bool trimEnds)
     for (Side *side : {&side1, &side2}) {
         const qint32 n = qint32(side->blocks.size());
         side->exactHash.resize(size_t(n));
-        side->dropped.assign(size_t(n), 0);
+        side->dropped.resize(size_t(n));
+        side->toleranceBytes = toleranceBytesFor(options);
         if (tolerant) {
             side->shapeHash.resize(size_t(n));
-            side->valueCount.assign(size_t(n), 0);
+            side->valueCount.resize(size_t(n));
         }
         const qint32 ranges[][3] = {{0, head, 0}, {head, n - tail, 1}, {n - tail, n, 0}};
         for (const auto &[first, last, hashed] : ranges) {
-            if (!hashed && !drops)
-                continue;
             for (qint32 from = first; from < last; from += kBlocksBetweenChecks)
                 pieces.push_back(
                         {side, from, std::min(last, from + kBlocksBetweenChecks), hashed != 0, {}});
@@ -454,23 +553,40 @@ bool Comparer::analyseBoth(const NcProgress &progress, bool trimEnds)
     // The calling thread takes its share too, and asks now and then whether to go on.
     const bool done = NcCores::forEach(pieces.size(), [&](size_t k, unsigned worker) {
         Piece &piece = pieces[k];
+        clearRange(*piece.side, tolerant, piece.from, piece.to);
         if (piece.hashed)
             analyseRange(*piece.side, options, piece.from, piece.to, piece.values);
-        else
+        else if (drops)
             markDropped(*piece.side, canonical, piece.from, piece.to);
-        return worker != 0 || !progress || progress(int(NcStage::Hashing * (k + 1) / pieces.size()));
+        return worker != 0 || !progress
+                || progress(int(NcStage::Hashing * (k + 1) / pieces.size()));
     });
     if (!done)
         return false;
     const qint32 n1 = qint32(side1.blocks.size());
+    unhashedHead = qint32(std::count(side1.dropped.begin(), side1.dropped.begin() + head, 0));
     unhashedTail = qint32(std::count(side1.dropped.begin() + (n1 - tail), side1.dropped.end(), 0));
-    std::vector<std::vector<NcValue>> values1;
-    std::vector<std::vector<NcValue>> values2;
+    std::vector<ValuePiece> values1;
+    std::vector<ValuePiece> values2;
     for (Piece &piece : pieces)
         (piece.side == &side1 ? values1 : values2).push_back(std::move(piece.values));
     compact(side1, tolerant, values1);
     compact(side2, tolerant, values2);
     return true;
+}
+
+// Whether the shorter program's equal end, whose first block is block head and has no hash,
+// stops the blocks with the same hashes at the start there, as it would with every block
+// hashed: its first block differs from the other program's block at that place (which is not
+// in that program's equal end, which starts later).
+bool Comparer::equalEndStopsHead(qint32 head)
+{
+    const bool firstShorter = side1.blocks.size() < side2.blocks.size();
+    const Side &shorter = firstShorter ? side1 : side2;
+    const Side &longer = firstShorter ? side2 : side1;
+    quint64 hash = 0;
+    return exactHashOf(canonical, shorter.block(head), hash)
+            && hash != longer.exactHash[size_t(head)];
 }
 
 bool Comparer::run(QByteArrayView text1, QByteArrayView text2, const NcProgress &progress)
@@ -488,8 +604,10 @@ bool Comparer::run(QByteArrayView text1, QByteArrayView text2, const NcProgress 
         return head;
     };
     qint32 head = equalHead();
-    if (unhashedTail > 0 && side1.blocks.size() != side2.blocks.size()
-        && head >= qint32(std::min(side1.blocks.size(), side2.blocks.size())) - unhashedTail) {
+    const qint32 tailFrom
+            = qint32(std::min(side1.blocks.size(), side2.blocks.size())) - unhashedTail;
+    if (unhashedTail > 0 && side1.blocks.size() != side2.blocks.size() && head >= tailFrom
+        && !(head == tailFrom && equalEndStopsHead(head))) {
         // The blocks with the same hashes at the start run on into the equal end, whose blocks
         // stand at other places from the start and have no hashes: hash them all.
         side1 = Side();
@@ -511,6 +629,11 @@ bool Comparer::run(QByteArrayView text1, QByteArrayView text2, const NcProgress 
     // blocks as changed is taken: then the counts are the same, mirrored, whichever file comes
     // first.
     QList<NcMatch> mirrored;
+    // The matches of the middle, matches[middleFrom, middleTo), and those found the other way.
+    qsizetype middleFrom = 0;
+    qsizetype middleTo = 0;
+    QList<NcMatch> otherMiddle;
+    bool bothWays = false;
     {
         // Blocks with the same hashes at the start and at the end are matched at once (and
         // checked like every match, below); only the blocks between are numbered and aligned.
@@ -542,15 +665,32 @@ bool Comparer::run(QByteArrayView text1, QByteArrayView text2, const NcProgress 
         matches.reserve(std::min(n1, n2));
         for (qint32 k = 0; k < head; ++k)
             matches.append({k, k});
+        middleFrom = matches.size();
         if (!ncAlign(input, matches, head) || (progress && !progress(NcStage::Aligned)))
             return false;
+        middleTo = matches.size();
         for (qint32 k = 0; k < tail; ++k)
             matches.append({head + middle1 + k, head + middle2 + k});
-        if (qint64(middle1) + middle2 <= kBothWaysUpTo)
-            mirrored = alignedTheOtherWay(input, head, matches);
+        if (qint64(middle1) + middle2 <= kBothWaysUpTo) {
+            otherMiddle = alignedTheOtherWay(input, head);
+            // The other way matched nothing at all: then it is not taken.
+            bothWays = head > 0 || tail > 0 || !otherMiddle.isEmpty();
+        }
+    }
+    // The ends are matched alike both ways round, so only the middles are compared; the
+    // matches the other way are made only where they differ.
+    if (bothWays
+        && !std::equal(otherMiddle.cbegin(), otherMiddle.cend(), matches.cbegin() + middleFrom,
+                       matches.cbegin() + middleTo)) {
+        mirrored.reserve(matches.size() - (middleTo - middleFrom) + otherMiddle.size());
+        for (qsizetype k = 0; k < middleFrom; ++k)
+            mirrored.append(matches[k]);
+        mirrored.append(otherMiddle);
+        for (qsizetype k = middleTo; k < matches.size(); ++k)
+            mirrored.append(matches[k]);
     }
     differencesFrom(matches);
-    if (!mirrored.isEmpty() && mirrored != matches) {
+    if (!mirrored.isEmpty()) {
         const qint64 changed = result.summary.changed;
         clearDifferences();
         differencesFrom(mirrored);
@@ -564,7 +704,8 @@ bool Comparer::run(QByteArrayView text1, QByteArrayView text2, const NcProgress 
     for (Side *side : {&side1, &side2}) {
         side->exactHash = {};
         side->shapeHash = {};
-        side->values = {};
+        side->valuePieces = {};
+        side->valuePieceStart = {};
         side->valueStart = {};
     }
     if (stopped)
@@ -586,15 +727,20 @@ void Comparer::differencesFrom(const QList<NcMatch> &matches)
 {
     const qint32 n1 = qint32(side1.blocks.size());
     const qint32 n2 = qint32(side2.blocks.size());
-    const std::vector<char> wrong
-            = collisions(matches, options, side1, side2, [this] { return goOn(NcStage::Verifying); });
+    // The matches of the equal start and end, which both ways round begin and end the matches,
+    // pair blocks equal byte for byte, each the next one in both programs: they need no check,
+    // and after the first of each run nothing is done for the rest.
+    const qsizetype checkFrom = unhashedHead;
+    const qsizetype checkTo = matches.size() - unhashedTail;
+    const std::vector<char> wrong = collisions(matches, checkFrom, checkTo, options, side1, side2,
+                                               [this] { return goOn(NcStage::Verifying); });
     qint32 i = 0;
     qint32 j = 0;
     for (qsizetype k = 0; k < matches.size(); ++k) {
         const NcMatch &m = matches[k];
         if ((k % kBlocksBetweenChecks == 0 && !goOn(NcStage::Pairing)) || full())
             return;
-        if (wrong[size_t(k)])
+        if (k >= checkFrom && k < checkTo && wrong[size_t(k - checkFrom)])
             continue;
         if (m.i > i || m.j > j)
             pairHunk(i, m.i, j, m.j);
@@ -602,16 +748,22 @@ void Comparer::differencesFrom(const QList<NcMatch> &matches)
             result.withinTolerance.append({m.i, m.j});
             const quint32 from1 = side1.valueStart[size_t(m.i)];
             const quint32 count = side1.valueStart[size_t(m.i) + 1] - from1;
+            const BlockValues values1 = count > 0 ? side1.values(m.i) : BlockValues();
             for (quint32 k = 0; k < count; ++k) {
-                const NcValue &v1 = side1.values[from1 + k];
                 const double d = valueDifference(m.i, m.j, k);
                 if (d > 0)
-                    ncNoteLargest(largestWithin, options.tolerances[v1.tolerance].address, d,
-                                  side1.blocks[m.i].line, side2.blocks[m.j].line);
+                    ncNoteLargest(largestWithin, options.tolerances[values1.tolerance(k)].address,
+                                  d, side1.blocks[m.i].line, side2.blocks[m.j].line);
             }
         }
         i = m.i + 1;
         j = m.j + 1;
+        const qsizetype runEnd = k < checkFrom ? checkFrom : k >= checkTo ? matches.size() : k;
+        if (runEnd > k + 1) {
+            k = runEnd - 1;
+            i = matches[k].i + 1;
+            j = matches[k].j + 1;
+        }
     }
     if (i < n1 || j < n2)
         pairHunk(i, n1, j, n2);

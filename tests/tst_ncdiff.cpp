@@ -215,6 +215,21 @@ void TestNcDiff::comparison_data()
             << prog
             << lines({"N10 G0 X0 Y0", "G4 P1", "N20 G1 Z-1. F100", "N30 X5", "N40 Y5", "M30"})
             << QStringList {} << "2 -/2";
+    // Where one program is the other's equal end and a block more, the block put in is found
+    // as it is between any two programs, also where it is the end's first but for letter case.
+    QTest::newRow("a block put in before the whole program")
+            << prog
+            << lines({"G4 P1", "N10 G0 X0 Y0", "N20 G1 Z-1. F100", "N30 X5", "N40 Y5", "M30"})
+            << QStringList {} << "2 -/1";
+    QTest::newRow("a block put in that is the next one but for letter case")
+            << lines({"G1 X1", "M30"}) << lines({"g1 x1", "G1 X1", "M30"}) << QStringList {}
+            << "2 -/2";
+    QTest::newRow("the same, file 1 the longer")
+            << lines({"g1 x1", "G1 X1", "M30"}) << lines({"G1 X1", "M30"}) << QStringList {}
+            << "1 2/-";
+    QTest::newRow("a block put in that is the next one but for letter case, which counts")
+            << lines({"G1 X1", "M30"}) << lines({"g1 x1", "G1 X1", "M30"}) << QStringList {"case"}
+            << "2 -/1";
     QTest::newRow("one block deleted")
             << prog << lines({"N10 G0 X0 Y0", "N20 G1 Z-1. F100", "N40 Y5", "M30"})
             << QStringList {} << "1 3/-";
@@ -276,6 +291,19 @@ void TestNcDiff::comparison_data()
             << "c 1/1 Z:-1.>-1.5";
     QTest::newRow("tolerance on the edge holds")
             << lines({"Z1.3"}) << lines({"Z1.0"}) << QStringList {"tol Z=0.3"} << "";
+    // More addresses with tolerances than one byte can number: Z's is the last of them.
+    QStringList manyAddresses;
+    for (char a = 'A'; a <= 'B'; ++a) {
+        for (char b = 'A'; b <= 'Z'; ++b) {
+            for (char c = 'A'; c <= 'Z'; ++c)
+                manyAddresses.append(QString::fromLatin1(std::string {a, b, c}));
+        }
+    }
+    const QString manyTolerances
+            = QStringLiteral("tol ") + manyAddresses.join(u',') + QStringLiteral("=0.001");
+    QTest::newRow("the tolerance of an address after 1352 others")
+            << lines({"G1 Z1.0 AAB1", "G1 Z2.0 AAB1"}) << lines({"G1 Z1.4 AAB1", "G1 Z2.6 AAB1"})
+            << QStringList {manyTolerances, "tol Z=0.5"} << "c 2/2 Z:2.0>2.6";
     QTest::newRow("tolerance of other addresses does not apply")
             << lines({"G1 Y1.0004"}) << lines({"G1 Y1."}) << QStringList {"tol X=0.001"}
             << "c 1/1 Y:1.0004>1.";
