@@ -1,7 +1,14 @@
 #include "ncreport.h"
 
 #include "nccanonical.h"
+#include "nccores.h"
 #include "ncreportbuffer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <new>
+#include <vector>
 
 namespace {
 
@@ -244,10 +251,53 @@ QByteArray text(const NcComparison &comparison, QByteArrayView lineEnd, bool col
 bool writeText(const NcComparison &comparison, QByteArrayView lineEnd, bool colour,
                const Output &output)
 {
-    NcReportBuffer out(NcReportPieces::kPiece + 4096);
-    auto drain = [&](NcReportBuffer &b) { return NcReportPieces::drain(b, output); };
-    return appendText(out, comparison, lineEnd, colour, drain)
-            && NcReportPieces::drain(out, output, true);
+    // A piece of lines a core at a time, handed out in order: what is made ahead of the output
+    // stays a few megabytes, and a million lines are made on every core.
+    constexpr qsizetype kLinesPerPiece = 4096;
+    const qsizetype n = comparison.differences.size();
+    if (n <= kLinesPerPiece || NcCores::count() == 1) {
+        NcReportBuffer out(NcReportPieces::kPiece + 4096);
+        auto drain = [&](NcReportBuffer &b) { return NcReportPieces::drain(b, output); };
+        return appendText(out, comparison, lineEnd, colour, drain)
+                && NcReportPieces::drain(out, output, true);
+    }
+    NcReportBuffer head;
+    appendSummaryLine(head, comparison);
+    head.append(lineEnd);
+    if (!output(head.bytes()))
+        return false;
+    std::vector<std::unique_ptr<NcReportBuffer>> pieces;
+    for (unsigned k = 0; k < NcCores::count(); ++k)
+        pieces.push_back(std::make_unique<NcReportBuffer>(kLinesPerPiece * 128));
+    const qsizetype stretch = kLinesPerPiece * qsizetype(pieces.size());
+    for (qsizetype from = 0; from < n; from += stretch) {
+        const size_t used
+                = size_t((std::min(n - from, stretch) + kLinesPerPiece - 1) / kLinesPerPiece);
+        // A thread that runs out of memory stops the others, and the caller hears of it here.
+        std::atomic<bool> outOfMemory = false;
+        NcCores::forEach(used, [&](size_t k, unsigned) {
+            NcReportBuffer &out = *pieces[k];
+            out.clear();
+            const qsizetype start = from + qsizetype(k) * kLinesPerPiece;
+            try {
+                for (qsizetype d = start; d < std::min(n, start + kLinesPerPiece); ++d) {
+                    appendDifferenceLine(out, comparison, comparison.differences[d], colour);
+                    out.append(lineEnd);
+                }
+            } catch (const std::bad_alloc &) {
+                outOfMemory = true;
+                return false;
+            }
+            return true;
+        });
+        if (outOfMemory)
+            throw std::bad_alloc();
+        for (size_t k = 0; k < used; ++k) {
+            if (!output(pieces[k]->bytes()))
+                return false;
+        }
+    }
+    return true;
 }
 
 } // namespace NcReport
