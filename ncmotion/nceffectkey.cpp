@@ -12,9 +12,20 @@ namespace {
 // absolute value they stand for.
 constexpr double kQuantum = 1e-6;
 
+// llround, without the library's call for the values a program holds: below 2^52 the part
+// after the point is exact, and a half rounds away from zero as llround rounds it.
 qint64 quantized(double v)
 {
-    return std::llround(v / kQuantum);
+    const double x = v / kQuantum;
+    if (!(std::abs(x) < 0x1p52))
+        return std::llround(x);
+    qint64 whole = qint64(x);
+    const double rest = x - double(whole);
+    if (rest >= 0.5)
+        ++whole;
+    else if (rest <= -0.5)
+        --whole;
+    return whole;
 }
 
 class Hash

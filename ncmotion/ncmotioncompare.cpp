@@ -32,6 +32,7 @@ struct Side
     std::vector<quint32> valueStart; // per kept block, and one past the last
     std::vector<NcModalState> checkpoints; // the state before block k * kCheckpointEvery
     QList<NcTool> tools;
+    bool lathe = false;
     NcUnits units = NcUnits::Millimetre;
     double scale = 1;
     NcProgramSummary summary;
@@ -83,6 +84,7 @@ void readSide(Side &side, const NcOptions &options, const NcMotionCompareOptions
     if (keys.tolerant)
         side.valueStart.push_back(quint32(side.values.size()));
     side.tools = reader.tools;
+    side.lathe = reader.isLathe();
     side.units = reader.units();
     if (how.summaries)
         side.summary = summary.finish(reader.units(), reader.unitsConverted, how.rapidRate);
@@ -95,24 +97,63 @@ struct Reread
     QList<NcMove> moves;
 };
 
-// Reads blocks [from, to] of a side again, from the checkpoint before them.
-std::vector<Reread> reread(const Side &side, qint32 from, qint32 to)
+// Whether a block's moves draw part of the path.
+bool drawsPath(const QList<NcMove> &moves)
 {
-    NcMotionReader reader(side.text);
+    return std::any_of(moves.begin(), moves.end(), [](const NcMove &m) {
+        return m.kind != NcMove::Machine && (m.isArc() || !(m.start == m.end));
+    });
+}
+
+// Reads blocks [from, last] of a side again, from the checkpoint before them, and those after
+// up to the first that draws part of the path, to `past` at the most.
+std::vector<Reread> reread(const Side &side, qint32 from, qint32 last, qint32 past)
+{
+    NcMotionReader reader = NcMotionReader::again(side.lathe);
     reader.knowTools(side.tools); // so that tool indices come out as before
     const qint32 start = from / kCheckpointEvery * kCheckpointEvery;
     reader.restore(side.checkpoints[size_t(from / kCheckpointEvery)]);
     std::vector<Reread> out;
     QList<NcMove> moves;
     QList<NcMotionWarning> warnings;
-    for (qint32 b = start; b <= to && b < side.blocks.size(); ++b) {
+    for (qint32 b = start; b <= past && b < side.blocks.size(); ++b) {
         moves.clear();
         const NcBlockEffect e = reader.read(b, side.block(b), moves, warnings);
-        if (b >= from)
-            out.push_back({e, moves});
+        if (b < from)
+            continue;
+        out.push_back({e, moves});
+        if (b > last && drawsPath(moves))
+            break;
     }
     return out;
 }
+
+// A stretch of kept blocks that differs: [a0, a1) on side 1 against [b0, b1) on side 2.
+struct HunkSpan
+{
+    qint32 a0, a1, b0, b1;
+};
+
+// What one hunk adds to the comparison, made apart from the others and added in order.
+struct HunkOutcome
+{
+    struct Difference
+    {
+        NcDifference::Kind kind;
+        qint32 b1, b2, after1, after2;
+        QList<QByteArray> quantities;
+    };
+    struct Amount
+    {
+        QByteArray address;
+        double difference;
+        qint32 line1, line2;
+    };
+    std::vector<Difference> differences;
+    std::vector<Amount> amounts; // in the order they were met
+    bool drawn = false; // deviation holds the path's deviation over the hunk
+    NcHunkDeviation deviation;
+};
 
 class MotionComparer
 {
@@ -126,17 +167,14 @@ public:
 
 private:
     bool same(qint32 i, qint32 j) const;
-    void hunk(qint32 a0, qint32 a1, qint32 b0, qint32 b1);
-    void add(NcDifference::Kind kind, qint32 b1, qint32 b2, qint32 after1, qint32 after2,
-             QList<QByteArray> quantities = {});
-    void noteLargest(const QList<NcQuantityAmount> &amounts, qint32 line1, qint32 line2);
+    HunkOutcome hunk(const HunkSpan &span) const;
+    void add(qint32 hunk, HunkOutcome &outcome);
 
     const NcOptions &options;
     const NcMotionCompareOptions &how;
     NcMotionComparison &result;
     Side side1;
     Side side2;
-    qint32 hunkCount = 0;
     NcLargestByAddress largest;
 };
 
@@ -200,17 +238,27 @@ void MotionComparer::run()
     for (qint32 k = 0; k < tail; ++k)
         matches.append({head + middle1 + k, head + middle2 + k});
 
+    std::vector<HunkSpan> spans;
     qint32 i = 0;
     qint32 j = 0;
     for (const NcMatch &m : matches) {
         if (m.i > i || m.j > j)
-            hunk(i, m.i, j, m.j);
+            spans.push_back({i, m.i, j, m.j});
         i = m.i + 1;
         j = m.j + 1;
     }
     if (i < n1 || j < n2)
-        hunk(i, n1, j, n2);
-    result.hunks = hunkCount;
+        spans.push_back({i, n1, j, n2});
+    // Each hunk is read again and measured on its own, on as many threads as there are; what
+    // they find is added in order.
+    std::vector<HunkOutcome> outcomes(spans.size());
+    NcCores::forEach(spans.size(), [&](size_t k, unsigned) {
+        outcomes[k] = hunk(spans[k]);
+        return true;
+    });
+    for (size_t k = 0; k < outcomes.size(); ++k)
+        add(qint32(k), outcomes[k]);
+    result.hunks = qint64(spans.size());
     result.largest = largest.values();
     std::sort(result.largest.begin(), result.largest.end(),
               [](const NcLargest &a, const NcLargest &b) { return a.address < b.address; });
@@ -229,27 +277,32 @@ void MotionComparer::run()
     }
 }
 
-void MotionComparer::add(NcDifference::Kind kind, qint32 b1, qint32 b2, qint32 after1,
-                         qint32 after2, QList<QByteArray> quantities)
+void MotionComparer::add(qint32 hunk, HunkOutcome &outcome)
 {
-    NcMotionDifference d;
-    d.written.kind = kind;
-    d.written.block1 = b1;
-    d.written.block2 = b2;
-    d.written.after1 = after1;
-    d.written.after2 = after2;
-    d.written.hunk = hunkCount;
-    d.quantities = std::move(quantities);
-    result.differences.append(std::move(d));
-    ++(kind == NcDifference::Changed           ? result.changed
-               : kind == NcDifference::OnlyIn1 ? result.onlyIn1
-                                               : result.onlyIn2);
-}
-
-void MotionComparer::noteLargest(const QList<NcQuantityAmount> &amounts, qint32 line1, qint32 line2)
-{
-    for (const NcQuantityAmount &a : amounts)
-        ncNoteLargest(largest, a.address, a.difference, line1, line2);
+    for (HunkOutcome::Difference &o : outcome.differences) {
+        NcMotionDifference d;
+        d.written.kind = o.kind;
+        d.written.block1 = o.b1;
+        d.written.block2 = o.b2;
+        d.written.after1 = o.after1;
+        d.written.after2 = o.after2;
+        d.written.hunk = hunk;
+        d.quantities = std::move(o.quantities);
+        result.differences.append(std::move(d));
+        ++(o.kind == NcDifference::Changed           ? result.changed
+                   : o.kind == NcDifference::OnlyIn1 ? result.onlyIn1
+                                                     : result.onlyIn2);
+    }
+    for (const HunkOutcome::Amount &a : outcome.amounts)
+        ncNoteLargest(largest, a.address, a.difference, a.line1, a.line2);
+    if (!outcome.drawn)
+        return;
+    NcHunkDeviation &d = outcome.deviation;
+    d.hunk = hunk;
+    if (result.largestDeviation < 0
+        || d.deviation > result.deviations[result.largestDeviation].deviation)
+        result.largestDeviation = qint32(result.deviations.size());
+    result.deviations.append(d);
 }
 
 // Pairs of (i, j), increasing in i, cut down to the longest run increasing in j as well.
@@ -276,8 +329,10 @@ increasing(const std::vector<std::pair<qint32, qint32>> &pairs)
     return out;
 }
 
-void MotionComparer::hunk(qint32 a0, qint32 a1, qint32 b0, qint32 b1)
+HunkOutcome MotionComparer::hunk(const HunkSpan &hunkSpan) const
 {
+    const auto [a0, a1, b0, b1] = hunkSpan;
+    HunkOutcome outcome;
     // The blocks of the hunk on each side, read again with their moves, and the blocks after
     // it up to the first that moves (its start is where the hunk leaves the tool).
     auto span = [](const Side &s, qint32 k0, qint32 k1, qint32 previousKept) {
@@ -293,8 +348,10 @@ void MotionComparer::hunk(qint32 a0, qint32 a1, qint32 b0, qint32 b1)
     const qint32 f2 = span2.first, l2 = span2.second;
     const qint32 past1 = std::min(qint32(side1.blocks.size()) - 1, l1 + kLookPast);
     const qint32 past2 = std::min(qint32(side2.blocks.size()) - 1, l2 + kLookPast);
-    const std::vector<Reread> r1 = f1 <= past1 ? reread(side1, f1, past1) : std::vector<Reread>();
-    const std::vector<Reread> r2 = f2 <= past2 ? reread(side2, f2, past2) : std::vector<Reread>();
+    const std::vector<Reread> r1
+            = f1 <= past1 ? reread(side1, f1, l1, past1) : std::vector<Reread>();
+    const std::vector<Reread> r2
+            = f2 <= past2 ? reread(side2, f2, l2, past2) : std::vector<Reread>();
     auto at1 = [&](qint32 k) -> const Reread & { return r1[size_t(side1.kept[size_t(k)] - f1)]; };
     auto at2 = [&](qint32 k) -> const Reread & { return r2[size_t(side2.kept[size_t(k)] - f2)]; };
 
@@ -344,19 +401,29 @@ void MotionComparer::hunk(qint32 a0, qint32 a1, qint32 b0, qint32 b1)
                                     amounts);
         const qint32 bx = side1.kept[size_t(x)];
         const qint32 by = side2.kept[size_t(y)];
-        noteLargest(amounts, side1.blocks[bx].line, side2.blocks[by].line);
-        add(NcDifference::Changed, bx, by, bx - 1, by - 1, names);
+        for (const NcQuantityAmount &a : amounts)
+            outcome.amounts.push_back(
+                    {a.address, a.difference, side1.blocks[bx].line, side2.blocks[by].line});
+        outcome.differences.push_back({NcDifference::Changed, bx, by, bx - 1, by - 1, names});
     };
     auto onlyUpTo = [&](qint32 x1, qint32 y1) {
         // What does not move pairs in order, one for one, where both sides have it.
         while (i < x1 && j < y1 && at1(i).moves.isEmpty() && at2(j).moves.isEmpty())
             changed(i++, j++);
         for (; i < x1; ++i)
-            add(NcDifference::OnlyIn1, side1.kept[size_t(i)], -1, side1.kept[size_t(i)] - 1,
-                j > 0 ? side2.kept[size_t(j - 1)] : -1);
+            outcome.differences.push_back({NcDifference::OnlyIn1,
+                                           side1.kept[size_t(i)],
+                                           -1,
+                                           side1.kept[size_t(i)] - 1,
+                                           j > 0 ? side2.kept[size_t(j - 1)] : -1,
+                                           {}});
         for (; j < y1; ++j)
-            add(NcDifference::OnlyIn2, -1, side2.kept[size_t(j)],
-                i > 0 ? side1.kept[size_t(i - 1)] : -1, side2.kept[size_t(j)] - 1);
+            outcome.differences.push_back({NcDifference::OnlyIn2,
+                                           -1,
+                                           side2.kept[size_t(j)],
+                                           i > 0 ? side1.kept[size_t(i - 1)] : -1,
+                                           side2.kept[size_t(j)] - 1,
+                                           {}});
     };
     for (const auto &[x, y] : pairs) {
         onlyUpTo(x, y);
@@ -370,13 +437,8 @@ void MotionComparer::hunk(qint32 a0, qint32 a1, qint32 b0, qint32 b1)
     auto path = [](const std::vector<Reread> &r, qint32 hunkBlocks, double scale) {
         QList<NcMove> out;
         bool drawn = false;
-        auto moves = [](const Reread &block) {
-            return std::any_of(block.moves.begin(), block.moves.end(), [](const NcMove &m) {
-                return m.kind != NcMove::Machine && (m.isArc() || !(m.start == m.end));
-            });
-        };
         for (qint32 k = 0; k < qint32(r.size()); ++k) {
-            if (k >= hunkBlocks && moves(r[size_t(k)])) {
+            if (k >= hunkBlocks && drawsPath(r[size_t(k)].moves)) {
                 out.append(r[size_t(k)].moves);
                 break;
             }
@@ -394,8 +456,8 @@ void MotionComparer::hunk(qint32 a0, qint32 a1, qint32 b0, qint32 b1)
     const auto [path1, drawn1] = path(r1, l1 - f1 + 1, side1.scale);
     const auto [path2, drawn2] = path(r2, l2 - f2 + 1, side2.scale);
     if (drawn1 || drawn2) {
-        NcHunkDeviation d;
-        d.hunk = hunkCount;
+        outcome.drawn = true;
+        NcHunkDeviation &d = outcome.deviation;
         d.deviation = ncPathDeviation(path1, path2);
         if (a0 < a1) {
             d.firstLine1 = side1.blocks[f1].line;
@@ -405,12 +467,8 @@ void MotionComparer::hunk(qint32 a0, qint32 a1, qint32 b0, qint32 b1)
             d.firstLine2 = side2.blocks[f2].line;
             d.lastLine2 = side2.blocks[l2].line;
         }
-        if (result.largestDeviation < 0
-            || d.deviation > result.deviations[result.largestDeviation].deviation)
-            result.largestDeviation = qint32(result.deviations.size());
-        result.deviations.append(d);
     }
-    ++hunkCount;
+    return outcome;
 }
 
 } // namespace

@@ -1,14 +1,14 @@
 #include "ncpathdeviation.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
-#include <unordered_map>
+#include <numeric>
 #include <vector>
 
 namespace {
 
-constexpr qint64 kRings = 24;
 // The deviation is found to within these, in the program's unit.
 constexpr double kResolution = 1e-6;
 constexpr double kShortest = 1e-4;
@@ -32,96 +32,175 @@ double pointSegment(const NcPoint &p, const Segment &s)
     return ncDistance(p, q);
 }
 
-// The segments of one path in a grid over X and Y; the nearest is found ring by ring outwards.
-class SegmentGrid
+// The segments of one path in a tree of boxes, each half of its parent's segments split at
+// the median along the box's longest side, its leaves' segments stored together in tree order.
+// The nearest segment is found by opening only the boxes that could hold one nearer than the
+// nearest yet: about log n boxes for a point near the path, however finely it is cut.
+class SegmentTree
 {
 public:
-    explicit SegmentGrid(const std::vector<Segment> &segments) : segments(segments)
+    explicit SegmentTree(const std::vector<Segment> &segments) : segments(segments)
     {
-        double x0 = std::numeric_limits<double>::max(), y0 = x0;
-        double x1 = std::numeric_limits<double>::lowest(), y1 = x1;
-        double total = 0;
-        for (const Segment &s : segments) {
-            x0 = std::min({x0, s.a.x, s.b.x});
-            y0 = std::min({y0, s.a.y, s.b.y});
-            x1 = std::max({x1, s.a.x, s.b.x});
-            y1 = std::max({y1, s.a.y, s.b.y});
-            total += std::hypot(s.b.x - s.a.x, s.b.y - s.a.y);
+        const qint32 n = qint32(segments.size());
+        std::vector<qint32> order(segments.size());
+        std::iota(order.begin(), order.end(), 0);
+        // A coordinate that is not a number sorts first, so that the order stays an order.
+        std::vector<std::array<double, 3>> middles(segments.size());
+        for (size_t k = 0; k < segments.size(); ++k) {
+            const Segment &s = segments[k];
+            const double m[3] = {s.a.x + s.b.x, s.a.y + s.b.y, s.a.z + s.b.z};
+            for (size_t axis = 0; axis < 3; ++axis)
+                middles[k][axis]
+                        = std::isnan(m[axis]) ? -std::numeric_limits<double>::infinity() : m[axis];
         }
-        originX = x0;
-        originY = y0;
-        // Cells about as large as a segment is long on average, and no more cells than can
-        // be afforded.
-        const double area = std::max((x1 - x0) * (y1 - y0), 1e-12);
-        cell = std::max({total / double(std::max<size_t>(segments.size(), 1)),
-                         std::sqrt(area / double(4 * segments.size() + 1)), 1e-6});
-        for (qsizetype k = 0; k < qsizetype(segments.size()); ++k) {
-            const Segment &s = segments[size_t(k)];
-            const qint64 cx0 = cellOf(std::min(s.a.x, s.b.x), originX);
-            const qint64 cx1 = cellOf(std::max(s.a.x, s.b.x), originX);
-            const qint64 cy0 = cellOf(std::min(s.a.y, s.b.y), originY);
-            const qint64 cy1 = cellOf(std::max(s.a.y, s.b.y), originY);
-            for (qint64 cx = cx0; cx <= cx1; ++cx)
-                for (qint64 cy = cy0; cy <= cy1; ++cy)
-                    cells[key(cx, cy)].push_back(qint32(k));
-        }
-        spanX = cellOf(x1, originX) + 1;
-        spanY = cellOf(y1, originY) + 1;
+        nodes.reserve(size_t(2 * (n / kLeaf + 1)));
+        build(order, middles, 0, n);
+        leaves.reserve(size_t(n));
+        for (qint32 k : order)
+            leaves.push_back({segments[size_t(k)], k});
     }
 
     const Segment &segment(qint32 k) const { return segments[size_t(k)]; }
 
-    // The distance to the nearest segment, and which it is.
-    double nearest(const NcPoint &p, qint32 &which) const
+    // The distance to the nearest segment, and which it is (the first of those as near);
+    // near: a segment likely to be close, whose distance bounds the search from the start.
+    double nearest(const NcPoint &p, qint32 near, qint32 &which) const
     {
-        which = 0;
-        const qint64 cx = cellOf(p.x, originX);
-        const qint64 cy = cellOf(p.y, originY);
-        double best = std::numeric_limits<double>::max();
-        const qint64 reach = std::max({spanX, spanY, qint64(1)}) + std::abs(cx) + std::abs(cy);
-        for (qint64 ring = 0; ring <= reach; ++ring) {
-            // Far from every segment the rings are empty: looking at each segment is cheaper.
-            if (ring > kRings && best == std::numeric_limits<double>::max()) {
-                for (qint32 k = 0; k < qint32(segments.size()); ++k)
-                    take(p, k, best, which);
-                return best;
-            }
-            // Everything in rings further out is at least this far away in X or Y.
-            if ((ring - 1) * cell > best)
-                break;
-            for (qint64 x = cx - ring; x <= cx + ring; ++x) {
-                const bool edge = x == cx - ring || x == cx + ring;
-                for (qint64 y = cy - ring; y <= cy + ring; y += edge ? 1 : 2 * ring) {
-                    const auto found = cells.find(key(x, y));
-                    if (found == cells.end())
-                        continue;
-                    for (qint32 k : found->second)
-                        take(p, k, best, which);
-                    if (ring == 0)
-                        break;
+        double best = pointSegment(p, segments[size_t(near)]);
+        which = near;
+        // Boxes as near as the best are opened too, so that a segment as near with a smaller
+        // index is found; a little more, since a box's distance is rounded otherwise than a
+        // segment's.
+        double reach = best * best * (1 + 1e-9);
+        struct Open
+        {
+            qint32 node;
+            double distance2;
+        };
+        Open stack[128];
+        qint32 depth = 0;
+        stack[depth++] = {0, boxDistance2(nodes[0], p)};
+        while (depth > 0) {
+            const Open open = stack[--depth];
+            if (!(open.distance2 <= reach))
+                continue;
+            const Node &node = nodes[size_t(open.node)];
+            if (node.count > 0) {
+                for (qint32 k = node.first; k < node.first + node.count; ++k) {
+                    const Leaf &leaf = leaves[size_t(k)];
+                    const double d = pointSegment(p, leaf.segment);
+                    if (d < best || (d == best && leaf.index < which)) {
+                        best = d;
+                        which = leaf.index;
+                        reach = best * best * (1 + 1e-9);
+                    }
                 }
+                continue;
             }
+            // The nearer half is opened first, so that the best found there closes the other.
+            const Open left {open.node + 1, boxDistance2(nodes[size_t(open.node) + 1], p)};
+            const Open right {node.first, boxDistance2(nodes[size_t(node.first)], p)};
+            const bool leftFirst = left.distance2 <= right.distance2;
+            stack[depth++] = leftFirst ? right : left;
+            stack[depth++] = leftFirst ? left : right;
         }
         return best;
     }
 
 private:
-    void take(const NcPoint &p, qint32 k, double &best, qint32 &which) const
+    static constexpr qint32 kLeaf = 4;
+
+    // A leaf holds count > 0 segments, leaves[first, first + count); an inner box has its
+    // first half right after it and its second at first.
+    struct Node
     {
-        const double d = pointSegment(p, segments[size_t(k)]);
-        if (d < best) {
-            best = d;
-            which = k;
+        double low[3];
+        double high[3];
+        qint32 first = 0;
+        qint32 count = 0;
+    };
+    struct Leaf
+    {
+        Segment segment;
+        qint32 index;
+    };
+
+    static double boxDistance2(const Node &node, const NcPoint &p)
+    {
+        const double v[3] = {p.x, p.y, p.z};
+        double sum = 0;
+        for (int axis = 0; axis < 3; ++axis) {
+            const double gap = std::max({node.low[axis] - v[axis], 0.0, v[axis] - node.high[axis]});
+            sum += gap * gap;
         }
+        return sum;
     }
 
-    qint64 cellOf(double v, double origin) const { return qint64(std::floor((v - origin) / cell)); }
-    static qint64 key(qint64 x, qint64 y) { return (x << 32) ^ (y & 0xffffffff); }
+    // Builds the box of order[from, to) and those below it; returns its index. middles: each
+    // segment's middle, doubled, along each axis.
+    qint32 build(std::vector<qint32> &order, const std::vector<std::array<double, 3>> &middles,
+                 qint32 from, qint32 to)
+    {
+        const qint32 at = qint32(nodes.size());
+        nodes.emplace_back();
+        Node box;
+        if (to - from <= kLeaf) {
+            for (int axis = 0; axis < 3; ++axis) {
+                box.low[axis] = std::numeric_limits<double>::infinity();
+                box.high[axis] = -std::numeric_limits<double>::infinity();
+            }
+            for (qint32 k = from; k < to; ++k) {
+                const Segment &s = segments[size_t(order[size_t(k)])];
+                for (const NcPoint &q : {s.a, s.b}) {
+                    const double v[3] = {q.x, q.y, q.z};
+                    for (int axis = 0; axis < 3; ++axis) {
+                        box.low[axis] = std::min(box.low[axis], v[axis]);
+                        box.high[axis] = std::max(box.high[axis], v[axis]);
+                    }
+                }
+            }
+            box.first = from;
+            box.count = to - from;
+            nodes[size_t(at)] = box;
+            return at;
+        }
+        // Split along the side where the middles spread furthest.
+        double low[3], high[3];
+        for (int axis = 0; axis < 3; ++axis) {
+            low[axis] = std::numeric_limits<double>::infinity();
+            high[axis] = -std::numeric_limits<double>::infinity();
+        }
+        for (qint32 k = from; k < to; ++k) {
+            const std::array<double, 3> &m = middles[size_t(order[size_t(k)])];
+            for (int axis = 0; axis < 3; ++axis) {
+                low[axis] = std::min(low[axis], m[size_t(axis)]);
+                high[axis] = std::max(high[axis], m[size_t(axis)]);
+            }
+        }
+        size_t axis = 0;
+        for (size_t a = 1; a < 3; ++a) {
+            if (high[a] - low[a] > high[axis] - low[axis])
+                axis = a;
+        }
+        const qint32 half = from + (to - from) / 2;
+        std::nth_element(order.begin() + from, order.begin() + half, order.begin() + to,
+                         [&](qint32 a, qint32 b) {
+                             return middles[size_t(a)][axis] < middles[size_t(b)][axis];
+                         });
+        const qint32 left = build(order, middles, from, half);
+        const qint32 right = build(order, middles, half, to);
+        for (int a = 0; a < 3; ++a) {
+            box.low[a] = std::min(nodes[size_t(left)].low[a], nodes[size_t(right)].low[a]);
+            box.high[a] = std::max(nodes[size_t(left)].high[a], nodes[size_t(right)].high[a]);
+        }
+        box.first = right;
+        nodes[size_t(at)] = box;
+        return at;
+    }
 
     const std::vector<Segment> &segments;
-    std::unordered_map<qint64, std::vector<qint32>> cells;
-    double originX = 0, originY = 0, cell = 1;
-    qint64 spanX = 1, spanY = 1;
+    std::vector<Node> nodes;
+    std::vector<Leaf> leaves;
 };
 
 std::vector<Segment> segmentsOf(const QList<NcPoint> &points)
@@ -134,12 +213,12 @@ std::vector<Segment> segmentsOf(const QList<NcPoint> &points)
     return out;
 }
 
-// The largest distance from path `from` to the segments in grid. Along a piece of a segment
+// The largest distance from path `from` to the segments in tree. Along a piece of a segment
 // the distance to any one segment of the other path is convex, so it is no more than at the
 // piece's ends: a piece whose ends' nearest segment keeps both ends within the best found is
 // done. Otherwise the distance is 1-Lipschitz, so a piece with ends d0 and d1 away, L long,
 // comes no further than (d0 + d1 + L) / 2; one that could still beat the best is halved.
-double directed(const std::vector<Segment> &from, const SegmentGrid &grid, double best)
+double directed(const std::vector<Segment> &from, const SegmentTree &tree, double best)
 {
     struct Piece
     {
@@ -148,10 +227,12 @@ double directed(const std::vector<Segment> &from, const SegmentGrid &grid, doubl
         qint32 sa, sb;
     };
     std::vector<Piece> stack;
+    qint32 near = 0; // the segment nearest the point before: the path goes on near it
     for (const Segment &s : from) {
         Piece p {s.a, s.b, 0, 0, 0, 0};
-        p.da = grid.nearest(s.a, p.sa);
-        p.db = grid.nearest(s.b, p.sb);
+        p.da = tree.nearest(s.a, near, p.sa);
+        p.db = tree.nearest(s.b, p.sa, p.sb);
+        near = p.sb;
         best = std::max({best, p.da, p.db});
         stack.push_back(p);
     }
@@ -163,7 +244,7 @@ double directed(const std::vector<Segment> &from, const SegmentGrid &grid, doubl
             continue;
         bool done = false;
         for (qint32 s : {p.sa, p.sb}) {
-            const Segment &other = grid.segment(s);
+            const Segment &other = tree.segment(s);
             if (std::max(pointSegment(p.a, other), pointSegment(p.b, other)) <= best + kResolution)
                 done = true;
         }
@@ -172,7 +253,7 @@ double directed(const std::vector<Segment> &from, const SegmentGrid &grid, doubl
         Piece left = p, right = p;
         const NcPoint mid {(p.a.x + p.b.x) / 2, (p.a.y + p.b.y) / 2, (p.a.z + p.b.z) / 2};
         qint32 sm = 0;
-        const double dm = grid.nearest(mid, sm);
+        const double dm = tree.nearest(mid, p.sa, sm);
         best = std::max(best, dm);
         left.b = right.a = mid;
         left.db = right.da = dm;
@@ -211,10 +292,10 @@ double ncPolylineDeviation(const QList<NcPoint> &points1, const QList<NcPoint> &
         return 0;
     const std::vector<Segment> s1 = segmentsOf(points1);
     const std::vector<Segment> s2 = segmentsOf(points2);
-    const SegmentGrid grid1(s1);
-    const SegmentGrid grid2(s2);
-    const double one = directed(s1, grid2, 0);
-    return directed(s2, grid1, one);
+    const SegmentTree tree1(s1);
+    const SegmentTree tree2(s2);
+    const double one = directed(s1, tree2, 0);
+    return directed(s2, tree1, one);
 }
 
 double ncPathDeviation(const QList<NcMove> &path1, const QList<NcMove> &path2, double maxError)

@@ -7,8 +7,8 @@
 // How far apart two paths are: the largest distance from any point of either to the nearest
 // point of the other (their Hausdorff distance). Arcs are followed within maxError. The work
 // grows as (n + m) log(n + m) in the paths' segments, not n x m: each side's segments go into
-// a grid, and a segment of the other is split only where its distance could still exceed the
-// largest found.
+// a tree of boxes, and a segment of the other is split only where its distance could still
+// exceed the largest found.
 double ncPathDeviation(const QList<NcMove> &path1, const QList<NcMove> &path2,
                        double maxError = 0.0005);
 

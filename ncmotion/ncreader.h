@@ -12,6 +12,14 @@ class NcMotionReader : public NcToolTable
 {
 public:
     explicit NcMotionReader(QByteArrayView text);
+    // A reader for a stretch of a text read before, given the first reader's isLathe() rather
+    // than looking through the whole text for an M6 again.
+    static NcMotionReader again(bool lathe)
+    {
+        NcMotionReader reader;
+        reader.lathe = lathe;
+        return reader;
+    }
 
     // The effect of the next block (block is its index), its moves appended to moves and its
     // warnings to warnings. The effect's firstMove counts from moves' size before the call.
@@ -29,8 +37,11 @@ public:
     NcUnits units() const { return modal.programUnits; }
     bool usesRotary = false;
     bool unitsConverted = false;
+    // No M6 is written in the text: its T words change the tool themselves.
+    bool isLathe() const { return lathe; }
 
 private:
+    NcMotionReader() = default;
     NcModalState modal;
     bool lathe = false;
     QHash<qint64, qint32> toolByNumber;

@@ -8,12 +8,25 @@ namespace {
 
 constexpr double kRapidMillimetresPerMinute = 5000;
 
-// The line given to an extreme is that of the block whose move reaches it.
-void takeMove(NcExtents &e, const NcMove &m, qint32 line)
+// The smallest and largest X Y Z of a move, found once for every extents it counts in.
+struct MoveBox
 {
-    NcPoint low = m.start;
-    NcPoint high = m.start;
-    ncMoveExtents(m, low, high);
+    NcPoint low;
+    NcPoint high;
+};
+
+MoveBox boxOf(const NcMove &m)
+{
+    MoveBox box {m.start, m.start};
+    ncMoveExtents(m, box.low, box.high);
+    return box;
+}
+
+// The line given to an extreme is that of the block whose move reaches it.
+void takeMove(NcExtents &e, const MoveBox &box, qint32 line)
+{
+    const NcPoint &low = box.low;
+    const NcPoint &high = box.high;
     e.axis[0].take(low.x, line);
     e.axis[0].take(high.x, line);
     e.axis[1].take(low.y, line);
@@ -40,10 +53,17 @@ NcSummaryBuilder::NcSummaryBuilder(const QList<NcTool> *tools) : tools(tools) { 
 
 NcToolSummary &NcSummaryBuilder::toolSummary(qint32 tool)
 {
+    // Moves come in long runs with one tool.
+    if (tool == lastTool)
+        return s.tools[lastSlot];
     auto found = toolSlot.constFind(tool);
-    if (found != toolSlot.constEnd())
+    lastTool = tool;
+    if (found != toolSlot.constEnd()) {
+        lastSlot = *found;
         return s.tools[*found];
-    toolSlot.insert(tool, qint32(s.tools.size()));
+    }
+    lastSlot = qint32(s.tools.size());
+    toolSlot.insert(tool, lastSlot);
     s.tools.append(NcToolSummary());
     toolLines.append(tool);
     return s.tools.last();
@@ -83,7 +103,8 @@ void NcSummaryBuilder::add(qint32 line, const NcBlockEffect &effect, const NcMov
             continue;
         }
         ++s.moves;
-        takeMove(s.extents, m, line);
+        const MoveBox box = boxOf(m);
+        takeMove(s.extents, box, line);
         if (!m.isCut()) {
             ++s.rapidMoves;
             s.rapidLength += m.length;
@@ -92,11 +113,11 @@ void NcSummaryBuilder::add(qint32 line, const NcBlockEffect &effect, const NcMov
         ++s.cuttingMoves;
         s.arcs += m.isArc();
         s.cuttingLength += m.length;
-        takeMove(s.cuttingExtents, m, line);
+        takeMove(s.cuttingExtents, box, line);
         NcToolSummary &t = toolSummary(m.tool);
         if (!t.line)
             t.line = line;
-        takeMove(t.cutting, m, line);
+        takeMove(t.cutting, box, line);
         t.cuttingLength += m.length;
         if (m.feed > 0) {
             const double seconds = m.length / m.feed * 60;

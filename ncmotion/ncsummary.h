@@ -111,6 +111,8 @@ private:
     NcProgramSummary s;
     const QList<NcTool> *tools;
     QMap<qint32, qint32> toolSlot; // tool index (-1 none) to its place in s.tools
+    qint32 lastTool = -2; // the tool toolSummary gave last, and its place
+    qint32 lastSlot = -1;
     QList<qint32> toolLines;
     // The value in use counts up here while it lasts, and goes to its map when it changes.
     struct Run

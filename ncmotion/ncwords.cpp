@@ -7,41 +7,55 @@
 
 namespace {
 
-// The tokenizer has checked the form: [+-] digits [. digits]. Up to 15 digits the value is
-// their integer over a power of ten, which one division rounds correctly; longer ones go to
-// the library.
-bool readNumber(QByteArrayView text, double &value)
+using NcChar::isBlank;
+using NcChar::isDigit;
+using NcChar::isLetter;
+
+// The number at the start of [p, end) as the tokenizer takes it ([+-] digits [. digits] or
+// [+-] . digits), read in the same pass: its end, or null when there is none. Up to 15 digits
+// the value is their integer over a power of ten, which one division rounds correctly; longer
+// ones go to the library, and ok is false when it cannot read them.
+const char *readNumber(const char *p, const char *end, double &value, bool &ok)
 {
     static constexpr double tens[]
             = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    const char *p = text.data();
-    const char *end = p + text.size();
+    const char *q = p;
     bool negative = false;
-    if (p != end && (*p == '+' || *p == '-'))
-        negative = *p++ == '-';
+    if (q != end && (*q == '+' || *q == '-'))
+        negative = *q++ == '-';
+    const char *digitsStart = q;
     qint64 digits = 0;
     int count = 0;
+    for (; q != end && isDigit(*q); ++q, ++count) {
+        if (count < 16)
+            digits = digits * 10 + (*q - '0');
+    }
+    const bool intDigits = q != digitsStart;
     int decimals = -1;
-    for (const char *q = p; q != end; ++q) {
-        if (*q == '.') {
-            decimals = 0;
-            continue;
+    if (q != end && *q == '.') {
+        const char *r = q + 1;
+        int fraction = 0;
+        for (; r != end && isDigit(*r); ++r, ++fraction, ++count) {
+            if (count < 16)
+                digits = digits * 10 + (*r - '0');
         }
-        digits = digits * 10 + (*q - '0');
-        ++count;
-        if (decimals >= 0)
-            ++decimals;
-        if (count > 15) {
-            const std::from_chars_result r = std::from_chars(p, end, value);
-            if (negative)
-                value = -value;
-            return r.ec == std::errc() && r.ptr == end && std::isfinite(value);
+        if (intDigits || fraction > 0) {
+            q = r;
+            decimals = fraction;
         }
     }
-    value = decimals > 0 ? double(digits) / tens[decimals] : double(digits);
+    if (!intDigits && decimals < 0)
+        return nullptr;
+    ok = true;
+    if (count > 15) {
+        const std::from_chars_result r = std::from_chars(digitsStart, q, value);
+        ok = r.ec == std::errc() && r.ptr == q && std::isfinite(negative ? -value : value);
+    } else {
+        value = decimals > 0 ? double(digits) / tens[decimals] : double(digits);
+    }
     if (negative)
         value = -value;
-    return true;
+    return q;
 }
 
 // A code as ten times its value, when it has at most one decimal: G90.1 is 901.
@@ -57,57 +71,89 @@ bool readCode(double value, qint16 &code)
 
 } // namespace
 
+// The blocks' tokens as forEachNcToken gives them, read in one pass with their numbers: this
+// is the most of the work of reading a program. Spaces and comments read as nothing; reading
+// stops at the first token that makes the block not interpretable.
 NcWords ncReadWords(QByteArrayView block)
 {
     NcWords w;
+    const char *const p = block.data();
+    const char *const end = p + block.size();
     bool first = true;
-    forEachNcToken(block, [&](const NcToken &t) {
-        if (!w.interpretable || t.kind == NcToken::Space || t.kind == NcToken::Comment)
-            return;
-        const QByteArrayView piece = block.sliced(t.start, t.length);
+    const char *i = p;
+    while (i != end) {
+        const char c = *i;
+        if (isBlank(c)) {
+            ++i;
+            continue;
+        }
+        if (c == '(') {
+            const char *j = i + 1;
+            while (j != end && *j != ')')
+                ++j;
+            i = j == end ? end : j + 1;
+            continue;
+        }
+        if (c == ';')
+            break;
         const bool leading = first;
         first = false;
-        if (t.kind == NcToken::Text) {
+        if (!isLetter(c)) {
+            const char *j = i + 1;
+            while (j != end && !isBlank(*j) && *j != '(' && *j != ';' && !isLetter(*j))
+                ++j;
             // A program's "%" marks and a block-delete slash read as nothing.
-            if (piece == "%" || (leading && piece == "/"))
-                return;
+            const QByteArrayView piece(i, j - i);
+            if (piece == "%" || (leading && piece == "/")) {
+                i = j;
+                continue;
+            }
             w.interpretable = false;
-            return;
+            return w;
         }
-        if (t.addressLength != 1) {
-            w.interpretable = false;
-            return;
-        }
-        const char letter = char(block[t.start] & ~0x20);
+        const char *j = i + 1;
+        while (j != end && isLetter(*j))
+            ++j;
+        const char *k = j;
+        while (k != end && isBlank(*k))
+            ++k;
         double value = 0;
-        if (!readNumber(block.sliced(t.start + t.numberStart, t.length - t.numberStart), value)
-            || letter == 'O') {
+        bool ok = false;
+        const char *after = readNumber(k, end, value, ok);
+        // Letters with no number after them, or an address of more than one.
+        if (!after || j - i != 1) {
             w.interpretable = false;
-            return;
+            return w;
+        }
+        const char letter = char(c & ~0x20);
+        if (!ok || letter == 'O') {
+            w.interpretable = false;
+            return w;
         }
         if (letter == 'G' || letter == 'M') {
             qint16 code = 0;
             if (!readCode(value, code)) {
                 w.interpretable = false;
-                return;
+                return w;
             }
             (letter == 'G' ? w.g : w.m).append(letter == 'G' ? code : qint16(code / 10));
             if (letter == 'M' && code % 10) {
                 w.interpretable = false;
-                return;
+                return w;
             }
         } else {
             const quint32 bit = 1u << (letter - 'A');
             // The same letter twice in one block is an error to a control, not a choice.
             if ((w.letters & bit) && letter != 'N') {
                 w.interpretable = false;
-                return;
+                return w;
             }
             w.letters |= bit;
             w.value[letter - 'A'] = value;
             if (letter == 'T')
-                w.toolText = piece;
+                w.toolText = QByteArrayView(i, after - i);
         }
-    });
+        i = after;
+    }
     return w;
 }
