@@ -51,3 +51,24 @@ private:
 // True when the text writes an M6 (M06, m6) anywhere: otherwise its T words change the tool
 // themselves, as on a lathe.
 bool ncWritesToolChange(QByteArrayView text);
+
+// Reads the blocks of text with reader, handing each one's effect and moves to
+// builder.add(line, effect, moves, count) and each warning to builder.warn(line, text): how the
+// summary and the toolpath take a program that is never held as a whole model.
+template<typename Builder>
+void ncReadBlocksInto(QByteArrayView text, const QList<NcBlock> &blocks, NcMotionReader &reader,
+                      Builder &builder)
+{
+    QList<NcMove> moves;
+    QList<NcMotionWarning> warnings;
+    for (qint32 b = 0; b < blocks.size(); ++b) {
+        moves.clear();
+        warnings.clear();
+        const NcBlock &block = blocks[b];
+        const NcBlockEffect effect
+                = reader.read(b, text.sliced(block.start, block.length), moves, warnings);
+        builder.add(block.line, effect, moves.constData(), moves.size());
+        for (const NcMotionWarning &w : std::as_const(warnings))
+            builder.warn(block.line, w.text);
+    }
+}

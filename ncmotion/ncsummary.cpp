@@ -203,18 +203,7 @@ NcProgramSummary ncSummarizeText(QByteArrayView text, double rapidRate)
     const QList<NcBlock> blocks = ncBlocks(text);
     NcMotionReader reader(text);
     NcSummaryBuilder builder(&reader.tools);
-    QList<NcMove> moves;
-    QList<NcMotionWarning> warnings;
-    for (qint32 b = 0; b < blocks.size(); ++b) {
-        moves.clear();
-        warnings.clear();
-        const NcBlock &block = blocks[b];
-        const NcBlockEffect e
-                = reader.read(b, text.sliced(block.start, block.length), moves, warnings);
-        builder.add(block.line, e, moves.constData(), moves.size());
-        for (const NcMotionWarning &w : std::as_const(warnings))
-            builder.warn(block.line, w.text);
-    }
+    ncReadBlocksInto(text, blocks, reader, builder);
     return builder.finish(reader.units(), reader.unitsConverted, rapidRate);
 }
 

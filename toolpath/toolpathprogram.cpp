@@ -175,18 +175,7 @@ ToolpathProgram readPath(QByteArrayView text, double k, std::optional<NcUnits> u
     QList<NcBlock> blocks = ncBlocks(text);
     NcMotionReader reader(text);
     PathBuilder builder(&reader.tools, k, blocks.size());
-    QList<NcMove> moves;
-    QList<NcMotionWarning> warnings;
-    for (qint32 b = 0; b < blocks.size(); ++b) {
-        moves.clear();
-        warnings.clear();
-        const NcBlock &block = blocks[b];
-        const NcBlockEffect effect
-                = reader.read(b, text.sliced(block.start, block.length), moves, warnings);
-        builder.add(block.line, effect, moves.constData(), moves.size());
-        for (const NcMotionWarning &w : std::as_const(warnings))
-            builder.warn(block.line, w.text);
-    }
+    ncReadBlocksInto(text, blocks, reader, builder);
     const NcUnits own = reader.units();
     return builder.finish(std::move(blocks), own, reader.unitsConverted, units.value_or(own));
 }
