@@ -1,17 +1,11 @@
 #include "linedecoding.h"
 
 #include "textencoding.h"
+#include "textlines.h"
 
 #include <cstring>
 
-namespace {
-
-bool isLineEnd(char c)
-{
-    return c == '\r' || c == '\n';
-}
-
-} // namespace
+using TextLines::isLineEnd;
 
 ProgramFile readLineByLine(const ProgramFile &program)
 {

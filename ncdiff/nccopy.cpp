@@ -4,6 +4,7 @@
 #include "nccores.h"
 #include "ncdecimal.h"
 #include "ncexplain.h"
+#include "textlines.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,10 +12,9 @@
 
 namespace {
 
-bool isLineEnd(char c)
-{
-    return c == '\r' || c == '\n';
-}
+using TextLines::isLineEnd;
+using TextLines::lineEnd;
+using TextLines::lineStart;
 
 bool markerAt(QByteArrayView text, qsizetype at)
 {
@@ -40,21 +40,6 @@ bool onlyBlanks(QByteArrayView text, qsizetype from, qsizetype to)
             return false;
     }
     return true;
-}
-
-qsizetype lineStart(QByteArrayView text, qsizetype at)
-{
-    while (at > 0 && !isLineEnd(text[at - 1]))
-        --at;
-    return at;
-}
-
-// Where the line that holds `at` ends: its line end, or the end of the text.
-qsizetype lineEnd(QByteArrayView text, qsizetype at)
-{
-    while (at < text.size() && !isLineEnd(text[at]))
-        ++at;
-    return at;
 }
 
 QByteArrayView lineEndAt(QByteArrayView text, qsizetype at)
@@ -144,7 +129,7 @@ Planned insert(const Side &target, qint32 after, QByteArrayView source, QByteArr
     qsizetype at;
     if (after >= 0) {
         const qsizetype end = target.end(after);
-        const qsizetype eol = ::lineEnd(target.text, end);
+        const qsizetype eol = TextLines::lineEnd(target.text, end);
         if (after + 1 < count && target.blocks[after + 1].start < eol) {
             // The next block is on the same line: this one goes between them there, and its
             // bytes start after the EOB before it.

@@ -1,5 +1,7 @@
 #include "textsearch.h"
 
+#include "textlines.h"
+
 #include <bit>
 #include <cstring>
 
@@ -24,23 +26,13 @@ bool isWordByte(char c)
     return b >= 0x80 || b == '_' || (b >= '0' && b <= '9') || isAsciiLetter(c);
 }
 
-bool isLineEnd(char c)
-{
-    return c == '\n' || c == '\r';
-}
-
-qsizetype lineStart(QByteArrayView text, qsizetype pos)
-{
-    while (pos > 0 && !isLineEnd(text[pos - 1]))
-        --pos;
-    return pos;
-}
+using TextLines::isLineEnd;
+using TextLines::lineStart;
 
 // Just past the line end at or after `pos`, or the end of the text.
 qsizetype pastLineEnd(QByteArrayView text, qsizetype pos)
 {
-    while (pos < text.size() && !isLineEnd(text[pos]))
-        ++pos;
+    pos = TextLines::lineEnd(text, pos);
     if (pos < text.size() && text[pos] == '\r')
         ++pos;
     if (pos < text.size() && text[pos] == '\n')
