@@ -86,19 +86,9 @@ double markedKeystrokeMs(Window &w)
     const auto middle = pane->SendScintilla(QsciScintilla::SCI_GETLENGTH) / 2;
     pane->SendScintilla(QsciScintilla::SCI_GOTOPOS, static_cast<unsigned long>(middle));
     QCoreApplication::processEvents();
-    const long before = pane->SendScintilla(QsciScintilla::SCI_GETLENGTH);
-    QElapsedTimer timer;
-    timer.start();
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-    QApplication::sendEvent(pane, &press);
-    QApplication::sendEvent(pane, &release);
-    QCoreApplication::processEvents();
-    pane->repaint();
-    const double ms = timer.nsecsElapsed() / 1e6;
-    if (pane->SendScintilla(QsciScintilla::SCI_GETLENGTH) != before + 1
-        || !pane->marks(MarkKind::Changed).isEmpty())
-        Unasked::fail("the keystroke did not reach the pane or left the marks");
+    const double ms = BenchTools::typeKeyMs(pane, true);
+    if (!pane->marks(MarkKind::Changed).isEmpty())
+        Unasked::fail("the keystroke left the marks");
     return ms;
 }
 

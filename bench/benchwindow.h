@@ -4,7 +4,12 @@
 #include "form1.h"
 #include "services.h"
 
+#include "pane.h"
+
+#include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +51,27 @@ inline double diffIMs(const QString &a, const QString &b)
     const double ms = runMs(QStringLiteral("diff"), {QStringLiteral("-i"), a, b}, {0, 1});
     if (ms < 0)
         Unasked::fail("diff failed");
+    return ms;
+}
+
+// One "x" typed into the pane, and the pane painted, in milliseconds; with settle, what the key
+// set going (the marks taken away) runs before the paint. A key that does not reach the pane
+// ends the run.
+inline double typeKeyMs(Pane *pane, bool settle = false)
+{
+    const long before = pane->SendScintilla(QsciScintilla::SCI_GETLENGTH);
+    QElapsedTimer timer;
+    timer.start();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QApplication::sendEvent(pane, &press);
+    QApplication::sendEvent(pane, &release);
+    if (settle)
+        QCoreApplication::processEvents();
+    pane->repaint();
+    const double ms = timer.nsecsElapsed() / 1e6;
+    if (pane->SendScintilla(QsciScintilla::SCI_GETLENGTH) != before + 1)
+        Unasked::fail("the keystroke did not reach the pane");
     return ms;
 }
 

@@ -143,19 +143,8 @@ double keystrokeMs(Pane *pane)
             static_cast<unsigned long>(pane->SendScintilla(QsciScintilla::SCI_GETLENGTH) / 2));
     QCoreApplication::processEvents();
     QList<double> times;
-    for (int i = 0; i < 21; ++i) {
-        const long before = pane->SendScintilla(QsciScintilla::SCI_GETLENGTH);
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Y, Qt::NoModifier, QStringLiteral("y"));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Y, Qt::NoModifier, QStringLiteral("y"));
-        QElapsedTimer timer;
-        timer.start();
-        QApplication::sendEvent(pane, &press);
-        QApplication::sendEvent(pane, &release);
-        pane->repaint();
-        times.append(timer.nsecsElapsed() / 1e6);
-        if (pane->SendScintilla(QsciScintilla::SCI_GETLENGTH) != before + 1)
-            Unasked::fail("the keystroke did not reach the pane");
-    }
+    for (int i = 0; i < 21; ++i)
+        times.append(BenchTools::typeKeyMs(pane));
     return BenchTools::median(times);
 }
 

@@ -26,21 +26,6 @@ using BenchTools::print;
 
 using BenchTools::Unasked;
 
-double keyMs(Pane *pane)
-{
-    const long before = pane->SendScintilla(QsciScintilla::SCI_GETLENGTH);
-    QElapsedTimer timer;
-    timer.start();
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-    QApplication::sendEvent(pane, &press);
-    QApplication::sendEvent(pane, &release);
-    pane->repaint();
-    const double ms = timer.nsecsElapsed() / 1e6;
-    if (pane->SendScintilla(QsciScintilla::SCI_GETLENGTH) != before + 1)
-        Unasked::fail("the keystroke did not reach the pane");
-    return ms;
-}
 
 } // namespace
 
@@ -70,21 +55,21 @@ int main(int argc, char *argv[])
     QSignalSpy written(&recovery, &RecoveryCopies::written);
     QList<double> plain;
     for (int i = 0; i < reps; ++i)
-        plain.append(keyMs(pane));
+        plain.append(BenchTools::typeKeyMs(pane));
 
     // A copy comes due the moment typing pauses; the keystroke that comes then waits for it.
     recovery.setDelays(0, 10000);
     QList<double> withCopy;
     QList<double> writes;
     for (int i = 0; i < reps; ++i) {
-        keyMs(pane);
+        BenchTools::typeKeyMs(pane);
         QElapsedTimer timer;
         timer.start();
         const qsizetype before = copied.size();
         while (copied.size() == before)
             QCoreApplication::processEvents();
         const double copyMs = timer.nsecsElapsed() / 1e6;
-        withCopy.append(copyMs + keyMs(pane));
+        withCopy.append(copyMs + BenchTools::typeKeyMs(pane));
         QElapsedTimer write;
         write.start();
         recovery.waitForWrites();
