@@ -16,12 +16,6 @@ ProgramFile readLineByLine(const ProgramFile &program)
     if (!TextCodec::utf8ToWindows1252(program.text, bytes))
         return program;
     ProgramFile result = program;
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        result.ok = false;
-        result.text.clear();
-        result.error = QStringLiteral("UTF-16 is not supported.");
-        return result;
-    }
     QByteArray &text = result.text;
     text.clear();
     text.reserve(program.text.size());
