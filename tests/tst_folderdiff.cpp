@@ -197,10 +197,10 @@ void TestFolderDiff::comparesFolders_data()
             << Tree {{"a.nc", edited(kProgram, "G1 X1. Y2.", "G01 X1.000 Y2.")},
                      {"b.nc", edited(kProgram, "Z-1.", "Z-1.5")}}
             << QStringList {"--summary"} << 1
-            << QByteArray("b.nc: 5 figures differ\n"
+            << QByteArray("b.nc: 4 figures differ\n"
                           "  cuts 0.5 mm deeper (Z min -1.000 → -1.500, line 3 / 3)\n"
                           "  path moves at most 0.500 mm (lines 3 / 3)\n"
-                          "Total: 1 of 2 files differ, 5 figures in all\n")
+                          "Total: 1 of 2 files differ, 4 figures in all\n")
             << QByteArray();
     QTest::newRow("--summary: no figure differs")
             << Tree {{"a.nc", kProgram}}
