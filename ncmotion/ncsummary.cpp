@@ -7,6 +7,7 @@
 namespace {
 
 constexpr double kRapidMillimetresPerMinute = 5000;
+constexpr double kLongestShown = 10000.0 * 3600; // seconds
 
 // The smallest and largest X Y Z of a move, found once for every extents it counts in.
 struct MoveBox
@@ -212,7 +213,10 @@ QString ncDurationText(double seconds)
     const bool negative = seconds < 0;
     seconds = std::abs(seconds);
     QString text;
-    if (seconds < 60) {
+    if (!(seconds < kLongestShown)) {
+        text = QStringLiteral(
+                "more than 10,000 h"); // a time no run takes: the count would say nothing
+    } else if (seconds < 60) {
         text = QString::number(std::round(seconds * 10) / 10) + QStringLiteral(" s");
     } else {
         const qint64 whole = std::llround(seconds);
