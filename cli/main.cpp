@@ -132,17 +132,15 @@ int main(int argc, char *argv[])
 // One pair of files read, compared and reported: the command's own work.
 int compareFiles(const DiffArguments &arguments)
 {
-    // Both at once: most of a large file's reading is the system filling fresh memory.
-    std::future<ProgramFile> reading2
-            = std::async(std::launch::async, readProgramFile, arguments.file2, arguments.rawFile2);
-    ProgramFile program1 = readProgramFile(arguments.file1, arguments.rawFile1);
-    ProgramFile program2 = reading2.get();
     const bool blocks = arguments.output == DiffArguments::Output::Blocks
             || arguments.output == DiffArguments::Output::BlocksBrief;
-    if (!blocks) {
-        program1 = readLineByLine(program1);
-        program2 = readLineByLine(program2);
-    }
+    // The window's Compare reads a file as the window does.
+    const auto read = blocks ? readProgramFile : readComparedProgram;
+    // Both at once: most of a large file's reading is the system filling fresh memory.
+    std::future<ProgramFile> reading2
+            = std::async(std::launch::async, read, arguments.file2, arguments.rawFile2);
+    const ProgramFile program1 = read(arguments.file1, arguments.rawFile1);
+    const ProgramFile program2 = reading2.get();
     bool readable = true;
     const std::pair<const QString *, const ProgramFile *> sides[]
             = {{&arguments.file1, &program1}, {&arguments.file2, &program2}};

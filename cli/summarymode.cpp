@@ -11,9 +11,10 @@
 int runSummary(const DiffArguments &a)
 {
     const bool two = !a.file2.isEmpty();
-    std::future<ProgramFile> reading2 = std::async(
-            std::launch::async, [&] { return two ? readProgramFile(a.file2) : ProgramFile {}; });
-    const ProgramFile p1 = readProgramFile(a.file1);
+    std::future<ProgramFile> reading2 = std::async(std::launch::async, [&] {
+        return two ? readComparedProgram(a.file2, a.rawFile2) : ProgramFile {};
+    });
+    const ProgramFile p1 = readComparedProgram(a.file1, a.rawFile1);
     const ProgramFile p2 = reading2.get();
     bool readable = true;
     for (const auto &[path, program] : {std::pair(&a.file1, &p1), std::pair(&a.file2, &p2)}) {

@@ -7,6 +7,7 @@
 namespace {
 
 constexpr double kRapidMillimetresPerMinute = 5000;
+// Past this a run time says nothing a count of hours could: no run takes it.
 constexpr double kLongestShown = 10000.0 * 3600; // seconds
 
 // The smallest and largest X Y Z of a move, found once for every extents it counts in.
@@ -214,8 +215,7 @@ QString ncDurationText(double seconds)
     seconds = std::abs(seconds);
     QString text;
     if (!(seconds < kLongestShown)) {
-        text = QStringLiteral(
-                "more than 10,000 h"); // a time no run takes: the count would say nothing
+        text = QStringLiteral("more than 10,000 h");
     } else if (seconds < 60) {
         text = QString::number(std::round(seconds * 10) / 10) + QStringLiteral(" s");
     } else {
