@@ -41,7 +41,7 @@ int briefAnswer(bool different, const DiffArguments &a)
     if (!different)
         return kSame;
     const QByteArray line
-            = QStringLiteral("Files %1 and %2 differ\n").arg(a.file1, a.file2).toUtf8();
+            = QStringLiteral("Files %1 and %2 differ\n").arg(a.name1(), a.name2()).toUtf8();
     return write(line) ? kDifferent : kTrouble;
 }
 
@@ -79,7 +79,7 @@ int compareAligned(const DiffArguments &a, const ProgramFile &p1, const ProgramF
     bool written = false;
     switch (a.output) {
     case DiffArguments::Output::Json:
-        written = NcReport::writeJson(comparison, a.file1, a.file2, output);
+        written = NcReport::writeJson(comparison, a.name1(), a.name2(), output);
         break;
     default: {
         const bool colour = a.colour == DiffArguments::Colour::Always
@@ -123,8 +123,6 @@ int main(int argc, char *argv[])
             qputenv("MALLOC_MMAP_MAX_", "65536");
         applyMemorySettings(argv);
     }
-    if (arguments.mode == DiffArguments::Mode::Summary)
-        return runSummary(arguments);
     return arguments.gitExternal ? gitExternalDiff(arguments, compareFiles)
                                  : compareFiles(arguments);
 }
@@ -132,6 +130,8 @@ int main(int argc, char *argv[])
 // One pair of files read, compared and reported: the command's own work.
 int compareFiles(const DiffArguments &arguments)
 {
+    if (arguments.mode == DiffArguments::Mode::Summary)
+        return runSummary(arguments);
     const bool blocks = arguments.output == DiffArguments::Output::Blocks
             || arguments.output == DiffArguments::Output::BlocksBrief;
     // The window's Compare reads a file as the window does.

@@ -17,11 +17,11 @@ int runMotion(const DiffArguments &a, const ProgramFile &p1, const ProgramFile &
         if (!different)
             return 0;
         report = QStringLiteral("Files %1 and %2 differ in motion\n")
-                         .arg(a.file1, a.file2)
+                         .arg(a.name1(), a.name2())
                          .toUtf8();
         break;
     case DiffArguments::Output::Json:
-        report = NcMotionReport::motionJson(c, a.file1, a.file2);
+        report = NcMotionReport::motionJson(c, a.name1(), a.name2());
         break;
     default: {
         const bool colour = a.colour == DiffArguments::Colour::Always

@@ -36,10 +36,10 @@ int runSummary(const DiffArguments &a)
         how.explainWords = false;
         both = ncCompareMotion(p1.text, p2.text, a.options, how);
         changes = ncSummaryChanges(both.summary1, both.summary2, &both);
-        programs = {{a.file1, &both.summary1}, {a.file2, &both.summary2}};
+        programs = {{a.name1(), &both.summary1}, {a.name2(), &both.summary2}};
     } else {
         one = ncSummarizeText(p1.text, a.rapidRate);
-        programs = {{a.file1, &one}};
+        programs = {{a.name1(), &one}};
     }
     const QByteArray report = a.output == DiffArguments::Output::Json
             ? NcMotionReport::summaryJson(programs, changes)
