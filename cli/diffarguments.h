@@ -37,6 +37,7 @@ struct DiffArguments
     QString name1() const { return label1.isEmpty() ? file1 : label1; }
     QString name2() const { return label2.isEmpty() ? file2 : label2; }
     QString picture; // --picture: the file to write
+    QByteArray rawPicture; // its name's bytes, where they do not survive being read as text
     QSize pictureSize {1200, 900};
 };
 

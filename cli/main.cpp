@@ -113,6 +113,7 @@ int main(int argc, char *argv[])
     }
     arguments.rawFile1 = FileNameBytes::original(arguments.file1, argc, argv);
     arguments.rawFile2 = FileNameBytes::original(arguments.file2, argc, argv, true);
+    arguments.rawPicture = pictureNameBytes(arguments.picture, argc, argv);
     if (arguments.recursive)
         return compareFolders(arguments);
     if (QFileInfo(arguments.file1).size() + QFileInfo(arguments.file2).size() >= kLargeInputBytes) {

@@ -5,6 +5,7 @@
 #include "ncmotioncompare.h"
 #include "ncmotionreport.h"
 #include "ncsummary.h"
+#include "picture.h"
 
 #include <future>
 
@@ -46,5 +47,10 @@ int runSummary(const DiffArguments &a)
             : NcMotionReport::summaryText(programs, changes);
     if (!DiffOutput::write(report))
         return 2;
+    if (!a.picture.isEmpty()) {
+        const NcComparison marks = two ? ncMotionAsComparison(both) : NcComparison();
+        if (!drawPicture(a, toolpathPrograms(p1.text, p2.text), two ? &marks : nullptr))
+            return 2;
+    }
     return changes.isEmpty() ? 0 : 1;
 }

@@ -62,6 +62,20 @@ int openForReading(const QByteArray &name, QString *error)
 #endif
 }
 
+int openForWriting(const QByteArray &name, QString *error)
+{
+#ifdef Q_OS_UNIX
+    const int handle = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (handle < 0)
+        *error = QString::fromLocal8Bit(std::strerror(errno)) + QLatin1Char('.');
+    return handle;
+#else
+    Q_UNUSED(name);
+    *error = QStringLiteral("No such file.");
+    return -1;
+#endif
+}
+
 QList<QByteArray> undecodableNames(const QString &folder)
 {
     QList<QByteArray> names;
