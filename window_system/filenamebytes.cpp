@@ -1,5 +1,6 @@
 #include "filenamebytes.h"
 
+#include <QDir>
 #include <QFile>
 
 #ifdef Q_OS_UNIX
@@ -93,6 +94,19 @@ QList<QByteArray> undecodableNames(const QString &folder)
     Q_UNUSED(folder);
 #endif
     return names;
+}
+
+QString whyNotListed(const QString &folder)
+{
+#ifdef Q_OS_UNIX
+    DIR *listing = ::opendir(QFile::encodeName(folder).constData());
+    if (!listing)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    ::closedir(listing);
+    return {};
+#else
+    return QDir(folder).isReadable() ? QString() : QStringLiteral("Permission denied");
+#endif
 }
 
 bool isFolder(const QByteArray &name)

@@ -27,6 +27,9 @@ int openForWriting(const QByteArray &name, QString *error);
 // The names in a folder that do not survive decoding, by their bytes; Qt's own listing of the
 // folder leaves them out. Elsewhere than Unix there are none.
 QList<QByteArray> undecodableNames(const QString &folder);
+// Why the folder cannot be listed, in the system's words ("Permission denied", "File name too
+// long"); empty when it can.
+QString whyNotListed(const QString &folder);
 // Whether the name, by its bytes, is a folder (a link to one included).
 bool isFolder(const QByteArray &name);
 
