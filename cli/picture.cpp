@@ -53,7 +53,8 @@ QList<QCommandLineOption> pictureOptions()
                     QLatin1String(kPicture),
                     QStringLiteral("Write the toolpaths of both programs, seen from the top and "
                                    "fitted, with the differences in colour, as a PNG picture "
-                                   "(an SVG for a name ending in .svg) instead of the report."),
+                                   "(an SVG for a name ending in .svg) instead of the report; "
+                                   "with --summary or --motion, beside their report."),
                     QStringLiteral("file")),
             QCommandLineOption(QLatin1String(kPictureSize),
                                QStringLiteral("The picture's size in pixels (default 1200x900)."),
