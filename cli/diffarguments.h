@@ -31,7 +31,13 @@ struct DiffArguments
     // --git-external: file1 and file2 come from git's arguments for one path.
     bool gitExternal = false;
     QStringList gitArguments; // as git gives them: 1, 7 or 9
+    // How the report names the files where that is not as given: git's "a/" and "b/" paths.
+    QString label1;
+    QString label2;
+    QString name1() const { return label1.isEmpty() ? file1 : label1; }
+    QString name2() const { return label2.isEmpty() ? file2 : label2; }
     QString picture; // --picture: the file to write
+    QByteArray rawPicture; // its name's bytes, where they do not survive being read as text
     QSize pictureSize {1200, 900};
 };
 

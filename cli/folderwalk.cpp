@@ -49,8 +49,9 @@ private:
 
     void folder(const QString &path, const QString &relative, const QString &canonical)
     {
-        if (!QDir(path).isReadable()) {
-            problem(path, QStringLiteral("Permission denied: the folder cannot be read."));
+        const QString why = FileNameBytes::whyNotListed(path);
+        if (!why.isEmpty()) {
+            problem(path, why + QStringLiteral(": the folder cannot be read."));
             return;
         }
         walking.append(canonical);

@@ -39,11 +39,13 @@ int gitExternalDiff(const DiffArguments &arguments,
     }
     // A renamed file's new path comes after git's seven arguments.
     const QString newPath = git.size() > 7 ? git[7] : path;
-    const QByteArray header = QStringLiteral("velkor-diff %1 %2\n")
-                                      .arg(side(arguments.file1, QStringLiteral("a/"), path),
-                                           side(arguments.file2, QStringLiteral("b/"), newPath))
-                                      .toUtf8();
+    // The report names the files as the header does, not by git's temporary copies.
+    DiffArguments named = arguments;
+    named.label1 = side(arguments.file1, QStringLiteral("a/"), path);
+    named.label2 = side(arguments.file2, QStringLiteral("b/"), newPath);
+    const QByteArray header
+            = QStringLiteral("velkor-diff %1 %2\n").arg(named.label1, named.label2).toUtf8();
     if (!Console::writeStdout(header))
         return kTrouble;
-    return compareFiles(arguments) == kTrouble ? kTrouble : 0;
+    return compareFiles(named) == kTrouble ? kTrouble : 0;
 }

@@ -36,3 +36,8 @@ ProgramFile readLineByLine(const ProgramFile &program)
     }
     return result;
 }
+
+ProgramFile readComparedProgram(const QString &path, const QByteArray &rawName)
+{
+    return readLineByLine(readProgramFile(path, rawName));
+}

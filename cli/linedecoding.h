@@ -10,3 +10,7 @@
 //
 // A file that starts with a UTF-16 byte-order mark is refused: its text would read as noise.
 ProgramFile readLineByLine(const ProgramFile &program);
+
+// A program read from disk and so, for every comparison but the window's Compare: of one pair,
+// of each pair under -r, and for the summary alike.
+ProgramFile readComparedProgram(const QString &path, const QByteArray &rawName = {});

@@ -41,7 +41,7 @@ int briefAnswer(bool different, const DiffArguments &a)
     if (!different)
         return kSame;
     const QByteArray line
-            = QStringLiteral("Files %1 and %2 differ\n").arg(a.file1, a.file2).toUtf8();
+            = QStringLiteral("Files %1 and %2 differ\n").arg(a.name1(), a.name2()).toUtf8();
     return write(line) ? kDifferent : kTrouble;
 }
 
@@ -79,7 +79,7 @@ int compareAligned(const DiffArguments &a, const ProgramFile &p1, const ProgramF
     bool written = false;
     switch (a.output) {
     case DiffArguments::Output::Json:
-        written = NcReport::writeJson(comparison, a.file1, a.file2, output);
+        written = NcReport::writeJson(comparison, a.name1(), a.name2(), output);
         break;
     default: {
         const bool colour = a.colour == DiffArguments::Colour::Always
@@ -113,6 +113,7 @@ int main(int argc, char *argv[])
     }
     arguments.rawFile1 = FileNameBytes::original(arguments.file1, argc, argv);
     arguments.rawFile2 = FileNameBytes::original(arguments.file2, argc, argv, true);
+    arguments.rawPicture = pictureNameBytes(arguments.picture, argc, argv);
     if (arguments.recursive)
         return compareFolders(arguments);
     if (QFileInfo(arguments.file1).size() + QFileInfo(arguments.file2).size() >= kLargeInputBytes) {
@@ -123,8 +124,6 @@ int main(int argc, char *argv[])
             qputenv("MALLOC_MMAP_MAX_", "65536");
         applyMemorySettings(argv);
     }
-    if (arguments.mode == DiffArguments::Mode::Summary)
-        return runSummary(arguments);
     return arguments.gitExternal ? gitExternalDiff(arguments, compareFiles)
                                  : compareFiles(arguments);
 }
@@ -132,17 +131,17 @@ int main(int argc, char *argv[])
 // One pair of files read, compared and reported: the command's own work.
 int compareFiles(const DiffArguments &arguments)
 {
-    // Both at once: most of a large file's reading is the system filling fresh memory.
-    std::future<ProgramFile> reading2
-            = std::async(std::launch::async, readProgramFile, arguments.file2, arguments.rawFile2);
-    ProgramFile program1 = readProgramFile(arguments.file1, arguments.rawFile1);
-    ProgramFile program2 = reading2.get();
+    if (arguments.mode == DiffArguments::Mode::Summary)
+        return runSummary(arguments);
     const bool blocks = arguments.output == DiffArguments::Output::Blocks
             || arguments.output == DiffArguments::Output::BlocksBrief;
-    if (!blocks) {
-        program1 = readLineByLine(program1);
-        program2 = readLineByLine(program2);
-    }
+    // The window's Compare reads a file as the window does.
+    const auto read = blocks ? readProgramFile : readComparedProgram;
+    // Both at once: most of a large file's reading is the system filling fresh memory.
+    std::future<ProgramFile> reading2
+            = std::async(std::launch::async, read, arguments.file2, arguments.rawFile2);
+    const ProgramFile program1 = read(arguments.file1, arguments.rawFile1);
+    const ProgramFile program2 = reading2.get();
     bool readable = true;
     const std::pair<const QString *, const ProgramFile *> sides[]
             = {{&arguments.file1, &program1}, {&arguments.file2, &program2}};

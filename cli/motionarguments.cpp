@@ -1,6 +1,12 @@
 #include "motionarguments.h"
 
-#include <cmath>
+namespace {
+
+// Rapid rates a machine could have, in mm/min or inch/min; outside them the times say nothing.
+constexpr double kSlowestRapid = 1;
+constexpr double kFastestRapid = 1000000;
+
+} // namespace
 
 QList<QCommandLineOption> motionOptions()
 {
@@ -13,8 +19,8 @@ QList<QCommandLineOption> motionOptions()
              QStringLiteral("Compare what each block makes the machine do, not how it is "
                             "written: end points, motion, arc centres, feed, spindle, tool.")},
             {QStringLiteral("rapid"),
-             QStringLiteral("Time rapids at this rate, in the program's unit per minute "
-                            "(default 5000 mm/min, or 196.85 inch/min)."),
+             QStringLiteral("Time rapids at this rate, in the program's unit per minute, from 1 to "
+                            "1000000 (default 5000 mm/min, or 196.85 inch/min)."),
              QStringLiteral("rate")},
     };
 }
@@ -40,8 +46,12 @@ bool readMotionArguments(const QCommandLineParser &parser, DiffArguments &result
         bool ok = false;
         const QString value = parser.value(QStringLiteral("rapid"));
         result.rapidRate = value.toDouble(&ok);
-        if (!ok || !(result.rapidRate > 0) || !std::isfinite(result.rapidRate)) {
-            *error = QStringLiteral("--rapid takes a rate above 0, not \"%1\"").arg(value);
+        if (!ok || !(result.rapidRate >= kSlowestRapid && result.rapidRate <= kFastestRapid)) {
+            *error = QStringLiteral("--rapid takes a rate from %1 to %2 (the program's unit per "
+                                    "minute), not \"%3\"")
+                             .arg(kSlowestRapid)
+                             .arg(kFastestRapid, 0, 'f', 0)
+                             .arg(value);
             return false;
         }
         if (!summary) {

@@ -4,6 +4,7 @@
 #include "diffoutput.h"
 #include "ncmotioncompare.h"
 #include "ncmotionreport.h"
+#include "picture.h"
 
 int runMotion(const DiffArguments &a, const ProgramFile &p1, const ProgramFile &p2)
 {
@@ -14,14 +15,13 @@ int runMotion(const DiffArguments &a, const ProgramFile &p1, const ProgramFile &
     QByteArray report;
     switch (a.output) {
     case DiffArguments::Output::Brief:
-        if (!different)
-            return 0;
-        report = QStringLiteral("Files %1 and %2 differ in motion\n")
-                         .arg(a.file1, a.file2)
-                         .toUtf8();
+        if (different)
+            report = QStringLiteral("Files %1 and %2 differ in motion\n")
+                             .arg(a.name1(), a.name2())
+                             .toUtf8();
         break;
     case DiffArguments::Output::Json:
-        report = NcMotionReport::motionJson(c, a.file1, a.file2);
+        report = NcMotionReport::motionJson(c, a.name1(), a.name2());
         break;
     default: {
         const bool colour = a.colour == DiffArguments::Colour::Always
@@ -30,7 +30,12 @@ int runMotion(const DiffArguments &a, const ProgramFile &p1, const ProgramFile &
         report = NcMotionReport::motionText(c, colour);
     }
     }
-    if (!DiffOutput::write(report))
+    if (!report.isEmpty() && !DiffOutput::write(report))
         return 2;
+    if (!a.picture.isEmpty()) {
+        const NcComparison marks = ncMotionAsComparison(c);
+        if (!drawPicture(a, toolpathPrograms(p1.text, p2.text), &marks))
+            return 2;
+    }
     return different ? 1 : 0;
 }

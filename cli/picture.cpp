@@ -1,9 +1,12 @@
 #include "picture.h"
 
 #include "console.h"
+#include "diffoutput.h"
+#include "filenamebytes.h"
 #include "toolpathpicture.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QRegularExpression>
@@ -28,6 +31,20 @@ bool readSize(const QString &text, QSize &size)
             && size.height() <= kLargestSide;
 }
 
+// The picture's file, opened by its name's bytes where the name does not survive decoding.
+bool openPicture(const DiffArguments &a, QFile &file, QString *why)
+{
+    if (a.rawPicture.isEmpty()) {
+        file.setFileName(a.picture);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return true;
+        *why = file.errorString();
+        return false;
+    }
+    const int handle = FileNameBytes::openForWriting(a.rawPicture, why);
+    return handle >= 0 && file.open(handle, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
+}
+
 } // namespace
 
 QList<QCommandLineOption> pictureOptions()
@@ -36,7 +53,8 @@ QList<QCommandLineOption> pictureOptions()
                     QLatin1String(kPicture),
                     QStringLiteral("Write the toolpaths of both programs, seen from the top and "
                                    "fitted, with the differences in colour, as a PNG picture "
-                                   "(an SVG for a name ending in .svg) instead of the report."),
+                                   "(an SVG for a name ending in .svg) instead of the report; "
+                                   "with --summary or --motion, beside their report."),
                     QStringLiteral("file")),
             QCommandLineOption(QLatin1String(kPictureSize),
                                QStringLiteral("The picture's size in pixels (default 1200x900)."),
@@ -69,7 +87,9 @@ bool readPictureOptions(const QCommandLineParser &parser, DiffArguments &result,
                                                : QStringLiteral("--git-external"));
         return false;
     }
-    if (result.output != DiffArguments::Output::Text) {
+    // --summary and --motion draw their own differences and write their report as well.
+    const bool withReport = result.mode != DiffArguments::Mode::Words;
+    if (!withReport && result.output != DiffArguments::Output::Text) {
         *error = QStringLiteral("--picture writes a picture, not a report: it cannot be combined "
                                 "with --json, --brief or --blocks");
         return false;
@@ -79,8 +99,27 @@ bool readPictureOptions(const QCommandLineParser &parser, DiffArguments &result,
         *error = QStringLiteral("--picture needs a file name");
         return false;
     }
-    result.output = DiffArguments::Output::Picture;
+    if (!withReport)
+        result.output = DiffArguments::Output::Picture;
     return true;
+}
+
+QByteArray pictureNameBytes(const QString &decoded, int argc, char **argv)
+{
+    QByteArray found;
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+        QByteArray name;
+        if (std::strcmp(argv[i], "--picture") == 0 && i + 1 < argc)
+            name = argv[++i];
+        else if (std::strncmp(argv[i], "--picture=", 10) == 0)
+            name = argv[i] + 10;
+        else
+            continue;
+        // The last one given is the one the option takes.
+        if (!FileNameBytes::survivesDecoding(name) && QFile::decodeName(name) == decoded)
+            found = name;
+    }
+    return found;
 }
 
 std::unique_ptr<QCoreApplication> diffApplication(int &argc, char **argv)
@@ -101,21 +140,33 @@ std::unique_ptr<QCoreApplication> diffApplication(int &argc, char **argv)
     return std::make_unique<QGuiApplication>(argc, argv);
 }
 
+bool drawPicture(const DiffArguments &a, const ToolpathPrograms &programs,
+                 const NcComparison *differences)
+{
+    ToolpathScene scene;
+    const QString files[] = {a.name1(), a.name2()};
+    for (int side = 0; side < ToolpathScene::sides; ++side)
+        scene.setProgram(side, programs[side], QFileInfo(files[side]).fileName());
+    scene.setComparison(differences);
+    QFile file;
+    QString why;
+    if (!openPicture(a, file, &why)
+        || !writeToolpathPicture(scene, a.pictureSize, file,
+                                 a.picture.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive),
+                                 &why)) {
+        DiffOutput::complain(QStringLiteral("%1: %2").arg(a.picture, why));
+        return false;
+    }
+    return true;
+}
+
 int writePicture(const DiffArguments &a, const ProgramFile &p1, const ProgramFile &p2)
 {
     std::future<NcComparison> comparing = std::async(
             std::launch::async, [&] { return ncCompare(p1.text, p2.text, a.options); });
-    const auto programs = toolpathPrograms(p1.text, p2.text);
+    const ToolpathPrograms programs = toolpathPrograms(p1.text, p2.text);
     const NcComparison comparison = comparing.get();
-    ToolpathScene scene;
-    const QString files[] = {a.file1, a.file2};
-    for (int side = 0; side < ToolpathScene::sides; ++side)
-        scene.setProgram(side, programs[side], QFileInfo(files[side]).fileName());
-    scene.setComparison(&comparison);
-    QString why;
-    if (!writeToolpathPicture(scene, a.pictureSize, a.picture, &why)) {
-        Console::writeError(QStringLiteral("velkor-diff: %1: %2").arg(a.picture, why).toUtf8());
+    if (!drawPicture(a, programs, &comparison))
         return 2;
-    }
     return comparison.summary.total() > 0 ? 1 : 0;
 }

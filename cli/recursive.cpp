@@ -4,13 +4,13 @@
 #include "diffoutput.h"
 #include "folderreport.h"
 #include "folderwalk.h"
+#include "linedecoding.h"
 #include "nccores.h"
 #include "ncdiff.h"
 #include "ncmotioncompare.h"
 #include "ncmotionreport.h"
 #include "ncreport.h"
 #include "ncsummary.h"
-#include "programfile.h"
 #include "programtypes.h"
 
 #include <QElapsedTimer>
@@ -134,8 +134,8 @@ PairOutcome compare(const FilePair &pair, const DiffArguments &a)
             outcome.json = sameReport(pair, a);
         return outcome;
     }
-    const ProgramFile program1 = readProgramFile(pair.path1, pair.raw1);
-    const ProgramFile program2 = readProgramFile(pair.path2, pair.raw2);
+    const ProgramFile program1 = readComparedProgram(pair.path1, pair.raw1);
+    const ProgramFile program2 = readComparedProgram(pair.path2, pair.raw2);
     for (const auto &[path, program] :
          {std::pair {&pair.path1, &program1}, {&pair.path2, &program2}}) {
         if (!program->ok)
@@ -152,7 +152,8 @@ PairOutcome compare(const FilePair &pair, const DiffArguments &a)
         how.explainWords = false;
         const NcMotionComparison both
                 = ncCompareMotion(program1.text, program2.text, a.options, how);
-        const QList<NcSummaryChange> changes = ncSummaryChanges(both.summary1, both.summary2, &both);
+        const QList<NcSummaryChange> changes
+                = ncSummaryChanges(both.summary1, both.summary2, &both);
         outcome.kind = changes.isEmpty() ? PairOutcome::Same : PairOutcome::Different;
         outcome.figures = changes.size();
         for (const NcSummaryChange &change : changes) {

@@ -7,6 +7,8 @@
 namespace {
 
 constexpr double kRapidMillimetresPerMinute = 5000;
+// Past this a run time says nothing a count of hours could: no run takes it.
+constexpr double kLongestShown = 10000.0 * 3600; // seconds
 
 // The smallest and largest X Y Z of a move, found once for every extents it counts in.
 struct MoveBox
@@ -212,7 +214,9 @@ QString ncDurationText(double seconds)
     const bool negative = seconds < 0;
     seconds = std::abs(seconds);
     QString text;
-    if (seconds < 60) {
+    if (!(seconds < kLongestShown)) {
+        text = QStringLiteral("more than 10,000 h");
+    } else if (seconds < 60) {
         text = QString::number(std::round(seconds * 10) / 10) + QStringLiteral(" s");
     } else {
         const qint64 whole = std::llround(seconds);

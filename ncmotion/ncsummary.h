@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ncfigures.h"
 #include "ncmotion.h"
 
 #include <QByteArray>
@@ -150,6 +151,7 @@ struct NcSummaryChange
     qint32 line2 = 0;
     bool inWords = false; // one of the shop-floor lines
     bool hasValues = false; // value1 and value2 hold the figure's values
+    NcFigure kind = NcFigure::Length; // how the values are rounded, in the first program's unit
     double value1 = 0;
     double value2 = 0;
     double difference() const { return value2 - value1; }

@@ -1,38 +1,34 @@
 #include "nceffectkey.h"
 #include "ncmotioncompare.h"
-#include "ncreport.h"
 #include "ncsummary.h"
 
 #include <QSet>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
 constexpr qsizetype kValueLines = 5; // feed or spindle lines in words, before "and N more"
 
-// Figures to a thousandth, as the summary shows them.
-QString num(double v)
-{
-    const double rounded = std::round(v * 1000) / 1000;
-    return QString::fromUtf8(NcReport::number(rounded == 0 ? 0 : rounded));
-}
-
-QString fixed(double v)
-{
-    return QString::number(v, 'f', 3);
-}
-
-bool differs(double a, double b)
-{
-    return std::abs(a - b) > 1e-6 * std::max({1.0, std::abs(a), std::abs(b)});
-}
-
 class Changes
 {
 public:
     Changes(const NcProgramSummary &a, const NcProgramSummary &b) : a(a), b(b) { }
+
+    bool differ(double v1, double v2, NcFigure kind) const
+    {
+        return NcFigures::differ(v1, v2, kind, a.units);
+    }
+    QString num(double v, NcFigure kind = NcFigure::Length) const
+    {
+        return NcFigures::shortest(v, kind, a.units);
+    }
+    QString fixed(double v, NcFigure kind = NcFigure::Length) const
+    {
+        return NcFigures::fixed(v, kind, a.units);
+    }
 
     void words(const QString &figure, const QString &text, qint32 line1, qint32 line2)
     {
@@ -46,29 +42,62 @@ public:
         worded.insert(figure);
     }
 
-    void wordsWithValues(const QString &figure, const QString &text, double v1, double v2,
-                         qint32 line1, qint32 line2)
+    void wordsWithValues(const QString &figure, const QString &text, NcFigure kind, double v1,
+                         double v2, qint32 line1, qint32 line2)
     {
         words(figure, text, line1, line2);
         out.last().hasValues = true;
+        out.last().kind = kind;
         out.last().value1 = v1;
         out.last().value2 = v2;
     }
 
     // A figure that differs, said plainly, unless said in words already.
-    void figure(const QString &name, double v1, double v2, qint32 line1 = 0, qint32 line2 = 0)
+    void figure(const QString &name, NcFigure kind, double v1, double v2, qint32 line1 = 0,
+                qint32 line2 = 0)
     {
-        if (!differs(v1, v2) || worded.contains(name))
+        if (!differ(v1, v2, kind) || worded.contains(name))
             return;
         NcSummaryChange c;
         c.figure = name;
-        c.text = QStringLiteral("%1 %2 → %3").arg(name, num(v1), num(v2));
+        c.text = QStringLiteral("%1 %2 → %3").arg(name, num(v1, kind), num(v2, kind));
         c.line1 = line1;
         c.line2 = line2;
         c.hasValues = true;
+        c.kind = kind;
         c.value1 = v1;
         c.value2 = v2;
         out.append(c);
+    }
+
+    // A range that only one program has: the other has no value to give.
+    void oneSided(const QString &name, const NcRange &r1, const NcRange &r2, NcFigure kind)
+    {
+        const NcRange &r = r1.set ? r1 : r2;
+        const QString range = num(r.min, kind) == num(r.max, kind)
+                ? num(r.min, kind)
+                : QStringLiteral("%1 to %2").arg(num(r.min, kind), num(r.max, kind));
+        NcSummaryChange c;
+        c.figure = name;
+        c.text = r1.set ? QStringLiteral("%1 %2 → none").arg(name, range)
+                        : QStringLiteral("%1 none → %2").arg(name, range);
+        c.line1 = r1.set ? r1.minLine : 0;
+        c.line2 = r2.set ? r2.minLine : 0;
+        c.kind = kind;
+        out.append(c);
+    }
+
+    // The smallest and largest value of a range, or that one program has none.
+    void range(const QString &name, const NcRange &r1, const NcRange &r2, NcFigure kind)
+    {
+        if (!r1.set && !r2.set)
+            return;
+        if (r1.set != r2.set) {
+            oneSided(name, r1, r2, kind);
+            return;
+        }
+        figure(name + QStringLiteral(".min"), kind, r1.min, r2.min, r1.minLine, r2.minLine);
+        figure(name + QStringLiteral(".max"), kind, r1.max, r2.max, r1.maxLine, r2.maxLine);
     }
 
     const NcProgramSummary &a;
@@ -86,33 +115,33 @@ void cutExtents(Changes &c, const QString &unit)
             continue;
         const QString name = QString::fromLatin1(NcExtents::names[axis]);
         const QString base = QStringLiteral("cutting_extents.") + name;
-        if (differs(r1.min, r2.min)) {
+        if (c.differ(r1.min, r2.min, NcFigure::Length)) {
             const double d = r1.min - r2.min; // > 0: further down or out
             const QString how = axis == 2
                     ? (d > 0 ? QStringLiteral("deeper") : QStringLiteral("less deep"))
                     : (d > 0 ? QStringLiteral("further out in ") + name
                              : QStringLiteral("less far out in ") + name);
-            c.wordsWithValues(
-                    base + QStringLiteral(".min"),
-                    QStringLiteral("cuts %1 %2 %3 (%4 min %5 → %6, line %7 / %8)")
-                            .arg(num(std::abs(d)), unit, how, name, fixed(r1.min), fixed(r2.min))
-                            .arg(r1.minLine)
-                            .arg(r2.minLine),
-                    r1.min, r2.min, r1.minLine, r2.minLine);
+            c.wordsWithValues(base + QStringLiteral(".min"),
+                              QStringLiteral("cuts %1 %2 %3 (%4 min %5 → %6, line %7 / %8)")
+                                      .arg(c.num(std::abs(d)), unit, how, name, c.fixed(r1.min),
+                                           c.fixed(r2.min))
+                                      .arg(r1.minLine)
+                                      .arg(r2.minLine),
+                              NcFigure::Length, r1.min, r2.min, r1.minLine, r2.minLine);
         }
-        if (differs(r1.max, r2.max)) {
+        if (c.differ(r1.max, r2.max, NcFigure::Length)) {
             const double d = r2.max - r1.max; // > 0: further up or out
             const QString how = axis == 2
                     ? (d > 0 ? QStringLiteral("higher") : QStringLiteral("lower"))
                     : (d > 0 ? QStringLiteral("further out in ") + name
                              : QStringLiteral("less far out in ") + name);
-            c.wordsWithValues(
-                    base + QStringLiteral(".max"),
-                    QStringLiteral("cuts %1 %2 %3 (%4 max %5 → %6, line %7 / %8)")
-                            .arg(num(std::abs(d)), unit, how, name, fixed(r1.max), fixed(r2.max))
-                            .arg(r1.maxLine)
-                            .arg(r2.maxLine),
-                    r1.max, r2.max, r1.maxLine, r2.maxLine);
+            c.wordsWithValues(base + QStringLiteral(".max"),
+                              QStringLiteral("cuts %1 %2 %3 (%4 max %5 → %6, line %7 / %8)")
+                                      .arg(c.num(std::abs(d)), unit, how, name, c.fixed(r1.max),
+                                           c.fixed(r2.max))
+                                      .arg(r1.maxLine)
+                                      .arg(r2.maxLine),
+                              NcFigure::Length, r1.max, r2.max, r1.maxLine, r2.maxLine);
         }
     }
     if (c.a.cuttingMoves == 0 && c.b.cuttingMoves > 0)
@@ -165,14 +194,27 @@ void toolChanges(Changes &c)
 }
 
 // Values (feeds, spindle speeds) used in one program and not the other, paired in the order
-// they first appear: "feed 300 → 280 at 12 blocks".
+// they first appear: "feed 300 → 280 at 12 blocks". Values that the summary shows alike are
+// the same value.
 void valueChanges(Changes &c, const QString &figure, const QString &label,
                   const QHash<double, NcValueUse> &use1, const QHash<double, NcValueUse> &use2)
 {
-    auto only = [](const QHash<double, NcValueUse> &in, const QHash<double, NcValueUse> &other) {
+    // Values this close are the only ones that can round alike.
+    const double near = 1 / std::pow(10.0, NcFigures::decimals(NcFigure::Rate, c.a.units));
+    auto only = [&](const QHash<double, NcValueUse> &in, const QHash<double, NcValueUse> &other) {
+        std::vector<double> values(other.keyBegin(), other.keyEnd());
+        std::sort(values.begin(), values.end());
+        auto used = [&](double v) {
+            for (auto it = std::lower_bound(values.begin(), values.end(), v - near);
+                 it != values.end() && *it <= v + near; ++it) {
+                if (!c.differ(v, *it, NcFigure::Rate))
+                    return true;
+            }
+            return false;
+        };
         QList<std::pair<double, NcValueUse>> out;
         for (auto it = in.cbegin(); it != in.cend(); ++it)
-            if (!other.contains(it.key()) && it.key() > 0)
+            if (it.key() > 0 && !used(it.key()))
                 out.append({it.key(), it.value()});
         std::sort(out.begin(), out.end(), [](const auto &x, const auto &y) {
             return x.second.firstLine < y.second.firstLine;
@@ -186,10 +228,11 @@ void valueChanges(Changes &c, const QString &figure, const QString &label,
     qsizetype unsaid = 0;
     auto say = [&](const QString &text, qint32 l1, qint32 l2, double v1, double v2) {
         if (said++ < kValueLines)
-            c.wordsWithValues(figure, text, v1, v2, l1, l2);
+            c.wordsWithValues(figure, text, NcFigure::Rate, v1, v2, l1, l2);
         else
             ++unsaid;
     };
+    auto num = [&](double v) { return c.num(v, NcFigure::Rate); };
     for (qsizetype k = 0; k < both; ++k)
         say(QStringLiteral("%1 %2 → %3 at %4 blocks")
                     .arg(label, num(gone[k].first), num(added[k].first))
@@ -209,17 +252,14 @@ void valueChanges(Changes &c, const QString &figure, const QString &label,
         c.words(figure, QStringLiteral("and %1 more %2 changes").arg(unsaid).arg(label), 0, 0);
 }
 
-void extentFigures(Changes &c, const QString &prefix, const NcExtents &e1, const NcExtents &e2,
-                   int axes)
+void extentFigures(Changes &c, const QString &prefix, const NcExtents &e1, const NcExtents &e2)
 {
-    for (int axis = 0; axis < axes; ++axis) {
-        const NcRange &r1 = e1.axis[axis];
-        const NcRange &r2 = e2.axis[axis];
-        if (!r1.set && !r2.set)
-            continue;
-        const QString name = prefix + QLatin1Char('.') + QLatin1String(NcExtents::names[axis]);
-        c.figure(name + QStringLiteral(".min"), r1.min, r2.min, r1.minLine, r2.minLine);
-        c.figure(name + QStringLiteral(".max"), r1.max, r2.max, r1.maxLine, r2.maxLine);
+    // A rotary axis that stays at 0 is one the program does not use.
+    const auto unused = [](const NcRange &r) { return !r.set || (r.min == 0 && r.max == 0); };
+    for (int axis = 0; axis < 6; ++axis) {
+        if (axis < 3 || !unused(e1.axis[axis]) || !unused(e2.axis[axis]))
+            c.range(prefix + QLatin1Char('.') + QLatin1String(NcExtents::names[axis]),
+                    e1.axis[axis], e2.axis[axis], axis < 3 ? NcFigure::Length : NcFigure::Angle);
     }
 }
 
@@ -279,10 +319,10 @@ QList<NcSummaryChange> ncSummaryChanges(const NcProgramSummary &a, const NcProgr
                 QStringLiteral("runs %1 %2")
                         .arg(ncDurationText(std::abs(dt)),
                              dt > 0 ? QStringLiteral("longer") : QStringLiteral("shorter")),
-                a.totalTime(), b.totalTime(), 0, 0);
+                NcFigure::Seconds, a.totalTime(), b.totalTime(), 0, 0);
     if (motion && motion->largestDeviation >= 0) {
         const NcHunkDeviation &d = motion->deviations[motion->largestDeviation];
-        if (d.deviation > 0) {
+        if (c.differ(d.deviation, 0, NcFigure::Length)) {
             auto lines = [](qint32 first, qint32 last) {
                 return first == 0       ? QStringLiteral("-")
                         : first == last ? QString::number(first)
@@ -290,10 +330,10 @@ QList<NcSummaryChange> ncSummaryChanges(const NcProgramSummary &a, const NcProgr
             };
             c.wordsWithValues(QStringLiteral("path_deviation"),
                               QStringLiteral("path moves at most %1 %2 (lines %3 / %4)")
-                                      .arg(fixed(d.deviation), unit,
+                                      .arg(c.fixed(d.deviation), unit,
                                            lines(d.firstLine1, d.lastLine1),
                                            lines(d.firstLine2, d.lastLine2)),
-                              0, d.deviation, d.firstLine1, d.firstLine2);
+                              NcFigure::Length, 0, d.deviation, d.firstLine1, d.firstLine2);
         }
     }
     if (a.notInterpreted != b.notInterpreted)
@@ -301,23 +341,23 @@ QList<NcSummaryChange> ncSummaryChanges(const NcProgramSummary &a, const NcProgr
                           QStringLiteral("%1 blocks not interpreted → %2")
                                   .arg(a.notInterpreted)
                                   .arg(b.notInterpreted),
-                          double(a.notInterpreted), double(b.notInterpreted),
+                          NcFigure::Count, double(a.notInterpreted), double(b.notInterpreted),
                           a.notInterpretedLines.value(0), b.notInterpretedLines.value(0));
     if (a.warningCount != b.warningCount)
         c.wordsWithValues(
                 QStringLiteral("warnings"),
                 QStringLiteral("%1 warnings → %2").arg(a.warningCount).arg(b.warningCount),
-                double(a.warningCount), double(b.warningCount),
+                NcFigure::Count, double(a.warningCount), double(b.warningCount),
                 a.warnings.isEmpty() ? 0 : a.warnings[0].first,
                 b.warnings.isEmpty() ? 0 : b.warnings[0].first);
 
-    extentFigures(c, QStringLiteral("cutting_extents"), a.cuttingExtents, b.cuttingExtents, 6);
-    extentFigures(c, QStringLiteral("extents"), a.extents, b.extents, 6);
-    c.figure(QStringLiteral("length.rapid"), a.rapidLength, b.rapidLength);
-    c.figure(QStringLiteral("length.cutting"), a.cuttingLength, b.cuttingLength);
-    c.figure(QStringLiteral("time_s.cutting"), a.cuttingTime, b.cuttingTime);
-    c.figure(QStringLiteral("time_s.rapid"), a.rapidTime, b.rapidTime);
-    c.figure(QStringLiteral("time_s.dwell"), a.dwellTime, b.dwellTime);
+    extentFigures(c, QStringLiteral("cutting_extents"), a.cuttingExtents, b.cuttingExtents);
+    extentFigures(c, QStringLiteral("extents"), a.extents, b.extents);
+    c.figure(QStringLiteral("length.rapid"), NcFigure::Length, a.rapidLength, b.rapidLength);
+    c.figure(QStringLiteral("length.cutting"), NcFigure::Length, a.cuttingLength, b.cuttingLength);
+    c.figure(QStringLiteral("time_s.cutting"), NcFigure::Seconds, a.cuttingTime, b.cuttingTime);
+    c.figure(QStringLiteral("time_s.rapid"), NcFigure::Seconds, a.rapidTime, b.rapidTime);
+    c.figure(QStringLiteral("time_s.dwell"), NcFigure::Seconds, a.dwellTime, b.dwellTime);
     const std::pair<const char *, qint64 NcProgramSummary::*> counts[] = {
             {"moves", &NcProgramSummary::moves},
             {"rapid_moves", &NcProgramSummary::rapidMoves},
@@ -328,28 +368,19 @@ QList<NcSummaryChange> ncSummaryChanges(const NcProgramSummary &a, const NcProgr
             {"dwells", &NcProgramSummary::dwells},
     };
     for (const auto &[name, member] : counts)
-        c.figure(QStringLiteral("counts.") + QLatin1String(name), double(a.*member),
-                 double(b.*member));
-    if (a.feeds.set || b.feeds.set) {
-        c.figure(QStringLiteral("feeds.min"), a.feeds.min, b.feeds.min, a.feeds.minLine,
-                 b.feeds.minLine);
-        c.figure(QStringLiteral("feeds.max"), a.feeds.max, b.feeds.max, a.feeds.maxLine,
-                 b.feeds.maxLine);
-    }
-    if (a.spindle.set || b.spindle.set) {
-        c.figure(QStringLiteral("spindle.min"), a.spindle.min, b.spindle.min, a.spindle.minLine,
-                 b.spindle.minLine);
-        c.figure(QStringLiteral("spindle.max"), a.spindle.max, b.spindle.max, a.spindle.maxLine,
-                 b.spindle.maxLine);
-    }
+        c.figure(QStringLiteral("counts.") + QLatin1String(name), NcFigure::Count,
+                 double(a.*member), double(b.*member));
+    c.range(QStringLiteral("feeds"), a.feeds, b.feeds, NcFigure::Rate);
+    c.range(QStringLiteral("spindle"), a.spindle, b.spindle, NcFigure::Rate);
     for (const NcToolSummary &t1 : a.tools) {
         for (const NcToolSummary &t2 : b.tools) {
             if (t1.name.isEmpty() || ncToolKey(t1.name) != ncToolKey(t2.name))
                 continue;
             const QString base = QStringLiteral("tools.") + QString::fromUtf8(ncToolKey(t1.name));
-            c.figure(base + QStringLiteral(".cutting_length"), t1.cuttingLength, t2.cuttingLength,
-                     t1.line, t2.line);
-            c.figure(base + QStringLiteral(".time_s"), t1.time, t2.time, t1.line, t2.line);
+            c.figure(base + QStringLiteral(".cutting_length"), NcFigure::Length, t1.cuttingLength,
+                     t2.cuttingLength, t1.line, t2.line);
+            c.figure(base + QStringLiteral(".time_s"), NcFigure::Seconds, t1.time, t2.time, t1.line,
+                     t2.line);
         }
     }
     return c.out;

@@ -1,49 +1,85 @@
 #include "ncmotionreport.h"
 
-#include "ncreport.h"
+#include "ncfigures.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <cmath>
-
 namespace {
-
-QString num(double v)
-{
-    const double rounded = std::round(v * 1000) / 1000;
-    return QString::fromUtf8(NcReport::number(rounded == 0 ? 0 : rounded));
-}
 
 QString count(qint64 n, const char *one, const char *many)
 {
     return QString::number(n) + QLatin1Char(' ') + QLatin1String(n == 1 ? one : many);
 }
 
-QString fixed(double v)
+NcFigure axisFigure(int axis)
 {
-    return QString::number(v, 'f', 3);
+    return axis < 3 ? NcFigure::Length : NcFigure::Angle;
 }
 
-QString extentsText(const NcExtents &e)
+// One program's figures, each as its kind is shown in the program's unit.
+class Figures
 {
-    QStringList parts;
-    for (int axis = 0; axis < 6; ++axis) {
-        const NcRange &r = e.axis[axis];
-        if (r.set && (axis < 3 || r.min != 0 || r.max != 0))
-            parts << QStringLiteral("%1 %2 to %3")
-                             .arg(QLatin1String(NcExtents::names[axis]), fixed(r.min),
-                                  fixed(r.max));
+public:
+    explicit Figures(NcUnits units) : units(units) { }
+
+    QString fixed(double v, NcFigure kind = NcFigure::Length) const
+    {
+        return NcFigures::fixed(v, kind, units);
     }
-    return parts.isEmpty() ? QStringLiteral("none") : parts.join(QStringLiteral(", "));
-}
+    QString num(double v, NcFigure kind = NcFigure::Rate) const
+    {
+        return NcFigures::shortest(v, kind, units);
+    }
+    QJsonValue json(double v, NcFigure kind) const { return NcFigures::rounded(v, kind, units); }
 
-QString rangeText(const NcRange &r)
-{
-    return r.set ? (r.min == r.max ? num(r.min) : num(r.min) + QStringLiteral(" to ") + num(r.max))
-                 : QStringLiteral("none");
-}
+    QString extentsText(const NcExtents &e) const
+    {
+        QStringList parts;
+        for (int axis = 0; axis < 6; ++axis) {
+            const NcRange &r = e.axis[axis];
+            if (r.set && (axis < 3 || r.min != 0 || r.max != 0))
+                parts << QStringLiteral("%1 %2 to %3")
+                                 .arg(QLatin1String(NcExtents::names[axis]),
+                                      fixed(r.min, axisFigure(axis)),
+                                      fixed(r.max, axisFigure(axis)));
+        }
+        return parts.isEmpty() ? QStringLiteral("none") : parts.join(QStringLiteral(", "));
+    }
+
+    QString rangeText(const NcRange &r) const
+    {
+        if (!r.set)
+            return QStringLiteral("none");
+        const QString min = num(r.min), max = num(r.max);
+        return min == max ? min : min + QStringLiteral(" to ") + max;
+    }
+
+    QJsonObject extentsJson(const NcExtents &e) const
+    {
+        QJsonObject o;
+        for (int axis = 0; axis < 6; ++axis) {
+            const NcRange &r = e.axis[axis];
+            if (r.set && (axis < 3 || r.min != 0 || r.max != 0))
+                o[QLatin1String(NcExtents::names[axis])]
+                        = QJsonObject {{QStringLiteral("min"), json(r.min, axisFigure(axis))},
+                                       {QStringLiteral("max"), json(r.max, axisFigure(axis))}};
+        }
+        return o;
+    }
+
+    QJsonValue rangeJson(const NcRange &r) const
+    {
+        if (!r.set)
+            return QJsonValue();
+        return QJsonObject {{QStringLiteral("min"), json(r.min, NcFigure::Rate)},
+                            {QStringLiteral("max"), json(r.max, NcFigure::Rate)}};
+    }
+
+private:
+    NcUnits units;
+};
 
 QString linesText(const QList<qint32> &lines, qint64 count)
 {
@@ -64,15 +100,17 @@ void row(QString &out, const char *label, const QString &value)
 QString programText(const NcMotionReport::Program &p)
 {
     const NcProgramSummary &s = *p.summary;
+    const Figures f(s.units);
     const QString unit = ncUnitsName(s.units);
     QString out = QStringLiteral("%1: %2, rapids timed at %3 %2/min%4\n")
-                          .arg(p.file, unit, num(s.rapidRate),
+                          .arg(p.file, unit, f.num(s.rapidRate),
                                s.unitsConverted ? QStringLiteral(" (a later G20/G21 converted)")
                                                 : QString());
-    row(out, "extents", extentsText(s.extents));
-    row(out, "cutting extents", extentsText(s.cuttingExtents));
+    row(out, "extents", f.extentsText(s.extents));
+    row(out, "cutting extents", f.extentsText(s.cuttingExtents));
     row(out, "length",
-        QStringLiteral("rapid %1, cutting %2").arg(fixed(s.rapidLength), fixed(s.cuttingLength)));
+        QStringLiteral("rapid %1, cutting %2")
+                .arg(f.fixed(s.rapidLength), f.fixed(s.cuttingLength)));
     row(out, "time",
         QStringLiteral("%1: cutting %2, rapid %3, dwell %4%5")
                 .arg(ncDurationText(s.totalTime()), ncDurationText(s.cuttingTime),
@@ -90,14 +128,15 @@ QString programText(const NcMotionReport::Program &p)
                      count(s.machineMoves, "machine move", "machine moves"),
                      count(s.toolChanges, "tool change", "tool changes"),
                      count(s.dwells, "dwell", "dwells")));
-    row(out, "feeds", rangeText(s.feeds));
-    row(out, "spindle", rangeText(s.spindle));
+    row(out, "feeds", f.rangeText(s.feeds));
+    row(out, "spindle", f.rangeText(s.spindle));
     for (const NcToolSummary &t : s.tools) {
         row(out, "tool",
             QStringLiteral("%1 (line %2): cuts %3; %4 long, %5")
                     .arg(t.name.isEmpty() ? QStringLiteral("none") : QString::fromUtf8(t.name))
                     .arg(t.line)
-                    .arg(extentsText(t.cutting), fixed(t.cuttingLength), ncDurationText(t.time)));
+                    .arg(f.extentsText(t.cutting), f.fixed(t.cuttingLength),
+                         ncDurationText(t.time)));
     }
     row(out, "not interpreted", linesText(s.notInterpretedLines, s.notInterpreted));
     if (s.warningCount == 0)
@@ -109,36 +148,20 @@ QString programText(const NcMotionReport::Program &p)
     return out;
 }
 
-QJsonObject extentsJson(const NcExtents &e)
-{
-    QJsonObject o;
-    for (int axis = 0; axis < 6; ++axis) {
-        const NcRange &r = e.axis[axis];
-        if (r.set && (axis < 3 || r.min != 0 || r.max != 0))
-            o[QLatin1String(NcExtents::names[axis])]
-                    = QJsonObject {{QStringLiteral("min"), r.min}, {QStringLiteral("max"), r.max}};
-    }
-    return o;
-}
-
-QJsonValue rangeJson(const NcRange &r)
-{
-    if (!r.set)
-        return QJsonValue();
-    return QJsonObject {{QStringLiteral("min"), r.min}, {QStringLiteral("max"), r.max}};
-}
-
 QJsonObject programJson(const NcMotionReport::Program &p)
 {
     const NcProgramSummary &s = *p.summary;
+    const Figures f(s.units);
+    const auto length = [&](double v) { return f.json(v, NcFigure::Length); };
+    const auto seconds = [&](double v) { return f.json(v, NcFigure::Seconds); };
     QJsonArray tools;
     for (const NcToolSummary &t : s.tools)
         tools.append(QJsonObject {{QStringLiteral("name"),
                                    t.name.isEmpty() ? QJsonValue() : QString::fromUtf8(t.name)},
                                   {QStringLiteral("line"), t.line},
-                                  {QStringLiteral("cutting_extents"), extentsJson(t.cutting)},
-                                  {QStringLiteral("cutting_length"), t.cuttingLength},
-                                  {QStringLiteral("time_s"), t.time}});
+                                  {QStringLiteral("cutting_extents"), f.extentsJson(t.cutting)},
+                                  {QStringLiteral("cutting_length"), length(t.cuttingLength)},
+                                  {QStringLiteral("time_s"), seconds(t.time)}});
     QJsonArray lines;
     for (qint32 line : s.notInterpretedLines)
         lines.append(line);
@@ -149,17 +172,17 @@ QJsonObject programJson(const NcMotionReport::Program &p)
     return QJsonObject {
             {QStringLiteral("file"), p.file},
             {QStringLiteral("units"), ncUnitsName(s.units)},
-            {QStringLiteral("rapid_rate"), s.rapidRate},
-            {QStringLiteral("extents"), extentsJson(s.extents)},
-            {QStringLiteral("cutting_extents"), extentsJson(s.cuttingExtents)},
+            {QStringLiteral("rapid_rate"), f.json(s.rapidRate, NcFigure::Rate)},
+            {QStringLiteral("extents"), f.extentsJson(s.extents)},
+            {QStringLiteral("cutting_extents"), f.extentsJson(s.cuttingExtents)},
             {QStringLiteral("length"),
-             QJsonObject {{QStringLiteral("rapid"), s.rapidLength},
-                          {QStringLiteral("cutting"), s.cuttingLength}}},
+             QJsonObject {{QStringLiteral("rapid"), length(s.rapidLength)},
+                          {QStringLiteral("cutting"), length(s.cuttingLength)}}},
             {QStringLiteral("time_s"),
-             QJsonObject {{QStringLiteral("cutting"), s.cuttingTime},
-                          {QStringLiteral("rapid"), s.rapidTime},
-                          {QStringLiteral("dwell"), s.dwellTime},
-                          {QStringLiteral("total"), s.totalTime()}}},
+             QJsonObject {{QStringLiteral("cutting"), seconds(s.cuttingTime)},
+                          {QStringLiteral("rapid"), seconds(s.rapidTime)},
+                          {QStringLiteral("dwell"), seconds(s.dwellTime)},
+                          {QStringLiteral("total"), seconds(s.totalTime())}}},
             {QStringLiteral("counts"),
              QJsonObject {{QStringLiteral("blocks"), double(s.blocks)},
                           {QStringLiteral("moves"), double(s.moves)},
@@ -170,8 +193,8 @@ QJsonObject programJson(const NcMotionReport::Program &p)
                           {QStringLiteral("tool_changes"), double(s.toolChanges)},
                           {QStringLiteral("dwells"), double(s.dwells)},
                           {QStringLiteral("cuts_without_feed"), double(s.cutsWithoutFeed)}}},
-            {QStringLiteral("feeds"), rangeJson(s.feeds)},
-            {QStringLiteral("spindle"), rangeJson(s.spindle)},
+            {QStringLiteral("feeds"), f.rangeJson(s.feeds)},
+            {QStringLiteral("spindle"), f.rangeJson(s.spindle)},
             {QStringLiteral("tools"), tools},
             {QStringLiteral("not_interpreted"),
              QJsonObject {{QStringLiteral("count"), double(s.notInterpreted)},
@@ -219,17 +242,19 @@ QByteArray summaryJson(const QList<Program> &programs, const QList<NcSummaryChan
         list.append(programJson(p));
     root[QStringLiteral("programs")] = list;
     if (programs.size() == 2) {
+        // The changes are in the first program's unit.
+        const Figures f(programs[0].summary->units);
         QJsonArray out;
         for (const NcSummaryChange &c : changes) {
-            QJsonObject o {
-                    {QStringLiteral("figure"), c.figure},
-                    {QStringLiteral("text"), c.text},
-                    {QStringLiteral("value1"), c.hasValues ? QJsonValue(c.value1) : QJsonValue()},
-                    {QStringLiteral("value2"), c.hasValues ? QJsonValue(c.value2) : QJsonValue()},
-                    {QStringLiteral("difference"),
-                     c.hasValues ? QJsonValue(c.difference()) : QJsonValue()},
-                    {QStringLiteral("line1"), c.line1},
-                    {QStringLiteral("line2"), c.line2}};
+            const auto value
+                    = [&](double v) { return c.hasValues ? f.json(v, c.kind) : QJsonValue(); };
+            QJsonObject o {{QStringLiteral("figure"), c.figure},
+                           {QStringLiteral("text"), c.text},
+                           {QStringLiteral("value1"), value(c.value1)},
+                           {QStringLiteral("value2"), value(c.value2)},
+                           {QStringLiteral("difference"), value(c.difference())},
+                           {QStringLiteral("line1"), c.line1},
+                           {QStringLiteral("line2"), c.line2}};
             out.append(o);
         }
         root[QStringLiteral("changes")] = out;

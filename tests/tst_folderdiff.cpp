@@ -40,6 +40,9 @@ private slots:
     void jsonHasOneObjectPerFile();
     void manyFilesComeInOrder();
     void namesThatAreNotUtf8();
+    void sameAnswerAsForThePair_data();
+    void sameAnswerAsForThePair();
+    void aPathTooLongIsSaidSo();
     void refusesWhatItCannotDo_data();
     void refusesWhatItCannotDo();
 
@@ -197,10 +200,10 @@ void TestFolderDiff::comparesFolders_data()
             << Tree {{"a.nc", edited(kProgram, "G1 X1. Y2.", "G01 X1.000 Y2.")},
                      {"b.nc", edited(kProgram, "Z-1.", "Z-1.5")}}
             << QStringList {"--summary"} << 1
-            << QByteArray("b.nc: 5 figures differ\n"
+            << QByteArray("b.nc: 4 figures differ\n"
                           "  cuts 0.5 mm deeper (Z min -1.000 → -1.500, line 3 / 3)\n"
                           "  path moves at most 0.500 mm (lines 3 / 3)\n"
-                          "Total: 1 of 2 files differ, 5 figures in all\n")
+                          "Total: 1 of 2 files differ, 4 figures in all\n")
             << QByteArray();
     QTest::newRow("--summary: no figure differs")
             << Tree {{"a.nc", kProgram}}
@@ -338,6 +341,73 @@ void TestFolderDiff::namesThatAreNotUtf8()
              "Total: 1 of 2 files differ, 1 difference (1 changed); 1 not compared\n");
     QCOMPARE(r.err, "velkor-diff: A/sub\uFFFD: A folder whose name is not UTF-8, not compared.\n");
     QCOMPARE(r.status, 2);
+}
+
+void TestFolderDiff::sameAnswerAsForThePair_data()
+{
+    QTest::addColumn<QByteArray>("text1");
+    QTest::addColumn<QByteArray>("text2");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("differences");
+
+    // A line of UTF-8, and two lines on a byte of Windows-1252: the file is not UTF-8 as a whole.
+    const QByteArray mixed = "G0 X1 (caf\xC3\xA9)\r\nG1 X2\r\nG1 X3 (\xE9)\r\n";
+    const QByteArray utf8 = "G0 X1 (caf\xC3\xA9)\r\nG1 X2\r\nG1 X3 (\xC3\xA9)\r\n";
+    QTest::newRow("a Windows-1252 byte two lines after a UTF-8 line")
+            << mixed << QByteArray("G0 X1 (caf\xC3\xA9)\r\nG1 X2\r\nG1 X3\r\n") << QStringList()
+            << 1;
+    QTest::newRow("the same, by motion")
+            << mixed << QByteArray("G0 X1 (caf\xC3\xA9)\r\nG1 X2.5\r\nG1 X3 (\xE9)\r\n")
+            << QStringList {"--motion"} << 1;
+    QTest::newRow("the same text in Windows-1252 and in UTF-8")
+            << mixed << utf8 << QStringList() << 0;
+}
+
+// -r gives each pair the answer velkor-diff gives the two files by themselves.
+void TestFolderDiff::sameAnswerAsForThePair()
+{
+    QFETCH(QByteArray, text1);
+    QFETCH(QByteArray, text2);
+    QFETCH(QStringList, options);
+    QFETCH(int, differences);
+    make(QStringLiteral("A"), {{"p.nc", text1}});
+    make(QStringLiteral("B"), {{"p.nc", text2}});
+    const Run folders = run(QStringList {"-r", "--json"} + options + QStringList {"A", "B"});
+    const Run pair = run(QStringList {"--json"} + options + QStringList {"A/p.nc", "B/p.nc"});
+    QCOMPARE(folders.status, pair.status);
+    const QJsonObject inFolder = QJsonDocument::fromJson(folders.out)
+                                         .object()
+                                         .value("files")
+                                         .toArray()
+                                         .first()
+                                         .toObject();
+    const QJsonObject alone = QJsonDocument::fromJson(pair.out).object();
+    QCOMPARE(alone.value("differences").toArray().size(), differences);
+    QCOMPARE(inFolder, alone);
+}
+
+void TestFolderDiff::aPathTooLongIsSaidSo()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("a Unix path's limit");
+#endif
+    // Twenty-five folders of 200 letters: longer than any path the system opens whole. The shell
+    // makes them one at a time.
+    const QString script = QStringLiteral(
+            "cd '%1' && d=$(head -c 200 /dev/zero | tr '\\0' a) && for s in A B; do (cd $s && "
+            "for i in $(seq 25); do mkdir $d && cd -P $d || exit 1; done && printf 'G1 X1\\r\\n' "
+            ">p.nc) || exit 1; done");
+    make(QStringLiteral("A"), {{"a.nc", kProgram}});
+    make(QStringLiteral("B"), {{"a.nc", kProgram}});
+    QCOMPARE(QProcess::execute(QStringLiteral("sh"), {"-c", script.arg(dir->path())}), 0);
+    const Run r = run({"-r", "A", "B"});
+    QCOMPARE(r.status, 2);
+    const QList<QByteArray> errors = r.err.split('\n');
+    QCOMPARE(errors.size(), 3); // one for each folder, then the end of the last line
+    for (const QByteArray &line : errors.first(2)) {
+        QVERIFY2(line.endsWith(": File name too long: the folder cannot be read."),
+                 line.right(120).constData());
+    }
 }
 
 void TestFolderDiff::refusesWhatItCannotDo_data()

@@ -38,6 +38,7 @@ private slots:
 
     void gitDiffShowsTheReportUnderEachPath();
     void theDriverTakesOptions();
+    void theSummaryIsADriverToo();
     void difftoolOpensEachPairInTheWindow();
 
 private:
@@ -159,6 +160,26 @@ void TestGitTools::theDriverTakesOptions()
     QCOMPARE(r.status, 0);
     QCOMPARE(r.out, expectedReport("a.nc", {"--numbers-by-value"}));
     QVERIFY(!r.out.contains("X1."));
+}
+
+void TestGitTools::theSummaryIsADriverToo()
+{
+    const QString command = QStringLiteral(VELKOR_DIFF) + " --git-external --summary";
+    const Run r = git({"-c", "diff.nc.command=" + command, "diff", "HEAD~1", "HEAD"});
+    QCOMPARE(r.err, QByteArray());
+    QCOMPARE(r.status, 0);
+    QByteArray expected;
+    for (const char *path : {"-new.nc", "a.nc", "gone.nc"}) {
+        // The programs are named as the header names them, not by git's temporary copies.
+        const QByteArray name(path);
+        expected += expectedReport(QString::fromLatin1(path), {"--summary"})
+                            .replace(home.filePath("old.nc").toUtf8(), "a/" + name)
+                            .replace(home.filePath("new.nc").toUtf8(), "b/" + name);
+    }
+    QCOMPARE(r.out, expected);
+    QVERIFY(r.out.contains("velkor-diff a/a.nc b/a.nc\n"));
+    QVERIFY(r.out.contains("  cuts 0.5 mm deeper (Z min -1.000 → -1.500, line 3 / 3)\n"));
+    QVERIFY(r.out.contains("\nb/a.nc: mm, rapids timed at"));
 }
 
 // git difftool -t velkor runs 'velkor "$LOCAL" "$REMOTE"' for each path and waits for it. Here a

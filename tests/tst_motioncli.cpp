@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,6 +24,29 @@ const QByteArray kV2 = "G21 G90\nT1 M6\nS8000 M3\nG0 X0 Y0 Z5\nG1 Z-7. F280\nX40
 const QByteArray kV1Rewritten = "G21\nT01 M06\nS8000 M03\nG90 G00 X0.000 Y0.000 Z5.000\n"
                                 "G91 G01 Z-11.625 F300.\nG01 X40.\nG01 Y20.\nG90 G00 Z5.\nM30\n";
 
+// A plunge and one cut, in mm or in inch, with the depth, the end and the feed given.
+QByteArray cut(const char *units, const char *z, const char *x, const char *f)
+{
+    return QByteArray(units) + "\nG0 X0 Y0 Z5\nG1 Z" + z + " F" + f + "\nG1 X" + x + "\nM30\n";
+}
+
+// A line of the summary's changes that shows a difference of nothing: the same figure on both
+// sides of the arrow, or an amount that reads as zero.
+QByteArray showsNothing(const QByteArray &report)
+{
+    static const QRegularExpression same(QStringLiteral("(?<![\\w.-])(-?[0-9.]+) → (-?[0-9.]+)"));
+    static const QRegularExpression zero(QStringLiteral("\\b(cuts|at most) 0(\\.0+)? "));
+    for (const QByteArray &line : report.split('\n')) {
+        if (line.isEmpty())
+            break; // the changes end at the first empty line
+        const QString text = QString::fromUtf8(line);
+        const QRegularExpressionMatch m = same.match(text);
+        if ((m.hasMatch() && m.captured(1) == m.captured(2)) || zero.match(text).hasMatch())
+            return line;
+    }
+    return {};
+}
+
 } // namespace
 
 class TestMotionCli : public QObject
@@ -36,6 +60,11 @@ private slots:
     void summaryOfTwo();
     void summaryJson();
     void motionJson();
+    void figuresThatRoundToNothing_data();
+    void figuresThatRoundToNothing();
+    void jsonNumbersAsTheTextShowsThem();
+    void pictureBesideTheReport_data();
+    void pictureBesideTheReport();
 
 private:
     Run run(const QStringList &arguments);
@@ -85,6 +114,12 @@ void TestMotionCli::status_data()
     QTest::newRow("motion needs two files") << QStringList {"--motion", "v1.nc"} << 2;
     QTest::newRow("--rapid needs a rate above 0")
             << QStringList {"--summary", "--rapid", "0", "v1.nc"} << 2;
+    QTest::newRow("--rapid slower than any machine")
+            << QStringList {"--summary", "--rapid", "1e-300", "v1.nc"} << 2;
+    QTest::newRow("--rapid past any machine")
+            << QStringList {"--summary", "--rapid", "1e308", "v1.nc"} << 2;
+    QTest::newRow("--rapid too large for a double")
+            << QStringList {"--summary", "--rapid", "1e400", "v1.nc"} << 2;
     QTest::newRow("--summary and --motion at once")
             << QStringList {"--summary", "--motion", "v1.nc", "v2.nc"} << 2;
 }
@@ -152,6 +187,122 @@ void TestMotionCli::motionJson()
     QVERIFY(!hunks.isEmpty());
     QVERIFY(hunks[0].toObject().contains("path_deviation"));
     QVERIFY(o.value("summary").toObject().value("path_deviation").isObject());
+}
+
+void TestMotionCli::figuresThatRoundToNothing_data()
+{
+    QTest::addColumn<QByteArray>("text1");
+    QTest::addColumn<QByteArray>("text2");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArrayList>("lines"); // in the report, each a line of its own
+
+    const QByteArray plain = cut("G21", "-2", "10", "200");
+    QTest::newRow("a tenth of a micron deeper and further")
+            << plain << cut("G21", "-2.0001", "10.0001", "200") << 0
+            << QByteArrayList {"No figure differs"};
+    QTest::newRow("a feed a ten-thousandth faster") << plain << cut("G21", "-2", "10", "200.0001")
+                                                    << 0 << QByteArrayList {"No figure differs"};
+    QTest::newRow("a micron deeper is a difference")
+            << plain << cut("G21", "-2.001", "10", "200") << 1
+            << QByteArrayList {"  cuts 0.001 mm deeper (Z min -2.000 → -2.001, line 3 / 3)"};
+    QTest::newRow("a feed a thousandth faster is a difference")
+            << plain << cut("G21", "-2", "10", "200.001") << 1
+            << QByteArrayList {"  feed 200 → 200.001 at 2 blocks"};
+    QTest::newRow("inch: a fifth of its last decimal")
+            << cut("G20", "-0.1", "1.00004", "10") << cut("G20", "-0.1", "1.00006", "10") << 0
+            << QByteArrayList {"No figure differs"};
+    QTest::newRow("inch: a ten-thousandth is a difference")
+            << cut("G20", "-0.1", "1", "10") << cut("G20", "-0.1", "1.0001", "10") << 1
+            << QByteArrayList {"  cuts 0.0001 inch further out in X (X max 1.0000 → 1.0001, "
+                               "line 4 / 4)"};
+    QTest::newRow("against an empty program: what it has none of is none, not 0")
+            << plain << QByteArray() << 1
+            << QByteArrayList {"  file 2 cuts nothing",
+                               "  cutting_extents.Z -2 to 5 → none (line 3 / 0)",
+                               "  feeds 200 → none (line 3 / 0)"};
+    QTest::newRow("an empty program against one that only rapids")
+            << QByteArray() << QByteArray("G21\nG0 X3\n") << 1
+            << QByteArrayList {"  extents.X none → 0 to 3 (line 0 / 2)", "  length.rapid 0 → 3"};
+    QTest::newRow("two empty programs")
+            << QByteArray() << QByteArray() << 0 << QByteArrayList {"No figure differs"};
+}
+
+// No figure that reads the same in both programs once rounded is a difference, in the text or
+// the exit status; one its last decimal apart is.
+void TestMotionCli::figuresThatRoundToNothing()
+{
+    QFETCH(QByteArray, text1);
+    QFETCH(QByteArray, text2);
+    QFETCH(int, status);
+    QFETCH(QByteArrayList, lines);
+    write(QStringLiteral("r1.nc"), text1);
+    write(QStringLiteral("r2.nc"), text2);
+    const Run r = run({"--summary", "r1.nc", "r2.nc"});
+    QCOMPARE(r.err, QByteArray());
+    QCOMPARE(r.status, status);
+    const QByteArrayList report = r.out.split('\n');
+    for (const QByteArray &line : lines)
+        QVERIFY2(report.contains(line), r.out.constData());
+    QVERIFY2(showsNothing(r.out).isEmpty(), showsNothing(r.out).constData());
+    // The same either way round.
+    QCOMPARE(run({"--summary", "r2.nc", "r1.nc"}).status, status);
+}
+
+void TestMotionCli::jsonNumbersAsTheTextShowsThem()
+{
+    // 0.7 - 0.3 and a diagonal's length are no short decimals as doubles.
+    write(QStringLiteral("j1.nc"), "G21\nG0 X0 Y0 Z1\nG1 Z0 F100\nG1 X0.3 Y0.3\nM30\n");
+    write(QStringLiteral("j2.nc"), "G21\nG0 X0 Y0 Z1\nG1 Z0 F100\nG1 X0.7 Y0.3\nM30\n");
+    write(QStringLiteral("j3.nc"), "G20\nG0 X0 Y0 Z1\nG1 Z0 F10\nG1 X0.12345 Y0.3\nM30\n");
+    const Run r = run({"--summary", "--json", "j1.nc", "j2.nc"});
+    QCOMPARE(r.status, 1);
+    QVERIFY2(!r.out.contains("0000000") && !r.out.contains("9999999"), r.out.constData());
+    const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+    const QJsonArray changes = o.value("changes").toArray();
+    const QJsonObject x = changes[0].toObject();
+    QCOMPARE(x.value("figure").toString(), QStringLiteral("cutting_extents.X.max"));
+    QCOMPARE(x.value("difference").toDouble(), 0.4);
+    const QJsonObject p1 = o.value("programs").toArray()[0].toObject();
+    QCOMPARE(p1.value("length").toObject().value("cutting").toDouble(), 1.424); // 1 + 0.3√2
+    QCOMPARE(p1.value("time_s").toObject().value("cutting").toDouble(), 0.9);
+
+    // Lengths in inch to four decimals.
+    const QJsonObject inch
+            = QJsonDocument::fromJson(run({"--summary", "--json", "j3.nc"}).out).object();
+    const QJsonObject p = inch.value("programs").toArray()[0].toObject();
+    QCOMPARE(p.value("cutting_extents").toObject().value("X").toObject().value("max").toDouble(),
+             0.1235);
+    QCOMPARE(p.value("length").toObject().value("cutting").toDouble(), 1.3244); // 1 + 0.32441
+}
+
+void TestMotionCli::pictureBesideTheReport_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::newRow("summary of two") << QStringList {"--summary", "v1.nc", "v2.nc"} << 1;
+    QTest::newRow("summary of one") << QStringList {"--summary", "v1.nc"} << 0;
+    QTest::newRow("summary as JSON") << QStringList {"--summary", "--json", "v1.nc", "v2.nc"} << 1;
+    QTest::newRow("motion") << QStringList {"--motion", "v1.nc", "v2.nc"} << 1;
+    QTest::newRow("motion the same") << QStringList {"--motion", "v1.nc", "v1b.nc"} << 0;
+    QTest::newRow("motion, brief") << QStringList {"--motion", "-q", "v1.nc", "v2.nc"} << 1;
+    QTest::newRow("motion as JSON") << QStringList {"--motion", "--json", "v1.nc", "v2.nc"} << 1;
+}
+
+// --picture with --summary or --motion: the report as without it, and the picture.
+void TestMotionCli::pictureBesideTheReport()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    const QString png = dir.filePath(QStringLiteral("beside.png"));
+    QFile::remove(png);
+    const Run alone = run(arguments);
+    const Run both = run(arguments + QStringList {"--picture", png});
+    QCOMPARE(both.err, QByteArray());
+    QCOMPARE(both.status, status);
+    QCOMPARE(both.out, alone.out);
+    QFile picture(png);
+    QVERIFY(picture.open(QIODevice::ReadOnly));
+    QVERIFY(picture.read(8).startsWith("\x89PNG"));
 }
 
 QTEST_GUILESS_MAIN(TestMotionCli)

@@ -149,6 +149,19 @@ void TestVelkorDiffAttacks::answersRight_data()
                        "s=$?; rm \"$n\"; exit $s")
             << QByteArray("G0 X1\r\n") << QByteArray("G0 X1\r\n") << 0
             << QByteArray("No differences (ignore case)\n") << QByteArray();
+    QTest::newRow("9: a file name that is no UTF-8, summarised")
+            << QStringLiteral(
+                       "n=$(printf 'bad\\377.nc'); cp a.nc \"$n\"; $VD --summary \"$n\" b.nc; "
+                       "s=$?; rm \"$n\"; exit $s")
+            << QByteArray("G0 X1\r\n") << QByteArray("G0 X1\r\n") << 0
+            << QByteArray("~No figure differs\n\nbad\xEF\xBF\xBD.nc: mm, rapids timed at")
+            << QByteArray();
+    QTest::newRow("9: a picture name that is no UTF-8")
+            << QStringLiteral("n=$(printf 'pic\\377.png'); $VD --picture \"$n\" a.nc b.nc; s=$?; "
+                              "test -s \"$n\" && echo written; ls | grep -c -F \"$(printf "
+                              "'\\357\\277\\275')\"; rm -f \"$n\"; exit $s")
+            << QByteArray("G0 X1\r\n") << QByteArray("G0 X2\r\n") << 1 << QByteArray("written\n0\n")
+            << QByteArray();
     QTest::newRow("10: comments that differ, in every kind of report")
             << QStringLiteral("$VD a.nc b.nc >/dev/null; $VD --json a.nc b.nc >/dev/null; "
                               "$VD --color=always a.nc b.nc")

@@ -14,16 +14,10 @@ void paintTop(const ToolpathScene &scene, QPainter &painter, QSize size)
 
 } // namespace
 
-bool writeToolpathPicture(const ToolpathScene &scene, QSize size, const QString &path,
+bool writeToolpathPicture(const ToolpathScene &scene, QSize size, QFileDevice &file, bool svg,
                           QString *error)
 {
-    // Opened here, so that a path that cannot be written says why in the system's words.
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        *error = file.errorString();
-        return false;
-    }
-    if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
+    if (svg) {
         QSvgGenerator svg;
         svg.setOutputDevice(&file);
         svg.setSize(size);

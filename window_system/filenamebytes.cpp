@@ -1,5 +1,6 @@
 #include "filenamebytes.h"
 
+#include <QDir>
 #include <QFile>
 
 #ifdef Q_OS_UNIX
@@ -62,6 +63,20 @@ int openForReading(const QByteArray &name, QString *error)
 #endif
 }
 
+int openForWriting(const QByteArray &name, QString *error)
+{
+#ifdef Q_OS_UNIX
+    const int handle = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (handle < 0)
+        *error = QString::fromLocal8Bit(std::strerror(errno)) + QLatin1Char('.');
+    return handle;
+#else
+    Q_UNUSED(name);
+    *error = QStringLiteral("No such file.");
+    return -1;
+#endif
+}
+
 QList<QByteArray> undecodableNames(const QString &folder)
 {
     QList<QByteArray> names;
@@ -79,6 +94,19 @@ QList<QByteArray> undecodableNames(const QString &folder)
     Q_UNUSED(folder);
 #endif
     return names;
+}
+
+QString whyNotListed(const QString &folder)
+{
+#ifdef Q_OS_UNIX
+    DIR *listing = ::opendir(QFile::encodeName(folder).constData());
+    if (!listing)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    ::closedir(listing);
+    return {};
+#else
+    return QDir(folder).isReadable() ? QString() : QStringLiteral("Permission denied");
+#endif
 }
 
 bool isFolder(const QByteArray &name)

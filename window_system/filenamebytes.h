@@ -20,9 +20,16 @@ QByteArray original(const QString &decoded, int argc, char **argv, bool last = f
 // a regular file, or -1 with *error saying why, in the words the window uses.
 int openForReading(const QByteArray &name, QString *error);
 
+// Opens (makes, or empties) the file of that name for writing, by its bytes: an open handle, or
+// -1 with *error saying why.
+int openForWriting(const QByteArray &name, QString *error);
+
 // The names in a folder that do not survive decoding, by their bytes; Qt's own listing of the
 // folder leaves them out. Elsewhere than Unix there are none.
 QList<QByteArray> undecodableNames(const QString &folder);
+// Why the folder cannot be listed, in the system's words ("Permission denied", "File name too
+// long"); empty when it can.
+QString whyNotListed(const QString &folder);
 // Whether the name, by its bytes, is a folder (a link to one included).
 bool isFolder(const QByteArray &name);
 
