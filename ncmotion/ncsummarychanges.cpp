@@ -269,6 +269,7 @@ QList<NcSummaryChange> ncSummaryChanges(const NcProgramSummary &a, const NcProgr
                 0, 0);
     cutExtents(c, unit);
     toolChanges(c);
+    c.out.append(ncSettingChanges(a, b));
     valueChanges(c, QStringLiteral("feeds"), QStringLiteral("feed"), a.feedUse, b.feedUse);
     valueChanges(c, QStringLiteral("spindle"), QStringLiteral("spindle"), a.spindleUse,
                  b.spindleUse);

@@ -67,8 +67,11 @@ QString programText(const NcMotionReport::Program &p)
     const QString unit = ncUnitsName(s.units);
     QString out = QStringLiteral("%1: %2, rapids timed at %3 %2/min%4\n")
                           .arg(p.file, unit, num(s.rapidRate),
-                               s.unitsConverted ? QStringLiteral(" (a later G20/G21 converted)")
-                                                : QString());
+                               !s.unitsWritten ? QStringLiteral(" (no G20/G21 written: mm, the "
+                                                                "control's power-up unit)")
+                                       : s.unitsConverted
+                                       ? QStringLiteral(" (a later G20/G21 converted)")
+                                       : QString());
     row(out, "extents", extentsText(s.extents));
     row(out, "cutting extents", extentsText(s.cuttingExtents));
     row(out, "length",
@@ -100,6 +103,11 @@ QString programText(const NcMotionReport::Program &p)
                     .arg(extentsText(t.cutting), fixed(t.cuttingLength), ncDurationText(t.time)));
     }
     row(out, "not interpreted", linesText(s.notInterpretedLines, s.notInterpreted));
+    if (s.notRun)
+        row(out, "after the end",
+            QStringLiteral("after the program's end (line %1): %2 not run")
+                    .arg(s.endLine)
+                    .arg(count(s.notRun, "block", "blocks")));
     if (s.warningCount == 0)
         row(out, "warnings", QStringLiteral("none"));
     for (const auto &[line, text] : s.warnings)
@@ -176,6 +184,9 @@ QJsonObject programJson(const NcMotionReport::Program &p)
             {QStringLiteral("not_interpreted"),
              QJsonObject {{QStringLiteral("count"), double(s.notInterpreted)},
                           {QStringLiteral("lines"), lines}}},
+            {QStringLiteral("not_run"),
+             QJsonObject {{QStringLiteral("end_line"), s.endLine},
+                          {QStringLiteral("count"), double(s.notRun)}}},
             {QStringLiteral("warnings"), warnings}};
 }
 

@@ -223,7 +223,7 @@ void TestNcMotionCompare::pathDeviation()
 
 void TestNcMotionCompare::summaryFigures()
 {
-    const NcProgramSummary s = ncSummarize(ncMotion(kPocket + "#1=2\n"), 0);
+    const NcProgramSummary s = ncSummarize(ncMotion(kPocket.chopped(4) + "#1=2\nM30\n"), 0);
     QCOMPARE(s.units, NcUnits::Millimetre);
     QCOMPARE(s.rapidRate, 5000.0);
     // The half circle from (10, 0) to (20, 0) dips to Y -5 though neither end does.
@@ -244,7 +244,7 @@ void TestNcMotionCompare::summaryFigures()
     QCOMPARE(s.tools[0].line, 2);
     QCOMPARE(s.spindle.max, 8000.0);
     QCOMPARE(s.notInterpreted, 1);
-    QCOMPARE(s.notInterpretedLines, QList<qint32>({12}));
+    QCOMPARE(s.notInterpretedLines, QList<qint32>({11}));
     QCOMPARE(s.warningCount, 0);
 }
 
