@@ -166,6 +166,11 @@ NcBlockKey ncBlockKey(const NcEffectKeys &how, const NcBlockEffect &e, const NcB
         }
     }
     if (drawnMoves > 0) {
+        // Offsets and compensation are noted, not applied, yet they put each move elsewhere
+        // on the machine: a move under G55 is not the same move under G54.
+        both(quint64(e.workOffset) << 32 | quint64(e.compensation) << 16
+             | quint16(e.compensationOffset));
+        both(quint64(quint16(e.lengthOffset)));
         both(10);
         for (double v : {e.a, e.b, e.c}) {
             exact.add(v);
@@ -192,22 +197,6 @@ NcBlockKey ncBlockKey(const NcEffectKeys &how, const NcBlockEffect &e, const NcB
         both(17);
         exact.add(e.dwell);
         candidate.add(e.dwell);
-        event = true;
-    }
-    // Offsets and compensation are noted, not applied: a change of them is an event.
-    if (e.workOffset != prev.workOffset) {
-        both(21);
-        both(quint64(e.workOffset));
-        event = true;
-    }
-    if (e.compensation != prev.compensation || e.compensationOffset != prev.compensationOffset) {
-        both(22);
-        both(quint64(e.compensation) << 16 | quint16(e.compensationOffset));
-        event = true;
-    }
-    if (e.lengthOffset != prev.lengthOffset) {
-        both(23);
-        both(quint64(quint16(e.lengthOffset)));
         event = true;
     }
     event = event || e.partly;
