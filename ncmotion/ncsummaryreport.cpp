@@ -205,6 +205,10 @@ QByteArray summaryText(const QList<Program> &programs, const QList<NcSummaryChan
                            .arg(changes.size())
                            .arg(changes.size() == 1 ? QStringLiteral("figure differs")
                                                     : QStringLiteral("figures differ"));
+        const NcUnits units1 = programs[0].summary->units, units2 = programs[1].summary->units;
+        if (units1 != units2)
+            out += QStringLiteral("  (file 2 is in %1: its figures are converted to %2)\n")
+                           .arg(ncUnitsName(units2), ncUnitsName(units1));
         for (const NcSummaryChange &c : changes) {
             out += QStringLiteral("  ") + c.text;
             if (!c.inWords && (c.line1 || c.line2))
