@@ -332,6 +332,29 @@ void TestNcMotion::modelAlone_data()
             << "not interpreted 2,3; end 3 0 0; moves RF; mm";
     QTest::newRow("the same letter twice in a block is not read")
             << QByteArray("G1 X1 X2 F100\n") << "not interpreted 1; end 0 0 0; moves ; mm";
+    QTest::newRow("T0012 and T12 with M6 are one tool, named as T12")
+            << QByteArray("T0012 M6\nG0 X1\nT12 M6\nT3 M6\n")
+            << "tools T12@1 T3@4; end 1 0 0; moves R; mm";
+    QTest::newRow("an M6 inside a comment is no tool change: T words change the tool")
+            << QByteArray("(THREAD M6X1)\nT0101\nG0 X1\nT0202\n")
+            << "tools T0101@2 T0202@4; end 1 0 0; moves R; mm";
+    QTest::newRow("a block with an unknown code keeps the words it knows")
+            << QByteArray("G0 X1 M123\nG61.5 F100 G1\nX2\n")
+            << "not interpreted 1,2; end 2 0 0; moves RF; mm";
+    QTest::newRow("an unknown code with axis words is not applied")
+            << QByteArray("G0 X1\nG10 L2 P1 X5\nG92 X0\n")
+            << "not interpreted 2,3; end 1 0 0; moves R; mm";
+    QTest::newRow("nothing after M30 runs, and that is warned of")
+            << QByteArray("G0 X1\nM30\n(next)\nG0 X5\nG0 X6\n")
+            << "end 1 0 0; moves R; warning 4: blocks after the program's end are not run; mm";
+    QTest::newRow("moves before the first G20 are in mm, and that is said")
+            << QByteArray("G0 X25.4\nG20\nG0 X2\n")
+            << "end 2 0 0; moves RR; warning 1: moves before the first G20/G21 are in mm, the "
+               "control's power-up unit; inch";
+    QTest::newRow("a cycle with neither G98 nor G99 written returns as G98, and warns")
+            << QByteArray("G0 X0 Y0 Z5\nG81 X1 Y1 Z-1 R1 F100\nX2\n")
+            << "end 2 1 5; moves RRRFRRRFR; warning 2: no G98 or G99 is written: the cycle "
+               "returns to the level it started from (G98), as most controls start; mm";
     QTest::newRow("inch programs say so")
             << QByteArray("G20 G0 X1\n") << "end 1 0 0; moves R; inch";
 }
