@@ -45,7 +45,7 @@ void readSide(Side &side, const NcOptions &options, const NcMotionCompareOptions
     side.blocks = ncBlocks(side.text);
     NcMotionReader reader(side.text);
     NcSummaryBuilder summary(&reader.tools);
-    NcEffectKeys keys {&options, side.scale, !options.tolerances.isEmpty()};
+    NcEffectKeys keys {&options, side.scale, !options.tolerances.isEmpty(), {}};
     QList<NcMove> moves;
     QList<NcMotionWarning> warnings;
     NcBlockEffect previous;
