@@ -84,9 +84,13 @@ void ncCycleMoves(const NcModalState &s, const NcWords &w, double scale, qint32 
             }
         }
         legs.toLevel(NcMove::Feed, bottom);
-        if (s.motion == 82 || s.motion == 86 || s.motion == 88 || s.motion == 89)
+        // Where controls differ, the common Fanuc behaviour: a tap's P dwells at the bottom
+        // as G82's does, the tap feeds all the way out as the spindle reverses, and G85 and
+        // G89 feed out to R, then rapid to the return level. G98 returns to the level the tool
+        // stood at when the run of cycles began, also after G99 blocks in that run; with
+        // neither written a cycle returns there, as a control starts in G98.
+        if (s.motion == 82 || s.motion == 84 || s.motion == 86 || s.motion == 88 || s.motion == 89)
             dwell += s.cycleP;
-        // A tap feeds all the way out as the spindle reverses; G85 and G89 bore out to R.
         if (s.motion == 84)
             legs.toLevel(NcMove::Feed, clear);
         if (s.motion == 85 || s.motion == 89)

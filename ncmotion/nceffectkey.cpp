@@ -1,7 +1,9 @@
 #include "nceffectkey.h"
 
 #include "nccanonical.h"
+#include "ncmodal.h"
 #include "ncreport.h"
+#include "ncwords.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,7 +61,7 @@ QByteArray motionName(const NcBlockEffect &e, const NcMove *moves, qsizetype cou
 
 bool drawn(const NcMove &m)
 {
-    return m.isArc() || !(m.start == m.end);
+    return !m.isNoOp();
 }
 
 struct Positions
@@ -121,14 +123,24 @@ NcBlockKey ncBlockKey(const NcEffectKeys &how, const NcBlockEffect &e, const NcB
         exact.add(v);
         candidate.add(v);
     };
-    if (e.status == NcBlockEffect::NotInterpreted) {
-        const QByteArrayView text = ncTrimmed(blockText);
-        both(1);
-        both(how.options->ignoreCase ? ncHash(text.toByteArray().toLower()) : ncHash(text));
+    if (e.status != NcBlockEffect::Interpreted) {
+        // Text that is not run or not read: the same when the written comparison finds it so.
+        if (!how.canonical)
+            how.canonical = std::make_shared<NcCanonical>(*how.options);
+        NcCanonical &canonical = *how.canonical;
+        if (canonical.dropsBlocks() && canonical.ignoresWhole(blockText))
+            return key;
+        canonical.build(blockText);
+        both(e.status);
+        both(ncHash(canonical.exact()));
         key.kept = true;
         key.exact = exact.value();
         key.candidate = candidate.value();
         return key;
+    }
+    if (e.partly) {
+        both(3);
+        both(ncHash(ncUnknownCodes(ncReadWords(blockText))));
     }
     Positions positions {exact, how.tolerant, how.scale, *how.options, values, tolerances};
     qsizetype drawnMoves = 0;
@@ -154,6 +166,11 @@ NcBlockKey ncBlockKey(const NcEffectKeys &how, const NcBlockEffect &e, const NcB
         }
     }
     if (drawnMoves > 0) {
+        // Offsets and compensation are noted, not applied, yet they put each move elsewhere
+        // on the machine: a move under G55 is not the same move under G54.
+        both(quint64(e.workOffset) << 32 | quint64(e.compensation) << 16
+             | quint16(e.compensationOffset));
+        both(quint64(quint16(e.lengthOffset)));
         both(10);
         for (double v : {e.a, e.b, e.c}) {
             exact.add(v);
@@ -182,6 +199,7 @@ NcBlockKey ncBlockKey(const NcEffectKeys &how, const NcBlockEffect &e, const NcB
         candidate.add(e.dwell);
         event = true;
     }
+    event = event || e.partly;
     if (e.stop || e.programEnd) {
         both(18 + e.stop + 2 * e.programEnd);
         event = true;
@@ -210,12 +228,20 @@ QList<QByteArray> ncNameDifferences(const NcOptions &options, const NcEffectView
     QList<QByteArray> out;
     const NcBlockEffect &e1 = *a.effect;
     const NcBlockEffect &e2 = *b.effect;
-    if (e1.status == NcBlockEffect::NotInterpreted || e2.status == NcBlockEffect::NotInterpreted) {
-        out << (e1.status == e2.status ? QByteArray("text not interpreted")
-                        : e1.status == NcBlockEffect::NotInterpreted
-                        ? QByteArray("not interpreted → interpreted")
-                        : QByteArray("interpreted → not interpreted"));
+    if (e1.status != NcBlockEffect::Interpreted || e2.status != NcBlockEffect::Interpreted) {
+        static const char *states[] = {"interpreted", "not interpreted", "after the program's end"};
+        out << (e1.status == e2.status ? (e1.status == NcBlockEffect::NotRun
+                                                  ? QByteArray("text after the program's end")
+                                                  : QByteArray("text not interpreted"))
+                                       : QByteArray(states[e1.status]) + " → " + states[e2.status]);
         return out;
+    }
+    if (e1.partly || e2.partly) {
+        const QByteArray u1 = ncUnknownCodes(ncReadWords(a.text));
+        const QByteArray u2 = ncUnknownCodes(ncReadWords(b.text));
+        if (u1 != u2)
+            out << "not interpreted " + (u1.isEmpty() ? QByteArray("none") : u1) + " → "
+                            + (u2.isEmpty() ? QByteArray("none") : u2);
     }
     auto differs = [&](double v1, double v2, const char *address) {
         const qint32 t = options.toleranceIndex(address);
@@ -272,6 +298,13 @@ QList<QByteArray> ncNameDifferences(const NcOptions &options, const NcEffectView
     if (e1.coolant != e2.coolant)
         out << "coolant " + coolantName(e1.coolant) + " → " + coolantName(e2.coolant);
     amount("dwell", "P", e1.dwell, e2.dwell, false);
+    if (e1.workOffset != e2.workOffset)
+        out << "work offset " + ncWorkOffsetName(e1.workOffset) + " → "
+                        + ncWorkOffsetName(e2.workOffset);
+    if (e1.compensation != e2.compensation || e1.compensationOffset != e2.compensationOffset)
+        out << "cutter compensation " + ncCompensationName(e1) + " → " + ncCompensationName(e2);
+    if (e1.lengthOffset != e2.lengthOffset)
+        out << "tool length offset " + ncLengthOffsetName(e1) + " → " + ncLengthOffsetName(e2);
     if (a.count != b.count)
         out << "moves " + QByteArray::number(a.count) + " → " + QByteArray::number(b.count);
     if (e1.programEnd != e2.programEnd || e1.stop != e2.stop)

@@ -6,7 +6,10 @@
 #include <QByteArray>
 #include <QList>
 
+#include <memory>
 #include <vector>
+
+class NcCanonical;
 
 // A block's resolved effect as keys the aligner can compare: equal keys, equal effect. Each
 // side's figures are first taken to the first program's unit (scale).
@@ -15,6 +18,9 @@ struct NcEffectKeys
     const NcOptions *options = nullptr;
     double scale = 1;
     bool tolerant = false; // positions compared within tolerances: candidate keys leave them out
+    // Text not interpreted is keyed as the written comparison sees it under the options; made
+    // when first needed.
+    mutable std::shared_ptr<NcCanonical> canonical;
 };
 
 // The tool's name as the key and the report give it: "T3" for T03 too, "T0101" as written.

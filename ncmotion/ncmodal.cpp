@@ -10,24 +10,50 @@ namespace {
 
 constexpr double kMillimetresPerInch = 25.4;
 
-// The G codes the model reads; any other makes its block not interpreted.
-bool knownG(qint16 code)
+bool isCycle(quint8 motion);
+
+} // namespace
+
+// The G codes the model reads; any other is listed as not interpreted.
+bool ncKnownG(qint16 code)
 {
     static constexpr qint16 known[]
-            = {0,   10,  20,  30,  40,  170, 180, 190, 200, 210, 280, 281, 300, 301,
-               400, 410, 420, 430, 490, 530, 540, 550, 560, 570, 580, 590, 591, 592,
-               593, 610, 611, 640, 730, 800, 810, 820, 830, 840, 850, 860, 880, 890,
-               900, 901, 910, 911, 930, 940, 950, 960, 970, 980, 990};
+            = {0,   10,  20,  30,  40,  70,  80,  170, 180, 190, 200, 210, 280, 281,
+               300, 301, 400, 410, 420, 430, 490, 530, 540, 550, 560, 570, 580, 590,
+               591, 592, 593, 610, 611, 640, 730, 800, 810, 820, 830, 840, 850, 860,
+               880, 890, 900, 901, 910, 911, 930, 940, 950, 960, 970, 980, 990};
     return std::binary_search(std::begin(known), std::end(known), code);
 }
 
 // The M codes the model reads: stops and ends, the spindle, tool change, coolant, overrides and
 // outputs that move nothing. Calls (M98, M99) and vendors' own codes are not interpreted.
-bool knownM(qint16 code)
+bool ncKnownM(qint16 code)
 {
     return (code >= 0 && code <= 9) || code == 19 || code == 30 || (code >= 48 && code <= 53)
             || (code >= 60 && code <= 68);
 }
+
+QByteArray ncUnknownCodes(const NcWords &w)
+{
+    QByteArray out;
+    auto add = [&out](const QByteArray &word) {
+        if (!out.isEmpty())
+            out += ' ';
+        out += word;
+    };
+    for (qint16 g : w.g) {
+        if (!ncKnownG(g))
+            add("G" + QByteArray::number(g / 10)
+                + (g % 10 ? "." + QByteArray::number(g % 10) : ""));
+    }
+    for (qint16 m : w.m) {
+        if (!ncKnownM(m))
+            add("M" + QByteArray::number(m));
+    }
+    return out;
+}
+
+namespace {
 
 bool isCycle(quint8 motion)
 {
@@ -37,19 +63,22 @@ bool isCycle(quint8 motion)
 // The factor that takes a block's lengths to the program's unit.
 double scaleOf(const NcModalState &s)
 {
-    if (!s.unitsKnown || s.blockUnits == s.programUnits)
+    if (s.blockUnits == s.programUnits)
         return 1;
     return s.blockUnits == NcUnits::Inch ? kMillimetresPerInch : 1 / kMillimetresPerInch;
 }
 
-// Where the axis words take the tool from `from`, absolute or incremental.
-NcPoint target(const NcPoint &from, const NcWords &w, bool incremental, double scale)
+// Where the axis words take the tool from `from`, absolute or incremental. Under G7 an X word
+// is a diameter, absolute or incremental, and the tool goes to half of it (I and R are not).
+NcPoint target(const NcPoint &from, const NcWords &w, bool incremental, double scale,
+               bool diameter = false)
 {
     NcPoint p = from;
     const char letters[3] = {'X', 'Y', 'Z'};
     for (int axis = 0; axis < 3; ++axis) {
         if (w.has(letters[axis]))
-            ncAxis(p, axis) = (incremental ? ncAxis(from, axis) : 0) + w[letters[axis]] * scale;
+            ncAxis(p, axis) = (incremental ? ncAxis(from, axis) : 0)
+                    + w[letters[axis]] * scale * (axis == 0 && diameter ? 0.5 : 1);
     }
     return p;
 }
@@ -65,6 +94,8 @@ bool hasAxisWords(const NcWords &w)
 void applyModes(NcModalState &s, const NcWords &w)
 {
     for (qint16 g : w.g) {
+        if (!ncKnownG(g))
+            continue;
         switch (g) {
         case 0:
         case 10:
@@ -86,6 +117,22 @@ void applyModes(NcModalState &s, const NcWords &w)
         case 800:
             s.motion = 80;
             break;
+        case 70:
+        case 80:
+            s.diameter = g == 70;
+            break;
+        case 400:
+        case 410:
+        case 420:
+            s.compensation = quint8(g / 10);
+            s.compensationOffset = g == 400 ? 0 : w.has('D') ? qint16(w['D']) : 0;
+            break;
+        case 430:
+            s.lengthOffset = w.has('H') ? qint16(w['H']) : -1;
+            break;
+        case 490:
+            s.lengthOffset = 0;
+            break;
         case 170:
         case 180:
         case 190:
@@ -94,8 +141,6 @@ void applyModes(NcModalState &s, const NcWords &w)
         case 200:
         case 210:
             s.blockUnits = g == 200 ? NcUnits::Inch : NcUnits::Millimetre;
-            if (!s.unitsKnown)
-                s.programUnits = s.blockUnits;
             s.unitsKnown = true;
             break;
         case 900:
@@ -118,6 +163,7 @@ void applyModes(NcModalState &s, const NcWords &w)
         case 980:
         case 990:
             s.retract = quint8(g / 10);
+            s.retractWritten = true;
             break;
         default:
             if (g >= 540 && g <= 593)
@@ -152,17 +198,6 @@ void applySpindleAndCoolant(NcModalState &s, const NcWords &w)
             break;
         }
     }
-}
-
-// M2 and M30 leave the control as it starts a program, as controls commonly do.
-void endProgram(NcModalState &s)
-{
-    s.direction = 0;
-    s.coolant = 0;
-    s.plane = 17;
-    s.incremental = false;
-    s.feedMode = 94;
-    s.motion = 1;
 }
 
 NcMove moveFrom(const NcModalState &s, NcMove::Kind kind, const NcPoint &end, qint32 block)
@@ -227,6 +262,9 @@ NcBlockEffect ncEffectOf(const NcModalState &s)
     e.retract = s.retract;
     e.incremental = s.incremental;
     e.workOffset = s.workOffset;
+    e.compensation = s.compensation;
+    e.compensationOffset = s.compensationOffset;
+    e.lengthOffset = s.lengthOffset;
     return e;
 }
 
@@ -235,12 +273,30 @@ NcStep ncStep(const NcModalState &previous, const NcWords &w, qint32 block, bool
 {
     NcStep step {previous, {}};
     NcModalState &s = step.state;
-    bool known = w.interpretable;
+    if (previous.ended) {
+        // Only blocks with words are something a control would have run.
+        step.effect = ncEffectOf(previous);
+        if (w.interpretable && !w.letters && w.g.isEmpty() && w.m.isEmpty())
+            return step;
+        step.effect.status = NcBlockEffect::NotRun;
+        if (!(s.said & NcModalState::SaidNotRun)) {
+            s.said |= NcModalState::SaidNotRun;
+            warnings.append(QStringLiteral("blocks after the program's end are not run"));
+        }
+        return step;
+    }
+    // An unknown G code may own the block's axis words (a vendor's cycle, an offset setting)
+    // and a call runs what the model cannot see: then nothing of the block is applied. Other
+    // unknown codes are listed, and the words the model knows are applied.
+    bool unknownG = false, unknownM = false, call = false;
     for (qint16 g : w.g)
-        known = known && knownG(g);
-    for (qint16 m : w.m)
-        known = known && knownM(m);
-    if (!known) {
+        unknownG = unknownG || !ncKnownG(g);
+    for (qint16 m : w.m) {
+        unknownM = unknownM || !ncKnownM(m);
+        call = call || m == 98 || m == 99;
+    }
+    const bool axisWords = hasAxisWords(w) || w.has('I') || w.has('J') || w.has('K') || w.has('R');
+    if (!w.interpretable || call || (unknownG && axisWords)) {
         step.effect = ncEffectOf(previous);
         step.effect.status = NcBlockEffect::NotInterpreted;
         return step;
@@ -268,6 +324,7 @@ NcStep ncStep(const NcModalState &previous, const NcWords &w, qint32 block, bool
                                        "the programmed one"));
 
     double dwell = 0;
+    const qsizetype first = moves.size();
     const bool machine = w.hasG(280) || w.hasG(300) || w.hasG(530);
     if (w.hasG(40)) {
         dwell = w.has('P') ? w['P'] : w.has('X') ? w['X'] : 0;
@@ -285,8 +342,11 @@ NcStep ncStep(const NcModalState &previous, const NcWords &w, qint32 block, bool
     if (!w.hasG(40) && !machine && (hasAxisWords(w) || arcByCentre)) {
         applyRotary(s, w);
         if (s.motion <= 3) {
-            const NcPoint end = target(s.position, w, s.incremental, scale);
+            const NcPoint end = target(s.position, w, s.incremental, scale, s.diameter);
             NcMove m = moveFrom(s, NcMove::Kind(s.motion), end, block);
+            m.rotary = std::sqrt((s.a - previous.a) * (s.a - previous.a)
+                                 + (s.b - previous.b) * (s.b - previous.b)
+                                 + (s.c - previous.c) * (s.c - previous.c));
             if (m.isArc()) {
                 NcArcWords arc;
                 const char offsets[3] = {'I', 'J', 'K'};
@@ -315,18 +375,31 @@ NcStep ncStep(const NcModalState &previous, const NcWords &w, qint32 block, bool
                 s.cycleQ = std::abs(w['Q'] * scale);
             if (w.has('P'))
                 s.cycleP = w['P'];
+            if (!s.retractWritten && !(s.said & NcModalState::SaidRetract)) {
+                s.said |= NcModalState::SaidRetract;
+                warnings.append(QStringLiteral("no G98 or G99 is written: the cycle returns to "
+                                               "the level it started from (G98), as most "
+                                               "controls start"));
+            }
             ncCycleMoves(s, w, scale, block, moves, s.position, dwell);
         } else {
             warnings.append(QStringLiteral("axis words with no motion mode in force"));
         }
     }
 
+    if (!s.unitsKnown && scale != 1 && moves.size() > first
+        && !(s.said & NcModalState::SaidPowerUpUnits)) {
+        s.said |= NcModalState::SaidPowerUpUnits;
+        warnings.append(QStringLiteral("moves before the first G20/G21 are in mm, the "
+                                       "control's power-up unit"));
+    }
     step.effect = ncEffectOf(s);
+    step.effect.partly = unknownG || unknownM;
     step.effect.dwell = dwell;
     step.effect.toolChange = toolChange && s.tool != previous.tool;
     step.effect.stop = w.hasM(0) || w.hasM(1);
     step.effect.programEnd = w.hasM(2) || w.hasM(30);
-    if (step.effect.programEnd)
-        endProgram(s);
+    // Nothing after M2 or M30 runs, so the state they leave is never used.
+    s.ended = step.effect.programEnd;
     return step;
 }

@@ -16,8 +16,19 @@ struct NcModalState
     bool incremental = false; // G91
     bool arcAbsolute = false; // G90.1: I J K are positions, not offsets from the start
     bool unitsKnown = false; // a G20 or G21 has been read
-    NcUnits programUnits = NcUnits::Millimetre; // the first G20/G21
-    NcUnits blockUnits = NcUnits::Millimetre; // the one now in force
+    // The first G20/G21 anywhere in the program (found before reading): its figures are in it.
+    NcUnits programUnits = NcUnits::Millimetre;
+    // The one now in force: a control starts in mm until the program says otherwise.
+    NcUnits blockUnits = NcUnits::Millimetre;
+    bool ended = false; // M2 or M30 has been read: nothing after it runs
+    bool diameter = false; // G7: X words are diameters, the tool goes to half of them
+    bool retractWritten = false; // a G98 or G99 has been read
+    quint8 compensation = 40;
+    qint16 compensationOffset = 0;
+    qint16 lengthOffset = 0;
+    // Warnings given once in a program.
+    enum Said : quint8 { SaidRetract = 1, SaidPowerUpUnits = 2, SaidNotRun = 4 };
+    quint8 said = 0;
     quint8 feedMode = 94;
     double feed = 0; // in the program's unit
     double speed = 0; // S as written, without sign
@@ -37,6 +48,14 @@ struct NcModalState
     NcPoint position;
     double a = 0, b = 0, c = 0;
 };
+
+// The G and M codes the model reads (a G code as ten times its value, G64.1 as 641).
+bool ncKnownG(qint16 code);
+bool ncKnownM(qint16 code);
+
+// The words of a block that are not interpreted, as the key of a text: the unknown codes of a
+// block that is partly interpreted, by value ("G61 M100").
+QByteArray ncUnknownCodes(const NcWords &words);
 
 // Finds or adds a tool by its T word, for the index a state keeps.
 class NcToolTable

@@ -42,11 +42,18 @@ struct NcMove
     NcPoint centre; // arcs only; the coordinate along the plane's normal is start's
     qint32 turns = 0; // arcs only: extra full turns (P on G2/G3), 0 for the usual arc
     double length = 0; // along the path, helix included
+    // How far A, B and C turn, in degrees (the root of their squares): a move of the rotary
+    // axes alone is timed by this, its feed being in degrees per minute.
+    double rotary = 0;
     double feed = 0; // programmed feed in units per minute (G94); 0 when none is set
     qint32 tool = -1; // index into NcMotion::tools, -1 before any tool
 
     bool isArc() const { return kind == ArcCw || kind == ArcCcw; }
     bool isCut() const { return kind == Feed || isArc(); }
+    // A move to where the tool already stands, rotary axes included: no move at all.
+    bool isNoOp() const { return !isArc() && rotary == 0 && start == end; }
+    // What the feed is applied to: the path, or the rotary axes' turn when only they move.
+    double travel() const { return length > 0 ? length : rotary; }
 };
 
 // What a block does once the modal state is applied: what the motion comparison compares.
@@ -55,6 +62,7 @@ struct NcBlockEffect
     enum Status : quint8 {
         Interpreted, // read; it may or may not move
         NotInterpreted, // macros, O words, IF/WHILE, vendor cycles, $ commands: read past
+        NotRun, // after M2 or M30: a control has ended the program there
     };
     Status status = Interpreted;
     quint8 motion = 0; // the motion mode in force: 0, 1, 2, 3, or 80 (none, after G80) or 81–89
@@ -71,7 +79,13 @@ struct NcBlockEffect
     quint8 feedMode = 94; // 94 units per minute, 93 inverse time, 95 per revolution
     quint8 retract = 98; // a cycle's retract: 98 to the level it started from, 99 to R
     bool incremental = false; // G91 in force
+    // Some words not interpreted (an unknown G or M code that takes no axis words): the rest
+    // of the block is applied, and the block is listed.
+    bool partly = false;
     qint16 workOffset = 540; // G54 as 540, G59.1 as 591: noted, not applied
+    quint8 compensation = 40; // G40, G41, G42: noted, not applied
+    qint16 compensationOffset = 0; // D with G41/G42
+    qint16 lengthOffset = 0; // H with G43 in force (-1: G43 with no H), 0 with G49
     bool toolChange = false; // the block changes the tool (M6, or a T where no M6 is written)
     bool programEnd = false; // M2 or M30
     bool stop = false; // M0 or M1
@@ -98,7 +112,9 @@ struct NcMotion
     QList<NcTool> tools; // in order of first use
     QList<qint32> notInterpreted; // block indices, in order
     QList<NcMotionWarning> warnings;
-    NcUnits units = NcUnits::Millimetre; // the first G20/G21 in force, millimetres unless stated
+    NcUnits units = NcUnits::Millimetre; // the first G20/G21 written, millimetres unless stated
+    bool unitsWritten = false; // a G20 or G21 is written; else mm, the control's power-up unit
+    qint32 endBlock = -1; // the block of the M2 or M30 that ends the program, -1 for none
     bool usesRotary = false; // A, B or C written anywhere
     // A later G20/G21 that differs from the first: its figures are converted to the first.
     bool unitsConverted = false;
@@ -112,6 +128,12 @@ struct NcMotion
 // Reads a whole program (UTF-8, any line ends). Never stops on a bad block: it is listed as not
 // interpreted, and reading goes on with the state it has.
 NcMotion ncMotion(QByteArrayView text);
+
+// The settings noted, not applied, as the reports name them: "G59.1", "G41 D1", "G43 H2",
+// "G49".
+QByteArray ncWorkOffsetName(qint16 code);
+QByteArray ncCompensationName(const NcBlockEffect &effect);
+QByteArray ncLengthOffsetName(const NcBlockEffect &effect);
 
 // The unit's name as the summary writes it: "mm" or "inch".
 QString ncUnitsName(NcUnits units);

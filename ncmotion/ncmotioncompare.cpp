@@ -45,7 +45,7 @@ void readSide(Side &side, const NcOptions &options, const NcMotionCompareOptions
     side.blocks = ncBlocks(side.text);
     NcMotionReader reader(side.text);
     NcSummaryBuilder summary(&reader.tools);
-    NcEffectKeys keys {&options, side.scale, !options.tolerances.isEmpty()};
+    NcEffectKeys keys {&options, side.scale, !options.tolerances.isEmpty(), {}};
     QList<NcMove> moves;
     QList<NcMotionWarning> warnings;
     NcBlockEffect previous;
@@ -87,7 +87,8 @@ void readSide(Side &side, const NcOptions &options, const NcMotionCompareOptions
     side.lathe = reader.isLathe();
     side.units = reader.units();
     if (how.summaries)
-        side.summary = summary.finish(reader.units(), reader.unitsConverted, how.rapidRate);
+        // The rate is given in the first program's unit.
+        side.summary = summary.finish(reader, how.rapidRate / side.scale);
 }
 
 // One block read again: its effect and moves.

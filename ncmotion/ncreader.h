@@ -35,6 +35,8 @@ public:
 
     QList<NcTool> tools;
     NcUnits units() const { return modal.programUnits; }
+    bool unitsWritten() const { return written; }
+    qint32 endBlock = -1; // the block of the M2 or M30 that ends the program
     bool usesRotary = false;
     bool unitsConverted = false;
     // No M6 is written in the text: its T words change the tool themselves.
@@ -44,13 +46,21 @@ private:
     NcMotionReader() = default;
     NcModalState modal;
     bool lathe = false;
+    bool written = false;
     QHash<qint64, qint32> toolByNumber;
     QList<QString> stepWarnings;
 };
 
-// True when the text writes an M6 (M06, m6) anywhere: otherwise its T words change the tool
-// themselves, as on a lathe.
-bool ncWritesToolChange(QByteArrayView text);
+// What a reader must know of a program before its first block: whether it writes an M6 (M06,
+// m6) anywhere outside comments (otherwise its T words change the tool themselves, as on a
+// lathe), and the first G20 or G21 it writes, whose unit its figures are given in.
+struct NcProgramFacts
+{
+    bool writesToolChange = false;
+    bool unitsWritten = false;
+    NcUnits firstUnits = NcUnits::Millimetre;
+};
+NcProgramFacts ncProgramFacts(QByteArrayView text);
 
 // Reads the blocks of text with reader, handing each one's effect and moves to
 // builder.add(line, effect, moves, count) and each warning to builder.warn(line, text): how the

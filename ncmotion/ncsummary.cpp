@@ -2,7 +2,9 @@
 
 #include "ncreader.h"
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -37,11 +39,21 @@ void takeMove(NcExtents &e, const MoveBox &box, qint32 line)
     e.axis[2].take(high.z, line);
 }
 
-void takeRotary(NcExtents &e, const NcBlockEffect &effect, qint32 line)
+// A B C from where they stood before the block to where it leaves them, as X Y Z are taken
+// from a move's start.
+void takeRotary(NcExtents &e, const double *before, const NcBlockEffect &effect, qint32 line)
 {
-    e.axis[3].take(effect.a, line);
-    e.axis[4].take(effect.b, line);
-    e.axis[5].take(effect.c, line);
+    const double after[3] = {effect.a, effect.b, effect.c};
+    for (int k = 0; k < 3; ++k) {
+        e.axis[3 + k].take(before[k], line);
+        e.axis[3 + k].take(after[k], line);
+    }
+}
+
+void noteSetting(QList<NcSettingUse> &list, const QByteArray &name, qint32 line)
+{
+    if (list.size() < kSummaryListed && (list.isEmpty() || list.last().name != name))
+        list.append({name, line});
 }
 
 } // namespace
@@ -75,12 +87,32 @@ void NcSummaryBuilder::add(qint32 line, const NcBlockEffect &effect, const NcMov
                            qsizetype count)
 {
     ++s.blocks;
-    if (effect.status == NcBlockEffect::NotInterpreted) {
+    if (effect.status == NcBlockEffect::NotRun) {
+        ++s.notRun;
+        return;
+    }
+    if (effect.status == NcBlockEffect::NotInterpreted || effect.partly) {
         ++s.notInterpreted;
         if (s.notInterpretedLines.size() < kSummaryListed)
             s.notInterpretedLines.append(line);
-        return;
+        if (!effect.partly)
+            return;
     }
+    if (effect.programEnd && !s.endLine)
+        s.endLine = line;
+    if (first) {
+        noteSetting(s.workOffsets, ncWorkOffsetName(lastSettings.workOffset), 0);
+        noteSetting(s.compensation, ncCompensationName(lastSettings), 0);
+        noteSetting(s.lengthOffsets, ncLengthOffsetName(lastSettings), 0);
+    }
+    if (effect.workOffset != lastSettings.workOffset)
+        noteSetting(s.workOffsets, ncWorkOffsetName(effect.workOffset), line);
+    if (effect.compensation != lastSettings.compensation
+        || effect.compensationOffset != lastSettings.compensationOffset)
+        noteSetting(s.compensation, ncCompensationName(effect), line);
+    if (effect.lengthOffset != lastSettings.lengthOffset)
+        noteSetting(s.lengthOffsets, ncLengthOffsetName(effect), line);
+    lastSettings = effect;
     if (effect.toolChange) {
         ++s.toolChanges;
         NcToolSummary &t = toolSummary(effect.tool);
@@ -98,8 +130,12 @@ void NcSummaryBuilder::add(qint32 line, const NcBlockEffect &effect, const NcMov
     first = false;
     bool cut = false;
     double feed = 0;
+    bool moved = false;
     for (qsizetype k = 0; k < count; ++k) {
         const NcMove &m = moves[k];
+        if (m.isNoOp())
+            continue; // the tool stands there already: no move, as the comparison takes it
+        moved = true;
         if (m.kind == NcMove::Machine) {
             ++s.machineMoves;
             continue;
@@ -122,7 +158,7 @@ void NcSummaryBuilder::add(qint32 line, const NcBlockEffect &effect, const NcMov
         takeMove(t.cutting, box, line);
         t.cuttingLength += m.length;
         if (m.feed > 0) {
-            const double seconds = m.length / m.feed * 60;
+            const double seconds = m.travel() / m.feed * 60;
             s.cuttingTime += seconds;
             t.time += seconds;
             s.feeds.take(m.feed, line);
@@ -132,10 +168,14 @@ void NcSummaryBuilder::add(qint32 line, const NcBlockEffect &effect, const NcMov
         cut = true;
         feed = m.feed;
     }
-    if (count > 0)
-        takeRotary(s.extents, effect, line);
+    if (moved)
+        takeRotary(s.extents, lastRotary, effect, line);
+    if (cut)
+        takeRotary(s.cuttingExtents, lastRotary, effect, line);
+    lastRotary[0] = effect.a;
+    lastRotary[1] = effect.b;
+    lastRotary[2] = effect.c;
     if (cut) {
-        takeRotary(s.cuttingExtents, effect, line);
         countUse(s.feedUse, feedRun, feed, line);
         countUse(s.spindleUse, spindleRun, speed, line);
     }
@@ -197,7 +237,9 @@ NcProgramSummary ncSummarize(const NcMotion &motion, double rapidRate)
         for (; warning < motion.warnings.size() && motion.warnings[warning].block == b; ++warning)
             builder.warn(line, motion.warnings[warning].text);
     }
-    return builder.finish(motion.units, motion.unitsConverted, rapidRate);
+    NcProgramSummary s = builder.finish(motion.units, motion.unitsConverted, rapidRate);
+    s.unitsWritten = motion.unitsWritten;
+    return s;
 }
 
 NcProgramSummary ncSummarizeText(QByteArrayView text, double rapidRate)
@@ -206,7 +248,7 @@ NcProgramSummary ncSummarizeText(QByteArrayView text, double rapidRate)
     NcMotionReader reader(text);
     NcSummaryBuilder builder(&reader.tools);
     ncReadBlocksInto(text, blocks, reader, builder);
-    return builder.finish(reader.units(), reader.unitsConverted, rapidRate);
+    return builder.finish(reader, rapidRate);
 }
 
 QString ncDurationText(double seconds)
@@ -230,4 +272,52 @@ QString ncDurationText(double seconds)
         text = parts.join(QLatin1Char(' '));
     }
     return negative ? QStringLiteral("-") + text : text;
+}
+
+QList<NcSummaryChange> ncSettingChanges(const NcProgramSummary &a, const NcProgramSummary &b)
+{
+    QList<NcSummaryChange> out;
+    const std::tuple<const char *, const char *, QList<NcSettingUse> NcProgramSummary::*> kinds[]
+            = {{"settings.work_offset", "work offset", &NcProgramSummary::workOffsets},
+               {"settings.compensation", "cutter compensation", &NcProgramSummary::compensation},
+               {"settings.tool_length", "tool length offset", &NcProgramSummary::lengthOffsets}};
+    for (const auto &[figure, label, member] : kinds) {
+        const QList<NcSettingUse> &l1 = a.*member;
+        const QList<NcSettingUse> &l2 = b.*member;
+        if (l1 == l2 || l1.isEmpty() || l2.isEmpty())
+            continue;
+        qsizetype k = 0;
+        while (k < l1.size() && k < l2.size() && l1[k] == l2[k])
+            ++k;
+        // Where one program changes it and the other keeps what it had.
+        const NcSettingUse &u1 = l1[std::min(k, l1.size() - 1)];
+        const NcSettingUse &u2 = l2[std::min(k, l2.size() - 1)];
+        NcSummaryChange c;
+        c.figure = QLatin1String(figure);
+        c.line1 = k < l1.size() ? u1.line : 0;
+        c.line2 = k < l2.size() ? u2.line : 0;
+        const qint32 from
+                = c.line1 && c.line2 ? std::min(c.line1, c.line2) : std::max(c.line1, c.line2);
+        c.text = QStringLiteral("%1 %2 → %3 from line %4")
+                         .arg(QLatin1String(label), QString::fromUtf8(u1.name),
+                              QString::fromUtf8(u2.name))
+                         .arg(from);
+        c.inWords = true;
+        out.append(c);
+    }
+    if (a.notRun != b.notRun) {
+        NcSummaryChange c;
+        c.figure = QStringLiteral("not_run");
+        c.text = QStringLiteral("%1 blocks after the program's end → %2")
+                         .arg(a.notRun)
+                         .arg(b.notRun);
+        c.line1 = a.endLine;
+        c.line2 = b.endLine;
+        c.inWords = true;
+        c.hasValues = true;
+        c.value1 = double(a.notRun);
+        c.value2 = double(b.notRun);
+        out.append(c);
+    }
+    return out;
 }

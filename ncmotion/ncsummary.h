@@ -55,9 +55,19 @@ struct NcValueUse
     qint32 firstLine = 0;
 };
 
+// A setting that is noted, not applied (work offset, cutter compensation, tool length), as it is
+// put in force: "G55", "G41 D1", "G43 H2".
+struct NcSettingUse
+{
+    QByteArray name;
+    qint32 line = 0;
+    bool operator==(const NcSettingUse &other) const { return name == other.name; }
+};
+
 struct NcProgramSummary
 {
     NcUnits units = NcUnits::Millimetre;
+    bool unitsWritten = true; // false: no G20/G21, mm as the control powers up
     bool unitsConverted = false; // a later G20/G21 was converted to the first
     double rapidRate = 0; // units per minute that rapids are timed at
     NcExtents extents; // over every drawn move (machine moves are not drawn)
@@ -82,8 +92,14 @@ struct NcProgramSummary
     double rapidTime = 0;
     double dwellTime = 0;
     double totalTime() const { return cuttingTime + rapidTime + dwellTime; }
-    qint64 notInterpreted = 0;
+    qint64 notInterpreted = 0; // blocks with words not interpreted, partly interpreted included
     QList<qint32> notInterpretedLines; // the first of them
+    qint32 endLine = 0; // the line of the M2 or M30 that ends the program, 0 for none
+    qint64 notRun = 0; // blocks after it, which a control does not run
+    // The settings in force from the start, changes only, the first kSummaryListed of each.
+    QList<NcSettingUse> workOffsets;
+    QList<NcSettingUse> compensation;
+    QList<NcSettingUse> lengthOffsets;
     qint64 warningCount = 0;
     QList<std::pair<qint32, QString>> warnings; // line and text, the first of them
 };
@@ -105,6 +121,13 @@ public:
     // The unit is known only once the program is read (its first G20/G21 may come late), so
     // rapids are timed here, at rapidRate (0 for the unit's default).
     NcProgramSummary finish(NcUnits units, bool unitsConverted, double rapidRate);
+    // The same for a reader that has read the whole program: its unit and how it wrote it.
+    template<typename Reader>
+    NcProgramSummary finish(const Reader &reader, double rapidRate)
+    {
+        s.unitsWritten = reader.unitsWritten();
+        return finish(reader.units(), reader.unitsConverted, rapidRate);
+    }
 
 private:
     NcToolSummary &toolSummary(qint32 tool);
@@ -126,6 +149,8 @@ private:
     Run feedRun;
     Run spindleRun;
     double lastSpindle = 0;
+    double lastRotary[3] = {0, 0, 0}; // A B C before the block
+    NcBlockEffect lastSettings; // work offset, compensation and tool length in force
     bool first = true;
 };
 
@@ -164,6 +189,10 @@ QList<NcSummaryChange> ncSummaryChanges(const NcProgramSummary &a, const NcMotio
 // The same with the motion comparison already made (or none).
 QList<NcSummaryChange> ncSummaryChanges(const NcProgramSummary &a, const NcProgramSummary &b,
                                         const NcMotionComparison *motion);
+
+// The changes in the settings that are noted, not applied: "work offset G54 → G55 from line
+// 12 / 12", each where the sequences of the two programs first part.
+QList<NcSummaryChange> ncSettingChanges(const NcProgramSummary &a, const NcProgramSummary &b);
 
 // A summary with its lengths (and feeds) taken to the other unit.
 NcProgramSummary ncSummaryInUnits(const NcProgramSummary &s, NcUnits units);

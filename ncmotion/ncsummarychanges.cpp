@@ -302,13 +302,10 @@ QList<NcSummaryChange> ncSummaryChanges(const NcProgramSummary &a, const NcProgr
     const NcProgramSummary b = ncSummaryInUnits(bAsGiven, a.units);
     Changes c(a, b);
     const QString unit = ncUnitsName(a.units);
-    if (bAsGiven.units != a.units)
-        c.words(QStringLiteral("units"),
-                QStringLiteral("file 2 is in %1: its figures are converted to %2")
-                        .arg(ncUnitsName(bAsGiven.units), unit),
-                0, 0);
+    // Another unit is no figure that differs: the report says that it converts.
     cutExtents(c, unit);
     toolChanges(c);
+    c.out.append(ncSettingChanges(a, b));
     valueChanges(c, QStringLiteral("feeds"), QStringLiteral("feed"), a.feedUse, b.feedUse);
     valueChanges(c, QStringLiteral("spindle"), QStringLiteral("spindle"), a.spindleUse,
                  b.spindleUse);

@@ -104,8 +104,11 @@ QString programText(const NcMotionReport::Program &p)
     const QString unit = ncUnitsName(s.units);
     QString out = QStringLiteral("%1: %2, rapids timed at %3 %2/min%4\n")
                           .arg(p.file, unit, f.num(s.rapidRate),
-                               s.unitsConverted ? QStringLiteral(" (a later G20/G21 converted)")
-                                                : QString());
+                               !s.unitsWritten ? QStringLiteral(" (no G20/G21 written: mm, the "
+                                                                "control's power-up unit)")
+                                       : s.unitsConverted
+                                       ? QStringLiteral(" (a later G20/G21 converted)")
+                                       : QString());
     row(out, "extents", f.extentsText(s.extents));
     row(out, "cutting extents", f.extentsText(s.cuttingExtents));
     row(out, "length",
@@ -139,6 +142,11 @@ QString programText(const NcMotionReport::Program &p)
                          ncDurationText(t.time)));
     }
     row(out, "not interpreted", linesText(s.notInterpretedLines, s.notInterpreted));
+    if (s.notRun)
+        row(out, "after the end",
+            QStringLiteral("after the program's end (line %1): %2 not run")
+                    .arg(s.endLine)
+                    .arg(count(s.notRun, "block", "blocks")));
     if (s.warningCount == 0)
         row(out, "warnings", QStringLiteral("none"));
     for (const auto &[line, text] : s.warnings)
@@ -199,6 +207,9 @@ QJsonObject programJson(const NcMotionReport::Program &p)
             {QStringLiteral("not_interpreted"),
              QJsonObject {{QStringLiteral("count"), double(s.notInterpreted)},
                           {QStringLiteral("lines"), lines}}},
+            {QStringLiteral("not_run"),
+             QJsonObject {{QStringLiteral("end_line"), s.endLine},
+                          {QStringLiteral("count"), double(s.notRun)}}},
             {QStringLiteral("warnings"), warnings}};
 }
 
@@ -217,6 +228,10 @@ QByteArray summaryText(const QList<Program> &programs, const QList<NcSummaryChan
                            .arg(changes.size())
                            .arg(changes.size() == 1 ? QStringLiteral("figure differs")
                                                     : QStringLiteral("figures differ"));
+        const NcUnits units1 = programs[0].summary->units, units2 = programs[1].summary->units;
+        if (units1 != units2)
+            out += QStringLiteral("  (file 2 is in %1: its figures are converted to %2)\n")
+                           .arg(ncUnitsName(units2), ncUnitsName(units1));
         for (const NcSummaryChange &c : changes) {
             out += QStringLiteral("  ") + c.text;
             if (!c.inWords && (c.line1 || c.line2))

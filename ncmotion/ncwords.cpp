@@ -137,6 +137,7 @@ NcWords ncReadWords(QByteArrayView block)
                 return w;
             }
             (letter == 'G' ? w.g : w.m).append(letter == 'G' ? code : qint16(code / 10));
+            (letter == 'G' ? w.gText : w.mText).append(QByteArrayView(i, after - i));
             if (letter == 'M' && code % 10) {
                 w.interpretable = false;
                 return w;

@@ -13,6 +13,8 @@ struct NcWords
     double value[26]; // read only where letters says it is written
     QVarLengthArray<qint16, 4> g; // G codes times ten: G1 is 10, G90.1 is 901
     QVarLengthArray<qint16, 4> m; // M codes
+    QVarLengthArray<QByteArrayView, 4> gText; // each G word as written, in g's order
+    QVarLengthArray<QByteArrayView, 4> mText;
     QByteArrayView toolText; // the T word as written, "T0101"
 
     bool has(char letter) const { return letters & (1u << (letter - 'A')); }

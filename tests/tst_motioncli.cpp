@@ -46,6 +46,11 @@ QByteArray showsNothing(const QByteArray &report)
     }
     return {};
 }
+// kV1's motion in inch, exactly: figures converted, nothing differs.
+const QByteArray kMm = "G21 G90\nT1 M6\nS8000 M3\nG0 X0 Y0 Z5.08\nG1 Z-2.54 F254\nX25.4\n"
+                       "G2 X50.8 Y25.4 R25.4\nG0 Z5.08\nM30\n";
+const QByteArray kInch = "G20 G90\nT1 M6\nS8000 M3\nG0 X0 Y0 Z0.2\nG1 Z-0.1 F10\nX1\n"
+                         "G2 X2 Y1 R1\nG0 Z0.2\nM30\n";
 
 } // namespace
 
@@ -59,6 +64,8 @@ private slots:
     void status();
     void summaryOfTwo();
     void summaryJson();
+    void summaryAsAControlRunsIt_data();
+    void summaryAsAControlRunsIt();
     void motionJson();
     void figuresThatRoundToNothing_data();
     void figuresThatRoundToNothing();
@@ -78,6 +85,20 @@ void TestMotionCli::initTestCase()
     write(QStringLiteral("v1.nc"), kV1);
     write(QStringLiteral("v2.nc"), kV2);
     write(QStringLiteral("v1b.nc"), kV1Rewritten);
+    write(QStringLiteral("mm.nc"), kMm);
+    write(QStringLiteral("inch.nc"), kInch);
+    QByteArray g55 = kV1;
+    write(QStringLiteral("g55.nc"), g55.replace("G21 G90", "G21 G90 G55"));
+    QByteArray g41 = kV1, g42 = kV1;
+    write(QStringLiteral("g41.nc"), g41.replace("X40", "G41 D1 X40"));
+    write(QStringLiteral("g42.nc"), g42.replace("X40", "G42 D1 X40"));
+    QByteArray h1 = kV1, h2 = kV1;
+    write(QStringLiteral("h1.nc"), h1.replace("G0 X0", "G43 H1 G0 X0"));
+    write(QStringLiteral("h2.nc"), h2.replace("G0 X0", "G43 H2 G0 X0"));
+    write(QStringLiteral("ended.nc"), kV1 + "(next program)\n%\n");
+    write(QStringLiteral("joined.nc"), kV1 + kV2);
+    write(QStringLiteral("param1.nc"), "G0 X1\nN10 #1=5 (start)\nM30\n");
+    write(QStringLiteral("param2.nc"), "G0 X1\n#1=5\nM30\n");
 }
 
 QString TestMotionCli::write(const QString &name, const QByteArray &text)
@@ -120,6 +141,28 @@ void TestMotionCli::status_data()
             << QStringList {"--summary", "--rapid", "1e308", "v1.nc"} << 2;
     QTest::newRow("--rapid too large for a double")
             << QStringList {"--summary", "--rapid", "1e400", "v1.nc"} << 2;
+    QTest::newRow("summary of an exact conversion to inch")
+            << QStringList {"--summary", "mm.nc", "inch.nc"} << 0;
+    QTest::newRow("summary of an exact conversion, --rapid in file 1's unit for both")
+            << QStringList {"--summary", "--rapid", "1000", "mm.nc", "inch.nc"} << 0;
+    QTest::newRow("motion of an exact conversion to inch")
+            << QStringList {"--motion", "mm.nc", "inch.nc"} << 0;
+    QTest::newRow("motion, G54 against G55") << QStringList {"--motion", "v1.nc", "g55.nc"} << 1;
+    QTest::newRow("summary, G54 against G55") << QStringList {"--summary", "v1.nc", "g55.nc"} << 1;
+    QTest::newRow("motion, G41 against G42") << QStringList {"--motion", "g41.nc", "g42.nc"} << 1;
+    QTest::newRow("summary, G41 against G42") << QStringList {"--summary", "g41.nc", "g42.nc"} << 1;
+    QTest::newRow("motion, H1 against H2") << QStringList {"--motion", "h1.nc", "h2.nc"} << 1;
+    QTest::newRow("summary, H1 against H2") << QStringList {"--summary", "h1.nc", "h2.nc"} << 1;
+    QTest::newRow("a comment and % after M30, comments ignored")
+            << QStringList {"--motion", "--ignore-comments", "v1.nc", "ended.nc"} << 0;
+    QTest::newRow("summary, a comment and % after M30")
+            << QStringList {"--summary", "v1.nc", "ended.nc"} << 0;
+    const QStringList asWritten {"--ignore-comments", "--numbers-by-value",
+                                 "--ignore-block-numbers"};
+    QTest::newRow("text not interpreted under the written comparison's options")
+            << QStringList {"--motion"} + asWritten + QStringList {"param1.nc", "param2.nc"} << 0;
+    QTest::newRow("the same text, as the written comparison finds it")
+            << asWritten + QStringList {"param1.nc", "param2.nc"} << 0;
     QTest::newRow("--summary and --motion at once")
             << QStringList {"--summary", "--motion", "v1.nc", "v2.nc"} << 2;
 }
@@ -145,6 +188,39 @@ void TestMotionCli::summaryOfTwo()
     QVERIFY(r.out.contains("  T3 is new\n"));
     QVERIFY(r.out.contains("  feed 300 → 280 at 4 blocks\n"));
     QVERIFY(r.out.contains("rapids timed at 10000 mm/min"));
+}
+
+void TestMotionCli::summaryAsAControlRunsIt_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("a second program after M30 is not run")
+            << QStringList {"--summary", "joined.nc"}
+            << QByteArray("  after the end    after the program's end (line 9): 13 blocks not run");
+    QTest::newRow("and the first one's figures stand")
+            << QStringList {"--summary", "joined.nc"}
+            << QByteArray("  cutting extents  X 0.000 to 40.000, Y 0.000 to 20.000, Z -6.625 to "
+                          "5.000");
+    QTest::newRow("it is warned of") << QStringList {"--summary", "joined.nc"}
+                                     << QByteArray("  warning          line 10: blocks after the "
+                                                   "program's end are not run");
+    QTest::newRow("the work offset, named") << QStringList {"--summary", "v1.nc", "g55.nc"}
+                                            << QByteArray("  work offset G54 → G55 from line 1");
+    QTest::newRow("the work offset under --motion")
+            << QStringList {"--motion", "v1.nc", "g55.nc"}
+            << QByteArray("Line 4 / 4: changed: work offset G54 → G55; written the same");
+    QTest::newRow("a program without G20/G21 says which unit it is read in")
+            << QStringList {"--summary", "param2.nc"}
+            << QByteArray("param2.nc: mm, rapids timed at 5000 mm/min (no G20/G21 written: mm, "
+                          "the control's power-up unit)");
+}
+
+void TestMotionCli::summaryAsAControlRunsIt()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, line);
+    const Run r = run(arguments);
+    QVERIFY2(r.out.split('\n').contains(line), r.out.constData());
 }
 
 void TestMotionCli::summaryJson()

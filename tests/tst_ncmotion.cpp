@@ -2,6 +2,7 @@
 // generated programs and on Debian's sample programs, and on what the model alone decides
 // (blocks it reads past, tools, units, warnings).
 #include "ncmotion.h"
+#include "ncsummary.h"
 #include "rs274oracle.h"
 
 #include <QDirIterator>
@@ -53,15 +54,17 @@ QString disagreement(const QByteArray &program)
 {
     QList<Rs274::Move> theirs;
     QString error;
-    if (!Rs274::run(program, theirs, &error))
+    // rs274 wants a program to end; one more M2 after an end is not run.
+    if (!Rs274::run(program + "\nM2\n", theirs, &error))
         return QStringLiteral("rs274 stopped: ") + error;
     theirs.removeIf([](const Rs274::Move &m) {
         return near(m.start, m.end) && m.kind != Rs274::Move::Arc;
     });
     const NcMotion motion = ncMotion(program);
-    if (!motion.notInterpreted.isEmpty())
-        return QStringLiteral("block at line %1 not interpreted")
-                .arg(motion.blocks[motion.notInterpreted[0]].line);
+    for (qint32 b : motion.notInterpreted) {
+        if (!motion.effects[b].partly)
+            return QStringLiteral("block at line %1 not interpreted").arg(motion.blocks[b].line);
+    }
     QList<NcMove> ours = motion.moves;
     ours.removeIf([](const NcMove &m) { return m.start == m.end && !m.isArc(); });
     if (ours.size() != theirs.size())
@@ -97,7 +100,10 @@ QString disagreement(const QByteArray &program)
         // half a unit of the last of them in each axis, and its length to that over the sweep.
         const double radius = std::hypot(t.start.v[t.first] - t.centre.v[t.first],
                                          t.start.v[t.second] - t.centre.v[t.second]);
-        const double printed = t.kind == Rs274::Move::Arc ? 7.1e-5 * theirMoveLength / radius : 0;
+        // Its ends, rounded to four decimals too, are each off by up to 7.1e-5, which a
+        // program written with more decimals shows.
+        const double printed
+                = 1.42e-4 + (t.kind == Rs274::Move::Arc ? 7.1e-5 * theirMoveLength / radius : 0);
         lengthSlack += printed;
         if (std::abs(m.length - theirMoveLength) > kAgree + printed)
             return where + QStringLiteral("length %1, rs274 %2").arg(m.length).arg(theirMoveLength);
@@ -124,6 +130,22 @@ QString disagreement(const QByteArray &program)
     }
     if (std::abs(ourLength - theirLength) > kAgree + lengthSlack)
         return QStringLiteral("length %1, rs274 %2").arg(ourLength).arg(theirLength);
+    // The summary, read from the text as velkor-diff --summary reads it, says the same.
+    const NcProgramSummary summary = ncSummarizeText(program, 0);
+    for (int k = 0; k < 3 && !ours.isEmpty(); ++k) {
+        const NcRange &r = summary.extents.axis[k];
+        if (std::abs(r.min - theirExtents.low[k]) > kAgree
+            || std::abs(r.max - theirExtents.high[k]) > kAgree)
+            return QStringLiteral("summary extents of %1: %2 to %3, rs274 %4 to %5")
+                    .arg(QChar("XYZ"[k]))
+                    .arg(r.min)
+                    .arg(r.max)
+                    .arg(theirExtents.low[k])
+                    .arg(theirExtents.high[k]);
+    }
+    const double summaryLength = summary.rapidLength + summary.cuttingLength;
+    if (std::abs(summaryLength - theirLength) > kAgree + lengthSlack)
+        return QStringLiteral("summary length %1, rs274 %2").arg(summaryLength).arg(theirLength);
     return {};
 }
 
@@ -157,12 +179,13 @@ QString facts(const QByteArray &program)
 
 // Programs that use what the model reads only as the state it has (parameters, O words), or
 // whose meaning rs274 takes from a setting the model does not apply (offsets, compensation,
-// lathe and thread cycles), are not for comparing against it.
+// lathe and thread cycles), are not for comparing against it. G7/G8 and tool changes are read
+// as rs274 reads them.
 bool forTheOracle(const QByteArray &program)
 {
     static const QRegularExpression excluded(
             QStringLiteral("[#\\[@^]|(^|[^A-Z])O\\s*[0-9<]|G\\s*0*(10|92|52|4[123]|33|76|7[0-2]|"
-                           "5\\.|5[5-9]|7\\b|38|64|96|95|93)|M\\s*(6[2-8]|7[0-3]|0*6)\\b"),
+                           "5\\.|5[5-9]|38|96|95|93)|M\\s*(6[2-8]|7[0-3])\\b"),
             QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression comments(QStringLiteral("\\([^)]*\\)|;[^\\n]*"));
     const QString bare = QString::fromUtf8(program).remove(comments);
@@ -225,6 +248,13 @@ void TestNcMotion::againstRs274_data()
     QTest::newRow("cycles in ZX and YZ planes")
             << QByteArray("G21 G90 G0 X0 Y5 Z0\nG18 G98 G81 X5 Z5 Y-3 R1 F100\nG80\n"
                           "G19 G0 X5\nG99 G81 Y3 Z3 X-2 R1\nG80\nG17\nM2\n");
+    QTest::newRow("lathe diameter and radius modes: X in diameter under G7")
+            << QByteArray("G21 G18 G8 F100\nG0 X10 Z0\nG7 G2 X20 Z-5 I2.5 K-2.5\nG91 G1 X4\n"
+                          "G8 G1 X1\nG90 G7 G3 X10 Z0 R5\nM2\n");
+    QTest::newRow("nothing after M30 runs")
+            << QByteArray("G21 G0 X1 Y1\nG1 Z-3 F100\nM30\nG0 X9\nG1 Z-9\nM30\n");
+    QTest::newRow("a block with an unknown code keeps its plane")
+            << QByteArray("G21 G0 X0 Y0 Z0\nG18 G92.1 F100\nG2 X10 Z0 I5 K0\nM2\n");
     QTest::newRow("machine moves")
             << QByteArray("G21 G90 G0 X5 Y5 Z5\nG28\nG0 X1 Y1\nG28 Z2\nG30 X3\nG53 G0 X7 Y7 Z7\n"
                           "G0 X1\nM2\n");
@@ -257,7 +287,7 @@ void TestNcMotion::samplesAgainstRs274()
             continue;
         QList<Rs274::Move> moves;
         QString error;
-        if (!Rs274::run(program, moves, &error))
+        if (!Rs274::run(program + "\nM2\n", moves, &error))
             continue; // rs274 itself does not read it through
         ++compared;
         const QString wrong = disagreement(program);
@@ -302,6 +332,29 @@ void TestNcMotion::modelAlone_data()
             << "not interpreted 2,3; end 3 0 0; moves RF; mm";
     QTest::newRow("the same letter twice in a block is not read")
             << QByteArray("G1 X1 X2 F100\n") << "not interpreted 1; end 0 0 0; moves ; mm";
+    QTest::newRow("T0012 and T12 with M6 are one tool, named as T12")
+            << QByteArray("T0012 M6\nG0 X1\nT12 M6\nT3 M6\n")
+            << "tools T12@1 T3@4; end 1 0 0; moves R; mm";
+    QTest::newRow("an M6 inside a comment is no tool change: T words change the tool")
+            << QByteArray("(THREAD M6X1)\nT0101\nG0 X1\nT0202\n")
+            << "tools T0101@2 T0202@4; end 1 0 0; moves R; mm";
+    QTest::newRow("a block with an unknown code keeps the words it knows")
+            << QByteArray("G0 X1 M123\nG61.5 F100 G1\nX2\n")
+            << "not interpreted 1,2; end 2 0 0; moves RF; mm";
+    QTest::newRow("an unknown code with axis words is not applied")
+            << QByteArray("G0 X1\nG10 L2 P1 X5\nG92 X0\n")
+            << "not interpreted 2,3; end 1 0 0; moves R; mm";
+    QTest::newRow("nothing after M30 runs, and that is warned of")
+            << QByteArray("G0 X1\nM30\n(next)\nG0 X5\nG0 X6\n")
+            << "end 1 0 0; moves R; warning 4: blocks after the program's end are not run; mm";
+    QTest::newRow("moves before the first G20 are in mm, and that is said")
+            << QByteArray("G0 X25.4\nG20\nG0 X2\n")
+            << "end 2 0 0; moves RR; warning 1: moves before the first G20/G21 are in mm, the "
+               "control's power-up unit; inch";
+    QTest::newRow("a cycle with neither G98 nor G99 written returns as G98, and warns")
+            << QByteArray("G0 X0 Y0 Z5\nG81 X1 Y1 Z-1 R1 F100\nX2\n")
+            << "end 2 1 5; moves RRRFRRRFR; warning 2: no G98 or G99 is written: the cycle "
+               "returns to the level it started from (G98), as most controls start; mm";
     QTest::newRow("inch programs say so")
             << QByteArray("G20 G0 X1\n") << "end 1 0 0; moves R; inch";
 }

@@ -46,12 +46,17 @@ private slots:
     void writtenDifferentlyIsTheSame();
     void realChangesAreNamed_data();
     void realChangesAreNamed();
+    void sameUnderTheOptions_data();
+    void sameUnderTheOptions();
     void tolerancesApplyToPositions();
     void changedBlocksPairByNearestEnd();
     void pathDeviation_data();
     void pathDeviation();
     void summaryFigures();
     void summaryOfInchProgram();
+    void summaryAsAControlRunsIt_data();
+    void summaryAsAControlRunsIt();
+    void settingsNamedInTheSummary();
     void shopFloorLines();
     void largestListsOnlyAmounts();
 };
@@ -93,6 +98,43 @@ void TestNcMotionCompare::writtenDifferentlyIsTheSame_data()
     QTest::newRow("a drilling cycle repeated modally or written out")
             << QByteArray("G0 Z5\nG98 G81 X1 Y1 Z-2 R1 F100\nX2\nG80\n")
             << QByteArray("G0 Z5\nG98 G81 X1 Y1 Z-2 R1 F100\nG81 X2 Y1 Z-2 R1\nG80\n");
+    QTest::newRow("T0012 and T12 with M6 are one tool")
+            << QByteArray("T0012 M6\nG0 X1\n") << QByteArray("T12 M6\nG0 X1\n");
+    QTest::newRow("a program in inch against its exact conversion, moves before G20 included")
+            << QByteArray("G0 X25.4\nG20\nG1 X2 Y0.5 F10\nG2 X3 Y0.5 R0.5\n")
+            << QByteArray("G21 G0 X25.4\nG1 X50.8 Y12.7 F254\nG2 X76.2 Y12.7 R12.7\n");
+    QTest::newRow("what the spindle and coolant do after M30 is nothing")
+            << QByteArray("S1000 M3 M8\nG1 X1 F100\nM30\n")
+            << QByteArray("S1000 M3 M8\nG1 X1 F100\nM30\n%\n\n");
+}
+
+void TestNcMotionCompare::sameUnderTheOptions_data()
+{
+    QTest::addColumn<QByteArray>("program1");
+    QTest::addColumn<QByteArray>("program2");
+    QTest::newRow("a comment after M30")
+            << QByteArray("G0 X1\nS100 M3\nM30\n") << QByteArray("G0 X1\nS100 M3\nM30\n(end)\n%\n");
+    QTest::newRow("text not interpreted, numbered and commented")
+            << QByteArray("G0 X1\nN10 #1=5 (start)\n") << QByteArray("G0 X1\n#1=5\n");
+    QTest::newRow("a block partly interpreted, written another way")
+            << QByteArray("G0 X1\nN5 G61.5 G18\nG2 X0 Z-1 R1 F100\n")
+            << QByteArray("G0 X1\nG18 G061.50 (mode)\nG2 X0 Z-1 R1 F100\n");
+}
+
+void TestNcMotionCompare::sameUnderTheOptions()
+{
+    QFETCH(QByteArray, program1);
+    QFETCH(QByteArray, program2);
+    NcOptions o;
+    o.ignoreComments = true;
+    o.numbersByValue = true;
+    o.ignoreBlockNumbers = true;
+    const NcMotionComparison c = ncCompareMotion(program1, program2, o);
+    QCOMPARE(described(c), QString());
+    NcMotionCompareOptions how;
+    how.summaries = true;
+    const NcMotionComparison s = ncCompareMotion(program1, program2, o, how);
+    QCOMPARE(ncSummaryChanges(s.summary1, s.summary2, &s).size(), 0);
 }
 
 void TestNcMotionCompare::writtenDifferentlyIsTheSame()
@@ -145,6 +187,28 @@ void TestNcMotionCompare::realChangesAreNamed_data()
     QTest::newRow("a block of moves put in")
             << QByteArray("G0 X0\nG1 X5 F100\n") << QByteArray("G0 X0\nG1 Y2 F100\nG1 X5 Y0\n")
             << "only in 2 0/2: ";
+    QTest::newRow("a work offset, noted and not applied")
+            << QByteArray("G54\nG0 X1\n") << QByteArray("G55\nG0 X1\n")
+            << "changed 2/2: work offset G54 → G55";
+    QTest::newRow("cutter compensation to the other side")
+            << QByteArray("G0 X0\nG41 D1 G1 X5 F100\n") << QByteArray("G0 X0\nG42 D1 G1 X5 F100\n")
+            << "changed 2/2: cutter compensation G41 D1 → G42 D1";
+    QTest::newRow("another tool length offset")
+            << QByteArray("G43 H1 G0 Z5\n") << QByteArray("G43 H2 G0 Z5\n")
+            << "changed 1/1: tool length offset G43 H1 → G43 H2";
+    QTest::newRow("a work offset in force for every move after it")
+            << QByteArray("G0 X1\nG1 X2 F100\nG1 X3\n")
+            << QByteArray("G0 X1\nG55\nG1 X2 F100\nG1 X3\n")
+            << "changed 2/3: work offset G54 → G55 | changed 3/4: work offset G54 → G55";
+    QTest::newRow("another code not interpreted, the block's moves alike")
+            << QByteArray("G0 X1 M100\n") << QByteArray("G0 X1 M101\n")
+            << "changed 1/1: not interpreted M100 → M101";
+    QTest::newRow("a rotary axis turned alone")
+            << QByteArray("G1 X1 F100\nG1 A90\n") << QByteArray("G1 X1 F100\nG1 A180\n")
+            << "changed 2/2: A 90 → 180";
+    QTest::newRow("text after the program's end")
+            << QByteArray("G0 X1\nM30\nG0 X2\n") << QByteArray("G0 X1\nM30\nG0 X3\n")
+            << "changed 3/3: text after the program's end";
     QTest::newRow("a deeper drilling cycle") << QByteArray("G0 Z5\nG98 G81 X1 Y1 Z-2 R1 F100\n")
                                              << QByteArray("G0 Z5\nG98 G81 X1 Y1 Z-3 R1 F100\n")
                                              << "changed 2/2: path within the block";
@@ -223,7 +287,7 @@ void TestNcMotionCompare::pathDeviation()
 
 void TestNcMotionCompare::summaryFigures()
 {
-    const NcProgramSummary s = ncSummarize(ncMotion(kPocket + "#1=2\n"), 0);
+    const NcProgramSummary s = ncSummarize(ncMotion(kPocket.chopped(4) + "#1=2\nM30\n"), 0);
     QCOMPARE(s.units, NcUnits::Millimetre);
     QCOMPARE(s.rapidRate, 5000.0);
     // The half circle from (10, 0) to (20, 0) dips to Y -5 though neither end does.
@@ -244,7 +308,7 @@ void TestNcMotionCompare::summaryFigures()
     QCOMPARE(s.tools[0].line, 2);
     QCOMPARE(s.spindle.max, 8000.0);
     QCOMPARE(s.notInterpreted, 1);
-    QCOMPARE(s.notInterpretedLines, QList<qint32>({12}));
+    QCOMPARE(s.notInterpretedLines, QList<qint32>({11}));
     QCOMPARE(s.warningCount, 0);
 }
 
@@ -256,6 +320,85 @@ void TestNcMotionCompare::summaryOfInchProgram()
     QCOMPARE(s.dwells, 1);
     QCOMPARE(s.dwellTime, 2.0);
     QCOMPARE(s.totalTime(), 62.0);
+}
+
+void TestNcMotionCompare::summaryAsAControlRunsIt_data()
+{
+    QTest::addColumn<QByteArray>("program");
+    QTest::addColumn<QString>("figure");
+    QTest::addColumn<double>("value");
+    const QByteArray twoPrograms = "G21\nG0 X0 Y0 Z1\nG1 Z-3 F100\nG1 X10\nM30\n"
+                                   "G21\nG0 X0 Y0 Z1\nG1 Z-3.4 F100\nG1 X20\nM30\n";
+    QTest::newRow("programs joined after M30: only the first runs")
+            << twoPrograms << "cutting_extents.Z.min" << -3.0;
+    QTest::newRow("programs joined after M30: the first one's length")
+            << twoPrograms << "length.cutting" << 14.0;
+    QTest::newRow("programs joined after M30: blocks not run") << twoPrograms << "not_run" << 5.0;
+    QTest::newRow("programs joined after M30: where it ends") << twoPrograms << "end_line" << 5.0;
+    QTest::newRow("a rotary-only move is fed in degrees per minute")
+            << QByteArray("G1 A360 F100\n") << "time_s.cutting" << 216.0;
+    QTest::newRow("A extents start where A stood before the first move")
+            << QByteArray("G0 X1 A30\nG1 A90 F100\n") << "extents.A.min" << 0.0;
+    QTest::newRow("a move to where the tool stands counts as none")
+            << QByteArray("G0 X1\nG0 X1\nG0 Z5\n") << "counts.moves" << 2.0;
+    QTest::newRow("a tap dwells P at the bottom")
+            << QByteArray("G0 Z5\nG98 G84 X0 Y0 Z-5 R1 P0.5 F100\n") << "time_s.dwell" << 0.5;
+    QTest::newRow("moves before the first G20 are in mm")
+            << QByteArray("G0 X25.4\nG20\nG0 X2\n") << "length.rapid" << 2.0;
+    QTest::newRow("G7: X words are diameters")
+            << QByteArray("G18 G7\nG0 X20 Z0\nG1 Z-5 F100\n") << "cutting_extents.X.max" << 10.0;
+    QTest::newRow("a block with an unknown code keeps its plane")
+            << QByteArray("G0 X0 Y0\nG18 G61.5\nG2 X10 Z0 I5 K0 F100\n") << "extents.Y.max" << 0.0;
+}
+
+void TestNcMotionCompare::summaryAsAControlRunsIt()
+{
+    QFETCH(QByteArray, program);
+    QFETCH(QString, figure);
+    QFETCH(double, value);
+    const NcProgramSummary s = ncSummarizeText(program, 0);
+    const QHash<QString, double> figures {
+            {QStringLiteral("cutting_extents.Z.min"), s.cuttingExtents.axis[2].min},
+            {QStringLiteral("cutting_extents.X.max"), s.cuttingExtents.axis[0].max},
+            {QStringLiteral("extents.A.min"), s.extents.axis[3].min},
+            {QStringLiteral("extents.Y.max"), s.extents.axis[1].max},
+            {QStringLiteral("length.cutting"), s.cuttingLength},
+            {QStringLiteral("length.rapid"), s.rapidLength},
+            {QStringLiteral("time_s.cutting"), s.cuttingTime},
+            {QStringLiteral("time_s.dwell"), s.dwellTime},
+            {QStringLiteral("counts.moves"), double(s.moves)},
+            {QStringLiteral("not_run"), double(s.notRun)},
+            {QStringLiteral("end_line"), double(s.endLine)},
+    };
+    QVERIFY(figures.contains(figure));
+    QVERIFY2(std::abs(figures.value(figure) - value) < 1e-9,
+             qPrintable(QString::number(figures.value(figure))));
+    // The model read whole and the summary read from the text say the same.
+    const NcProgramSummary whole = ncSummarize(ncMotion(program), 0);
+    QCOMPARE(whole.cuttingLength, s.cuttingLength);
+    QCOMPARE(whole.notRun, s.notRun);
+    QCOMPARE(whole.moves, s.moves);
+}
+
+void TestNcMotionCompare::settingsNamedInTheSummary()
+{
+    auto changes = [](const QByteArray &a, const QByteArray &b) {
+        NcMotionCompareOptions how;
+        how.summaries = true;
+        const NcMotionComparison c = ncCompareMotion(a, b, NcOptions(), how);
+        QStringList out;
+        for (const NcSummaryChange &change : ncSummaryChanges(c.summary1, c.summary2, &c))
+            out << change.text;
+        return out.join(QStringLiteral(" | "));
+    };
+    QCOMPARE(changes("G0 X1\nG54\nG1 X2 F100\n", "G0 X1\nG55\nG1 X2 F100\n"),
+             QStringLiteral("work offset G54 → G55 from line 2"));
+    QCOMPARE(changes("G0 X0\nG41 D1 G1 X5 F100\n", "G0 X0\nG42 D1 G1 X5 F100\n"),
+             QStringLiteral("cutter compensation G41 D1 → G42 D1 from line 2"));
+    QCOMPARE(changes("G43 H1 G0 Z5\n", "G43 H2 G0 Z5\n"),
+             QStringLiteral("tool length offset G43 H1 → G43 H2 from line 1"));
+    QCOMPARE(changes("G0 X1\nM30\n", "G0 X1\nM30\nG0 X2\n"),
+             QStringLiteral("0 blocks after the program's end → 1 | 0 warnings → 1"));
 }
 
 void TestNcMotionCompare::shopFloorLines()

@@ -52,8 +52,7 @@ public:
     }
     void warn(qint32 line, const QString &text) { summary.warn(line, text); }
 
-    ToolpathProgram finish(QList<NcBlock> &&blocks, NcUnits ownUnits, bool unitsConverted,
-                           NcUnits units)
+    ToolpathProgram finish(QList<NcBlock> &&blocks, const NcMotionReader &reader, NcUnits units)
     {
         cutArcs();
         for (const ToolpathPoint &p : std::as_const(program.points))
@@ -61,7 +60,7 @@ public:
         program.points.squeeze();
         program.runs.squeeze();
         program.units = units;
-        program.summary = summary.finish(ownUnits, unitsConverted, 0);
+        program.summary = summary.finish(reader, 0);
         program.blocks = std::move(blocks);
         return std::move(program);
     }
@@ -141,7 +140,8 @@ private:
             const Arc &arc = arcs[b];
             const qsizetype after = from - (arc.point + 1);
             to -= after;
-            std::memmove(points + to, points + arc.point + 1, size_t(after) * sizeof(ToolpathPoint));
+            std::memmove(points + to, points + arc.point + 1,
+                         size_t(after) * sizeof(ToolpathPoint));
             along.clear();
             ncMovePolyline(arc.move, maxError, along);
             to -= along.size();
@@ -176,8 +176,7 @@ ToolpathProgram readPath(QByteArrayView text, double k, std::optional<NcUnits> u
     NcMotionReader reader(text);
     PathBuilder builder(&reader.tools, k, blocks.size());
     ncReadBlocksInto(text, blocks, reader, builder);
-    const NcUnits own = reader.units();
-    return builder.finish(std::move(blocks), own, reader.unitsConverted, units.value_or(own));
+    return builder.finish(std::move(blocks), reader, units.value_or(reader.units()));
 }
 
 } // namespace
@@ -237,9 +236,8 @@ std::array<std::shared_ptr<const ToolpathProgram>, 2> toolpathPrograms(QByteArra
 {
     using Program = std::shared_ptr<const ToolpathProgram>;
     auto read = [](QByteArrayView text, double k, std::optional<NcUnits> units) {
-        return text.isEmpty()
-                ? Program()
-                : std::make_shared<const ToolpathProgram>(readPath(text, k, units));
+        return text.isEmpty() ? Program()
+                              : std::make_shared<const ToolpathProgram>(readPath(text, k, units));
     };
     // Both at once, file 2 in its own unit until file 1's is known; read again in file 1's
     // where they differ.

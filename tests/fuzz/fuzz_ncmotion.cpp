@@ -35,12 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     qint32 nextMove = 0;
     for (qint32 b = 0; b < m.blocks.size(); ++b) {
         const NcBlockEffect &e = m.effects[b];
-        if (e.status == NcBlockEffect::NotInterpreted) {
+        if (e.status == NcBlockEffect::NotInterpreted || e.partly) {
             check(listed < m.notInterpreted.size() && m.notInterpreted[listed] == b,
                   "a block not interpreted is not listed");
             ++listed;
-            check(e.moveCount == 0, "a block not interpreted moves");
+            check(e.partly || e.moveCount == 0, "a block not interpreted moves");
         }
+        check(e.status != NcBlockEffect::NotRun || e.moveCount == 0,
+              "a block after the program's end moves");
         check(e.firstMove == nextMove, "moves out of order");
         for (qint32 k = e.firstMove; k < e.firstMove + e.moveCount; ++k)
             check(m.moves[k].block == b, "a move names another block");
