@@ -296,7 +296,7 @@ void TestToolpath::marksComeWithCompareAlignedAndGoWithAnEdit()
     QVERIFY(open());
     // Beside the middle of the right side, inside the mark's width but off the line itself.
     const QPoint beside = screenOf(100, 25, -1) + QPoint(2, 0);
-    const QColor changed = ToolpathScene::markColours[int(ToolpathMark::Changed)];
+    const QColor changed = ToolpathScene::markColour(ToolpathMark::Changed, 0);
     QVERIFY(window->scene().marks(0).isEmpty());
     QVERIFY(pixelAt(beside) != changed);
 
