@@ -5,8 +5,15 @@
 #include <QSize>
 #include <QString>
 
-// Writes the top view of the scene, fitted, as a picture of `size` pixels: an SVG when the
-// path ends in ".svg" (any letter case), otherwise a PNG. False, with *error saying why, when
-// the file cannot be written.
+#include <QImage>
+
+#include <optional>
+
+// Writes the scene as a picture of `size` pixels, as `camera` shows it (none: the top view,
+// fitted): an SVG when the path ends in ".svg" (any letter case), otherwise a PNG. False, with
+// *error saying why, when the file cannot be written.
 bool writeToolpathPicture(const ToolpathScene &scene, QSize size, const QString &path,
-                          QString *error);
+                          QString *error, const std::optional<ToolpathCamera> &camera = {});
+// The same picture in memory.
+QImage toolpathImage(const ToolpathScene &scene, QSize size,
+                     const std::optional<ToolpathCamera> &camera = {});

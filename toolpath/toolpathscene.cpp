@@ -304,14 +304,18 @@ QRectF ToolpathScene::boundsOf(ToolpathView view, bool cutsOnly) const
     return box;
 }
 
+QRectF ToolpathScene::partBounds(ToolpathView view) const
+{
+    // The part, not the rapids out to a tool change: a program that cuts is fitted by its cuts.
+    const QRectF box = boundsOf(view, true);
+    return box.isNull() ? bounds(view) : box;
+}
+
 ToolpathCamera ToolpathScene::fit(ToolpathView view, QSizeF size) const
 {
     ToolpathCamera camera;
     camera.view = view;
-    // The part, not the rapids out to a tool change: a program that cuts is fitted by its cuts.
-    QRectF box = boundsOf(view, true);
-    if (box.isNull())
-        box = bounds(view);
+    const QRectF box = partBounds(view);
     camera.centre = box.center();
     const double extent = std::max(box.width(), box.height());
     // A path that is a point, or a line seen end on, still gets a sensible scale.

@@ -68,8 +68,10 @@ public:
     // Builds what drawing the view needs, both files at once; drawing does it when needed.
     void prepare(ToolpathView view) const;
     QRectF bounds(ToolpathView view) const; // both paths, in the view's plane
-    // The whole of both programs' cuts in the picture (of their rapids too, for a program
-    // that only moves at rapid).
+    // What a fit shows: both programs' cuts and holes (their rapids too, for a program that
+    // only moves at rapid), in the view's plane.
+    QRectF partBounds(ToolpathView view) const;
+    // The whole of partBounds() in the picture, clear of the legend.
     ToolpathCamera fit(ToolpathView view, QSizeF size) const;
 
     enum Part {
