@@ -525,19 +525,23 @@ void TestToolpath::newFileIsFitted()
 // Together would take one to the other's partner.
 void TestToolpath::summaryLineShowsEachPaneAtItsLine()
 {
-    QByteArray a = "G21 G90\nG0 X0 Y0 Z5\nG1 Z-1 F100\n";
-    QByteArray b = a;
-    for (int i = 0; i < 400; ++i)
-        a += QByteArray("G1 X%1 Y0\n").replace("%1", QByteArray::number(i % 7));
-    for (int i = 0; i < 86; ++i)
-        b += QByteArray("G1 X%1 Y0\n").replace("%1", QByteArray::number(i % 5));
-    a += "G1 X50 Y50\nM30\n";
-    b += "G1 X60 Y50\nM30\n";
-    const int line1 = 404, line2 = 90; // the moves out to X50 and X60
+    // The same 500 short moves, but for the one that goes furthest out in X: line 400 in
+    // file 1, line 86 in file 2. Scroll Together would show line 86 of file 1 beside file 2's.
+    QList<QByteArray> lines1 = {"G21 G90", "G0 X0 Y0 Z5", "G1 Z-1 F100"};
+    for (int i = 0; i < 500; ++i)
+        lines1.append(QByteArray("G1 X%1 Y0").replace("%1", QByteArray::number(i % 7)));
+    lines1.append("M30");
+    QList<QByteArray> lines2 = lines1;
+    const int line1 = 400, line2 = 86;
+    lines1[line1 - 1] = "G1 X50 Y0";
+    lines2[line2 - 1] = "G1 X60 Y0";
+    const QByteArray a = lines1.join('\n') + '\n', b = lines2.join('\n') + '\n';
     w->loadBoth(a, b);
     QVERIFY(w->form->mnuScrollTogether->isChecked());
     w->form->mnuCompareAligned->trigger();
     QVERIFY(open());
+    // Scroll Together follows the comparison once it is made.
+    QTRY_VERIFY(!window->scene().marks(0).isEmpty());
     QListWidgetItem *further = nullptr;
     for (int i = 0; i < window->summaryList()->count() && !further; ++i) {
         QListWidgetItem *item = window->summaryList()->item(i);
