@@ -420,14 +420,14 @@ void TestToolpath::placement_data()
     QTest::newRow("lower than the screen allows: moved up, still beside")
             << screen << QRect(0, 800, 800, 200) << QRect(400, 850, 400, 100) << QSize(700, 700)
             << QRect(808, 300, 700, 700);
-    // No room of 480 x 360 beside it: on it, covering the least of the selection's pane.
-    QTest::newRow("no room, the pane on the right: over the left half")
-            << screen << QRect(0, 0, 1600, 1000) << QRect(800, 60, 790, 500) << QSize(700, 700)
-            << QRect(0, 0, 700, 700);
-    QTest::newRow("no room, the pane on the left: over the right half")
+    // No room of 480 x 360 beside it: over it, beside the selection's pane.
+    QTest::newRow("no room, the pane on the right: over the left, as wide as it leaves")
+            << screen << QRect(0, 0, 1600, 1000) << QRect(800, 60, 790, 500) << QSize(1200, 700)
+            << QRect(0, 60, 792, 700);
+    QTest::newRow("no room, the pane on the left: over the right")
             << screen << QRect(0, 0, 1600, 1000) << QRect(10, 60, 790, 500) << QSize(700, 700)
-            << QRect(900, 0, 700, 700);
-    QTest::newRow("no room, and the window must cover the pane: as small as it may be")
+            << QRect(808, 60, 700, 700);
+    QTest::newRow("no room beside the pane either: below it, covering the least of it")
             << screen << QRect(0, 0, 1600, 1000) << QRect(0, 0, 1600, 700) << QSize(1200, 700)
             << QRect(0, 640, 480, 360);
     QTest::newRow("larger than the screen: no larger than the room")

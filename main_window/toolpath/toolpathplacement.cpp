@@ -23,20 +23,20 @@ QRect placedIn(const QRect &room, QSize size, QPoint near)
 
 } // namespace
 
-QRect toolpathPlacement(const QRect &screen, const QRect &owner, QSize wanted, const QRect &pane)
+// The largest window up to `wanted` in the room right of, left of, below or above `beside`
+// (in that order where they tie) that has at least toolpathSmallest(); none where none has.
+QRect largestBeside(const QRect &screen, const QRect &beside, QSize wanted)
 {
-    wanted = wanted.boundedTo(screen.size());
-    // Right, left, below and above the main window, in that order where they tie.
     const std::array<QRect, 4> rooms
-            = {QRect(QPoint(owner.right() + 1 + kGap, screen.top()), screen.bottomRight()),
-               QRect(screen.topLeft(), QPoint(owner.left() - 1 - kGap, screen.bottom())),
-               QRect(QPoint(screen.left(), owner.bottom() + 1 + kGap), screen.bottomRight()),
-               QRect(screen.topLeft(), QPoint(screen.right(), owner.top() - 1 - kGap))};
+            = {QRect(QPoint(beside.right() + 1 + kGap, screen.top()), screen.bottomRight()),
+               QRect(screen.topLeft(), QPoint(beside.left() - 1 - kGap, screen.bottom())),
+               QRect(QPoint(screen.left(), beside.bottom() + 1 + kGap), screen.bottomRight()),
+               QRect(screen.topLeft(), QPoint(screen.right(), beside.top() - 1 - kGap))};
     const std::array<QPoint, 4> nearest
-            = {QPoint(owner.right() + 1 + kGap, owner.top()),
-               QPoint(owner.left() - kGap - wanted.width(), owner.top()),
-               QPoint(owner.left(), owner.bottom() + 1 + kGap),
-               QPoint(owner.left(), owner.top() - kGap - wanted.height())};
+            = {QPoint(beside.right() + 1 + kGap, beside.top()),
+               QPoint(beside.left() - kGap - wanted.width(), beside.top()),
+               QPoint(beside.left(), beside.bottom() + 1 + kGap),
+               QPoint(beside.left(), beside.top() - kGap - wanted.height())};
     QRect best;
     for (size_t i = 0; i < rooms.size(); ++i) {
         const QRect room = rooms[i] & screen;
@@ -47,11 +47,21 @@ QRect toolpathPlacement(const QRect &screen, const QRect &owner, QSize wanted, c
         if (area(at) > area(best))
             best = at;
     }
-    if (!best.isNull())
-        return best;
-    // On the main window after all: at a corner or an edge of the pane, or of the screen,
-    // whichever covers the least of the pane.
+    return best;
+}
+
+QRect toolpathPlacement(const QRect &screen, const QRect &owner, QSize wanted, const QRect &pane)
+{
+    wanted = wanted.boundedTo(screen.size());
+    if (const QRect at = largestBeside(screen, owner, wanted); !at.isNull())
+        return at;
+    // On the main window after all: beside the selection's pane where there is room.
+    if (const QRect at = largestBeside(screen, pane, wanted); !at.isNull())
+        return at;
+    // Else at a corner or an edge of the pane, or of the screen, whichever covers the least
+    // of the pane.
     const QSize smallest = toolpathSmallest().boundedTo(screen.size());
+    QRect best;
     qint64 covered = -1;
     for (const QSize size : {wanted, smallest}) {
         const std::array<int, 4> xs = {screen.left(), screen.right() + 1 - size.width(),

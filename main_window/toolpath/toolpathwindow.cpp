@@ -75,6 +75,18 @@ void ToolpathWindow::remember() const
     settings.setValue(QStringLiteral("toolpath/layout"), saveState());
 }
 
+// The first time, once the window has its size: wide enough for most summary lines, but the
+// picture keeps the larger part of a narrow window.
+void ToolpathWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (dockSized)
+        return;
+    dockSized = true;
+    const int characters = QFontMetrics(summary->font()).averageCharWidth() * 44;
+    resizeDocks({dock}, {std::min(characters, width() * 2 / 5)}, Qt::Horizontal);
+}
+
 void ToolpathWindow::hideEvent(QHideEvent *event)
 {
     if (!event->spontaneous())
@@ -152,9 +164,7 @@ void ToolpathWindow::createSummary()
     dock->setWidget(summary);
     addDockWidget(Qt::RightDockWidgetArea, dock);
     const QSettings settings(QStringLiteral("Velkor"), QStringLiteral("Velkor"));
-    if (!restoreState(settings.value(QStringLiteral("toolpath/layout")).toByteArray()))
-        resizeDocks({dock}, {QFontMetrics(summary->font()).averageCharWidth() * 44},
-                    Qt::Horizontal);
+    dockSized = restoreState(settings.value(QStringLiteral("toolpath/layout")).toByteArray());
     connect(summary, &QListWidget::itemClicked, this, &ToolpathWindow::summaryChosen);
     connect(summary, &QListWidget::itemActivated, this, &ToolpathWindow::summaryChosen);
 }

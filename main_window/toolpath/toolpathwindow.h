@@ -64,6 +64,7 @@ public:
     void setView(ToolpathView v);
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:
@@ -105,6 +106,7 @@ private:
     QLabel *state;
     QListWidget *summary;
     QDockWidget *dock;
+    bool dockSized = false; // the summary's width restored or chosen
     int lastSide = 1; // the pane of the last selection; file 2's path is drawn on top
     // A pane given a new text (a file opened or read again) since the picture was made.
     std::array<bool, ToolpathScene::sides> loaded {};
