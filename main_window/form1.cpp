@@ -612,13 +612,21 @@ void Form1::previousDifference()
 
 void Form1::showToolpath()
 {
+    // From the toolpath window, Ctrl+T goes back to the panes.
+    if (toolpath && toolpath->isActiveWindow()) {
+        activateWindow();
+        return;
+    }
     if (!toolpath) {
-        toolpath = new ToolpathWindow(this, *f1, *f2, aligned, [this](int side) {
-            return QFileInfo(ws.paneFile(side == 0 ? Workspace::PaneId::F1 : Workspace::PaneId::F2))
-                    .fileName();
-        });
+        toolpath = new ToolpathWindow(
+                this, *f1, *f2, aligned,
+                [this](int side) {
+                    return ws.paneFile(side == 0 ? Workspace::PaneId::F1 : Workspace::PaneId::F2);
+                },
+                services.saveChooser, services.messages);
         // The comparison's commands work from the toolpath window too.
-        toolpath->addActions({mnuCompareAligned, mnuNextDifference, mnuPreviousDifference});
+        toolpath->addActions({mnuCompare, mnuCompareAligned, mnuNextDifference,
+                              mnuPreviousDifference, mnuToolpath});
         toolpath->placeBesideOwner();
     }
     toolpath->show();

@@ -244,6 +244,13 @@ void TestFiles::changeOnDisk()
     if (edited && change == "posted") {
         QTRY_VERIFY(!shown.isHidden());
         QCOMPARE(shown.text(), QStringLiteral("a.nc changed on disk"));
+        // Keep Mine, at the bar's right end, clear of the pane's scroll bar.
+        const QWidget *keep = shown.keepButton();
+        const int keepRight = keep->mapTo(form.f1, QPoint(keep->width() - 1, 0)).x();
+        QVERIFY2(keepRight <= form.f1->viewport()->geometry().right(),
+                 qPrintable(QStringLiteral("%1 past %2")
+                                    .arg(keepRight)
+                                    .arg(form.f1->viewport()->geometry().right())));
     } else {
         QTest::qWait(DiskChanges::settleMs * 3);
     }

@@ -130,7 +130,7 @@ void TestPicture::differencePixelsLieOnTheDifferingBlock()
     const QImage image(png);
     const QRect square = boundsOf(pixelsOf(image, ToolpathScene::fileColours[1]));
     const QList<QPoint> marked
-            = pixelsOf(image, ToolpathScene::markColours[int(ToolpathMark::Changed)]);
+            = pixelsOf(image, ToolpathScene::markColour(ToolpathMark::Changed, 0));
     QVERIFY(!marked.isEmpty());
     for (const QPoint &p : marked)
         QVERIFY2(std::abs(p.y() - square.bottom()) <= 4 && p.x() >= square.left() - 4

@@ -1,8 +1,10 @@
 // The toolpath window through the real main window: opening it, the views, clicks and the
 // caret linked to the panes, and the marks of Compare Aligned.
 #include "fakewindows.h"
+#include "toolpathplacement.h"
 #include "toolpathwindow.h"
 
+#include <QClipboard>
 #include <QListWidget>
 #include <QStatusBar>
 
@@ -53,8 +55,16 @@ private slots:
     void marksComeWithCompareAlignedAndGoWithAnEdit();
     void nextDifferenceMovesTheMark();
     void summaryLinesGoToTheirBlocks();
-    void placedBesideTheMainWindow_data();
-    void placedBesideTheMainWindow();
+    void placement_data();
+    void placement();
+    void placementIsRememberedPerScreen();
+    void newFileIsFitted_data();
+    void newFileIsFitted();
+    void summaryLineShowsEachPaneAtItsLine();
+    void holeIsDrawnInTheTopView();
+    void pictureCanBeKept();
+    void keysInTheWindow_data();
+    void keysInTheWindow();
 
 private:
     ToolpathWindow *open();
@@ -71,6 +81,9 @@ private:
 void TestToolpath::init()
 {
     w = std::make_unique<WindowFixture>();
+    // Each test opens the window afresh, not where the test before left it.
+    QSettings(QStringLiteral("Velkor"), QStringLiteral("Velkor"))
+            .remove(QStringLiteral("toolpath"));
     QVERIFY(QTest::qWaitForWindowActive(w->form.get()));
 }
 
@@ -296,7 +309,7 @@ void TestToolpath::marksComeWithCompareAlignedAndGoWithAnEdit()
     QVERIFY(open());
     // Beside the middle of the right side, inside the mark's width but off the line itself.
     const QPoint beside = screenOf(100, 25, -1) + QPoint(2, 0);
-    const QColor changed = ToolpathScene::markColours[int(ToolpathMark::Changed)];
+    const QColor changed = ToolpathScene::markColour(ToolpathMark::Changed, 0);
     QVERIFY(window->scene().marks(0).isEmpty());
     QVERIFY(pixelAt(beside) != changed);
 
@@ -379,40 +392,291 @@ void TestToolpath::summaryLinesGoToTheirBlocks()
     QCOMPARE(window->scene().caret(1), blockOfLine(*window->scene().program(1), 5));
 }
 
-void TestToolpath::placedBesideTheMainWindow_data()
+void TestToolpath::placement_data()
 {
-    QTest::addColumn<QRect>("owner");
-    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QRect>("owner"); // the main window's frame
+    QTest::addColumn<QRect>("pane"); // the pane of the last selection
+    QTest::addColumn<QSize>("wanted");
     QTest::addColumn<QRect>("expected");
-    const QRect screen(0, 0, 1920, 1080);
-    QTest::newRow("room on the right") << QRect(100, 50, 800, 600) << QSize(900, 700)
-                                       << QRect(908, 50, 900, 700);
-    QTest::newRow("room only on the left") << QRect(1000, 100, 800, 600) << QSize(900, 700)
-                                           << QRect(92, 100, 900, 700);
-    QTest::newRow("room for half its width on the right: narrower beside it")
-            << QRect(700, 380, 500, 300) << QSize(1200, 700) << QRect(1208, 380, 712, 700);
-    QTest::newRow("more room on the left: narrower there")
-            << QRect(1100, 0, 500, 300) << QSize(1200, 700) << QRect(0, 0, 1092, 700);
-    QTest::newRow("no room on either side: as far right as it goes")
-            << QRect(300, 0, 1300, 900) << QSize(900, 700) << QRect(1020, 0, 900, 700);
-    QTest::newRow("lower than the screen allows: moved up")
-            << QRect(0, 800, 800, 200) << QSize(900, 700) << QRect(808, 380, 900, 700);
-    QTest::newRow("larger than the screen: made to fit, beside it")
-            << QRect(0, 0, 800, 600) << QSize(2500, 1500) << QRect(808, 0, 1112, 1080);
-    QTest::newRow("larger than the screen, no room beside: the whole screen")
-            << QRect(0, 0, 1900, 1000) << QSize(2500, 1500) << QRect(0, 0, 1920, 1080);
-    QVERIFY(screen.isValid());
+    const QRect screen(0, 0, 1600, 1000);
+    // The main window at its starting size, centred: room on either side, the window as
+    // wide as the room on the right.
+    QTest::newRow("starting size, centred: on the right, as wide as the room")
+            << screen << QRect(534, 340, 532, 320) << QRect(800, 400, 260, 120) << QSize(1200, 700)
+            << QRect(1074, 300, 526, 700);
+    QTest::newRow("room for all of it on the right")
+            << QRect(0, 0, 1920, 1080) << QRect(100, 50, 800, 600) << QRect(500, 100, 400, 300)
+            << QSize(900, 700) << QRect(908, 50, 900, 700);
+    QTest::newRow("more room on the left")
+            << screen << QRect(900, 0, 600, 500) << QRect(1200, 50, 300, 200) << QSize(1200, 700)
+            << QRect(0, 0, 892, 700);
+    QTest::newRow("room only below")
+            << screen << QRect(100, 0, 1400, 500) << QRect(800, 50, 700, 200) << QSize(1200, 700)
+            << QRect(100, 508, 1200, 492);
+    QTest::newRow("room beside under 480 wide: below instead")
+            << screen << QRect(150, 0, 1000, 560) << QRect(650, 50, 500, 250) << QSize(1200, 700)
+            << QRect(150, 568, 1200, 432);
+    QTest::newRow("lower than the screen allows: moved up, still beside")
+            << screen << QRect(0, 800, 800, 200) << QRect(400, 850, 400, 100) << QSize(700, 700)
+            << QRect(808, 300, 700, 700);
+    // No room of 480 x 360 beside it: over it, beside the selection's pane.
+    QTest::newRow("no room, the pane on the right: over the left, as wide as it leaves")
+            << screen << QRect(0, 0, 1600, 1000) << QRect(800, 60, 790, 500) << QSize(1200, 700)
+            << QRect(0, 60, 792, 700);
+    QTest::newRow("no room, the pane on the left: over the right")
+            << screen << QRect(0, 0, 1600, 1000) << QRect(10, 60, 790, 500) << QSize(700, 700)
+            << QRect(808, 60, 700, 700);
+    QTest::newRow("no room beside the pane either: below it, covering the least of it")
+            << screen << QRect(0, 0, 1600, 1000) << QRect(0, 0, 1600, 700) << QSize(1200, 700)
+            << QRect(0, 640, 480, 360);
+    QTest::newRow("larger than the screen: no larger than the room")
+            << QRect(0, 0, 1920, 1080) << QRect(0, 0, 800, 600) << QRect(400, 0, 400, 300)
+            << QSize(2500, 1500) << QRect(808, 0, 1112, 1080);
 }
 
-void TestToolpath::placedBesideTheMainWindow()
+void TestToolpath::placement()
 {
+    QFETCH(QRect, screen);
     QFETCH(QRect, owner);
-    QFETCH(QSize, size);
+    QFETCH(QRect, pane);
+    QFETCH(QSize, wanted);
     QFETCH(QRect, expected);
-    const QRect screen(0, 0, 1920, 1080);
-    const QRect at = ToolpathWindow::besideRect(owner, size, screen);
+    const QRect at = toolpathPlacement(screen, owner, wanted, pane);
     QCOMPARE(at, expected);
     QVERIFY(screen.contains(at));
+}
+
+// The window opens beside the main window, and where it was last moved to the next time.
+void TestToolpath::placementIsRememberedPerScreen()
+{
+    w->loadBoth(kRectangle, kRectangleEdited);
+    QVERIFY(open());
+    const QRect moved(QPoint(30, 40), QSize(640, 480));
+    window->setGeometry(moved);
+    QVERIFY(QTest::qWaitFor([&] { return window->geometry() == moved; }));
+    window->close();
+    QTRY_VERIFY(!w->form->toolpathWindow());
+    w->form->mnuToolpath->trigger();
+    window = w->form->toolpathWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCOMPARE(window->geometry(), moved);
+}
+
+void TestToolpath::newFileIsFitted_data()
+{
+    QTest::addColumn<int>("side"); // the pane given another text
+    QTest::addColumn<bool>("opened"); // opened as a file, else typed over as an edit
+    QTest::addColumn<bool>("fitted"); // the view fitted afresh, else the zoom kept
+    QTest::newRow("a new file in File 1") << 0 << true << true;
+    QTest::newRow("a new file in File 2") << 1 << true << true;
+    QTest::newRow("an edit of File 2: the zoom kept, the part brought into view")
+            << 1 << false << false;
+}
+
+void TestToolpath::newFileIsFitted()
+{
+    QFETCH(int, side);
+    QFETCH(bool, opened);
+    QFETCH(bool, fitted);
+    w->loadBoth(kRectangle, kRectangle);
+    QVERIFY(open());
+    // Zoomed in on a corner, as a user leaves it.
+    ToolpathCamera zoomed = window->canvas()->camera();
+    zoomed.scale *= 8;
+    zoomed.centre = QPointF(0, 0);
+    window->canvas()->setCamera(zoomed);
+    // The same rectangle far away and twenty times as large.
+    QByteArray far;
+    for (const QByteArray &line : kRectangle.split('\n')) {
+        QByteArray moved = line;
+        moved.replace("X0", "X5000").replace("X100", "X7000");
+        moved.replace("Y0", "Y5000").replace("Y50", "Y6000");
+        far += moved + (line.isEmpty() ? "" : "\n");
+    }
+    const QByteArray other = side == 0 ? QByteArray() : kRectangle;
+    if (opened) {
+        w->load(side == 0 ? w->form->mnuOpen1 : w->form->mnuOpen2, QStringLiteral("far.nc"),
+                far + (side == 0 ? kRectangle : QByteArray()));
+    } else {
+        (side == 0 ? w->form->f1 : w->form->f2)->replaceAllAsEdit(far);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isOutOfDate() && !window->isReading(),
+                             4 * ToolpathWindow::quietMs);
+    const ToolpathCamera now = window->canvas()->camera();
+    const QRect canvas = window->canvas()->rect();
+    if (fitted) {
+        const ToolpathCamera expected = window->scene().fit(now.view, canvas.size());
+        QCOMPARE(now.scale, expected.scale);
+        QCOMPARE(now.centre, expected.centre);
+        QVERIFY(canvas.contains(screenOf(5000, 5000, -1)));
+        QVERIFY(canvas.contains(screenOf(7000, 6000, -1)));
+    } else {
+        QCOMPARE(now.scale, zoomed.scale);
+        // Too large to show whole at this zoom: some of it in view.
+        const QRectF part = window->scene().partBounds(now.view);
+        const QRectF shown(now.toView(QPointF(0, canvas.height()), canvas.size()),
+                           now.toView(QPointF(canvas.width(), 0), canvas.size()));
+        QVERIFY(part.intersects(shown));
+    }
+}
+
+// A summary line whose blocks stand far apart shows each pane at its own line, though Scroll
+// Together would take one to the other's partner.
+void TestToolpath::summaryLineShowsEachPaneAtItsLine()
+{
+    // The same 500 short moves, but for the one that goes furthest out in X: line 400 in
+    // file 1, line 86 in file 2. Scroll Together would show line 86 of file 1 beside file 2's.
+    QList<QByteArray> lines1 = {"G21 G90", "G0 X0 Y0 Z5", "G1 Z-1 F100"};
+    for (int i = 0; i < 500; ++i)
+        lines1.append(QByteArray("G1 X%1 Y0").replace("%1", QByteArray::number(i % 7)));
+    lines1.append("M30");
+    QList<QByteArray> lines2 = lines1;
+    const int line1 = 400, line2 = 86;
+    lines1[line1 - 1] = "G1 X50 Y0";
+    lines2[line2 - 1] = "G1 X60 Y0";
+    const QByteArray a = lines1.join('\n') + '\n', b = lines2.join('\n') + '\n';
+    w->loadBoth(a, b);
+    QVERIFY(w->form->mnuScrollTogether->isChecked());
+    w->form->mnuCompareAligned->trigger();
+    QVERIFY(open());
+    // Scroll Together follows the comparison once it is made.
+    QTRY_VERIFY(!window->scene().marks(0).isEmpty());
+    QListWidgetItem *further = nullptr;
+    for (int i = 0; i < window->summaryList()->count() && !further; ++i) {
+        QListWidgetItem *item = window->summaryList()->item(i);
+        if (item->text().contains(QStringLiteral("line %1 / %2").arg(line1).arg(line2)))
+            further = item;
+    }
+    QVERIFY(further);
+    window->summaryList()->scrollToItem(further);
+    QTest::mouseClick(window->summaryList()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      window->summaryList()->visualItemRect(further).center());
+    QCoreApplication::processEvents();
+    const std::array<std::pair<Pane *, int>, 2> shown
+            = {{{w->form->f1, line1}, {w->form->f2, line2}}};
+    for (const auto &[pane, line] : shown) {
+        const long start = pane->SendScintilla(QsciScintilla::SCI_GETSELECTIONSTART);
+        QCOMPARE(pane->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION,
+                                     static_cast<unsigned long>(start)),
+                 long(line - 1));
+        // Still on screen once the panes have painted and Scroll Together had its say.
+        QTest::qWait(50);
+        const long top = pane->SendScintilla(QsciScintilla::SCI_GETFIRSTVISIBLELINE);
+        const long lines = pane->SendScintilla(QsciScintilla::SCI_LINESONSCREEN);
+        QVERIFY2(top <= line - 1 && line - 1 < top + lines,
+                 qPrintable(QStringLiteral("%1: line %2 with lines %3 to %4 on screen")
+                                    .arg(pane->objectName())
+                                    .arg(line)
+                                    .arg(top + 1)
+                                    .arg(top + lines)));
+    }
+}
+
+// A G81 cycle's hole in the top view: a circle of the tool's diameter about where it is drilled.
+void TestToolpath::holeIsDrawnInTheTopView()
+{
+    const QByteArray drilling = "(T1 D=10 - drill)\nG21 G90\nT1 M6\nG0 X0 Y0 Z5\n"
+                                "G1 Z-1 F100\nG1 X100\nG0 Z5\n"
+                                "G81 R2 Z-3 X50 Y40 F50\nG80\nM30\n";
+    w->loadBoth(drilling, drilling);
+    QVERIFY(open());
+    QCOMPARE(window->scene().program(1)->holes.size(), 1);
+    const QImage picture = window->canvas()->grab().toImage();
+    const QPoint centre = screenOf(50, 40, -3);
+    const double radius = 5 * window->canvas()->camera().scale;
+    // File 2's colour, smoothed into the white ground at the circle's edge.
+    auto isFile2 = [&](QPoint at) {
+        const QColor c = picture.pixelColor(at);
+        return c != QColor(Qt::white) && c.red() > c.blue() + 40;
+    };
+    int onCircle = 0;
+    for (int degrees = 0; degrees < 360; degrees += 10) {
+        const double a = qDegreesToRadians(double(degrees));
+        bool found = false;
+        for (int d = -1; d <= 1 && !found; ++d)
+            found = isFile2(centre
+                            + QPoint(qRound((radius + d) * std::cos(a)),
+                                     qRound((radius + d) * std::sin(a))));
+        onCircle += found;
+    }
+    QVERIFY2(radius > 10 && onCircle >= 34,
+             qPrintable(QStringLiteral("%1 of 36 at radius %2").arg(onCircle).arg(radius)));
+    // Inside it, away from the rapid that leads to it, the ground.
+    QCOMPARE(picture.pixelColor(centre - QPoint(qRound(radius / 2), qRound(radius / 2))),
+             QColor(Qt::white));
+}
+
+void TestToolpath::pictureCanBeKept()
+{
+    w->loadBoth(kRectangle, kRectangleEdited);
+    QVERIFY(open());
+    // Save Picture offers a name beside file 2 and writes what it is given.
+    const QString svg = w->dir.filePath("kept.svg");
+    w->saveChooser.answers = {svg};
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(w->saveChooser.asked, 1);
+    QCOMPARE(w->saveChooser.title, QStringLiteral("Save Picture"));
+    QVERIFY(w->saveChooser.filter.contains("*.svg"));
+    QVERIFY(w->read(svg).contains("File 2: b.nc"));
+    QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Picture saved to ") + svg);
+    // A place that cannot be written: a warning, and nothing else happens.
+    w->saveChooser.answers = {w->dir.filePath("none/kept.png")};
+    window->savePictureAction()->trigger();
+    QCOMPARE(w->messages.shown.size(), 1);
+    QVERIFY(w->messages.shown[0].text.contains("none/kept.png"));
+    // Copy Picture: the picture as the window shows it, on the clipboard.
+    QTest::keyClick(window, Qt::Key_C, Qt::ControlModifier);
+    const QImage copied = QGuiApplication::clipboard()->image();
+    QCOMPARE(copied.size(), window->canvas()->size());
+    QVERIFY(copied.pixelColor(screenOf(50, 0, -1)) == ToolpathScene::fileColours[1]);
+    // On the picture's own menu too.
+    QVERIFY(window->canvas()->actions().contains(window->savePictureAction()));
+    QVERIFY(window->canvas()->actions().contains(window->copyPictureAction()));
+}
+
+void TestToolpath::keysInTheWindow_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("does");
+    QTest::newRow("Esc closes") << int(Qt::Key_Escape) << 0 << "close";
+    QTest::newRow("Ctrl+W closes") << int(Qt::Key_W) << int(Qt::ControlModifier) << "close";
+    QTest::newRow("Ctrl+R compares") << int(Qt::Key_R) << int(Qt::ControlModifier) << "compare";
+    QTest::newRow("Ctrl+Shift+R compares aligned")
+            << int(Qt::Key_R) << int(Qt::ControlModifier | Qt::ShiftModifier) << "aligned";
+    QTest::newRow("Alt+Down goes to the next difference")
+            << int(Qt::Key_Down) << int(Qt::AltModifier) << "next";
+    QTest::newRow("Ctrl+T goes back to the main window")
+            << int(Qt::Key_T) << int(Qt::ControlModifier) << "main";
+}
+
+void TestToolpath::keysInTheWindow()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, does);
+    w->loadBoth(kRectangle, kRectangleEdited);
+    if (does == "next")
+        w->form->mnuCompareAligned->trigger();
+    QVERIFY(open());
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    window->canvas()->setFocus();
+    QTest::keyClick(window->canvas(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    if (does == "close") {
+        QTRY_VERIFY(!w->form->toolpathWindow());
+    } else if (does == "compare") {
+        QVERIFY(!w->form->f1->differenceMarks().isEmpty());
+    } else if (does == "aligned") {
+        QCOMPARE(window->scene().marks(1).size(), 1);
+    } else if (does == "next") {
+        QTRY_COMPARE(window->scene().caret(1), blockOfLine(*window->scene().program(1), 5));
+    } else {
+        QTRY_VERIFY(w->form->isActiveWindow());
+    }
 }
 
 QTEST_MAIN(TestToolpath)

@@ -5,9 +5,21 @@
 #include <QSize>
 #include <QString>
 
+#include <QImage>
+
+#include <optional>
+
 class QFileDevice;
 
-// Writes the top view of the scene, fitted, as a picture of `size` pixels into the open file:
-// an SVG, or a PNG. False, with *error saying why, when the file cannot be written.
+// Writes the scene as a picture of `size` pixels, as `camera` shows it (none: the top view,
+// fitted): an SVG when the path ends in ".svg" (any letter case), otherwise a PNG. False, with
+// *error saying why, when the file cannot be written.
+bool writeToolpathPicture(const ToolpathScene &scene, QSize size, const QString &path,
+                          QString *error, const std::optional<ToolpathCamera> &camera = {});
+// The same into a file already open (an SVG or a PNG as `svg` says), for a name that only its
+// bytes can open.
 bool writeToolpathPicture(const ToolpathScene &scene, QSize size, QFileDevice &file, bool svg,
-                          QString *error);
+                          QString *error, const std::optional<ToolpathCamera> &camera = {});
+// The same picture in memory.
+QImage toolpathImage(const ToolpathScene &scene, QSize size,
+                     const std::optional<ToolpathCamera> &camera = {});

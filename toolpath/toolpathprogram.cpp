@@ -1,6 +1,7 @@
 #include "toolpathprogram.h"
 
 #include "ncreader.h"
+#include "toolpathholes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,13 +48,32 @@ public:
     void add(qint32 line, const NcBlockEffect &effect, const NcMove *moves, qsizetype count)
     {
         summary.add(line, effect, moves, count);
-        for (qsizetype i = 0; i < count; ++i)
+        if (effect.toolChange)
+            toolChanges.append({block, effect.tool});
+        const bool drilling = effect.motion == 73 || (effect.motion >= 81 && effect.motion <= 89);
+        for (qsizetype i = 0; i < count; ++i) {
             addMove(moves[i]);
+            if (drilling)
+                addHole(moves[i], effect.tool);
+        }
+        ++block;
     }
     void warn(qint32 line, const QString &text) { summary.warn(line, text); }
 
-    ToolpathProgram finish(QList<NcBlock> &&blocks, const NcMotionReader &reader, NcUnits units)
+    // The tool changes read, each as its block and the tool it takes.
+    const QList<std::pair<qint32, qint32>> &changes() const { return toolChanges; }
+    bool anyHoles() const { return !program.holes.isEmpty(); }
+
+    // `diameters` by tool, in the program's own unit.
+    ToolpathProgram finish(QList<NcBlock> &&blocks, const NcMotionReader &reader, NcUnits units,
+                           const QList<double> &diameters)
     {
+        for (qsizetype h = 0; h < program.holes.size(); ++h) {
+            const qint32 tool = holeTools[h];
+            if (tool >= 0 && tool < diameters.size())
+                program.holes[h].diameter = float(diameters[tool] * k);
+        }
+        program.holes.squeeze();
         cutArcs();
         for (const ToolpathPoint &p : std::as_const(program.points))
             program.extents.add(p.x, p.y, p.z);
@@ -69,6 +89,39 @@ private:
     void append(const NcPoint &p, qint32 block)
     {
         program.points.append({float(p.x * k), float(p.y * k), float(p.z * k), block});
+    }
+
+    // A cycle's feed along the drill's axis drills a hole there, as deep as its deepest feed;
+    // pecks and a tap's way back out are the same hole.
+    void addHole(const NcMove &move, qint32 tool)
+    {
+        if (move.kind != NcMove::Feed)
+            return;
+        const NcPlaneAxes axes = ncPlaneAxes(move.plane);
+        if (ncAxis(move.start, axes.first) != ncAxis(move.end, axes.first)
+            || ncAxis(move.start, axes.second) != ncAxis(move.end, axes.second))
+            return;
+        const NcPoint &low = ncAxis(move.end, axes.normal) < ncAxis(move.start, axes.normal)
+                ? move.end
+                : move.start;
+        if (!program.holes.isEmpty() && program.holes.constLast().block == move.block
+            && sameHole(program.holes.constLast(), low, axes)) {
+            ToolpathHole &hole = program.holes.last();
+            const double depth = ncAxis(low, axes.normal) * k;
+            float *level = axes.normal == 0 ? &hole.x : axes.normal == 1 ? &hole.y : &hole.z;
+            *level = std::min(*level, float(depth));
+            return;
+        }
+        program.holes.append(
+                {float(low.x * k), float(low.y * k), float(low.z * k), 0.0f, move.block});
+        holeTools.append(tool);
+    }
+
+    bool sameHole(const ToolpathHole &hole, const NcPoint &p, const NcPlaneAxes &axes) const
+    {
+        const float at[3] = {hole.x, hole.y, hole.z};
+        return at[axes.first] == float(ncAxis(p, axes.first) * k)
+                && at[axes.second] == float(ncAxis(p, axes.second) * k);
     }
 
     void addMove(const NcMove &move)
@@ -160,6 +213,9 @@ private:
     };
 
     ToolpathProgram program;
+    QList<qint32> holeTools; // the tool of each hole
+    QList<std::pair<qint32, qint32>> toolChanges;
+    qint32 block = 0; // the block being read
     NcSummaryBuilder summary;
     const double k;
     ToolpathBox size; // of the drawn moves' ends, in the program's own unit
@@ -176,7 +232,12 @@ ToolpathProgram readPath(QByteArrayView text, double k, std::optional<NcUnits> u
     NcMotionReader reader(text);
     PathBuilder builder(&reader.tools, k, blocks.size());
     ncReadBlocksInto(text, blocks, reader, builder);
-    return builder.finish(std::move(blocks), reader, units.value_or(reader.units()));
+    const NcUnits own = reader.units();
+    // Only a program that drills needs its tools' sizes.
+    const QList<double> diameters = builder.anyHoles()
+            ? toolpathToolDiameters(text, blocks, reader.tools, builder.changes(), own)
+            : QList<double>();
+    return builder.finish(std::move(blocks), reader, units.value_or(own), diameters);
 }
 
 } // namespace

@@ -27,6 +27,17 @@ struct ToolpathRun
     bool rapid;
 };
 
+// Where a drilling cycle makes a hole: its bottom, and the tool's diameter where a comment
+// states it (0 where none does), in the program's drawn unit.
+struct ToolpathHole
+{
+    float x;
+    float y;
+    float z;
+    float diameter;
+    qint32 block;
+};
+
 struct ToolpathBox
 {
     double min[3] = {0, 0, 0};
@@ -37,13 +48,15 @@ struct ToolpathBox
 
 // What the toolpath view keeps of a program: its blocks (where each stands in the text) and
 // the points of its rapid and cutting moves, arcs as short straight pieces. Machine moves are
-// left out. Much smaller than the motion model: it is made as the program is read, the moves
-// of each block dropped once its points are made.
+// left out; each hole a drilling cycle makes is noted besides. Much smaller than the motion
+// model: it is made as the program is read, the moves of each block dropped once its points
+// are made.
 struct ToolpathProgram
 {
     QList<NcBlock> blocks;
     QList<ToolpathPoint> points; // in program order, so their blocks never decrease
     QList<ToolpathRun> runs; // in order
+    QList<ToolpathHole> holes; // in program order
     ToolpathBox extents;
     NcUnits units = NcUnits::Millimetre;
     // The program's figures (in its own unit, rapids at the default rate), made while its

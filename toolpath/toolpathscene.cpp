@@ -2,8 +2,10 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
+#include <QTextLayout>
 #include <QThread>
 
 #include <algorithm>
@@ -14,11 +16,31 @@
 // Blue and vermilion: told apart with each of the common colour blindnesses.
 const std::array<QColor, ToolpathScene::sides> ToolpathScene::fileColours
         = {QColor(0, 114, 178), QColor(213, 94, 0)};
-// The panes' mark colours, a little deeper, for lines on white.
-const std::array<QColor, 3> ToolpathScene::markColours
-        = {QColor(255, 176, 0), QColor(60, 140, 255), QColor(80, 190, 80)};
-
 namespace {
+
+struct MarkLook
+{
+    QColor colour;
+    QList<qreal> dashes; // in widths of the band; none for a solid band
+    const char *name;
+};
+
+// Changed and within tolerance in the panes' colours, a little deeper for lines on white; a
+// block only one file has in a colour neither path has, in long dashes for file 1 and in dots
+// for file 2.
+MarkLook lookOf(ToolpathMark kind, int side)
+{
+    switch (kind) {
+    case ToolpathMark::Changed:
+        return {QColor(255, 176, 0), {}, "changed"};
+    case ToolpathMark::WithinTolerance:
+        return {QColor(80, 190, 80), {}, "within tolerance"};
+    case ToolpathMark::OnlyHere:
+        break;
+    }
+    return side == 0 ? MarkLook {QColor(204, 121, 167), {2, 1}, "only in File 1"}
+                     : MarkLook {QColor(86, 180, 233), {1, 1}, "only in File 2"};
+}
 
 constexpr double kFitMarginPixels = 40;
 constexpr int kMarkPixels = 6; // a mark stays this wide at any zoom
@@ -28,7 +50,8 @@ constexpr double kLegendSwatch = 28;
 constexpr int kBands = 4; // threads that draw a frame's paths
 const QColor kCaretColour(0, 0, 0);
 
-const char *const kMarkNames[3] = {"changed", "only in one file", "within tolerance"};
+constexpr double kHolePixels = 4; // the radius of a hole whose tool's size is not known
+constexpr double kSmallestHolePixels = 2.5;
 
 QColor lighter(const QColor &c)
 {
@@ -81,6 +104,27 @@ void projectAll(ToolpathView view, const ToolpathPoint *p, qint32 count, Toolpat
 }
 
 } // namespace
+
+QColor ToolpathScene::markColour(ToolpathMark kind, int side)
+{
+    return lookOf(kind, side).colour;
+}
+
+QPen ToolpathScene::markPen(ToolpathMark kind, int side)
+{
+    const MarkLook look = lookOf(kind, side);
+    QPen pen(look.colour, kMarkPixels, Qt::SolidLine,
+             look.dashes.isEmpty() ? Qt::RoundCap : Qt::FlatCap, Qt::RoundJoin);
+    if (!look.dashes.isEmpty())
+        pen.setDashPattern(look.dashes);
+    pen.setCosmetic(true);
+    return pen;
+}
+
+QString ToolpathScene::markName(ToolpathMark kind, int side)
+{
+    return QString::fromLatin1(lookOf(kind, side).name);
+}
 
 QString toolpathViewName(ToolpathView view)
 {
@@ -242,17 +286,36 @@ QRectF ToolpathScene::boundsOf(ToolpathView view, bool cutsOnly) const
             any = true;
         }
     }
+    // A hole drilled from a rapid's end is part of what is cut, and as wide as its tool.
+    for (int side = 0; side < sides; ++side) {
+        const ToolpathProgram *p = program(side);
+        for (const ToolpathHole &hole : p ? p->holes : QList<ToolpathHole>()) {
+            const ToolpathPoint2 q = toolpathProject(view, {hole.x, hole.y, hole.z, 0});
+            const double r = hole.diameter / 2;
+            // By its corners: a rectangle as small as a point would be left out of a union.
+            const QPointF low(q.u - r, q.v - r), high(q.u + r, q.v + r);
+            box = any ? QRectF(QPointF(std::min(box.left(), low.x()), std::min(box.top(), low.y())),
+                               QPointF(std::max(box.right(), high.x()),
+                                       std::max(box.bottom(), high.y())))
+                      : QRectF(low, high);
+            any = true;
+        }
+    }
     return box;
+}
+
+QRectF ToolpathScene::partBounds(ToolpathView view) const
+{
+    // The part, not the rapids out to a tool change: a program that cuts is fitted by its cuts.
+    const QRectF box = boundsOf(view, true);
+    return box.isNull() ? bounds(view) : box;
 }
 
 ToolpathCamera ToolpathScene::fit(ToolpathView view, QSizeF size) const
 {
     ToolpathCamera camera;
     camera.view = view;
-    // The part, not the rapids out to a tool change: a program that cuts is fitted by its cuts.
-    QRectF box = boundsOf(view, true);
-    if (box.isNull())
-        box = bounds(view);
+    const QRectF box = partBounds(view);
     camera.centre = box.center();
     const double extent = std::max(box.width(), box.height());
     // A path that is a point, or a line seen end on, still gets a sensible scale.
@@ -264,7 +327,7 @@ ToolpathCamera ToolpathScene::fit(ToolpathView view, QSizeF size) const
     };
     // Right of the legend or below it, whichever shows the path larger, so that it covers
     // none of the path.
-    const QRectF legend = legendBox(QFont(), legendRows());
+    const QRectF legend = legendLayout(QFont(), legendRows(view), size.width()).box;
     const double right = scaleIn(size.width() - legend.right(), size.height());
     const double below = scaleIn(size.width(), size.height() - legend.bottom());
     if (right >= below) {
@@ -289,16 +352,18 @@ void ToolpathScene::paint(QPainter &painter, QSizeF size, const ToolpathCamera &
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     if (isEmpty()) {
-        painter.setPen(Qt::darkGray);
-        painter.drawText(QRectF(QPointF(0, 0), size), Qt::AlignCenter,
-                         QStringLiteral("No program loaded"));
+        if (parts & Labels) {
+            painter.setPen(Qt::darkGray);
+            painter.drawText(QRectF(QPointF(0, 0), size), Qt::AlignCenter,
+                             QStringLiteral("No program loaded"));
+        }
     } else {
-        paintCaret(painter, size, camera);
-        paintLegend(painter);
-        paintScale(painter, size, camera);
-        painter.setPen(Qt::darkGray);
-        painter.drawText(QRectF(QPointF(0, 8), QSizeF(size.width() - 10, 20)),
-                         Qt::AlignRight | Qt::AlignTop, toolpathViewName(camera.view));
+        if (parts & Caret)
+            paintCaret(painter, size, camera);
+        if (parts & Labels) {
+            paintLegend(painter, size, camera.view);
+            paintScale(painter, size, camera);
+        }
     }
     painter.restore();
 }
@@ -325,6 +390,7 @@ void ToolpathScene::paintPaths(QPainter &painter, QSizeF size, const ToolpathCam
         paintLayers(painter, nullptr, camera.view, toScreen, visibleRows(0, size.height()),
                     1 / camera.scale);
         painter.restore();
+        paintHoles(painter, size, camera);
         return;
     }
     const int rows = image->height();
@@ -347,6 +413,7 @@ void ToolpathScene::paintPaths(QPainter &painter, QSizeF size, const ToolpathCam
     }
     for (std::future<void> &band : drawing)
         band.get();
+    paintHoles(painter, size, camera);
 }
 
 void ToolpathScene::paintLayers(QPainter &painter, QImage *image, ToolpathView view,
@@ -373,10 +440,13 @@ void ToolpathScene::paintLayers(QPainter &painter, QImage *image, ToolpathView v
     // The differences over both paths, each its file's line along the middle of its mark.
     for (int side = 0; side < sides; ++side) {
         for (int kind = 0; kind < 3; ++kind) {
-            QPen band(markColours[kind], kMarkPixels, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-            band.setCosmetic(true);
+            const QPen band = markPen(ToolpathMark(kind), side);
             painter.setPen(band);
-            draw(layers[side].marks[kind], markColours[kind], kMarkPixels);
+            // A dashed band is the painter's to draw: set as pixels, it would lose its dashes.
+            if (band.style() == Qt::SolidLine)
+                draw(layers[side].marks[kind], band.color(), kMarkPixels);
+            else
+                layers[side].marks[kind].draw(painter, toScreen, visible, perPixel);
         }
         QPen line(fileColours[side], 0);
         line.setCosmetic(true);
@@ -428,10 +498,53 @@ void ToolpathScene::paintCaret(QPainter &painter, QSizeF size, const ToolpathCam
     }
 }
 
-QList<ToolpathScene::LegendRow> ToolpathScene::legendRows() const
+// Each hole as a circle where it is drilled, as wide as its tool where that is known; a
+// hole whose block differs has its mark as a ring under it.
+void ToolpathScene::paintHoles(QPainter &painter, QSizeF size, const ToolpathCamera &camera) const
+{
+    const QTransform toScreen = camera.toScreen(size);
+    const QRectF picture(QPointF(0, 0), size);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    for (int side = 0; side < sides; ++side) {
+        const ToolpathProgram *p = program(side);
+        if (!p || p->holes.isEmpty())
+            continue;
+        QHash<qint32, ToolpathMark> marked;
+        for (const ToolpathMarkedBlock &m : marks(side))
+            marked.insert(m.block, m.kind);
+        QPen line(fileColours[side], 1.5);
+        line.setCosmetic(true);
+        for (const ToolpathHole &hole : p->holes) {
+            const ToolpathPoint2 q = toolpathProject(camera.view, {hole.x, hole.y, hole.z, 0});
+            const QPointF at = toScreen.map(QPointF(q.u, q.v));
+            const double radius = hole.diameter > 0
+                    ? std::max(hole.diameter / 2 * camera.scale, kSmallestHolePixels)
+                    : kHolePixels;
+            if (!picture.adjusted(-radius - kMarkPixels, -radius - kMarkPixels,
+                                  radius + kMarkPixels, radius + kMarkPixels)
+                         .contains(at))
+                continue;
+            const auto mark = marked.constFind(hole.block);
+            if (mark != marked.constEnd()) {
+                painter.setPen(markPen(*mark, side));
+                painter.drawEllipse(at, radius, radius);
+            }
+            painter.setPen(line);
+            painter.drawEllipse(at, radius, radius);
+        }
+    }
+    painter.restore();
+}
+
+QList<ToolpathScene::LegendRow> ToolpathScene::legendRows(ToolpathView view) const
 {
     QList<LegendRow> rows;
-    bool anyMarks = false;
+    rows.append({toolpathViewName(view), QPen(), LegendRow::Heading});
+    bool anyHoles = false;
+    // Which marks show: by kind, and for a block only one file has, by side.
+    std::array<std::array<bool, sides>, 3> shown {};
     for (int side = 0; side < sides; ++side) {
         if (!program(side))
             continue;
@@ -440,45 +553,110 @@ QList<ToolpathScene::LegendRow> ToolpathScene::legendRows() const
                              .arg(side + 1)
                              .arg(name.isEmpty() ? QString() : QStringLiteral(": ") + name),
                      QPen(fileColours[side], 2)});
-        anyMarks = anyMarks || !sideOf(side).marks.isEmpty();
+        anyHoles = anyHoles || !program(side)->holes.isEmpty();
+        for (const ToolpathMarkedBlock &m : sideOf(side).marks)
+            shown[int(m.kind)][side] = true;
     }
     rows.append({QStringLiteral("cutting"), QPen(Qt::darkGray, 2)});
     rows.append({QStringLiteral("rapid"), QPen(Qt::darkGray, 1, Qt::DashLine)});
-    if (anyMarks) {
-        for (int kind = 0; kind < 3; ++kind)
-            rows.append({QString::fromLatin1(kMarkNames[kind]),
-                         QPen(markColours[kind], kMarkPixels, Qt::SolidLine, Qt::FlatCap)});
+    if (anyHoles)
+        rows.append({QStringLiteral("drilled hole"), QPen(Qt::darkGray, 1.5), LegendRow::Hole});
+    for (const ToolpathMark kind :
+         {ToolpathMark::Changed, ToolpathMark::OnlyHere, ToolpathMark::WithinTolerance}) {
+        const auto &on = shown[int(kind)];
+        if (kind == ToolpathMark::OnlyHere) {
+            for (int side = 0; side < sides; ++side) {
+                if (on[side])
+                    rows.append({markName(kind, side), markPen(kind, side), LegendRow::Mark, side});
+            }
+        } else if (on[0] || on[1]) {
+            rows.append({markName(kind, 0), markPen(kind, 0), LegendRow::Mark, -1});
+        }
     }
     return rows;
 }
 
-QRectF ToolpathScene::legendBox(const QFont &font, const QList<LegendRow> &rows) const
+namespace {
+
+// A legend row's text laid out in lines of at most `width`, at word breaks where it can and
+// anywhere in a long name where it must; its height and the width of its longest line.
+QSizeF layOut(QTextLayout &layout, double width)
 {
-    const QFontMetricsF metrics(font);
-    double textWidth = 0;
-    for (const LegendRow &row : rows)
-        textWidth = std::max(textWidth, metrics.horizontalAdvance(row.text));
-    return QRectF(8, 8, kLegendPad * 3 + kLegendSwatch + textWidth + 2,
-                  kLegendPad * 2 + (metrics.height() + 4) * double(rows.size()));
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double height = 0, longest = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+        longest = std::max(longest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    return {longest, height};
 }
 
-void ToolpathScene::paintLegend(QPainter &painter) const
+} // namespace
+
+// Top left, each row as wide as its text, wrapped where the picture is narrower than that.
+ToolpathScene::LegendLayout ToolpathScene::legendLayout(const QFont &font,
+                                                        const QList<LegendRow> &rows, double width)
 {
-    const QList<LegendRow> rows = legendRows();
-    const QRectF box = legendBox(painter.font(), rows);
-    const double lineHeight = QFontMetricsF(painter.font()).height() + 4;
+    const double inset = kLegendPad * 2 + kLegendSwatch;
+    const double widest = std::max(width - 16 - kLegendPad * 2, inset + 40);
+    LegendLayout result;
+    double y = 8 + kLegendPad, right = 0;
+    for (const LegendRow &row : rows) {
+        const double left = row.swatch == LegendRow::Heading ? 0 : inset;
+        QTextLayout text(row.text, font);
+        const QSizeF laid = layOut(text, widest - left);
+        const double height = laid.height() + 4, natural = laid.width();
+        result.texts.append(QRectF(8 + kLegendPad + left, y, widest - left, height));
+        right = std::max(right, left + natural + 2);
+        y += height;
+    }
+    result.box = QRectF(8, 8, right + kLegendPad * 2, y + kLegendPad - 8);
+    return result;
+}
+
+void ToolpathScene::paintLegend(QPainter &painter, QSizeF size, ToolpathView view) const
+{
+    const QList<LegendRow> rows = legendRows(view);
+    const LegendLayout layout = legendLayout(painter.font(), rows, size.width());
     painter.setPen(QPen(QColor(200, 200, 200)));
     painter.setBrush(QColor(255, 255, 255, 225));
-    painter.drawRect(box);
+    painter.drawRect(layout.box);
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        const double y = box.top() + kLegendPad + lineHeight * (double(i) + 0.5);
-        const double left = box.left() + kLegendPad;
-        painter.setPen(rows[i].pen);
-        painter.drawLine(QPointF(left, y), QPointF(left + kLegendSwatch, y));
-        painter.setPen(Qt::black);
-        painter.drawText(QRectF(left + kLegendPad + kLegendSwatch, y - lineHeight / 2,
-                                box.right() - left - kLegendPad - kLegendSwatch, lineHeight),
-                         Qt::AlignLeft | Qt::AlignVCenter, rows[i].text);
+        const LegendRow &row = rows[i];
+        const QRectF &text = layout.texts[i];
+        // The swatch beside the text's first line.
+        const double y = text.top() + QFontMetricsF(painter.font()).height() / 2 + 2;
+        const double left = layout.box.left() + kLegendPad;
+        const QPointF from(left, y), to(left + kLegendSwatch, y);
+        switch (row.swatch) {
+        case LegendRow::Heading:
+            break;
+        case LegendRow::Line:
+            painter.setPen(row.pen);
+            painter.drawLine(from, to);
+            break;
+        case LegendRow::Mark:
+            painter.setPen(row.pen);
+            painter.drawLine(from, to);
+            painter.setPen(QPen(row.side < 0 ? QColor(Qt::darkGray) : fileColours[row.side], 1.5));
+            painter.drawLine(from, to);
+            break;
+        case LegendRow::Hole:
+            painter.setPen(row.pen);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(QPointF(left + kLegendSwatch / 2, y), kHolePixels, kHolePixels);
+            break;
+        }
+        painter.setPen(row.swatch == LegendRow::Heading ? QColor(Qt::darkGray) : QColor(Qt::black));
+        QTextLayout lines(row.text, painter.font());
+        layOut(lines, text.width());
+        lines.draw(&painter, QPointF(text.left(), text.top() + 2));
     }
 }
 

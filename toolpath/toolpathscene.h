@@ -45,7 +45,12 @@ class ToolpathScene
 public:
     static constexpr int sides = 2;
     static const std::array<QColor, sides> fileColours;
-    static const std::array<QColor, 3> markColours; // by ToolpathMark
+    // A difference's mark on a side's path or hole: a band of colour along it, dashed for a
+    // block only that side has, so that the kinds are told apart in grey and by the colour
+    // blind too.
+    static QColor markColour(ToolpathMark kind, int side);
+    static QPen markPen(ToolpathMark kind, int side);
+    static QString markName(ToolpathMark kind, int side); // "only in File 2"
 
     void setProgram(int side, std::shared_ptr<const ToolpathProgram> program, QString name);
     void setMarks(int side, QList<ToolpathMarkedBlock> marks);
@@ -63,13 +68,22 @@ public:
     // Builds what drawing the view needs, both files at once; drawing does it when needed.
     void prepare(ToolpathView view) const;
     QRectF bounds(ToolpathView view) const; // both paths, in the view's plane
-    // The whole of both programs' cuts in the picture (of their rapids too, for a program
-    // that only moves at rapid).
+    // What a fit shows: both programs' cuts and holes (their rapids too, for a program that
+    // only moves at rapid), in the view's plane.
+    QRectF partBounds(ToolpathView view) const;
+    // The whole of partBounds() in the picture, clear of the legend.
     ToolpathCamera fit(ToolpathView view, QSizeF size) const;
 
-    enum Part { Paths = 1, Overlay = 2, Everything = Paths | Overlay };
-    // Paths: both paths and the marks over them, on a white ground. Overlay: the caret's
-    // block, the legend, the view's name and the scale bar.
+    enum Part {
+        Paths = 1,
+        Labels = 2,
+        Caret = 4,
+        Overlay = Labels | Caret,
+        Picture = Paths | Labels, // as a picture is kept: without the caret
+        Everything = Paths | Overlay,
+    };
+    // Paths: both paths, their holes and the marks over them, on a white ground. Labels: the
+    // legend, headed by the view's name, and the scale bar. Caret: the caret's block.
     void paint(QPainter &painter, QSizeF size, const ToolpathCamera &camera,
                int parts = Everything) const;
 
@@ -115,15 +129,24 @@ private:
     void paintPaths(QPainter &painter, QSizeF size, const ToolpathCamera &camera) const;
     void paintLayers(QPainter &painter, QImage *image, ToolpathView view,
                      const QTransform &toScreen, const QRectF &visible, double perPixel) const;
+    void paintHoles(QPainter &painter, QSizeF size, const ToolpathCamera &camera) const;
     void paintCaret(QPainter &painter, QSizeF size, const ToolpathCamera &camera) const;
     struct LegendRow
     {
+        enum Swatch : quint8 { Heading, Line, Mark, Hole };
         QString text;
         QPen pen;
+        Swatch swatch = Line;
+        int side = 0; // a mark's file, whose line runs along it
     };
-    QList<LegendRow> legendRows() const;
-    QRectF legendBox(const QFont &font, const QList<LegendRow> &rows) const;
-    void paintLegend(QPainter &painter) const;
+    QList<LegendRow> legendRows(ToolpathView view) const;
+    struct LegendLayout
+    {
+        QRectF box;
+        QList<QRectF> texts; // each row's text, wrapped to the picture's width
+    };
+    static LegendLayout legendLayout(const QFont &font, const QList<LegendRow> &rows, double width);
+    void paintLegend(QPainter &painter, QSizeF size, ToolpathView view) const;
     void paintScale(QPainter &painter, QSizeF size, const ToolpathCamera &camera) const;
 
     std::array<Side, sides> all;

@@ -449,11 +449,7 @@ void AlignedView::select(qsizetype difference)
         const ByteRange place = layout.place(side, difference);
         const auto line = qint32(pane.SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION,
                                                     static_cast<unsigned long>(place.start)));
-        const auto top = qint32(pane.SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE));
-        const auto lines = qint32(pane.SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN));
-        // Out of sight, it comes to a third of the way down, with what leads to it above.
-        if (line < top || line > top + lines - 2)
-            scroll.scrollTo(pane, line - lines / 3);
+        scroll.bringToLine(pane, line);
         // The caret at the start keeps the beginning of a long line in view.
         pane.SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(place.end),
                            long(place.start));

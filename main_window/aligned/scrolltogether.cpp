@@ -36,6 +36,14 @@ void ScrollTogether::scrollTo(Pane &pane, qint32 firstLine)
         placedAt[side] = now;
 }
 
+void ScrollTogether::bringToLine(Pane &pane, qint32 line)
+{
+    const qint32 top = firstLineOf(pane);
+    const auto lines = qint32(pane.SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN));
+    if (line < top || line > top + lines - 2)
+        scrollTo(pane, line - lines / 3);
+}
+
 void ScrollTogether::scrolled(int side)
 {
     if (following)

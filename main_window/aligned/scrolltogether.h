@@ -23,6 +23,9 @@ public:
 
     // Puts a pane's top at a line on the program's behalf: the other does not follow that.
     void scrollTo(Pane &pane, qint32 firstLine);
+    // Brings a line of a pane into sight on the program's behalf: a line out of sight comes a
+    // third of the way down, with what leads to it above; the other pane does not follow.
+    void bringToLine(Pane &pane, qint32 line);
 
 private:
     void scrolled(int side);

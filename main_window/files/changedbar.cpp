@@ -36,6 +36,7 @@ ChangedBar::ChangedBar(Pane *pane)
         emit keepChosen();
     });
     pane->installEventFilter(this);
+    pane->viewport()->installEventFilter(this);
     hide();
 }
 
@@ -57,17 +58,20 @@ QString ChangedBar::text() const
     return isVisible() || !isHidden() ? label->text() : QString();
 }
 
+// Across the text, not over the scroll bar: the bar's buttons stand at its right end.
 void ChangedBar::fit()
 {
     const int height = sizeHint().height();
-    setGeometry(0, 0, pane->width(), height);
+    setGeometry(0, 0, pane->viewport()->geometry().right() + 1, height);
     pane->setTopMargin(height);
     raise();
 }
 
 bool ChangedBar::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == pane && event->type() == QEvent::Resize && !isHidden())
+    // The text's width changes with the pane's and as its scroll bar comes and goes.
+    if ((watched == pane || watched == pane->viewport()) && event->type() == QEvent::Resize
+        && !isHidden())
         fit();
     return QFrame::eventFilter(watched, event);
 }

@@ -59,6 +59,30 @@ void ToolpathCanvas::keepInSight(int side, qint32 point)
     update();
 }
 
+void ToolpathCanvas::keepPartInView()
+{
+    if (!fitted || scene.isEmpty())
+        return;
+    const QRectF part = scene.partBounds(cam.view);
+    const QPointF a = cam.toView(QPointF(0, height()), size());
+    const QPointF b = cam.toView(QPointF(width(), 0), size());
+    const QRectF shown(a, b); // the view's y goes up: a is the lower left
+    // Along each axis: the least move that brings the part in, or its middle to the view's.
+    auto shift = [](double low, double high, double from, double to) {
+        if (high - low > to - from)
+            return high < from || low > to ? (low + high - from - to) / 2 : 0.0;
+        return low < from ? low - from : high > to ? high - to : 0.0;
+    };
+    const QPointF move(shift(part.left(), part.right(), shown.left(), shown.right()),
+                       shift(part.top(), part.bottom(), shown.top(), shown.bottom()));
+    if (move.isNull())
+        return;
+    cam.centre += move;
+    moved = true;
+    pathsCurrent = false;
+    update();
+}
+
 void ToolpathCanvas::setNotice(const QString &text)
 {
     if (notice == text)

@@ -27,6 +27,9 @@ public:
     void sceneChanged();
     // Keeps a program's point in sight, moving the view only when it is out of it.
     void keepInSight(int side, qint32 point);
+    // After an edit: the zoom stays, and the view moves as little as brings the part into it
+    // (all of it where it fits, else enough to show some of it).
+    void keepPartInView();
     // A line said over the picture ("Out of date ..."); empty for none.
     void setNotice(const QString &text);
     std::optional<ToolpathScene::Hit> hitAt(QPointF pos) const;

@@ -4,13 +4,22 @@
 #include "memorysettings.h"
 #include "ncmotionreport.h"
 #include "pane.h"
+#include "services.h"
+#include "toolpathpicture.h"
+#include "toolpathplacement.h"
 
 #include <QActionGroup>
+#include <QClipboard>
+#include <QDir>
 #include <QDockWidget>
+#include <QFileInfo>
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QHideEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QScreen>
+#include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -27,28 +36,15 @@ QString sideName(int side)
 
 } // namespace
 
-QRect ToolpathWindow::besideRect(const QRect &owner, QSize size, const QRect &screen)
+QString ToolpathWindow::screenKey() const
 {
-    constexpr int gap = 8;
-    constexpr int kNarrowest = 480;
-    size = size.boundedTo(screen.size());
-    const int roomRight = screen.right() + 1 - (owner.right() + 1 + gap);
-    const int roomLeft = owner.left() - gap - screen.left();
-    // Narrower beside the owner is better than over it, down to half the width asked for.
-    const int narrowest = std::min(size.width(), std::max(kNarrowest, size.width() / 2));
-    int x;
-    if (roomRight >= size.width()) {
-        x = owner.right() + 1 + gap;
-    } else if (roomLeft >= size.width()) {
-        x = owner.left() - gap - size.width();
-    } else if (std::max(roomRight, roomLeft) >= narrowest) {
-        size.setWidth(std::max(roomRight, roomLeft));
-        x = roomRight >= roomLeft ? owner.right() + 1 + gap : screen.left();
-    } else {
-        x = screen.right() + 1 - size.width();
-    }
-    const int y = std::clamp(owner.top(), screen.top(), screen.bottom() + 1 - size.height());
-    return QRect(QPoint(std::max(x, screen.left()), y), size);
+    const QWidget *owner = parentWidget();
+    const QScreen *on = owner && owner->screen() ? owner->screen() : screen();
+    const QRect area = on ? on->geometry() : QRect();
+    return QStringLiteral("toolpath/%1 %2x%3")
+            .arg(on ? on->name() : QString())
+            .arg(area.width())
+            .arg(area.height());
 }
 
 void ToolpathWindow::placeBesideOwner()
@@ -56,41 +52,73 @@ void ToolpathWindow::placeBesideOwner()
     const QWidget *owner = parentWidget();
     if (!owner || !owner->screen())
         return;
+    const QSettings settings(QStringLiteral("Velkor"), QStringLiteral("Velkor"));
+    if (restoreGeometry(settings.value(screenKey() + QStringLiteral("/geometry")).toByteArray()))
+        return;
     // The frame is not known before the window is first shown: the owner's margins stand in.
     const QMargins frame(owner->geometry().left() - owner->frameGeometry().left(),
                          owner->geometry().top() - owner->frameGeometry().top(),
                          owner->frameGeometry().right() - owner->geometry().right(),
                          owner->frameGeometry().bottom() - owner->geometry().bottom());
-    const QRect at = besideRect(owner->frameGeometry(), size().grownBy(frame),
-                                owner->screen()->availableGeometry());
+    const Pane &selected = pane(lastSide);
+    const QRect paneOnScreen(selected.mapToGlobal(QPoint(0, 0)), selected.size());
+    const QRect at = toolpathPlacement(owner->screen()->availableGeometry(), owner->frameGeometry(),
+                                       size().grownBy(frame), paneOnScreen);
     resize(at.size().shrunkBy(frame));
     move(at.topLeft()); // a window's position is its frame's
 }
 
+void ToolpathWindow::remember() const
+{
+    QSettings settings(QStringLiteral("Velkor"), QStringLiteral("Velkor"));
+    settings.setValue(screenKey() + QStringLiteral("/geometry"), saveGeometry());
+    settings.setValue(QStringLiteral("toolpath/layout"), saveState());
+}
+
+// The first time, once the window has its size: wide enough for most summary lines, but the
+// picture keeps the larger part of a narrow window.
+void ToolpathWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (dockSized)
+        return;
+    dockSized = true;
+    const int characters = QFontMetrics(summary->font()).averageCharWidth() * 44;
+    resizeDocks({dock}, {std::min(characters, width() * 2 / 5)}, Qt::Horizontal);
+}
+
+void ToolpathWindow::hideEvent(QHideEvent *event)
+{
+    if (!event->spontaneous())
+        remember();
+    QMainWindow::hideEvent(event);
+}
+
+QString ToolpathWindow::fileName(int side) const
+{
+    return QFileInfo(filePath(side)).fileName();
+}
+
 ToolpathWindow::ToolpathWindow(QWidget *owner, Pane &f1, Pane &f2, AlignedView &aligned,
-                               std::function<QString(int side)> fileName)
+                               std::function<QString(int side)> filePath, SaveChooser &saver,
+                               MessageBoxes &messages)
     : QMainWindow(owner, Qt::Window),
       panes {&f1, &f2},
       aligned(aligned),
-      fileName(std::move(fileName)),
+      filePath(std::move(filePath)),
+      saver(saver),
+      messages(messages),
       view(new ToolpathCanvas(paths, this)),
       state(new QLabel(this)),
-      summary(new QListWidget(this))
+      summary(new QListWidget(this)),
+      dock(new QDockWidget(QStringLiteral("Summary"), this))
 {
     setWindowTitle(QStringLiteral("Toolpath"));
     setAttribute(Qt::WA_DeleteOnClose);
     setCentralWidget(view);
     statusBar()->addPermanentWidget(state);
     createActions();
-    auto *dock = new QDockWidget(QStringLiteral("Summary"), this);
-    dock->setObjectName(QStringLiteral("summary"));
-    dock->setFeatures(QDockWidget::DockWidgetMovable);
-    summary->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    summary->setWordWrap(false);
-    dock->setWidget(summary);
-    addDockWidget(Qt::RightDockWidgetArea, dock);
-    connect(summary, &QListWidget::itemClicked, this, &ToolpathWindow::summaryChosen);
-    connect(summary, &QListWidget::itemActivated, this, &ToolpathWindow::summaryChosen);
+    createSummary();
     resize(1200, 700);
 
     quiet.setSingleShot(true);
@@ -99,9 +127,15 @@ ToolpathWindow::ToolpathWindow(QWidget *owner, Pane &f1, Pane &f2, AlignedView &
     for (int side = 0; side < ToolpathScene::sides; ++side) {
         // The panes tell of a change just before it is made (and of no other kind).
         connect(panes[side], &QsciScintillaBase::SCN_MODIFIED, this, [this, side](int, int change) {
-            if (change
-                & (QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE))
-                paneEdited(side);
+            if (!(change
+                  & (QsciScintillaBase::SC_MOD_BEFOREINSERT
+                     | QsciScintillaBase::SC_MOD_BEFOREDELETE)))
+                return;
+            // A pane takes a file's text without keeping it for Undo: that is a new file, not
+            // an edit.
+            if (!pane(side).SendScintilla(QsciScintillaBase::SCI_GETUNDOCOLLECTION))
+                loaded[side] = true;
+            paneEdited(side);
         });
         connect(panes[side], &QsciScintilla::cursorPositionChanged, this,
                 [this, side] { caretMoved(side); });
@@ -117,9 +151,28 @@ ToolpathWindow::ToolpathWindow(QWidget *owner, Pane &f1, Pane &f2, AlignedView &
     refresh();
 }
 
+// The summary wraps its lines, so that each reads whole at any width; the width the user gives
+// it is kept with the window's.
+void ToolpathWindow::createSummary()
+{
+    dock->setObjectName(QStringLiteral("summary"));
+    dock->setFeatures(QDockWidget::DockWidgetMovable);
+    summary->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    summary->setWordWrap(true);
+    summary->setResizeMode(QListView::Adjust);
+    summary->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    dock->setWidget(summary);
+    addDockWidget(Qt::RightDockWidgetArea, dock);
+    const QSettings settings(QStringLiteral("Velkor"), QStringLiteral("Velkor"));
+    dockSized = restoreState(settings.value(QStringLiteral("toolpath/layout")).toByteArray());
+    connect(summary, &QListWidget::itemClicked, this, &ToolpathWindow::summaryChosen);
+    connect(summary, &QListWidget::itemActivated, this, &ToolpathWindow::summaryChosen);
+}
+
 void ToolpathWindow::createActions()
 {
     QToolBar *bar = addToolBar(QStringLiteral("Views"));
+    bar->setObjectName(QStringLiteral("views"));
     bar->setMovable(false);
     viewGroup = new QActionGroup(this);
     static const char *const captions[] = {"&Top", "&Front", "&Side", "&Isometric"};
@@ -141,6 +194,55 @@ void ToolpathWindow::createActions()
     fitView->setToolTip(QStringLiteral("Fit both paths in the window (Home)"));
     connect(fitView, &QAction::triggered, view, [this] { view->fit(); });
     bar->addAction(fitView);
+    bar->addSeparator();
+    savePicture = new QAction(QStringLiteral("&Save Picture..."), this);
+    savePicture->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    savePicture->setToolTip(QStringLiteral("Save the picture as PNG or SVG (Ctrl+S)"));
+    connect(savePicture, &QAction::triggered, this, &ToolpathWindow::savePictureAs);
+    copyPicture = new QAction(QStringLiteral("&Copy Picture"), this);
+    copyPicture->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    copyPicture->setToolTip(QStringLiteral("Copy the picture to the clipboard (Ctrl+C)"));
+    connect(copyPicture, &QAction::triggered, this, &ToolpathWindow::copyPictureToClipboard);
+    bar->addActions({savePicture, copyPicture});
+    auto *close = new QAction(QStringLiteral("Close"), this);
+    close->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::Key_Escape)});
+    connect(close, &QAction::triggered, this, &QWidget::close);
+    addAction(close);
+    // The same commands on the picture's own menu.
+    auto *separator = new QAction(this);
+    separator->setSeparator(true);
+    view->addActions({savePicture, copyPicture, separator, fitView});
+    view->setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+// The picture as the window shows it, drawn as velkor-diff --picture draws it.
+void ToolpathWindow::savePictureAs()
+{
+    const QFileInfo file1(filePath(0)), file2(filePath(1));
+    const QFileInfo named = filePath(1).isEmpty() ? file1 : file2;
+    const QString suggested = named.fileName().isEmpty()
+            ? QStringLiteral("toolpath.png")
+            : named.dir().filePath(named.completeBaseName() + QStringLiteral("-toolpath.png"));
+    const QString path = saver.askSaveFileName(
+            QStringLiteral("Save Picture"),
+            QStringLiteral("PNG picture (*.png)|*.png|SVG drawing (*.svg)|*.svg"),
+            QStringLiteral("png"), suggested);
+    if (path.isEmpty())
+        return;
+    QString why;
+    if (!writeToolpathPicture(paths, view->size(), path, &why, view->camera())) {
+        messages.show(this,
+                      QStringLiteral("The picture could not be saved to %1: %2").arg(path, why),
+                      MessageBoxes::Warning, windowTitle());
+        return;
+    }
+    statusBar()->showMessage(QStringLiteral("Picture saved to %1").arg(path));
+}
+
+void ToolpathWindow::copyPictureToClipboard()
+{
+    QGuiApplication::clipboard()->setImage(toolpathImage(paths, view->size(), view->camera()));
+    statusBar()->showMessage(QStringLiteral("Picture copied"));
 }
 
 void ToolpathWindow::setView(ToolpathView v)
@@ -180,6 +282,11 @@ void ToolpathWindow::showPrograms(const Programs &programs)
     for (int side = 0; side < ToolpathScene::sides; ++side)
         caretMoved(side);
     view->sceneChanged();
+    if (loaded[0] || loaded[1])
+        view->fit();
+    else
+        view->keepPartInView();
+    loaded = {};
     showSummary();
 }
 
@@ -205,7 +312,8 @@ void ToolpathWindow::showSummary()
             auto *item = new QListWidgetItem(QStringLiteral("  ") + change.text, summary);
             item->setData(Line1, change.line1);
             item->setData(Line2, change.line2);
-            item->setToolTip(QStringLiteral("Go to line %1 / %2").arg(change.line1).arg(change.line2));
+            item->setToolTip(
+                    QStringLiteral("Go to line %1 / %2").arg(change.line1).arg(change.line2));
         }
     }
     for (int side = 0; side < ToolpathScene::sides; ++side) {
@@ -229,17 +337,19 @@ void ToolpathWindow::summaryChosen(QListWidgetItem *item)
     if (!lines[0] && !lines[1])
         return;
     if (isOutOfDate()) {
-        statusBar()->showMessage(QStringLiteral("The summary is out of date: it follows when the typing stops"));
+        statusBar()->showMessage(
+                QStringLiteral("The summary is out of date: it follows when the typing stops"));
         return;
     }
+    // Each pane at its own line, however far apart they are.
     for (int side = 0; side < ToolpathScene::sides; ++side) {
         const ToolpathProgram *p = paths.program(side);
         if (p && lines[side] > 0)
-            select(side, p->blockOfLine(lines[side]));
+            select(side, p->blockOfLine(lines[side]), true);
     }
 }
 
-void ToolpathWindow::select(int side, qint32 block)
+void ToolpathWindow::select(int side, qint32 block, bool ownLine)
 {
     if (block < 0)
         return;
@@ -247,7 +357,14 @@ void ToolpathWindow::select(int side, qint32 block)
     paths.setCaret(side, block);
     view->keepInSight(side, paths.standingPoint(side, block));
     view->update();
-    pane(side).selectAndShow({b.start, b.start + b.length});
+    lastSide = side;
+    if (!ownLine) {
+        pane(side).selectAndShow({b.start, b.start + b.length});
+        return;
+    }
+    aligned.scrollTogether().bringToLine(pane(side), b.line - 1);
+    pane(side).SendScintilla(QsciScintilla::SCI_SETSEL, static_cast<unsigned long>(b.start),
+                             long(b.start + b.length));
 }
 
 // Once the typing stops: a large program takes a while to read, so it is read from a copy of

@@ -12,8 +12,11 @@
 #include <thread>
 
 class AlignedView;
+class MessageBoxes;
 class Pane;
+class SaveChooser;
 class QActionGroup;
+class QDockWidget;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
@@ -22,7 +25,7 @@ class QListWidgetItem;
 // of its own beside the main window. It reads the panes and the aligned comparison, and owns
 // nothing else: the caret's block is marked on its path, a click on a segment puts its pane's
 // caret on that block, and after an edit the picture says it is out of date until the typing
-// stops for a moment.
+// stops for a moment. A new file in either pane is fitted into the view.
 class ToolpathWindow : public QMainWindow
 {
     Q_OBJECT
@@ -31,24 +34,25 @@ public:
     // After an edit, the picture follows once no key has been typed for this long.
     static constexpr int quietMs = 500;
 
-    // `fileName(side)` names the file in pane 0 (f1) or 1 (f2) for the legend.
+    // `filePath(side)` is the file in pane 0 (f1) or 1 (f2), named in the legend; Save Picture
+    // asks `saver` where to write and tells of a failure through `messages`.
     ToolpathWindow(QWidget *owner, Pane &f1, Pane &f2, AlignedView &aligned,
-                   std::function<QString(int side)> fileName);
+                   std::function<QString(int side)> filePath, SaveChooser &saver,
+                   MessageBoxes &messages);
 
     const ToolpathScene &scene() const { return paths; }
     ToolpathCanvas *canvas() const { return view; }
     QAction *viewAction(ToolpathView v) const { return views[int(v)]; }
     QAction *fitAction() const { return fitView; }
+    QAction *savePictureAction() const { return savePicture; }
+    QAction *copyPictureAction() const { return copyPicture; }
     // The summary beside the picture: the figures that differ, in words first (each going to
     // its blocks when clicked), then each program's figures.
     QListWidget *summaryList() const { return summary; }
+    QDockWidget *summaryDock() const { return dock; }
     bool isOutOfDate() const { return !changed.isEmpty(); }
-    // Where a window of this frame size goes beside `owner`'s frame on `screen`: to its right
-    // where there is room, else to its left, else narrower on the side with more room (down to
-    // half its width), else as far right as the screen lets it; always on the screen and no
-    // larger than it.
-    static QRect besideRect(const QRect &owner, QSize size, const QRect &screen);
-    // Moves the window beside its owner, on the owner's screen.
+    // Puts the window where it was last on its owner's screen, else where toolpathPlacement()
+    // puts it.
     void placeBesideOwner();
 
     ~ToolpathWindow() override;
@@ -59,8 +63,18 @@ public:
     bool isReading() const { return worker.joinable(); }
     void setView(ToolpathView v);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
 private:
     void createActions();
+    void createSummary();
+    QString fileName(int side) const;
+    void savePictureAs();
+    void copyPictureToClipboard();
+    void remember() const;
+    QString screenKey() const;
     Pane &pane(int side) const { return *panes[side]; }
     using Programs = std::array<std::shared_ptr<const ToolpathProgram>, ToolpathScene::sides>;
     void showPrograms(const Programs &programs);
@@ -72,19 +86,30 @@ private:
     void goTo(QPointF pos);
     void showSummary();
     void summaryChosen(QListWidgetItem *item);
-    void select(int side, qint32 block);
+    // Selects a block in its pane, which scrolls to it (the other following it where Scroll
+    // Together is on); `ownLine` scrolls it on its own, the other staying where it is.
+    void select(int side, qint32 block, bool ownLine = false);
     void hover(const std::optional<ToolpathScene::Hit> &hit);
 
     std::array<Pane *, ToolpathScene::sides> panes;
     AlignedView &aligned;
-    std::function<QString(int)> fileName;
+    std::function<QString(int)> filePath;
+    SaveChooser &saver;
+    MessageBoxes &messages;
     ToolpathScene paths;
     ToolpathCanvas *view;
     std::array<QAction *, 4> views;
     QAction *fitView;
+    QAction *savePicture;
+    QAction *copyPicture;
     QActionGroup *viewGroup;
     QLabel *state;
     QListWidget *summary;
+    QDockWidget *dock;
+    bool dockSized = false; // the summary's width restored or chosen
+    int lastSide = 1; // the pane of the last selection; file 2's path is drawn on top
+    // A pane given a new text (a file opened or read again) since the picture was made.
+    std::array<bool, ToolpathScene::sides> loaded {};
     QTimer quiet;
     QStringList changed; // "File 1", "File 2": edited since the picture was made
     quint64 edits = 0; // edits seen, so a reading knows whether it is still of the text
