@@ -294,7 +294,7 @@ void Form1::createPanes()
 
 void Form1::createStatusLine()
 {
-    comparisonField = status.addField(QStringLiteral("comparison"), StatusLine::Width::MayShrink);
+    comparisonField = status.addField(QStringLiteral("comparison"));
     file1Field = status.addField(QStringLiteral("file1"));
     file2Field = status.addField(QStringLiteral("file2"));
     for (const auto side : {Workspace::PaneId::F1, Workspace::PaneId::F2}) {
