@@ -10,7 +10,14 @@
 #include <future>
 
 AlignedView::AlignedView(QWidget *window, QStatusBar *bar, Pane &f1, Pane &f2, Pane &rr)
-    : f1(f1), f2(f2), rr(rr), source(&f1), filePane(&f1), runProgress(window, bar), scroll(f1, f2)
+    : f1(f1),
+      f2(f2),
+      rr(rr),
+      source(&f1),
+      filePane(&f1),
+      runProgress(window, bar),
+      scroll(f1, f2),
+      outdated(rr)
 {
     for (Pane *pane : {&f1, &f2, &rr}) {
         connect(pane, &Pane::focused, this, [this, pane] {
@@ -224,6 +231,7 @@ void AlignedView::show(std::unique_ptr<Result> result)
         pane.clearMarks();
     }
     shown.reset();
+    outdated.clear();
     try {
         // The old report goes first, so that it is never held beside the new one.
         rr.clear();
@@ -319,6 +327,7 @@ void AlignedView::designedCompare()
     savedPane = nullptr;
     report = Report::Designed;
     changedSides.clear();
+    outdated.clear();
     emit status(QString(), QString());
 }
 
@@ -355,6 +364,15 @@ void AlignedView::paneChanged(const QString &side)
     emit status(QStringLiteral("Report out of date: %1 changed")
                         .arg(changedSides.join(QStringLiteral(" and "))),
                 QStringLiteral("The files changed after the comparison; compare them again"));
+    markOutdated();
+}
+
+void AlignedView::markOutdated()
+{
+    const QString command = report == Report::Designed ? QStringLiteral("Compare (Ctrl+R)")
+            : savedPane ? QStringLiteral("Compare with Saved")
+                        : QStringLiteral("Compare Aligned (Ctrl+Shift+R)");
+    outdated.show(changedSides.join(QStringLiteral(" and ")), command);
 }
 
 // Next and Previous need a comparison that still fits the panes.
