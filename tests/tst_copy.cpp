@@ -501,18 +501,17 @@ void TestCopy::reportPaneSaysItIsOutOfDate_data()
 
     QTest::newRow("Undo of a copy") << "aligned"
                                     << "undo copy"
-                                    << "Out of date: File 2 changed after this report. Compare "
-                                       "Aligned (Ctrl+Shift+R) brings it up to date.";
+                                    << "Out of date: File 2 changed after this report. Run "
+                                       "Compare Aligned (Ctrl+Shift+R) again.";
     QTest::newRow("typing after Compare")
             << "designed"
             << "type"
-            << "Out of date: File 1 changed after this report. Compare (Ctrl+R) brings it up to "
-               "date.";
+            << "Out of date: File 1 changed after this report. Run Compare (Ctrl+R) again.";
     QTest::newRow("both files changed")
             << "aligned"
             << "type load"
-            << "Out of date: File 1 and File 2 changed after this report. Compare Aligned "
-               "(Ctrl+Shift+R) brings it up to date.";
+            << "Out of date: File 1 and File 2 changed after this report. Run Compare Aligned "
+               "(Ctrl+Shift+R) again.";
 }
 
 // Once a file changes, the report pane itself says it is out of date, greyed under a line that
@@ -552,8 +551,11 @@ void TestCopy::reportPaneSaysItIsOutOfDate()
         w->load(form.mnuOpen2, "c.nc", "N10 G0 X0 EOB\r\n");
     const QString report = form.rr->text();
     QTRY_VERIFY(mark->isVisible());
-    QCOMPARE(mark->text(), line);
+    QCOMPARE(form.alignedView().outdatedMark().text(), line);
+    // Over the report's first line, and all of it in view at the starting size.
     QCOMPARE(mark->geometry().top(), 0);
+    QCOMPARE(mark->width(), form.rr->width());
+    QVERIFY(mark->height() >= mark->heightForWidth(mark->width()));
     QVERIFY(textColour() != current);
     QCOMPARE(form.rr->text(), report);
 

@@ -63,9 +63,8 @@ std::unique_ptr<AlignedView::Result> AlignedView::work(std::unique_ptr<Result> r
         // Stopped at the memory bound: the differences found are shown, under a line that
         // says they are not all.
         if (result->comparison.boundedAt)
-            result->heading += NcReport::boundMessage(result->comparison)
-                    + "; the first " + QByteArray::number(result->comparison.boundedAt)
-                    + " are listed\r\n";
+            result->heading += NcReport::boundMessage(result->comparison) + "; the first "
+                    + QByteArray::number(result->comparison.boundedAt) + " are listed\r\n";
         if (!lay(*result, goOn)) {
             result = std::make_unique<Result>();
             result->comparison.cancelled = true;
@@ -90,36 +89,45 @@ bool AlignedView::lay(Result &result, const NcProgress &progress) const
         return false;
     // The report on a thread of its own while the layout is worked out here: counted, and kept
     // when it is small enough to be held beside the pane's copy. The marks are worked out from
-    // the layout for the lines on screen only, as they come to be shown.
+    // the layout for the lines on screen only, as they come to be shown. The lines written so
+    // far tell the progress bar how far the report has come, which is most of this stage.
+    const qint64 lines = std::max<qint64>(1, result.comparison.differences.size());
+    std::atomic<qint64> written = 0;
     std::future<bool> report
-            = std::async(std::launch::async, [&result, &stop, held = heldReportBytes] {
+            = std::async(std::launch::async, [&result, &stop, &written, held = heldReportBytes] {
                   QByteArray text = result.heading;
                   qsizetype bytes = text.size();
-                  const bool written
+                  const bool whole
                           = writeAlignedReport(result.comparison, [&](QByteArrayView piece) {
                                 bytes += piece.size();
                                 if (bytes <= held)
                                     text.append(piece);
                                 else if (!text.isNull())
                                     text = QByteArray();
+                                written += piece.count('\n');
                                 return !stop;
                             });
-                  if (written) {
+                  if (whole) {
                       result.report = std::move(text);
                       result.reportBytes = bytes;
                   }
-                  return written;
+                  return whole;
               });
+    auto reportAt = [&] {
+        return kLayoutAt + int((kMarksAt - kLayoutAt) * std::min(written.load(), lines) / lines);
+    };
     try {
         result.layout.emplace(result.comparison);
-        goOn(kReportAt);
+        goOn(std::max(kReportAt, reportAt()));
     } catch (...) {
         stop = true;
         report.wait();
         throw;
     }
-    const bool written = report.get();
-    return written && goOn(kMarksAt) && goOn(kReadyAt);
+    while (report.wait_for(std::chrono::milliseconds(kProgressMs)) != std::future_status::ready)
+        goOn(std::max(kReportAt, reportAt()));
+    const bool whole = report.get();
+    return whole && goOn(kMarksAt) && goOn(kReadyAt);
 }
 
 void AlignedView::compare(const NcOptions &options)
@@ -370,7 +378,7 @@ void AlignedView::paneChanged(const QString &side)
 void AlignedView::markOutdated()
 {
     const QString command = report == Report::Designed ? QStringLiteral("Compare (Ctrl+R)")
-            : savedPane ? QStringLiteral("Compare with Saved")
+            : savedPane                                ? QStringLiteral("Compare with Saved")
                         : QStringLiteral("Compare Aligned (Ctrl+Shift+R)");
     outdated.show(changedSides.join(QStringLiteral(" and ")), command);
 }

@@ -92,6 +92,7 @@ public:
     static constexpr int kReportAt = 870;
     static constexpr int kMarksAt = 980;
     static constexpr int kReadyAt = 990;
+    static constexpr int kProgressMs = 50; // how often the report's progress is told
 
 signals:
     void status(const QString &text, const QString &toolTip); // the comparison field

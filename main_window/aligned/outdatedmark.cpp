@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QTextDocumentFragment>
 
 namespace {
 
@@ -20,19 +21,17 @@ OutdatedMark::OutdatedMark(Pane &rr) : rr(rr), line(new QLabel(&rr))
     colours.setColor(QPalette::Window, QColor(255, 240, 190));
     colours.setColor(QPalette::WindowText, Qt::black);
     line->setPalette(colours);
-    QFont font = line->font();
-    font.setBold(true);
-    line->setFont(font);
+    // Read whole at any width: it wraps rather than run under the scroll bar.
+    line->setWordWrap(true);
     line->hide();
     rr.installEventFilter(this);
 }
 
 void OutdatedMark::show(const QString &sides, const QString &command)
 {
-    line->setText(QStringLiteral("Out of date: %1 changed after this report. %2 brings it up "
-                                 "to date.")
+    line->setText(QStringLiteral("<b>Out of date: %1 changed after this report.</b> Run %2 "
+                                 "again.")
                           .arg(sides, command));
-    line->setToolTip(line->text());
     line->show();
     fit();
     setTextColour(kGreyed);
@@ -54,7 +53,7 @@ bool OutdatedMark::isShown() const
 
 QString OutdatedMark::text() const
 {
-    return isShown() ? line->text() : QString();
+    return isShown() ? QTextDocumentFragment::fromHtml(line->text()).toPlainText() : QString();
 }
 
 // The report has no lexer: all of it is in the default style.
@@ -68,7 +67,7 @@ void OutdatedMark::setTextColour(const QColor &colour)
 
 void OutdatedMark::fit()
 {
-    const int height = line->sizeHint().height();
+    const int height = line->heightForWidth(rr.width());
     line->setGeometry(0, 0, rr.width(), height);
     rr.setTopMargin(height);
     line->raise();
