@@ -116,9 +116,14 @@ bool AlignedView::lay(Result &result, const NcProgress &progress) const
     auto reportAt = [&] {
         return kLayoutAt + int((kMarksAt - kLayoutAt) * std::min(written.load(), lines) / lines);
     };
+    // The layout beside it, so that the bar is told how far the report has come meanwhile.
+    std::future<void> layout = std::async(std::launch::async,
+                                          [&result] { result.layout.emplace(result.comparison); });
+    while (layout.wait_for(std::chrono::milliseconds(kProgressMs)) != std::future_status::ready)
+        goOn(std::min(reportAt(), kReportAt - 1));
     try {
-        result.layout.emplace(result.comparison);
-        goOn(std::max(kReportAt, reportAt()));
+        layout.get();
+        goOn(kReportAt);
     } catch (...) {
         stop = true;
         report.wait();
