@@ -84,6 +84,77 @@ QImage compareImage()
     return image;
 }
 
+// An amber band across a page, where its line differs.
+void differenceBand(QPainter &p, int x, int y)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(240, 170, 40));
+    p.drawRect(x + 1, y - 1, 8, 3);
+}
+
+QImage alignedImage()
+{
+    QImage image = canvas(28, 28, kSilver);
+    QPainter p(&image);
+    page(p, 2);
+    page(p, 16);
+    differenceBand(p, 2, 9);
+    differenceBand(p, 16, 12);
+    // Lines joined across the gap, each to its partner: the programs lined up.
+    p.setPen(QPen(QColor(0, 120, 0), 1));
+    p.drawLine(11, 6, 16, 6);
+    p.drawLine(11, 9, 16, 12);
+    p.setPen(QPen(QColor(0, 150, 0), 2));
+    p.drawLine(4, 21, 23, 21);
+    p.drawLine(4, 25, 23, 25);
+    return image;
+}
+
+// A page with a band, and a blue arrow beside it pointing to the next (down) or the previous
+// (up) difference.
+QImage stepImage(bool down)
+{
+    QImage image = canvas(28, 28, kSilver);
+    QPainter p(&image);
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(Qt::white);
+    p.drawRect(3, 3, 11, 22);
+    p.setPen(QColor(90, 90, 90));
+    for (int y = 6; y < 24; y += 3)
+        p.drawLine(5, y, 12, y);
+    differenceBand(p, 4, down ? 18 : 9);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0, 0, 200), 2));
+    p.drawLine(QPointF(21, down ? 5 : 9), QPointF(21, down ? 18 : 23));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 200));
+    const QPolygonF head = down ? QPolygonF({QPointF(16, 17), QPointF(26, 17), QPointF(21, 24)})
+                                : QPolygonF({QPointF(16, 11), QPointF(26, 11), QPointF(21, 4)});
+    p.drawPolygon(head);
+    return image;
+}
+
+// Two toolpaths over each other on a sheet: File 1's in blue, File 2's in vermilion, with a
+// dashed rapid.
+QImage toolpathImage()
+{
+    QImage image = canvas(28, 28, kSilver);
+    QPainter p(&image);
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(Qt::white);
+    p.drawRect(2, 2, 23, 23);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(0, 114, 178), 2));
+    p.drawPolyline(QPolygonF(
+            {QPointF(6, 21), QPointF(6, 7), QPointF(14, 7), QPointF(14, 15), QPointF(21, 15)}));
+    p.setPen(QPen(QColor(213, 94, 0), 2));
+    p.drawPolyline(QPolygonF({QPointF(9, 21), QPointF(9, 10), QPointF(18, 10), QPointF(18, 21)}));
+    p.setPen(QPen(QColor(60, 60, 60), 1, Qt::DashLine));
+    p.drawLine(QPointF(6, 21), QPointF(21, 21));
+    return image;
+}
+
 QImage helpImage()
 {
     QImage image = canvas(28, 28, kSilver);
@@ -211,6 +282,10 @@ int main(int argc, char *argv[])
     ok &= saveImage().save(out.filePath("save.bmp"));
     ok &= compareImage().save(out.filePath("comp.bmp"));
     ok &= helpImage().save(out.filePath("help.bmp"));
+    ok &= alignedImage().save(out.filePath("aligned.bmp"));
+    ok &= stepImage(true).save(out.filePath("nextdiff.bmp"));
+    ok &= stepImage(false).save(out.filePath("prevdiff.bmp"));
+    ok &= toolpathImage().save(out.filePath("toolpath.bmp"));
     ok &= bookImage().save(out.filePath("book.bmp"));
     ok &= helpPage().save(out.filePath("helppage.bmp"));
     ok &= iconImage().save(out.filePath("velkor.ico"));

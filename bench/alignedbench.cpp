@@ -8,6 +8,10 @@
 //       compared in a fresh process for its peak memory.
 //   velkoralignedbench --peak-rss A B
 //       one Compare Aligned in a fresh process; prints peak RSS bytes and the command's ms
+//   velkoralignedbench --progress A B
+//       one Compare Aligned; prints how long its progress bar stood still at most, and where,
+//       against the whole run: a bar that moves with the work stands still for short stretches
+#include "alignedview.h"
 #include "benchtools.h"
 #include "benchwindow.h"
 #include "form1.h"
@@ -22,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 
 namespace {
 
@@ -106,6 +111,40 @@ int main(int argc, char *argv[])
         w.open(Workspace::PaneId::F2, args[2]);
         const double ms = w.compareAligned();
         std::printf("%lld %.3f\n", static_cast<long long>(BenchTools::peakRssBytes()), ms);
+        return 0;
+    }
+    if (args.value(0) == "--progress" && args.size() == 3) {
+        Window w;
+        w.open(Workspace::PaneId::F1, args[1]);
+        w.open(Workspace::PaneId::F2, args[2]);
+        QElapsedTimer clock;
+        std::mutex hold;
+        QList<std::pair<qint64, int>> told; // ms, permille
+        w.form.alignedView().workerHook = [&](int permille) {
+            const std::lock_guard lock(hold);
+            if (told.isEmpty() || told.last().second != permille)
+                told.append({clock.elapsed(), permille});
+        };
+        clock.start();
+        const double ms = w.compareAligned();
+        told.append({qint64(ms), 1000});
+        // The longest stretch overall, and after the engine: the window's own stages.
+        qint64 longest = 0;
+        qint64 longestAfter = 0;
+        int at = 0;
+        for (qsizetype k = 1; k < told.size(); ++k) {
+            const qint64 still = told[k].first - told[k - 1].first;
+            if (still > longest) {
+                longest = still;
+                at = told[k - 1].second;
+            }
+            if (told[k - 1].second >= AlignedView::kEngineShare)
+                longestAfter = std::max(longestAfter, still);
+        }
+        print("compare aligned ms", ms);
+        print("progress bar still at most ms", double(longest));
+        print("progress bar still at permille", double(at));
+        print("progress bar still after the engine at most ms", double(longestAfter));
         return 0;
     }
     int reps = 3;

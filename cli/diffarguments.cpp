@@ -1,6 +1,6 @@
 #include "diffarguments.h"
+#include "folderwalk.h"
 #include "modearguments.h"
-#include "programtypes.h"
 
 #include "picture.h"
 
@@ -82,9 +82,9 @@ struct Options
     QCommandLineOption include {
             QStringLiteral("include"),
             QStringLiteral("With -r, compare the files whose names match the pattern (a pattern "
-                           "with a / matches the path in the folder), in place of %1. Repeat "
-                           "for more patterns.")
-                    .arg(ProgramTypes::patterns().join(QStringLiteral(" and "))),
+                           "with a / matches the path in the folder), in place of the NC "
+                           "program types %1. Repeat for more patterns.")
+                    .arg(ncProgramPatterns().join(QStringLiteral(" "))),
             QStringLiteral("glob")};
     QCommandLineOption allFiles {QStringLiteral("all-files"),
                                  QStringLiteral("With -r, compare every file.")};

@@ -1,6 +1,6 @@
 #include "folderreport.h"
 
-#include "programtypes.h"
+#include "folderwalk.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -87,6 +87,7 @@ QByteArray FolderReport::end() const
                              {QStringLiteral("files_only_in_1"), totals.only1},
                              {QStringLiteral("files_only_in_2"), totals.only2},
                              {QStringLiteral("files_not_compared"), totals.trouble},
+                             {QStringLiteral("files_left_out_different"), totals.leftOutDifferent},
                              {QStringLiteral("differences"),
                               totals.changed + totals.blocksOnly1 + totals.blocksOnly2},
                              {QStringLiteral("changed"), totals.changed},
@@ -106,12 +107,18 @@ int FolderReport::status() const
 {
     if (totals.trouble > 0)
         return kTrouble;
-    return totals.different + totals.only1 + totals.only2 > 0 ? kDifferent : kSame;
+    return totals.different + totals.only1 + totals.only2 + totals.leftOutDifferent > 0 ? kDifferent
+                                                                                        : kSame;
 }
 
 void FolderReport::trouble()
 {
     ++totals.trouble;
+}
+
+void FolderReport::leftOutDiffer(qint64 files)
+{
+    totals.leftOutDifferent = files;
 }
 
 void FolderReport::count(const PairOutcome &o)
@@ -204,15 +211,27 @@ QByteArray FolderReport::briefLine(const FilePair &pair, const PairOutcome &o) c
 QString FolderReport::totalLine() const
 {
     const qint64 listed = totals.different + totals.only1 + totals.only2 + totals.trouble;
+    const QString leftOut = totals.leftOutDifferent == 0
+            ? QString()
+            : QStringLiteral("%1 other file%2 differ%3, not compared (see --include)")
+                      .arg(totals.leftOutDifferent)
+                      .arg(totals.leftOutDifferent == 1 ? "" : "s")
+                      .arg(totals.leftOutDifferent == 1 ? "s" : "");
     if (listed == 0) {
+        const QString files = QStringLiteral("%1 file%2 compared")
+                                      .arg(totals.compared)
+                                      .arg(totals.compared == 1 ? "" : "s");
+        const QStringList patterns = a.include.isEmpty() ? ncProgramPatterns() : a.include;
+        const QString none
+                = QStringLiteral("no files named %1").arg(patterns.join(QStringLiteral(", ")));
+        if (!leftOut.isEmpty())
+            return (totals.compared > 0 ? files + QStringLiteral(", no differences")
+                                        : QStringLiteral("No programs compared: ") + none)
+                    + QStringLiteral("; ") + leftOut;
         if (totals.compared > 0)
-            return QStringLiteral("No differences: %1 file%2 compared")
-                    .arg(totals.compared)
-                    .arg(totals.compared == 1 ? "" : "s");
-        const QStringList patterns = a.include.isEmpty() ? ProgramTypes::patterns() : a.include;
+            return QStringLiteral("No differences: ") + files;
         return a.allFiles ? QStringLiteral("No differences: no files to compare")
-                          : QStringLiteral("No differences: no files named %1 (see --include)")
-                                    .arg(patterns.join(QStringLiteral(", ")));
+                          : QStringLiteral("No differences: %1 (see --include)").arg(none);
     }
     QString line = QStringLiteral("Total: %1 of %2 files differ")
                            .arg(totals.different)
@@ -238,5 +257,7 @@ QString FolderReport::totalLine() const
     }
     if (totals.trouble > 0)
         line += QStringLiteral("; %1 not compared").arg(totals.trouble);
+    if (!leftOut.isEmpty())
+        line += QStringLiteral("; ") + leftOut;
     return line;
 }

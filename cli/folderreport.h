@@ -51,6 +51,9 @@ public:
     int status() const;
     // Trouble met before the files were compared: a folder that cannot be read, a link out.
     void trouble();
+    // Files that the default NC types left out and that differ between the folders: they are
+    // counted in the total and make the folders differ.
+    void leftOutDiffer(qint64 files);
 
 private:
     struct Totals
@@ -64,6 +67,7 @@ private:
         qint64 blocksOnly1 = 0;
         qint64 blocksOnly2 = 0;
         qint64 figures = 0; // with --summary, over the files that differ
+        qint64 leftOutDifferent = 0;
     };
 
     void count(const PairOutcome &o);

@@ -30,9 +30,10 @@ public:
     FolderListing run()
     {
         folder(rootShown, QString(), QFileInfo(rootShown).canonicalFilePath());
-        std::sort(
-                listing.files.begin(), listing.files.end(),
-                [](const FolderEntry &a, const FolderEntry &b) { return a.relative < b.relative; });
+        for (QList<FolderEntry> *files : {&listing.files, &listing.leftOut})
+            std::sort(files->begin(), files->end(), [](const FolderEntry &a, const FolderEntry &b) {
+                return a.relative < b.relative;
+            });
         return std::move(listing);
     }
 
@@ -95,6 +96,8 @@ private:
             folder(path, relative, canonical);
         } else if (wanted) {
             listing.files.append({relative, path, entry.isFile(), entry.size(), {}});
+        } else if (entry.isFile()) {
+            listing.leftOut.append({relative, path, true, entry.size(), {}});
         }
     }
 
@@ -119,7 +122,62 @@ private:
     FolderListing listing;
 };
 
+bool sameBytes(const QString &path1, const QString &path2)
+{
+    QFile file1(path1);
+    QFile file2(path2);
+    if (!file1.open(QIODevice::ReadOnly) || !file2.open(QIODevice::ReadOnly))
+        return false;
+    constexpr qint64 kPiece = 64 * 1024;
+    for (;;) {
+        const QByteArray piece1 = file1.read(kPiece);
+        const QByteArray piece2 = file2.read(kPiece);
+        if (piece1 != piece2 || file1.error() != QFile::NoError || file2.error() != QFile::NoError)
+            return false;
+        if (piece1.isEmpty())
+            return true;
+    }
+}
+
 } // namespace
+
+QStringList ncProgramPatterns()
+{
+    // The default extensions of the programs' writers: most post-processors (nc, cnc);
+    // LinuxCNC (ngc); Mach3 and the posts written for it (tap); GRBL senders and hobby CAM
+    // (gcode, gc, g); Siemens Sinumerik main and subprograms (mpf, spf); Fanuc-style EIA and ISO
+    // tape posts (eia, iso, ptp); Okuma main and subprograms (min, ssb); Heidenhain (h).
+    static const QStringList patterns = [] {
+        QStringList list;
+        for (const char *extension : {"nc", "cnc", "ngc", "tap", "gcode", "gc", "g", "mpf", "spf",
+                                      "eia", "iso", "ptp", "min", "ssb", "h"})
+            list.append(QStringLiteral("*.") + QLatin1String(extension));
+        return list;
+    }();
+    return patterns;
+}
+
+qint64 differingFiles(const QList<FolderEntry> &files1, const QList<FolderEntry> &files2)
+{
+    qint64 differing = 0;
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < files1.size() || j < files2.size()) {
+        if (j == files2.size() || (i < files1.size() && files1[i].relative < files2[j].relative)) {
+            ++differing;
+            ++i;
+        } else if (i == files1.size() || files2[j].relative < files1[i].relative) {
+            ++differing;
+            ++j;
+        } else {
+            if (files1[i].size != files2[j].size || !sameBytes(files1[i].path, files2[j].path))
+                ++differing;
+            ++i;
+            ++j;
+        }
+    }
+    return differing;
+}
 
 FileFilter FileFilter::everyFile()
 {

@@ -44,7 +44,16 @@ struct FolderListing
 {
     QList<FolderEntry> files; // sorted by relative path
     QList<FolderProblem> problems;
+    QList<FolderEntry> leftOut; // the regular files the filter did not take, sorted the same
 };
+
+// What velkor-diff -r compares when no --include says otherwise: the extensions that CAM
+// post-processors and controls write NC programs under by default, as "*.ext".
+QStringList ncProgramPatterns();
+
+// How many of the files left out of two listings differ between them: those in one only, and
+// those whose bytes differ (or cannot be read to tell).
+qint64 differingFiles(const QList<FolderEntry> &files1, const QList<FolderEntry> &files2);
 
 // The files in root and its folders that the filter takes. Symbolic links are followed where
 // they lead to a place inside root, and not where they lead out of it; a link to a folder that

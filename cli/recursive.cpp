@@ -11,6 +11,7 @@
 #include "ncmotionreport.h"
 #include "ncreport.h"
 #include "ncsummary.h"
+#include "programfile.h"
 #include "programtypes.h"
 
 #include <QElapsedTimer>
@@ -291,12 +292,15 @@ int compareFolders(const DiffArguments &a)
 
     const FileFilter filter = a.allFiles
             ? FileFilter::everyFile()
-            : FileFilter::matching(a.include.isEmpty() ? ProgramTypes::patterns() : a.include);
+            : FileFilter::matching(a.include.isEmpty() ? ncProgramPatterns() : a.include);
     std::future<FolderListing> listing2 = std::async(std::launch::async, listFolder, dir2, filter);
     const FolderListing listing1 = listFolder(dir1, filter);
     const FolderListing listed2 = listing2.get();
 
     FolderReport report(a, dir1, dir2);
+    // Programs under a name the default list lacks must not pass for the same.
+    if (!a.allFiles && a.include.isEmpty())
+        report.leftOutDiffer(differingFiles(listing1.leftOut, listed2.leftOut));
     for (const FolderListing *listing : {&listing1, &listed2}) {
         for (const FolderProblem &problem : listing->problems) {
             complain(problem.path + QStringLiteral(": ") + problem.reason);

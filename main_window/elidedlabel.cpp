@@ -5,19 +5,66 @@
 #include <QStyle>
 #include <QToolTip>
 
+namespace {
+
+const QString kEllipsis(QChar(0x2026));
+
+} // namespace
+
+void ElidedLabel::setShortenedPart(qsizetype from, qsizetype length)
+{
+    partFrom = from;
+    partLength = length;
+    update();
+}
+
+int ElidedLabel::marginsWidth() const
+{
+    const QMargins margins = contentsMargins();
+    return margins.left() + margins.right() + 2 * margin();
+}
+
 QSize ElidedLabel::minimumSizeHint() const
 {
     QSize size = QLabel::minimumSizeHint();
-    const QMargins margins = contentsMargins();
-    size.setWidth(std::min(size.width(),
-                           fontMetrics().horizontalAdvance(QStringLiteral("Compare…"))
-                                   + margins.left() + margins.right()));
+    size.setWidth(std::min(size.width(), shortestWidth()));
     return size;
+}
+
+int ElidedLabel::fullWidth() const
+{
+    return std::max(QLabel::sizeHint().width(),
+                    fontMetrics().horizontalAdvance(text()) + marginsWidth());
+}
+
+int ElidedLabel::shortestWidth() const
+{
+    const QString shortest = partFrom >= 0
+            ? text().left(partFrom) + kEllipsis + text().mid(partFrom + partLength)
+            : QStringLiteral("Compare") + kEllipsis;
+    return std::min(fullWidth(), fontMetrics().horizontalAdvance(shortest) + marginsWidth());
+}
+
+QString ElidedLabel::shortenedTo(int width) const
+{
+    const QFontMetrics metrics = fontMetrics();
+    if (metrics.horizontalAdvance(text()) <= width)
+        return text();
+    if (partFrom >= 0) {
+        const QString before = text().left(partFrom);
+        const QString after = text().mid(partFrom + partLength);
+        const int rest = width - metrics.horizontalAdvance(before + after);
+        if (rest >= metrics.horizontalAdvance(kEllipsis))
+            return before
+                    + metrics.elidedText(text().mid(partFrom, partLength), Qt::ElideMiddle, rest)
+                    + after;
+    }
+    return metrics.elidedText(text(), Qt::ElideRight, width);
 }
 
 QString ElidedLabel::shownText() const
 {
-    return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+    return shortenedTo(contentsRect().width());
 }
 
 QString ElidedLabel::shownToolTip() const

@@ -47,6 +47,14 @@ constexpr std::array<ToolbarButton, 5> kToolbarButtons = {{
 
 const QColor kImageMaskColour(192, 192, 192);
 
+// An image of the resources, its silver transparent.
+QIcon maskedIcon(QLatin1String name)
+{
+    QPixmap image(QStringLiteral(":/%1.bmp").arg(name));
+    image.setMask(image.createMaskFromColor(kImageMaskColour));
+    return QIcon(image);
+}
+
 template<typename Receiver>
 struct MenuRow
 {
@@ -109,11 +117,8 @@ Form1::Form1(WindowServices services, QString programDir)
 
 void Form1::createImageList()
 {
-    for (const ToolbarButton &button : kToolbarButtons) {
-        QPixmap image(QStringLiteral(":/%1.bmp").arg(QLatin1String(button.tag)));
-        image.setMask(image.createMaskFromColor(kImageMaskColour));
-        ImageList1.insert(QLatin1String(button.tag), QIcon(image));
-    }
+    for (const ToolbarButton &button : kToolbarButtons)
+        ImageList1.insert(QLatin1String(button.tag), maskedIcon(QLatin1String(button.tag)));
 }
 
 void Form1::createActions()
@@ -186,8 +191,8 @@ void Form1::createMenus()
     mnuFileMenu = menuBar()->addMenu(QStringLiteral("&File"));
     mnuRecent1 = new QMenu(QStringLiteral("Recent Files in File 1"), this);
     mnuRecent2 = new QMenu(QStringLiteral("Recent Files in File 2"), this);
-    mnuFileMenu->addActions({mnuOpen1, mnuOpen2, mnuRecent1->menuAction(),
-                             mnuRecent2->menuAction(), mnuSave, mnuSaveAs, mnuSep01, mnuExit});
+    mnuFileMenu->addActions({mnuOpen1, mnuOpen2, mnuRecent1->menuAction(), mnuRecent2->menuAction(),
+                             mnuSave, mnuSaveAs, mnuSep01, mnuExit});
     recent = new RecentFiles(mnuRecent1, mnuRecent2, this);
     connect(recent, &RecentFiles::chosen, this, &Form1::openRecent);
     mnuEditMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
@@ -222,6 +227,28 @@ void Form1::createToolbar()
         action->setToolTip(QString::fromLatin1(button.toolTip));
     }
     connect(Toolbar1, &QToolBar::actionTriggered, this, &Form1::toolbar1ButtonClick);
+    addCommandButtons();
+}
+
+// After the designed buttons, the commands a new user looks for first: the menu items
+// themselves, so that a button runs and is enabled as its item is. They carry no tag, so the
+// designed dispatch passes them by.
+void Form1::addCommandButtons()
+{
+    const std::pair<QAction *, const char *> buttons[] = {{mnuCompareAligned, "aligned"},
+                                                          {mnuNextDifference, "nextdiff"},
+                                                          {mnuPreviousDifference, "prevdiff"},
+                                                          {mnuToolpath, "toolpath"}};
+    Toolbar1->addSeparator();
+    for (const auto &[item, image] : buttons) {
+        item->setIcon(maskedIcon(QLatin1String(image)));
+        item->setIconVisibleInMenu(false); // the menus stay as they were
+        item->setToolTip(
+                QStringLiteral("%1 (%2)").arg(item->text().remove(QLatin1Char('&')),
+                                              item->shortcut().toString(QKeySequence::NativeText)));
+        Toolbar1->addAction(item);
+        Toolbar1->widgetForAction(item)->setObjectName(QLatin1String(image));
+    }
 }
 
 void Form1::createPanes()
@@ -267,7 +294,7 @@ void Form1::createPanes()
 
 void Form1::createStatusLine()
 {
-    comparisonField = status.addField(QStringLiteral("comparison"), StatusLine::Width::MayShrink);
+    comparisonField = status.addField(QStringLiteral("comparison"));
     file1Field = status.addField(QStringLiteral("file1"));
     file2Field = status.addField(QStringLiteral("file2"));
     for (const auto side : {Workspace::PaneId::F1, Workspace::PaneId::F2}) {
@@ -490,7 +517,7 @@ void Form1::warn(const QString &text)
 
 Workspace::PaneId Form1::focusedPaneId() const
 {
-    return lastFocused == f1 ? Workspace::PaneId::F1
+    return lastFocused == f1    ? Workspace::PaneId::F1
             : lastFocused == f2 ? Workspace::PaneId::F2
                                 : Workspace::PaneId::Report;
 }

@@ -159,6 +159,7 @@ private:
     void createEditActions();
     void createMenus();
     void createToolbar();
+    void addCommandButtons();
     void createPanes();
     void createStatusLine();
     void showFileStatus(Workspace::PaneId side);

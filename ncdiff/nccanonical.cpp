@@ -270,6 +270,23 @@ QByteArrayView ncTrimmed(QByteArrayView block, qsizetype *lead)
     return block.sliced(start, end - start);
 }
 
+bool ncCommentedOut(QByteArrayView code, QByteArrayView comment)
+{
+    code = ncTrimmed(code);
+    comment = ncTrimmed(comment);
+    if (code.isEmpty() || code.front() == '(' || code.front() == ';' || comment.size() < 2)
+        return false;
+    QByteArrayView inside;
+    if (comment.front() == ';')
+        inside = comment.sliced(1);
+    else if (comment.front() == '(' && comment.back() == ')'
+             && !comment.sliced(1, comment.size() - 2).contains(')'))
+        inside = comment.sliced(1, comment.size() - 2);
+    else
+        return false;
+    return ncTrimmed(inside).compare(code, Qt::CaseInsensitive) == 0;
+}
+
 void NcCanonical::build(QByteArrayView block)
 {
     block = ncTrimmed(block);

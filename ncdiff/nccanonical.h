@@ -29,6 +29,10 @@ double ncNumberValue(QByteArrayView number); // the value of a number as the tok
 // runs to the end; *lead, when given, is told how many were left out at the start.
 QByteArrayView ncTrimmed(QByteArrayView block, qsizetype *lead = nullptr);
 
+// Whether `comment` is the block `code` commented out: one comment, "( ... )" or "; ...",
+// around code's words as written, letter case aside ("T0 M6" and "( T0 M6 )").
+bool ncCommentedOut(QByteArrayView code, QByteArrayView comment);
+
 // Whether two values are the same within a tolerance; the hair by which decimal values differ
 // from their binary images is no difference.
 bool ncWithinTolerance(double a, double b, double tolerance);

@@ -870,9 +870,13 @@ const std::vector<quint64> &Comparer::signature(int side, qint32 block)
 }
 
 // How alike two blocks are: the share of their addresses (and kinds of text) they have in
-// common, from 0 to 1.
+// common, from 0 to 1; a block and the same block commented out are wholly alike.
 double Comparer::likeness(qint32 i, qint32 j)
 {
+    // A block commented out, or back in, is that block changed.
+    if (ncCommentedOut(side1.block(i), side2.block(j))
+        || ncCommentedOut(side2.block(j), side1.block(i)))
+        return 1;
     const std::vector<quint64> &s1 = signature(1, i);
     const std::vector<quint64> &s2 = signature(2, j);
     if (s1.empty() && s2.empty())

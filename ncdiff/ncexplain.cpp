@@ -236,15 +236,18 @@ void NcExplainer::explain(NcDifference &difference, std::vector<NcWordRecord> &r
         };
         side(i1, base1, word.in1, word.value1, word.start1, word.length1);
         side(i2, base2, word.in2, word.value2, word.start2, word.length2);
-        if (i1 && i2 && i1->isNumber && i2->isNumber) {
+        // A code, a block number, a tool or an offset differs in kind, not by an amount.
+        if (i1 && i2 && i1->isNumber && i2->isNumber && ncIsAmountAddress(word.address)) {
             word.difference = distance(*i1, *i2);
             ncNoteLargest(largest, word.address, *word.difference, blocks1[difference.block1].line,
                           blocks2[difference.block2].line);
         }
         words.append(std::move(word));
     }
-    if (words.isEmpty() || sameWordsReordered()) {
-        // Only spacing, or only the order of the words, tells them apart: show the whole blocks.
+    if (words.isEmpty() || sameWordsReordered() || ncCommentedOut(block1, block2)
+        || ncCommentedOut(block2, block1)) {
+        // Only spacing, or only the order of the words, tells them apart, or one is the other
+        // commented out: show the whole blocks.
         words.clear();
         NcWordDifference whole;
         whole.in1 = whole.in2 = true;

@@ -124,6 +124,18 @@ void appendDifferenceLine(NcReportBuffer &out, const NcComparison &c, const NcDi
     case NcDifference::Changed:
         break;
     }
+    const QByteArrayView text1 = c.blockText1(d.block1);
+    const QByteArrayView text2 = c.blockText2(d.block2);
+    if (ncCommentedOut(text1, text2)) {
+        out.append(": changed, commented out: ");
+        appendBlock(out, text1, colour ? kRed : QByteArray());
+        return;
+    }
+    if (ncCommentedOut(text2, text1)) {
+        out.append(": changed, uncommented: ");
+        appendBlock(out, text2, colour ? kGreen : QByteArray());
+        return;
+    }
     out.append(": changed: ");
     if (c.words(d).isEmpty()) {
         // Blocks that differ in nothing word by word (spaces, the order of words): show both.

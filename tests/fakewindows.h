@@ -35,16 +35,17 @@ class ScriptedSaveChooser : public SaveChooser
 {
 public:
     QString askSaveFileName(const QString &t, const QString &f, const QString &suffix,
-                            const QString &) override
+                            const QString &s) override
     {
         ++asked;
+        start = s;
         title = t;
         filter = f;
         defaultSuffix = suffix;
         return answers.isEmpty() ? QString() : answers.takeFirst();
     }
     QStringList answers;
-    QString title, filter, defaultSuffix;
+    QString title, filter, defaultSuffix, start;
     int asked = 0;
 };
 

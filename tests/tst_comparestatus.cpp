@@ -2,6 +2,7 @@
 #include "fakewindows.h"
 
 #include <QLabel>
+#include <QSizeGrip>
 #include <QStatusBar>
 
 // After Compare the report stays exactly as it is; the status line says how much of the two
@@ -19,6 +20,8 @@ private slots:
     void guardMessageLeavesTheStatusAlone();
     void longStatusTakesTheFreeWidth_data();
     void longStatusTakesTheFreeWidth();
+    void answersAreReadableAtTheStartingSize_data();
+    void answersAreReadableAtTheStartingSize();
 
 private:
     QString comparisonStatus() const;
@@ -155,11 +158,96 @@ void TestCompareStatus::longStatusTakesTheFreeWidth()
         QVERIFY(status.startsWith(shown.chopped(1)));
         QVERIFY(field->shownToolTip().startsWith(status));
     }
-    // The file fields beside it stay whole.
+    // The file fields beside it are whole where there is room; where there is not, they give
+    // way to the answer: their names shortened, still saying which side they are, with the
+    // path in the tool-tip, or left out for the time being.
     for (const char *name : {"file1", "file2"}) {
-        auto *file = w->form->statusBar()->findChild<QLabel *>(name);
-        QVERIFY(file->width() >= file->sizeHint().width());
+        auto *file = w->form->statusBar()->findChild<ElidedLabel *>(name);
+        QVERIFY(file);
+        if (whole) {
+            QVERIFY(file->width() >= file->sizeHint().width());
+            QCOMPARE(file->shownText(), file->text());
+        } else if (file->isVisible()) {
+            QVERIFY(file->shownText().startsWith(name == QByteArray("file1") ? "File 1: "
+                                                                             : "File 2: "));
+            QVERIFY(file->shownText().endsWith(QChar(0x2026)));
+            QVERIFY(file->shownToolTip().contains("long name.nc"));
+        }
     }
+}
+
+void TestCompareStatus::answersAreReadableAtTheStartingSize_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("message"); // the passing message, empty for none
+    QTest::addColumn<QString>("status"); // the comparison field
+
+    const QString counts = QStringLiteral(" (1 changed, 1 only in File 1)");
+    QTest::newRow("a difference gone to")
+            << QStringList {"aligned", "next"} << QString() << "Aligned: 1 of 2" + counts;
+    QTest::newRow("Next at the last difference") << QStringList {"aligned", "next", "next", "next"}
+                                                 << "Last difference: none after it (2 in all)"
+                                                 << "Aligned: 2 of 2" + counts;
+    QTest::newRow("Previous with none before the caret")
+            << QStringList {"aligned", "previous"} << "No difference before the caret (2 in all)"
+            << "Aligned: 2 differences" + counts;
+    QTest::newRow("a copy refused after an edit") << QStringList {"aligned", "edit", "copy"}
+                                                  << "Report out of date: run Compare Aligned again"
+                                                  << "Report out of date: File 1 changed";
+    QTest::newRow("a copy with no difference chosen")
+            << QStringList {"aligned", "copy"}
+            << "No difference at the caret: choose one with Next Difference or in the report"
+            << "Aligned: 2 differences" + counts;
+}
+
+// An answer to a command can be read at the window's starting size without hovering: the
+// file names give way to it.
+void TestCompareStatus::answersAreReadableAtTheStartingSize()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, message);
+    QFETCH(QString, status);
+    Form1 &form = *w->form;
+    const QSize starting = form.size();
+    w->load(form.mnuOpen1, "first version of the job.nc",
+            "G0 X0 Y0 EOB\r\nG1 Z-1. EOB\r\nG1 X5 EOB\r\nM30 EOB\r\n");
+    w->load(form.mnuOpen2, "second version of the job.nc",
+            "G0 X0 Y0 EOB\r\nG1 Z-1.5 EOB\r\nM30 EOB\r\n");
+    form.f1->setFocus();
+    form.f1->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0);
+    for (const QString &step : steps) {
+        if (step == "aligned")
+            form.mnuCompareAligned->trigger();
+        else if (step == "next")
+            form.mnuNextDifference->trigger();
+        else if (step == "previous")
+            form.mnuPreviousDifference->trigger();
+        else if (step == "copy")
+            form.mnuCopyToFile2->trigger();
+        else if (step == "edit")
+            QTest::keyClick(form.f1, Qt::Key_Space);
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(form.size(), starting);
+    QStatusBar *bar = form.statusBar();
+    QCOMPARE(bar->currentMessage(), message);
+    auto *field = bar->findChild<ElidedLabel *>(QStringLiteral("comparison"));
+    QCOMPARE(field->text(), status);
+    if (message.isEmpty()) {
+        QVERIFY(field->isVisible());
+        QCOMPARE(field->shownText(), status);
+        return;
+    }
+    // The bar writes its message from the left up to the first thing at its right.
+    int right = bar->width();
+    for (const QWidget *child : bar->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child->isVisible() && !qobject_cast<const QSizeGrip *>(child))
+            right = std::min(right, child->x());
+    }
+    QVERIFY2(6 + bar->fontMetrics().horizontalAdvance(message) <= right,
+             qPrintable(QStringLiteral("%1 px of the bar's %2 for the message")
+                                .arg(right)
+                                .arg(bar->width())));
 }
 
 QTEST_MAIN(TestCompareStatus)

@@ -35,6 +35,8 @@ private slots:
     void compareWithSaved();
     void compareWithSavedWithoutEdits();
     void newOptionsRunCompareAlignedAgain();
+    void reportPaneSaysItIsOutOfDate_data();
+    void reportPaneSaysItIsOutOfDate();
 
 private:
     std::unique_ptr<AlignedWindow> w;
@@ -489,6 +491,77 @@ void TestCopy::newOptionsRunCompareAlignedAgain()
     QVERIFY(form.compareOptions.ignoreBlockNumbers);
     QCOMPARE(form.rr->utf8Text(), NcReport::text(w->engine(form.compareOptions), "\r\n"));
     QVERIFY(form.rr->utf8Text().startsWith("1 difference"));
+}
+
+void TestCopy::reportPaneSaysItIsOutOfDate_data()
+{
+    QTest::addColumn<QString>("comparison"); // "aligned" or "designed"
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("line"); // over the report once it is out of date
+
+    QTest::newRow("Undo of a copy") << "aligned"
+                                    << "undo copy"
+                                    << "Out of date: File 2 changed after this report. Run "
+                                       "Compare Aligned (Ctrl+Shift+R) again.";
+    QTest::newRow("typing after Compare")
+            << "designed"
+            << "type"
+            << "Out of date: File 1 changed after this report. Run Compare (Ctrl+R) again.";
+    QTest::newRow("both files changed")
+            << "aligned"
+            << "type load"
+            << "Out of date: File 1 and File 2 changed after this report. Run Compare Aligned "
+               "(Ctrl+Shift+R) again.";
+}
+
+// Once a file changes, the report pane itself says it is out of date, greyed under a line that
+// names the file, and keeps its text; the next comparison takes the mark away.
+void TestCopy::reportPaneSaysItIsOutOfDate()
+{
+    QFETCH(QString, comparison);
+    QFETCH(QString, change);
+    QFETCH(QString, line);
+    Form1 &form = *w->form;
+    w->loadPair("N10 G0 X0 EOB\r\nN20 G1 Z-1. EOB\r\nN30 X5 EOB\r\n",
+                "N10 G0 X0 EOB\r\nN20 G1 Z-2. EOB\r\nN30 X6 EOB\r\n");
+    QAction *compare = comparison == "aligned" ? form.mnuCompareAligned : form.mnuCompare;
+    compare->trigger();
+    auto *mark = form.rr->findChild<QLabel *>(QStringLiteral("reportOutOfDate"));
+    QVERIFY(mark);
+    QVERIFY(!mark->isVisible());
+    auto textColour
+            = [&] { return form.rr->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, 0UL); };
+    const long current = textColour();
+    if (change.contains("copy")) {
+        form.f1->SendScintilla(QsciScintilla::SCI_GOTOPOS, 0UL);
+        form.f1->setFocus();
+        form.mnuNextDifference->trigger();
+        form.mnuCopyToFile2->trigger();
+        QCoreApplication::processEvents();
+        QVERIFY(form.rr->text().startsWith("1 difference"));
+        QVERIFY(!mark->isVisible());
+        form.f2->setFocus();
+        QTest::keyClick(form.f2, Qt::Key_Z, Qt::ControlModifier);
+    }
+    if (change.contains("type")) {
+        form.f1->setFocus();
+        QTest::keyClick(form.f1, Qt::Key_Space);
+    }
+    if (change.contains("load"))
+        w->load(form.mnuOpen2, "c.nc", "N10 G0 X0 EOB\r\n");
+    const QString report = form.rr->text();
+    QTRY_VERIFY(mark->isVisible());
+    QCOMPARE(form.alignedView().outdatedMark().text(), line);
+    // Over the report's first line, and all of it in view at the starting size.
+    QCOMPARE(mark->geometry().top(), 0);
+    QCOMPARE(mark->width(), form.rr->width());
+    QVERIFY(mark->height() >= mark->heightForWidth(mark->width()));
+    QVERIFY(textColour() != current);
+    QCOMPARE(form.rr->text(), report);
+
+    compare->trigger();
+    QVERIFY(!mark->isVisible());
+    QCOMPARE(textColour(), current);
 }
 
 QTEST_MAIN(TestCopy)

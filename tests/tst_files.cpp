@@ -73,6 +73,7 @@ void TestFiles::saveAsWritesTheFileUnderTheNewName()
     QTest::keyClick(form.f1, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     QVERIFY(w->messages.shown.isEmpty());
     QCOMPARE(w->saveChooser.title, QStringLiteral("Save FIRST File"));
+    QCOMPARE(w->saveChooser.start, old); // its folder, with its name filled in
     QCOMPARE(w->read(renamed), file);
     QCOMPARE(w->read(old), file);
     QCOMPARE(form.workspace().paneFile(Workspace::PaneId::F1), renamed);

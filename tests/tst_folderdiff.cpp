@@ -104,6 +104,9 @@ void TestFolderDiff::comparesFolders_data()
     const QByteArray moved = edited(kProgram, "Z-1.", "Z-1.5");
     const QByteArray longer = kProgram + "N50 M2\r\n";
     const Tree job {{"a.nc", kProgram}, {"sub/b.cnc", kProgram}, {"sub/deeper/c.NC", kProgram}};
+    const QByteArray ncTypes
+            = "*.nc, *.cnc, *.ngc, *.tap, *.gcode, *.gc, *.g, *.mpf, *.spf, *.eia, "
+              "*.iso, *.ptp, *.min, *.ssb, *.h";
 
     QTest::newRow("a folder and its copy")
             << job << job << QStringList() << 0 << QByteArray("No differences: 3 files compared\n")
@@ -131,9 +134,45 @@ void TestFolderDiff::comparesFolders_data()
             << QByteArray("a.nc: 1 difference (1 changed)\n"
                           "Total: 1 of 1 files differ, 1 difference (1 changed)\n")
             << QByteArray();
-    QTest::newRow("only NC files by default, any letter case")
+    QTest::newRow("only NC files by default, any letter case; other files the same")
             << Tree {{"a.txt", "x"}, {"b.Cnc", kProgram}, {"c.nc.bak", "x"}}
-            << Tree {{"a.txt", "y"}, {"b.Cnc", kProgram}} << QStringList() << 0
+            << Tree {{"a.txt", "x"}, {"b.Cnc", kProgram}, {"c.nc.bak", "x"}} << QStringList() << 0
+            << QByteArray("No differences: 1 file compared\n") << QByteArray();
+    QTest::newRow("the NC types that CAM systems and controls write by default")
+            << Tree {{"a.ngc", kProgram}, {"b.gcode", kProgram}, {"c.TAP", kProgram},
+                     {"d.mpf", kProgram}, {"e.min", kProgram},   {"f.h", kProgram},
+                     {"g.eia", kProgram}, {"h.g", kProgram}}
+            << Tree {{"a.ngc", moved},    {"b.gcode", moved},  {"c.TAP", moved},
+                     {"d.mpf", kProgram}, {"e.min", kProgram}, {"f.h", kProgram},
+                     {"g.eia", kProgram}, {"h.g", moved}}
+            << QStringList() << 1
+            << QByteArray("a.ngc: 1 difference (1 changed)\n"
+                          "b.gcode: 1 difference (1 changed)\n"
+                          "c.TAP: 1 difference (1 changed)\n"
+                          "h.g: 1 difference (1 changed)\n"
+                          "Total: 4 of 8 files differ, 4 differences (4 changed)\n")
+            << QByteArray();
+    QTest::newRow("other files that differ are counted, and the folders differ")
+            << Tree {{"a.txt", "x"}, {"b.Cnc", kProgram}, {"c.nc.bak", "x"}, {"same.txt", "s"}}
+            << Tree {{"a.txt", "y"}, {"b.Cnc", kProgram}, {"same.txt", "s"}} << QStringList() << 1
+            << QByteArray("1 file compared, no differences; 2 other files differ, not compared "
+                          "(see --include)\n")
+            << QByteArray();
+    QTest::newRow("other files of the same size but other bytes")
+            << Tree {{"a.nc", kProgram}, {"a.prg", "G1 X1"}}
+            << Tree {{"a.nc", moved}, {"a.prg", "G1 X2"}} << QStringList() << 1
+            << QByteArray("a.nc: 1 difference (1 changed)\n"
+                          "Total: 1 of 1 files differ, 1 difference (1 changed); 1 other file "
+                          "differs, not compared (see --include)\n")
+            << QByteArray();
+    QTest::newRow("no program, other files differ")
+            << Tree {{"a.prg", kProgram}} << Tree {{"a.prg", moved}} << QStringList() << 1
+            << "No programs compared: no files named " + ncTypes
+                    + "; 1 other file differs, not compared (see --include)\n"
+            << QByteArray();
+    QTest::newRow("--include: only what it names counts")
+            << Tree {{"a.nc", kProgram}, {"a.txt", "x"}}
+            << Tree {{"a.nc", kProgram}, {"a.txt", "y"}} << QStringList {"--include", "*.nc"} << 0
             << QByteArray("No differences: 1 file compared\n") << QByteArray();
     QTest::newRow("--include in place of the NC types, by name and by path")
             << Tree {{"a.tap", kProgram}, {"b.nc", kProgram}, {"sub/c.txt", "x"}, {"d.txt", "x"}}
@@ -150,8 +189,8 @@ void TestFolderDiff::comparesFolders_data()
                           "Total: 1 of 2 files differ, 1 difference (1 changed)\n")
             << QByteArray();
     QTest::newRow("no file to compare says why")
-            << Tree {{"a.tap", kProgram}} << Tree {{"a.tap", moved}} << QStringList() << 0
-            << QByteArray("No differences: no files named *.cnc, *.nc (see --include)\n")
+            << Tree {{"a.prg", kProgram}} << Tree {{"a.prg", kProgram}} << QStringList() << 0
+            << "No differences: no files named " + ncTypes + " (see --include)\n"
             << QByteArray();
 #ifdef Q_OS_UNIX
     QTest::newRow("a file that cannot be read is named and counted, the others compared")
@@ -243,8 +282,10 @@ void TestFolderDiff::comparesFolders()
 
 void TestFolderDiff::jsonHasOneObjectPerFile()
 {
-    make(QStringLiteral("A"), {{"a.nc", kProgram}, {"b.nc", kProgram}, {"old.nc", kProgram}});
-    make(QStringLiteral("B"), {{"a.nc", edited(kProgram, "Z-1.", "Z-1.5")}, {"b.nc", kProgram}});
+    make(QStringLiteral("A"),
+         {{"a.nc", kProgram}, {"b.nc", kProgram}, {"old.nc", kProgram}, {"notes.txt", "x"}});
+    make(QStringLiteral("B"),
+         {{"a.nc", edited(kProgram, "Z-1.", "Z-1.5")}, {"b.nc", kProgram}, {"notes.txt", "y"}});
     const Run r = run({"-r", "--json", "--tolerance", "Z=0.001", "A", "B"});
     QCOMPARE(r.status, 1);
     QJsonParseError error;
@@ -291,6 +332,7 @@ void TestFolderDiff::jsonHasOneObjectPerFile()
     QCOMPARE(total["files_compared"].toInt(), 2);
     QCOMPARE(total["files_different"].toInt(), 1);
     QCOMPARE(total["files_only_in_1"].toInt(), 1);
+    QCOMPARE(total["files_left_out_different"].toInt(), 1);
     QCOMPARE(total["changed"].toInt(), 1);
 }
 

@@ -1,8 +1,10 @@
 #include "fakewindows.h"
 #include "twips.h"
 
+#include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -27,6 +29,8 @@ private slots:
     void toolbarButtonsRunTheirCommands_data();
     void toolbarButtonsRunTheirCommands();
     void unknownToolbarTagDoesNothing();
+    void commandButtonsFollowTheDesignedOnes_data();
+    void commandButtonsFollowTheDesignedOnes();
     void compareGuard_data();
     void compareGuard();
     void loadThenCompareFillsTheReport();
@@ -271,10 +275,10 @@ void TestForm1::ctrlXEndsTheProgramInsteadOfCutting()
 void TestForm1::toolbarButtons()
 {
     Form1 &form = *w->form;
-    const QList<QAction *> buttons = form.Toolbar1->actions();
     const QStringList tags = {"open1", "open2", "save", "comp", "help"};
     const QStringList tips = {"Open File 1", "Open File 2", "Save", "Compare Files", "Help"};
-    QCOMPARE(buttons.size(), tags.size());
+    // The designed buttons first, as they stand; the commands added after them are below.
+    const QList<QAction *> buttons = form.Toolbar1->actions().first(tags.size());
     QCOMPARE(form.Toolbar1->iconSize(), QSize(28, 28));
     for (int i = 0; i < buttons.size(); ++i) {
         QCOMPARE(buttons[i]->data().toString(), tags[i]);
@@ -332,6 +336,63 @@ void TestForm1::unknownToolbarTagDoesNothing()
     QCOMPARE(w->chooser.showings, 0);
     QVERIFY(w->messages.shown.isEmpty());
     QVERIFY(form.isVisible());
+}
+
+void TestForm1::commandButtonsFollowTheDesignedOnes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("toolTip");
+    QTest::addColumn<QStringList>("clicks"); // before this button, on a pair with one change
+    QTest::addColumn<QString>("status"); // the comparison field after the clicks
+
+    QTest::newRow("Compare Aligned") << "aligned"
+                                     << "Compare Aligned (Ctrl+Shift+R)" << QStringList()
+                                     << "Aligned: 1 difference (1 changed)";
+    QTest::newRow("Next Difference") << "nextdiff"
+                                     << "Next Difference (Alt+Down)" << QStringList {"aligned"}
+                                     << "Aligned: 1 of 1 (1 changed)";
+    QTest::newRow("Previous Difference")
+            << "prevdiff"
+            << "Previous Difference (Alt+Up)" << QStringList {"aligned"}
+            << "Aligned: 1 of 1 (1 changed)";
+    QTest::newRow("Toolpath") << "toolpath"
+                              << "Toolpath (Ctrl+T)" << QStringList() << "";
+}
+
+// Each added button runs its menu item and says its shortcut; the menus show no images.
+void TestForm1::commandButtonsFollowTheDesignedOnes()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, toolTip);
+    QFETCH(QStringList, clicks);
+    QFETCH(QString, status);
+    Form1 &form = *w->form;
+    w->loadBoth("G1 X1 EOB\r\nG1 Z-1. EOB\r\nM30 EOB\r\n",
+                "G1 X1 EOB\r\nG1 Z-1.5 EOB\r\nM30 EOB\r\n");
+    auto button = [&](const QString &objectName) {
+        return form.Toolbar1->findChild<QToolButton *>(objectName);
+    };
+    QToolButton *shown = button(name);
+    QVERIFY(shown);
+    QVERIFY(form.Toolbar1->actions().indexOf(shown->defaultAction()) > 5); // after a separator
+    QCOMPARE(shown->defaultAction()->toolTip(), toolTip);
+    QVERIFY(!shown->icon().isNull());
+    QVERIFY(!shown->defaultAction()->isIconVisibleInMenu());
+    QVERIFY(form.mnuToolsMenu->actions().contains(shown->defaultAction()));
+    for (const QString &click : clicks)
+        QTest::mouseClick(button(click), Qt::LeftButton);
+    // Previous goes back from the end of File 1, Next on from its start.
+    form.f1->SendScintilla(QsciScintillaBase::SCI_GOTOPOS,
+                           name == "prevdiff" ? form.f1->length() : 0);
+    QTest::mouseClick(shown, Qt::LeftButton);
+    QVERIFY(w->messages.shown.isEmpty());
+    if (name == "toolpath") {
+        QVERIFY(form.toolpathWindow() && form.toolpathWindow()->isVisible());
+        form.toolpathWindow()->close();
+        return;
+    }
+    const auto *field = form.statusBar()->findChild<QLabel *>(QStringLiteral("comparison"));
+    QCOMPARE(field->text(), status);
 }
 
 void TestForm1::compareGuard_data()

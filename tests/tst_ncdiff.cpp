@@ -27,6 +27,8 @@ private slots:
     void tolerancesAsWritten();
     void comparison_data();
     void comparison();
+    void reportSaysWhatChanged_data();
+    void reportSaysWhatChanged();
     void summaryNamesTheLargestDifferences();
     void lackingSideSaysWhereTheBlockWouldBe();
     void randomPairsAreAccountedFor_data();
@@ -378,6 +380,53 @@ void TestNcDiff::lackingSideSaysWhereTheBlockWouldBe()
     QCOMPARE(c.differences[0].hunk, 0);
     QCOMPARE(c.differences[1].hunk, 1);
     QCOMPARE(c.summary.hunks, 2);
+}
+
+void TestNcDiff::reportSaysWhatChanged_data()
+{
+    QTest::addColumn<QByteArray>("a");
+    QTest::addColumn<QByteArray>("b");
+    QTest::addColumn<QByteArray>("report"); // the lines after the summary
+
+    QTest::newRow("a code differs in kind, with no amount")
+            << lines({"G3 X1 Y1 I1 J0"}) << lines({"G2 X1 Y1 I1 J0"})
+            << QByteArray("Line 1 / 1: changed: G3 -> G2\r\n");
+    QTest::newRow("a code written another way has no amount of 0")
+            << lines({"G1 X1"}) << lines({"G01 X1"})
+            << QByteArray("Line 1 / 1: changed: G1 -> G01\r\n");
+    QTest::newRow("block number, program number, tool, offsets and M codes")
+            << lines({"O100", "N10 T1 D1 H1 M6"}) << lines({"O200", "N20 T2 D2 H3 M8"})
+            << QByteArray("Line 1 / 1: changed: O100 -> O200\r\n"
+                          "Line 2 / 2: changed: N10 -> N20, T1 -> T2, D1 -> D2, H1 -> H3, M6 -> "
+                          "M8\r\n");
+    QTest::newRow("an amount keeps its difference beside a code")
+            << lines({"G1 X1 F100"}) << lines({"G0 X1.5 F100"})
+            << QByteArray("Line 1 / 1: changed: G1 -> G0, X1 -> X1.5 (0.5)\r\n");
+    QTest::newRow("a block commented out is one changed block")
+            << lines({"G0 Z3.0", "T0 M6", "G17"}) << lines({"G0 Z3.0", "( T0 M6 )", "G17"})
+            << QByteArray("Line 2 / 2: changed, commented out: T0 M6\r\n");
+    QTest::newRow("and uncommented the other way round")
+            << lines({"G0 Z3.0", "( T0 M6 )", "G17"}) << lines({"G0 Z3.0", "T0 M6", "G17"})
+            << QByteArray("Line 2 / 2: changed, uncommented: T0 M6\r\n");
+    QTest::newRow("commented out with a semicolon, in another letter case")
+            << lines({"G64", "M8"}) << lines({"G64", ";m8"})
+            << QByteArray("Line 2 / 2: changed, commented out: M8\r\n");
+    QTest::newRow("a comment of other words is not the block commented out")
+            << lines({"G0 Z3.0", "T0 M6", "G17"}) << lines({"G0 Z3.0", "( T1 M6 )", "G17"})
+            << QByteArray("Line 2 / -: only in file 1: T0 M6\r\n"
+                          "Line - / 2: only in file 2: ( T1 M6 )\r\n");
+}
+
+// The report's lines as a programmer reads them, from the comparison of two programs.
+void TestNcDiff::reportSaysWhatChanged()
+{
+    QFETCH(QByteArray, a);
+    QFETCH(QByteArray, b);
+    QFETCH(QByteArray, report);
+    const NcComparison c = ncCompare(a, b, NcOptions());
+    QCOMPARE(NcDiffCheck::inconsistency(c), QString());
+    const QByteArray text = NcReport::text(c, "\r\n");
+    QCOMPARE(text.mid(text.indexOf('\n') + 1), report);
 }
 
 namespace {

@@ -142,6 +142,7 @@ void TestSave::sideWithoutAFileAsksForAName()
     QCOMPARE(w->saveChooser.title, QStringLiteral("Save SECOND File"));
     QCOMPARE(w->saveChooser.filter, QStringLiteral("CNC Files (*.cnc)|*.cnc|NC Files (*.nc)|*.nc"));
     QCOMPARE(w->saveChooser.defaultSuffix, QStringLiteral("cnc"));
+    QVERIFY(QFileInfo(w->saveChooser.start).isDir()); // no name to offer
     QCOMPARE(w->read(target), QByteArray("G00 \xC3\x98 EOB\r\n"));
     QCOMPARE(form.workspace().sFile2(), target);
     QVERIFY(!form.workspace().bLoaded2()); // saving is not loading

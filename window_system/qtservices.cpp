@@ -46,9 +46,14 @@ void QtFileChooser::showOpen()
 }
 
 QString QtSaveChooser::askSaveFileName(const QString &title, const QString &filter,
-                                       const QString &defaultSuffix, const QString &initDir)
+                                       const QString &defaultSuffix, const QString &start)
 {
-    QFileDialog dialog(QApplication::activeWindow(), title, initDir);
+    const QFileInfo startInfo(start);
+    const bool file = !start.isEmpty() && !startInfo.isDir();
+    QFileDialog dialog(QApplication::activeWindow(), title,
+                       file ? startInfo.absolutePath() : start);
+    if (file)
+        dialog.selectFile(startInfo.fileName());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(defaultSuffix);

@@ -33,7 +33,7 @@ class QtSaveChooser : public SaveChooser
 {
 public:
     QString askSaveFileName(const QString &title, const QString &filter,
-                            const QString &defaultSuffix, const QString &initDir) override;
+                            const QString &defaultSuffix, const QString &start) override;
 };
 
 class QtMessageBoxes : public MessageBoxes

@@ -18,13 +18,14 @@ public:
 };
 
 // The save-file dialog: the name to write to, or a blank string when the user cancelled. The
-// dialog itself asks before overwriting an existing file.
+// dialog itself asks before overwriting an existing file. It starts in `start` when that is a
+// folder; given a file, it starts in that file's folder with its name filled in.
 class SaveChooser
 {
 public:
     virtual ~SaveChooser() = default;
 
     virtual QString askSaveFileName(const QString &title, const QString &filter,
-                                    const QString &defaultSuffix, const QString &initDir)
+                                    const QString &defaultSuffix, const QString &start)
             = 0;
 };

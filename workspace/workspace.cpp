@@ -238,9 +238,11 @@ QString Workspace::askSaveAsName(PaneId pane, SaveChooser &saveChooser) const
         return saveChooser.askSaveFileName(QStringLiteral("Save Report"),
                                            QStringLiteral("Text Files (*.txt)|*.txt"),
                                            QStringLiteral("txt"), programDir);
+    // A pane with a file of its own offers that file: its folder, its name filled in.
     const Side &side = pane == PaneId::F1 ? side1 : side2;
     return saveChooser.askSaveFileName(QString::fromLatin1(side.saveTitle), kFilter,
-                                       QStringLiteral("cnc"), programDir);
+                                       QStringLiteral("cnc"),
+                                       isBlankPath(side.sFile) ? programDir : side.sFile);
 }
 
 SaveResult Workspace::saveAs(PaneId pane, const QString &path, SaveOptions options)

@@ -148,6 +148,7 @@ void AlignedView::copyTo(int target)
         changedSides = {target == 1 ? QStringLiteral("File 1") : QStringLiteral("File 2")};
         emit status(QStringLiteral("Report out of date: %1 changed").arg(changedSides.first()),
                     QString());
+        markOutdated();
         emit failed(QStringLiteral("Not enough memory to update the comparison: run Compare "
                                    "Aligned again."));
         return;

@@ -10,7 +10,14 @@
 #include <future>
 
 AlignedView::AlignedView(QWidget *window, QStatusBar *bar, Pane &f1, Pane &f2, Pane &rr)
-    : f1(f1), f2(f2), rr(rr), source(&f1), filePane(&f1), runProgress(window, bar), scroll(f1, f2)
+    : f1(f1),
+      f2(f2),
+      rr(rr),
+      source(&f1),
+      filePane(&f1),
+      runProgress(window, bar),
+      scroll(f1, f2),
+      outdated(rr)
 {
     for (Pane *pane : {&f1, &f2, &rr}) {
         connect(pane, &Pane::focused, this, [this, pane] {
@@ -56,9 +63,8 @@ std::unique_ptr<AlignedView::Result> AlignedView::work(std::unique_ptr<Result> r
         // Stopped at the memory bound: the differences found are shown, under a line that
         // says they are not all.
         if (result->comparison.boundedAt)
-            result->heading += NcReport::boundMessage(result->comparison)
-                    + "; the first " + QByteArray::number(result->comparison.boundedAt)
-                    + " are listed\r\n";
+            result->heading += NcReport::boundMessage(result->comparison) + "; the first "
+                    + QByteArray::number(result->comparison.boundedAt) + " are listed\r\n";
         if (!lay(*result, goOn)) {
             result = std::make_unique<Result>();
             result->comparison.cancelled = true;
@@ -83,36 +89,50 @@ bool AlignedView::lay(Result &result, const NcProgress &progress) const
         return false;
     // The report on a thread of its own while the layout is worked out here: counted, and kept
     // when it is small enough to be held beside the pane's copy. The marks are worked out from
-    // the layout for the lines on screen only, as they come to be shown.
+    // the layout for the lines on screen only, as they come to be shown. The lines written so
+    // far tell the progress bar how far the report has come, which is most of this stage.
+    const qint64 lines = std::max<qint64>(1, result.comparison.differences.size());
+    std::atomic<qint64> written = 0;
     std::future<bool> report
-            = std::async(std::launch::async, [&result, &stop, held = heldReportBytes] {
+            = std::async(std::launch::async, [&result, &stop, &written, held = heldReportBytes] {
                   QByteArray text = result.heading;
                   qsizetype bytes = text.size();
-                  const bool written
+                  const bool whole
                           = writeAlignedReport(result.comparison, [&](QByteArrayView piece) {
                                 bytes += piece.size();
                                 if (bytes <= held)
                                     text.append(piece);
                                 else if (!text.isNull())
                                     text = QByteArray();
+                                written += piece.count('\n');
                                 return !stop;
                             });
-                  if (written) {
+                  if (whole) {
                       result.report = std::move(text);
                       result.reportBytes = bytes;
                   }
-                  return written;
+                  return whole;
               });
+    auto reportAt = [&] {
+        return kLayoutAt + int((kMarksAt - kLayoutAt) * std::min(written.load(), lines) / lines);
+    };
+    // The layout beside it, so that the bar is told how far the report has come meanwhile.
+    std::future<void> layout = std::async(std::launch::async,
+                                          [&result] { result.layout.emplace(result.comparison); });
+    while (layout.wait_for(std::chrono::milliseconds(kProgressMs)) != std::future_status::ready)
+        goOn(std::min(reportAt(), kReportAt - 1));
     try {
-        result.layout.emplace(result.comparison);
+        layout.get();
         goOn(kReportAt);
     } catch (...) {
         stop = true;
         report.wait();
         throw;
     }
-    const bool written = report.get();
-    return written && goOn(kMarksAt) && goOn(kReadyAt);
+    while (report.wait_for(std::chrono::milliseconds(kProgressMs)) != std::future_status::ready)
+        goOn(std::max(kReportAt, reportAt()));
+    const bool whole = report.get();
+    return whole && goOn(kMarksAt) && goOn(kReadyAt);
 }
 
 void AlignedView::compare(const NcOptions &options)
@@ -224,6 +244,7 @@ void AlignedView::show(std::unique_ptr<Result> result)
         pane.clearMarks();
     }
     shown.reset();
+    outdated.clear();
     try {
         // The old report goes first, so that it is never held beside the new one.
         rr.clear();
@@ -319,6 +340,7 @@ void AlignedView::designedCompare()
     savedPane = nullptr;
     report = Report::Designed;
     changedSides.clear();
+    outdated.clear();
     emit status(QString(), QString());
 }
 
@@ -355,6 +377,15 @@ void AlignedView::paneChanged(const QString &side)
     emit status(QStringLiteral("Report out of date: %1 changed")
                         .arg(changedSides.join(QStringLiteral(" and "))),
                 QStringLiteral("The files changed after the comparison; compare them again"));
+    markOutdated();
+}
+
+void AlignedView::markOutdated()
+{
+    const QString command = report == Report::Designed ? QStringLiteral("Compare (Ctrl+R)")
+            : savedPane                                ? QStringLiteral("Compare with Saved")
+                        : QStringLiteral("Compare Aligned (Ctrl+Shift+R)");
+    outdated.show(changedSides.join(QStringLiteral(" and ")), command);
 }
 
 // Next and Previous need a comparison that still fits the panes.

@@ -3,6 +3,7 @@
 #include "alignedlayout.h"
 #include "memorysettings.h"
 #include "ncdiff.h"
+#include "outdatedmark.h"
 #include "runprogress.h"
 #include "scrolltogether.h"
 
@@ -68,6 +69,7 @@ public:
     const NcComparison *comparison() const;
     qsizetype currentDifference() const { return current; }
     ScrollTogether &scrollTogether() { return scroll; }
+    const OutdatedMark &outdatedMark() const { return outdated; }
     RunProgress &progress() { return runProgress; }
 
     // Texts larger than this together are compared on a worker thread.
@@ -90,6 +92,7 @@ public:
     static constexpr int kReportAt = 870;
     static constexpr int kMarksAt = 980;
     static constexpr int kReadyAt = 990;
+    static constexpr int kProgressMs = 50; // how often the report's progress is told
 
 signals:
     void status(const QString &text, const QString &toolTip); // the comparison field
@@ -121,6 +124,7 @@ private:
     QList<qsizetype> chosenDifferences();
     qsizetype differenceAt(int side, qsizetype pos) const;
     void showStatus();
+    void markOutdated(); // the report, after a change of changedSides
 
     Pane &f1;
     Pane &f2;
@@ -129,6 +133,7 @@ private:
     Pane *filePane; // the file pane that last had the focus
     RunProgress runProgress;
     ScrollTogether scroll;
+    OutdatedMark outdated;
     std::unique_ptr<Result> shown;
     qsizetype current = -1;
     Report report = Report::None;
