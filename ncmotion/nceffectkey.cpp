@@ -148,6 +148,11 @@ NcBlockKey ncBlockKey(const NcEffectKeys &how, const NcBlockEffect &e, const NcB
             positions.add(m.centre.y, "Y");
             positions.add(m.centre.z, "Z");
         }
+        // What a count beyond the budget left undrawn still tells two programs apart.
+        if (m.undrawn > 0) {
+            exact.add(m.undrawn * how.scale);
+            candidate.add(m.undrawn * how.scale);
+        }
         if (m.isCut()) {
             exact.add(m.feed * how.scale);
             candidate.add(m.feed * how.scale);

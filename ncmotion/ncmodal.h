@@ -36,6 +36,8 @@ struct NcModalState
     double cycleStart = 0;
     NcPoint position;
     double a = 0, b = 0, c = 0;
+    // The moves the program's counts (pecks, repeats, turns) may still make; see ncbounds.h.
+    qint64 countBudget = 0;
 };
 
 // Finds or adds a tool by its T word, for the index a state keeps.

@@ -1,5 +1,6 @@
 #include "ncmotion.h"
 
+#include "ncbounds.h"
 #include "ncreader.h"
 
 #include <cmath>
@@ -13,7 +14,7 @@ double feedPerMinute(const NcModalState &s, const NcMove &m)
         return 0;
     switch (s.feedMode) {
     case 93:
-        return s.feed * m.length; // inverse time: the move takes 1/F minutes
+        return s.feed * m.totalLength(); // inverse time: the move takes 1/F minutes
     case 95:
         return s.feed * s.speed; // per revolution
     default:
@@ -39,7 +40,10 @@ bool ncWritesToolChange(QByteArrayView text)
     return false;
 }
 
-NcMotionReader::NcMotionReader(QByteArrayView text) : lathe(!ncWritesToolChange(text)) { }
+NcMotionReader::NcMotionReader(QByteArrayView text) : lathe(!ncWritesToolChange(text))
+{
+    modal.countBudget = ncCountBudgetFor(text.size());
+}
 
 namespace {
 
@@ -84,6 +88,12 @@ NcBlockEffect NcMotionReader::read(qint32 block, QByteArrayView blockText, QList
     const qsizetype first = moves.size();
     stepWarnings.clear();
     NcStep step = ncStep(modal, words, block, lathe, *this, moves, stepWarnings);
+    if (const QString why = ncOutOfBounds(words, step, moves, first); !why.isEmpty()) {
+        moves.resize(first);
+        stepWarnings = {why};
+        step = {modal, ncEffectOf(modal)};
+        step.effect.status = NcBlockEffect::NotInterpreted;
+    }
     if (step.state.unitsKnown && step.state.blockUnits != step.state.programUnits)
         unitsConverted = true;
     if (step.effect.status == NcBlockEffect::Interpreted

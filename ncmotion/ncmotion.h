@@ -42,10 +42,14 @@ struct NcMove
     NcPoint centre; // arcs only; the coordinate along the plane's normal is start's
     qint32 turns = 0; // arcs only: extra full turns (P on G2/G3), 0 for the usual arc
     double length = 0; // along the path, helix included
+    // Length of this move's kind that a count beyond the budget left undrawn (pecks, repeats,
+    // turns): counted in the figures, not in the path.
+    double undrawn = 0;
     double feed = 0; // programmed feed in units per minute (G94); 0 when none is set
     qint32 tool = -1; // index into NcMotion::tools, -1 before any tool
 
     bool isArc() const { return kind == ArcCw || kind == ArcCcw; }
+    double totalLength() const { return length + undrawn; }
     bool isCut() const { return kind == Feed || isArc(); }
 };
 

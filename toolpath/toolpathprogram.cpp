@@ -78,8 +78,11 @@ private:
             open = false;
             return;
         }
-        size.add(move.start.x, move.start.y, move.start.z);
-        size.add(move.end.x, move.end.y, move.end.z);
+        // An arc's whole sweep, so that a full circle sets its pieces by its own size.
+        NcPoint low = move.start, high = move.start;
+        ncMoveExtents(move, low, high);
+        size.add(low.x, low.y, low.z);
+        size.add(high.x, high.y, high.z);
         const bool rapid = move.kind == NcMove::Rapid;
         if (!open || program.runs.constLast().rapid != rapid || !(last == move.start)) {
             program.runs.append({qint32(program.points.size()), 0, rapid});
@@ -141,7 +144,8 @@ private:
             const Arc &arc = arcs[b];
             const qsizetype after = from - (arc.point + 1);
             to -= after;
-            std::memmove(points + to, points + arc.point + 1, size_t(after) * sizeof(ToolpathPoint));
+            std::memmove(points + to, points + arc.point + 1,
+                         size_t(after) * sizeof(ToolpathPoint));
             along.clear();
             ncMovePolyline(arc.move, maxError, along);
             to -= along.size();
@@ -237,9 +241,8 @@ std::array<std::shared_ptr<const ToolpathProgram>, 2> toolpathPrograms(QByteArra
 {
     using Program = std::shared_ptr<const ToolpathProgram>;
     auto read = [](QByteArrayView text, double k, std::optional<NcUnits> units) {
-        return text.isEmpty()
-                ? Program()
-                : std::make_shared<const ToolpathProgram>(readPath(text, k, units));
+        return text.isEmpty() ? Program()
+                              : std::make_shared<const ToolpathProgram>(readPath(text, k, units));
     };
     // Both at once, file 2 in its own unit until file 1's is known; read again in file 1's
     // where they differ.
