@@ -38,8 +38,10 @@ public:
 
     double level() const { return ncAxis(at, normal); }
 
+    // Each leg costs the budget, drawn or not, so that legs of no length end a loop too.
     void to(NcMove::Kind kind, const NcPoint &end)
     {
+        --budget;
         if (end == at)
             return; // a leg already done: the tool stands there
         NcMove m;
@@ -51,7 +53,6 @@ public:
         m.length = ncDistance(at, end);
         (kind == NcMove::Feed ? travel.cut : travel.rapid) += m.length;
         moves.append(m);
-        --budget;
         at = end;
     }
 
@@ -115,32 +116,41 @@ Pecks pecks(Legs &legs, const NcModalState &s, double r, double bottom)
     const double q = s.cycleQ;
     const double c = peckClearance(s);
     const bool chipBreak = s.motion == 73;
+    // Each depth is j pecks under R, so that no rounding adds up over many pecks, and one
+    // within rounding of the bottom is the bottom itself, as a control counting in its
+    // increments finds it.
+    const double slack = 1e-12 * std::max({1.0, std::abs(r), std::abs(bottom)});
+    const auto deeper = [&](double j) { return r - j * q > bottom + slack; };
+    double count = std::max(0.0, std::ceil((r - bottom) / q) - 1);
+    if (count < 0x1p52) {
+        while (count > 0 && !deeper(count))
+            --count;
+        while (deeper(count + 1))
+            ++count;
+    }
     Pecks n;
-    double depth = r - q;
-    // As a control steps down: each depth q under the one before.
-    for (; depth > bottom; depth -= q, ++n.drawn) {
-        if (n.drawn > 0 && legs.spent())
-            break;
+    for (; n.drawn < count && (n.drawn == 0 || !legs.spent()); ++n.drawn) {
+        const double depth = r - (n.drawn + 1) * q;
         legs.toLevel(NcMove::Feed, depth);
         legs.toLevel(NcMove::Rapid, chipBreak ? depth + c : r);
         if (!chipBreak)
             legs.toLevel(NcMove::Rapid, depth + c);
     }
-    if (!(depth > bottom))
+    n.left = count - n.drawn;
+    if (!(n.left > 0))
         return n;
-    // The pecks left start at depth, u under R. Each feeds q + c from c above the one before,
-    // so that with the final feed from c above the last drawn one they feed c more each; G73
-    // backs off c each, and G83 goes up to R and down to c above the depth.
-    const double left = n.left = std::ceil((depth - bottom) / q);
-    const double u = r - depth;
-    double rapid = left * c;
+    // The pecks left start u under R. Each feeds q + c from c above the one before, so that
+    // with the final feed from c above the last drawn one they feed c more each; G73 backs off
+    // c each, and G83 goes up to R and down to c above the depth.
+    const double u = (n.drawn + 1) * q;
+    double rapid = n.left * c;
     if (!chipBreak) {
         // Down to c above the depth is downwards from the first peck deeper than c under R.
-        const double above = std::clamp(std::ceil((c - u) / q), 0.0, left);
-        rapid = sumOfSteps(u, left, q) - sumOfSteps(u - c, above, q)
-                + sumOfSteps(u - c + above * q, left - above, q);
+        const double above = std::clamp(std::ceil((c - u) / q), 0.0, n.left);
+        rapid = sumOfSteps(u, n.left, q) - sumOfSteps(u - c, above, q)
+                + sumOfSteps(u - c + above * q, n.left - above, q);
     }
-    legs.leaveUndrawn(rapid, left * c);
+    legs.leaveUndrawn(rapid, n.left * c);
     return n;
 }
 
