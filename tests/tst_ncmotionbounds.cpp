@@ -4,6 +4,7 @@
 // rs274 counts them.
 #include "ncbounds.h"
 #include "ncmotion.h"
+#include "ncmotioncompare.h"
 #include "ncsummary.h"
 #include "rs274oracle.h"
 
@@ -102,6 +103,8 @@ private slots:
     void figuresDoNotDependOnTheBudget();
     void boundedAgainstRs274_data();
     void boundedAgainstRs274();
+    void countsPastTheBudgetStillDiffer_data();
+    void countsPastTheBudgetStillDiffer();
 };
 
 void TestNcMotionBounds::rows_data()
@@ -294,6 +297,33 @@ void TestNcMotionBounds::boundedAgainstRs274()
     QVERIFY2(std::abs(s.cuttingLength - cut) <= slack + 1e-6 * cut,
              qPrintable(QStringLiteral("cutting %1, rs274 %2").arg(s.cuttingLength).arg(cut)));
     QVERIFY(near(s.cuttingTime, s.cuttingLength / 100 * 60, 1e-12));
+}
+
+// Two programs that draw alike because the budget is spent still differ by their motion.
+void TestNcMotionBounds::countsPastTheBudgetStillDiffer_data()
+{
+    QTest::addColumn<QByteArray>("program1");
+    QTest::addColumn<QByteArray>("program2");
+    QTest::newRow("helix turns")
+            << QByteArray("G0 X10 Y0\nG2 X10 Y0 I-10 J0 Z-1 P1000000000 F100\n")
+            << QByteArray("G0 X10 Y0\nG2 X10 Y0 I-10 J0 Z-1 P900000000 F100\n");
+    QTest::newRow("repeats in place")
+            << QByteArray("G0 X0 Y0 Z5\nG98 G81 X0 Y0 Z-1 R1 L1000000000 F100\n")
+            << QByteArray("G0 X0 Y0 Z5\nG98 G81 X0 Y0 Z-1 R1 L900000000 F100\n");
+    // The dwell adds up to 1e15 s, past what a rounded key holds.
+    QTest::newRow("dwells of many repeats")
+            << QByteArray("G0 X0 Y0 Z5\nG98 G82 X0 Y0 Z-1 R1 P1000000 L1000000000 F100\n")
+            << QByteArray("G0 X0 Y0 Z5\nG98 G82 X0 Y0 Z-1 R1 P900000 L1000000000 F100\n");
+}
+
+void TestNcMotionBounds::countsPastTheBudgetStillDiffer()
+{
+    QFETCH(QByteArray, program1);
+    QFETCH(QByteArray, program2);
+    const LowBudget low(8, 3);
+    const NcMotionComparison c = ncCompareMotion(program1, program2, NcOptions());
+    QCOMPARE(c.total(), 1);
+    QCOMPARE(ncCompareMotion(program1, program1, NcOptions()).total(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestNcMotionBounds)
