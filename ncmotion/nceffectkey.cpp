@@ -18,7 +18,7 @@ constexpr double kQuantum = 1e-6;
 qint64 quantized(double v)
 {
     const double x = v / kQuantum;
-    // Past 2^52 a double is a whole number already; past 2^63 (a dwell or an undrawn length
+    // Past 2^52 a double is a whole number already; near 2^63 (a dwell or an undrawn length
     // of many repeats) llround cannot hold it, and the value's own bits tell it apart.
     if (!(std::abs(x) < 0x1p52))
         return std::abs(x) < 0x1p62 ? std::llround(x) : std::bit_cast<qint64>(x);
