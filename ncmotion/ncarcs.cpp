@@ -1,5 +1,6 @@
 #include "ncarcs.h"
 
+#include "ncbounds.h"
 #include "ncmodal.h"
 
 #include <algorithm>
@@ -33,6 +34,14 @@ Frame frameOf(const NcMove &move)
 double startAngle(const Frame &f)
 {
     return std::atan2(f.s2 - f.c2, f.s1 - f.c1);
+}
+
+// Along an arc from its start, full turns included, and along the plane's normal for a helix.
+double arcLength(const NcMove &move)
+{
+    const Frame f = frameOf(move);
+    const double along = std::hypot(f.s1 - f.c1, f.s2 - f.c2) * ncArcSweep(move);
+    return std::hypot(along, ncAxis(move.end, f.axes.normal) - ncAxis(move.start, f.axes.normal));
 }
 
 } // namespace
@@ -132,9 +141,28 @@ void ncMakeArc(NcMove &move, const NcArcWords &words, QString &warning)
         move.length = ncDistance(move.start, move.end);
         return;
     }
-    const double along = std::hypot(s1 - c1, s2 - c2) * ncArcSweep(move);
-    move.length
-            = std::hypot(along, ncAxis(move.end, axes.normal) - ncAxis(move.start, axes.normal));
+    move.length = arcLength(move);
+}
+
+void ncBoundTurns(NcMove &move, qint64 &budget, QList<QString> &warnings)
+{
+    if (move.turns <= 0)
+        return;
+    const qint64 cost = ncCountBudget().perTurn;
+    const qint64 affordable = budget > 0 ? budget / cost : 0;
+    if (move.turns <= affordable) {
+        budget -= move.turns * cost;
+        return;
+    }
+    const qint32 left = move.turns - qint32(affordable);
+    const double full = move.length;
+    move.turns = qint32(affordable);
+    budget -= affordable * cost;
+    move.length = arcLength(move);
+    move.undrawn = full - move.length;
+    warnings.append(QStringLiteral("%1 turns (P) beyond the drawing's budget are not drawn; "
+                                   "length and time count them")
+                            .arg(left));
 }
 
 NcPoint ncMovePoint(const NcMove &move, double t)

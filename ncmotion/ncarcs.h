@@ -2,6 +2,7 @@
 
 #include "ncmotion.h"
 
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -17,3 +18,8 @@ struct NcArcWords
     qint32 turns = 0;
 };
 void ncMakeArc(NcMove &move, const NcArcWords &words, QString &warning);
+
+// Draws only the extra turns of an arc that the count budget allows (each costing
+// NcCountBudget::perTurn of it); those beyond are left as the move's undrawn length, with a
+// warning, so that its length and time still count them.
+void ncBoundTurns(NcMove &move, qint64 &budget, QList<QString> &warnings);

@@ -6,6 +6,7 @@
 #include "ncwords.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -19,8 +20,10 @@ constexpr double kQuantum = 1e-6;
 qint64 quantized(double v)
 {
     const double x = v / kQuantum;
+    // Past 2^52 a double is a whole number already; near 2^63 (a dwell or an undrawn length
+    // of many repeats) llround cannot hold it, and the value's own bits tell it apart.
     if (!(std::abs(x) < 0x1p52))
-        return std::llround(x);
+        return std::abs(x) < 0x1p62 ? std::llround(x) : std::bit_cast<qint64>(x);
     qint64 whole = qint64(x);
     const double rest = x - double(whole);
     if (rest >= 0.5)
@@ -159,6 +162,11 @@ NcBlockKey ncBlockKey(const NcEffectKeys &how, const NcBlockEffect &e, const NcB
             positions.add(m.centre.x, "X");
             positions.add(m.centre.y, "Y");
             positions.add(m.centre.z, "Z");
+        }
+        // What a count beyond the budget left undrawn still tells two programs apart.
+        if (m.undrawn > 0) {
+            exact.add(m.undrawn * how.scale);
+            candidate.add(m.undrawn * how.scale);
         }
         if (m.isCut()) {
             exact.add(m.feed * how.scale);

@@ -357,11 +357,13 @@ NcStep ncStep(const NcModalState &previous, const NcWords &w, qint32 block, bool
                 if (w.has('R'))
                     arc.radius = w['R'] * scale;
                 arc.centreAbsolute = s.arcAbsolute;
-                arc.turns = w.has('P') ? qint32(std::lround(w['P'])) - 1 : 0;
+                // P counts the turns begun: P1 is the usual arc.
+                arc.turns = w.has('P') ? qint32(std::clamp(std::round(w['P']), 1.0, 1e9)) - 1 : 0;
                 QString warning;
                 ncMakeArc(m, arc, warning);
                 if (!warning.isEmpty())
                     warnings.append(warning);
+                ncBoundTurns(m, s.countBudget, warnings);
             }
             moves.append(m);
             s.position = end;
@@ -381,7 +383,7 @@ NcStep ncStep(const NcModalState &previous, const NcWords &w, qint32 block, bool
                                                "the level it started from (G98), as most "
                                                "controls start"));
             }
-            ncCycleMoves(s, w, scale, block, moves, s.position, dwell);
+            ncCycleMoves(s, w, scale, block, moves, s.position, dwell, s.countBudget, warnings);
         } else {
             warnings.append(QStringLiteral("axis words with no motion mode in force"));
         }

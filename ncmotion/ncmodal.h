@@ -47,6 +47,8 @@ struct NcModalState
     double cycleStart = 0;
     NcPoint position;
     double a = 0, b = 0, c = 0;
+    // The moves the program's counts (pecks, repeats, turns) may still make; see ncbounds.h.
+    qint64 countBudget = 0;
 };
 
 // The G and M codes the model reads (a G code as ten times its value, G64.1 as 641).

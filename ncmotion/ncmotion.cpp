@@ -1,5 +1,6 @@
 #include "ncmotion.h"
 
+#include "ncbounds.h"
 #include "ncreader.h"
 
 #include <cmath>
@@ -72,6 +73,7 @@ NcMotionReader::NcMotionReader(QByteArrayView text)
     lathe = !facts.writesToolChange;
     written = facts.unitsWritten;
     modal.programUnits = facts.firstUnits;
+    modal.countBudget = ncCountBudgetFor(text.size());
 }
 
 namespace {
@@ -120,6 +122,12 @@ NcBlockEffect NcMotionReader::read(qint32 block, QByteArrayView blockText, QList
     const qsizetype first = moves.size();
     stepWarnings.clear();
     NcStep step = ncStep(modal, words, block, lathe, *this, moves, stepWarnings);
+    if (const QString why = ncOutOfBounds(words, step, moves, first); !why.isEmpty()) {
+        moves.resize(first);
+        stepWarnings = {why};
+        step = {modal, ncEffectOf(modal)};
+        step.effect.status = NcBlockEffect::NotInterpreted;
+    }
     if (step.state.blockUnits != step.state.programUnits
         && (step.state.unitsKnown || moves.size() > first))
         unitsConverted = true;

@@ -45,15 +45,19 @@ struct NcMove
     // How far A, B and C turn, in degrees (the root of their squares): a move of the rotary
     // axes alone is timed by this, its feed being in degrees per minute.
     double rotary = 0;
+    // Length of this move's kind that a count beyond the budget left undrawn (pecks, repeats,
+    // turns): counted in the figures, not in the path.
+    double undrawn = 0;
     double feed = 0; // programmed feed in units per minute (G94); 0 when none is set
     qint32 tool = -1; // index into NcMotion::tools, -1 before any tool
 
     bool isArc() const { return kind == ArcCw || kind == ArcCcw; }
+    double totalLength() const { return length + undrawn; }
     bool isCut() const { return kind == Feed || isArc(); }
     // A move to where the tool already stands, rotary axes included: no move at all.
-    bool isNoOp() const { return !isArc() && rotary == 0 && start == end; }
+    bool isNoOp() const { return !isArc() && rotary == 0 && undrawn == 0 && start == end; }
     // What the feed is applied to: the path, or the rotary axes' turn when only they move.
-    double travel() const { return length > 0 ? length : rotary; }
+    double travel() const { return totalLength() > 0 ? totalLength() : rotary; }
 };
 
 // What a block does once the modal state is applied: what the motion comparison compares.

@@ -118,7 +118,9 @@ std::vector<Reread> reread(const Side &side, qint32 from, qint32 last, qint32 pa
     QList<NcMove> moves;
     QList<NcMotionWarning> warnings;
     for (qint32 b = start; b <= past && b < side.blocks.size(); ++b) {
-        moves.clear();
+        // A fresh list: clearing one shared with `out` would allocate its whole capacity again
+        // for each block, and one cycle block may have made many moves.
+        moves = {};
         const NcBlockEffect e = reader.read(b, side.block(b), moves, warnings);
         if (b < from)
             continue;

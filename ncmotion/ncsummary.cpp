@@ -145,18 +145,18 @@ void NcSummaryBuilder::add(qint32 line, const NcBlockEffect &effect, const NcMov
         takeMove(s.extents, box, line);
         if (!m.isCut()) {
             ++s.rapidMoves;
-            s.rapidLength += m.length;
+            s.rapidLength += m.totalLength();
             continue;
         }
         ++s.cuttingMoves;
         s.arcs += m.isArc();
-        s.cuttingLength += m.length;
+        s.cuttingLength += m.totalLength();
         takeMove(s.cuttingExtents, box, line);
         NcToolSummary &t = toolSummary(m.tool);
         if (!t.line)
             t.line = line;
         takeMove(t.cutting, box, line);
-        t.cuttingLength += m.length;
+        t.cuttingLength += m.totalLength();
         if (m.feed > 0) {
             const double seconds = m.travel() / m.feed * 60;
             s.cuttingTime += seconds;

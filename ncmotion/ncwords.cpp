@@ -1,6 +1,7 @@
 #include "ncwords.h"
 
 #include "ncblocks.h"
+#include "ncbounds.h"
 
 #include <charconv>
 #include <cmath>
@@ -69,6 +70,28 @@ bool readCode(double value, qint16 &code)
     return true;
 }
 
+// An exponent right after a number: "e3", "E-2".
+const char *exponentEnd(const char *p, const char *end)
+{
+    if (p == end || (*p | 0x20) != 'e')
+        return nullptr;
+    const char *q = p + 1;
+    if (q != end && (*q == '+' || *q == '-'))
+        ++q;
+    if (q == end || !isDigit(*q))
+        return nullptr;
+    while (q != end && isDigit(*q))
+        ++q;
+    return q;
+}
+
+void markTrouble(NcWords &w, NcWords::Trouble trouble, const char *from, const char *to)
+{
+    w.interpretable = false;
+    w.trouble = trouble;
+    w.troubleText = QByteArrayView(from, to - from);
+}
+
 } // namespace
 
 // The blocks' tokens as forEachNcToken gives them, read in one pass with their numbers: this
@@ -126,7 +149,16 @@ NcWords ncReadWords(QByteArrayView block)
             return w;
         }
         const char letter = char(c & ~0x20);
-        if (!ok || letter == 'O') {
+        if (const char *e = exponentEnd(after, end)) {
+            markTrouble(w, NcWords::Exponent, i, e);
+            return w;
+        }
+        // A block number's value is never used; any other must be one a position can hold.
+        if (!ok || (letter != 'N' && !(std::abs(value) <= kNcLargestValue))) {
+            markTrouble(w, NcWords::OutOfRange, i, after);
+            return w;
+        }
+        if (letter == 'O') {
             w.interpretable = false;
             return w;
         }

@@ -9,6 +9,12 @@
 struct NcWords
 {
     bool interpretable = true;
+    // Why a block cannot be interpreted where a program's author should be told: a number
+    // beyond what the model holds (not finite, or beyond kNcLargestValue), or one written with
+    // an exponent, which controls reject.
+    enum Trouble : quint8 { None, OutOfRange, Exponent };
+    Trouble trouble = None;
+    QByteArrayView troubleText; // the word as written
     quint32 letters = 0; // bit (letter - 'A') for each letter written
     double value[26]; // read only where letters says it is written
     QVarLengthArray<qint16, 4> g; // G codes times ten: G1 is 10, G90.1 is 901

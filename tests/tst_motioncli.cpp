@@ -72,6 +72,8 @@ private slots:
     void jsonNumbersAsTheTextShowsThem();
     void pictureBesideTheReport_data();
     void pictureBesideTheReport();
+    void boundedWork_data();
+    void boundedWork();
 
 private:
     Run run(const QStringList &arguments);
@@ -379,6 +381,91 @@ void TestMotionCli::pictureBesideTheReport()
     QFile picture(png);
     QVERIFY(picture.open(QIODevice::ReadOnly));
     QVERIFY(picture.read(8).startsWith("\x89PNG"));
+}
+
+namespace {
+
+QByteArray lines(const QByteArray &head, const char *line, int count)
+{
+    QByteArray text = head;
+    for (int k = 0; k < count; ++k)
+        text += QByteArray(line).replace("%", QByteArray::number(k)) + '\n';
+    return text;
+}
+
+} // namespace
+
+// Programs whose numbers once took the machine: each mode answers, in bounded memory, and says
+// which line it could not read or did not draw in full.
+void TestMotionCli::boundedWork_data()
+{
+    QTest::addColumn<QByteArray>("text1");
+    QTest::addColumn<QByteArray>("text2");
+    QTest::addColumn<QStringList>("arguments"); // the two files follow them
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("says"); // in the report; a --picture writes its file
+
+    const QByteArray start = "G21 G90 G0 X0 Y0 Z5\n";
+    const QByteArray cycles = lines(start, "G81 X% Y0 Z-1 R1 F100 L1000000000", 1000);
+    const QByteArray helices
+            = lines("G21 G90 G0 X10 Y0 Z5\n", "G2 X10 Y0 I-10 J0 Z-1 P1000000000 F100", 60);
+    const QByteArray micron = start + "G83 X0 Y0 Z-10 R1 Q0.000001 F100\nG80\n";
+    const QByteArray far = "G0 X1" + QByteArray(301, '0') + "\n";
+    const QByteArray y1 = "G0 Y1\n";
+    const QByteArray plus308 = "G0 X1" + QByteArray(307, '0') + "\nG1 Y1 F100\n";
+    const QByteArray minus308 = "G0 X-1" + QByteArray(307, '0') + "\nG1 Y1 F100\n";
+    const QStringList summary {"--summary"}, motion {"--motion"};
+    const QStringList picture {"--picture", "bounded.png"};
+    QTest::newRow("--summary of 1,000 blocks of G81 L1000000000")
+            << start << cycles << summary << 1
+            << QByteArray("length           rapid 10000000001004.000, cutting 2000000000000.000");
+    // Once the budget is spent, a block draws its first, second and last repeat.
+    QTest::newRow("--summary names the line of repeats not drawn")
+            << start << cycles << summary << 1
+            << QByteArray(
+                       "line 3: 999999997 repeats (L) beyond the drawing's budget are not drawn");
+    QTest::newRow("--motion of them")
+            << start << cycles << motion << 1 << QByteArray("1000 only in file 2");
+    QTest::newRow("--picture of them") << start << cycles << picture << 1 << QByteArray();
+    QTest::newRow("--picture of 60 helices of P1000000000")
+            << start << helices << picture << 1 << QByteArray();
+    QTest::newRow("--summary of a peck of a micron")
+            << start << micron << summary << 1 << QByteArray("pecks (Q) beyond the drawing's");
+    QTest::newRow("--motion: an X of 1 and 301 zeros against G0 Y1")
+            << far << y1 << motion << 1 << QByteArray("only in file 1: G0 X1000");
+    QTest::newRow("--summary: an X of 1 and 301 zeros against G0 Y1")
+            << far << y1 << summary << 1
+            << QByteArray("line 1: X10000000000000000000000… is beyond ±1000000000");
+    QTest::newRow("--picture: an X of 40 digits against G0 Y1") << "G0 X1" + QByteArray(39, '0')
+                    + "\n" << y1 << picture << 1 << QByteArray();
+    QTest::newRow("--motion: X near 1e308 against X near -1e308")
+            << plus308 << minus308 << motion << 1 << QByteArray("text not interpreted");
+    QTest::newRow("--summary: X near 1e308 against X near -1e308")
+            << plus308 << minus308 << summary << 0 << QByteArray("is beyond ±1000000000");
+    QTest::newRow("--motion: X1e13 against X-1e13")
+            << QByteArray("G0 X10000000000000\n") << QByteArray("G0 X-10000000000000\n") << motion
+            << 1 << QByteArray("X10000000000000 -> X-10000000000000");
+    QTest::newRow("--summary: G0 X1e3 against G0 X1")
+            << QByteArray("G0 X1e3\n") << QByteArray("G0 X1\n") << summary << 1
+            << QByteArray("line 1: X1e3: an exponent is not NC syntax");
+}
+
+void TestMotionCli::boundedWork()
+{
+    QFETCH(QByteArray, text1);
+    QFETCH(QByteArray, text2);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QByteArray, says);
+    QFile::remove(dir.filePath(QStringLiteral("bounded.png")));
+    const Run r = run(arguments
+                      + QStringList {write(QStringLiteral("bounded1.nc"), text1),
+                                     write(QStringLiteral("bounded2.nc"), text2)});
+    QCOMPARE(r.status, status);
+    QVERIFY2(r.err.isEmpty(), r.err.constData());
+    QVERIFY2(r.out.contains(says), r.out.left(2000).constData());
+    if (arguments.contains(QStringLiteral("--picture")))
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("bounded.png"))).size() > 0);
 }
 
 QTEST_GUILESS_MAIN(TestMotionCli)

@@ -32,7 +32,7 @@ QList<Levels> expectedLevels(const QList<Polyline> &lines)
     }
     QList<Levels> levels {{0, lines}};
     const double size = std::max(double(maxU) - minU, double(maxV) - minV);
-    if (size <= 0)
+    if (size <= 0 || !std::isfinite(size))
         return levels;
     Levels current = levels[0];
     qsizetype kept = 0;
@@ -123,9 +123,11 @@ void TestToolpathLayer::levelsMergeTheLevelBefore_data()
         QTest::addRow("random %u", seed) << randomLines(seed);
     // A path that ends where it starts, inside a few cells of the finest level.
     QTest::newRow("a small loop beside a long line")
-            << QList<Polyline> {{{0, 0}, {1e-4f, 0}, {1e-4f, 1e-4f}, {0, 0}},
-                                {{0, 0}, {100, 50}}};
+            << QList<Polyline> {{{0, 0}, {1e-4f, 0}, {1e-4f, 1e-4f}, {0, 0}}, {{0, 0}, {100, 50}}};
     QTest::newRow("one point") << QList<Polyline> {{{3, 4}}};
+    // Past a float's range the cells would never grow: level 0 alone.
+    QTest::newRow("a point beyond a float's range")
+            << QList<Polyline> {{{0, 0}, {std::numeric_limits<float>::infinity(), 1}}};
 }
 
 void TestToolpathLayer::levelsMergeTheLevelBefore()

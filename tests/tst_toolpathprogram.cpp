@@ -20,8 +20,10 @@ Expected pathOfModel(const NcMotion &motion, double k)
     ToolpathBox size;
     for (const NcMove &m : motion.moves) {
         if (m.kind != NcMove::Machine) {
-            size.add(m.start.x, m.start.y, m.start.z);
-            size.add(m.end.x, m.end.y, m.end.z);
+            NcPoint low = m.start, high = m.start;
+            ncMoveExtents(m, low, high);
+            size.add(low.x, low.y, low.z);
+            size.add(high.x, high.y, high.z);
         }
     }
     double extent = 0;

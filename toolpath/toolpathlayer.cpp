@@ -43,7 +43,8 @@ ToolpathLayer::ToolpathLayer(const SpanSource &spans, const PointSource &points)
     levels.append(std::move(level0));
     const QRectF box = bounds();
     const double size = std::max(box.width(), box.height());
-    if (size <= 0)
+    // Past a float's range the cells would stop growing: such a layer keeps level 0 alone.
+    if (!(size > 0) || !std::isfinite(size))
         return;
     // The levels' sizes are known from the finest alone, so only those worth keeping are made.
     const Merging finest = apartLevels(levels[0].points, starts, size * kFinestCellFraction);
@@ -51,8 +52,8 @@ ToolpathLayer::ToolpathLayer(const SpanSource &spans, const PointSource &points)
     Merging kept;
     qsizetype keptSize = levels[0].points.size();
     int shift = 0;
-    for (double cell = size * kFinestCellFraction; cell <= size * kCoarsestCellFraction;
-         cell *= 2, ++shift) {
+    for (double cell = size * kFinestCellFraction;
+         cell <= size * kCoarsestCellFraction && shift < kLevelBits; cell *= 2, ++shift) {
         const qsizetype n = finest.sizeAt(shift);
         if (n >= kWorthKeeping * double(keptSize))
             continue;

@@ -130,8 +130,11 @@ private:
             open = false;
             return;
         }
-        size.add(move.start.x, move.start.y, move.start.z);
-        size.add(move.end.x, move.end.y, move.end.z);
+        // An arc's whole sweep, so that a full circle sets its pieces by its own size.
+        NcPoint low = move.start, high = move.start;
+        ncMoveExtents(move, low, high);
+        size.add(low.x, low.y, low.z);
+        size.add(high.x, high.y, high.z);
         const bool rapid = move.kind == NcMove::Rapid;
         if (!open || program.runs.constLast().rapid != rapid || !(last == move.start)) {
             program.runs.append({qint32(program.points.size()), 0, rapid});

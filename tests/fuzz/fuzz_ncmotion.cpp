@@ -1,9 +1,14 @@
 // The motion model on any bytes: it never crashes and never stops, every block is either
-// interpreted or listed as not interpreted, the moves account for every block, and a program
-// compared by its motion with itself has no differences.
+// interpreted or listed as not interpreted, the moves account for every block, a program
+// compared by its motion with itself has no differences, and the work stays bounded: the
+// moves that counts make stay within the budget for the input's size, and no position or
+// figure goes past what the model holds.
+#include "ncbounds.h"
 #include "ncmotion.h"
 #include "ncmotioncompare.h"
 #include "ncsummary.h"
+
+#include <cmath>
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,10 +23,48 @@ void check(bool ok, const char *what)
     }
 }
 
+bool isCycle(quint8 motion)
+{
+    return motion == 73 || (motion >= 81 && motion <= 89);
+}
+
+bool held(const NcPoint &p)
+{
+    return std::abs(p.x) <= kNcLargestValue && std::abs(p.y) <= kNcLargestValue
+            && std::abs(p.z) <= kNcLargestValue;
+}
+
+// However the budget is spent, a block may still draw a few legs: a cycle's first, second and
+// last repeat, each with its first peck.
+constexpr qint64 kLegsPerBlock = 32;
+
+void checkBounds(const NcMotion &m, const NcProgramSummary &s)
+{
+    qint64 made = 0;
+    for (const NcBlockEffect &e : m.effects) {
+        made += isCycle(e.motion) ? e.moveCount : 0;
+        check(held(e.end), "a block ends past what the model holds");
+    }
+    for (const NcMove &move : m.moves) {
+        made += qint64(move.turns) * ncCountBudget().perTurn;
+        check(held(move.end) && (!move.isArc() || held(move.centre)),
+              "a move past what the model holds");
+        check(std::isfinite(move.totalLength()) && move.undrawn >= 0, "a length not finite");
+    }
+    check(made <= ncCountBudgetFor(m.text.size()) + kLegsPerBlock * m.blocks.size(),
+          "counts made more moves than the budget allows");
+    check(std::isfinite(s.rapidLength) && std::isfinite(s.cuttingLength)
+                  && std::isfinite(s.totalTime()),
+          "a figure not finite");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    // A small budget, so that inputs of any size reach its end and stay quick.
+    static const bool lowered = (ncCountBudget() = {2000, 2, 16}, true);
+    (void)lowered;
     if (size < 1)
         return 0;
     const QByteArray both(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
@@ -56,6 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const NcProgramSummary s = ncSummarize(m, 0);
     check(s.blocks == m.blocks.size(), "the summary counts other blocks");
     check(s.notInterpreted == m.notInterpreted.size(), "the summary counts other blocks read past");
+    checkBounds(m, s);
 
     check(ncCompareMotion(text1, text1, NcOptions()).total() == 0, "differs from itself");
     const NcMotionComparison c = ncCompareMotion(text1, text2, NcOptions());
