@@ -151,10 +151,10 @@ struct HunkSpan
     qint32 a0, a1, b0, b1;
 };
 
-// Hunks with no block between them that draws: after a block both programs share that moves,
-// the tool stands at the same point in both, but after one that does not (a tool change, the
-// spindle) it may stand elsewhere in each, so the paths of such hunks are measured together,
-// from the first hunk's start to the move that leaves the last. Spans [first, last].
+// Hunks whose paths are measured together, from the first one's start to the move that leaves
+// the last: after a block both programs share that draws, the tool stands at the same point in
+// both, but one that does not (a tool change, the spindle) may have a move of one program on
+// one side of it and the same move of the other on the other side. Spans [first, last].
 struct Region
 {
     size_t first, last;
@@ -178,7 +178,7 @@ struct RegionOutcome
     };
     std::vector<Difference> differences;
     std::vector<Amount> amounts; // in the order they were met
-    bool drawn = false; // a hunk's block moves on either side
+    bool drawn = false; // deviation holds the path's deviation over the region
     NcHunkDeviation deviation; // its hunk is given when the region is added
 };
 
@@ -314,18 +314,22 @@ void MotionComparer::run()
     }
     if (i < n1 || j < n2)
         spans.push_back({i, n1, j, n2});
-    auto drawsBetween = [this](const HunkSpan &before, const HunkSpan &after) {
-        for (qint32 k = before.a1; k < after.a0; ++k)
-            if (side1.draws[size_t(k)])
-                return true;
-        for (qint32 k = before.b1; k < after.b0; ++k)
-            if (side2.draws[size_t(k)])
-                return true;
-        return false;
+    // A hunk whose blocks draw as often on each side keeps its moves to itself; one that draws
+    // more often on one side may have a move that the other program makes across the blocks
+    // that follow it, so the two are measured together unless one of those blocks draws.
+    auto drawing = [](const Side &s, qint32 k0, qint32 k1) {
+        return std::count(s.draws.begin() + k0, s.draws.begin() + k1, true);
+    };
+    auto balanced = [&](const HunkSpan &h) {
+        return drawing(side1, h.a0, h.a1) == drawing(side2, h.b0, h.b1);
+    };
+    auto together = [&](const HunkSpan &before, const HunkSpan &after) {
+        return drawing(side1, before.a1, after.a0) == 0 && drawing(side2, before.b1, after.b0) == 0
+                && !(balanced(before) && balanced(after));
     };
     std::vector<Region> regions;
     for (size_t k = 0; k < spans.size(); ++k) {
-        if (k > 0 && !drawsBetween(spans[k - 1], spans[k]))
+        if (k > 0 && together(spans[k - 1], spans[k]))
             regions.back().last = k;
         else
             regions.push_back({k, k});
@@ -427,8 +431,17 @@ RegionOutcome MotionComparer::region(const Region &region) const
     auto firstBlock = [](const Side &s, qint32 k0, qint32 k1) {
         return k0 < k1 ? s.kept[size_t(k0)] : k0 > 0 ? s.kept[size_t(k0 - 1)] + 1 : 0;
     };
-    auto lastBlock = [](const Side &s, qint32 k1) {
-        for (qint32 k = k1; k < qint32(s.kept.size()); ++k)
+    bool draws = false;
+    for (size_t s = region.first; s <= region.last && !draws; ++s) {
+        const HunkSpan &h = spans[s];
+        draws = std::find(side1.draws.begin() + h.a0, side1.draws.begin() + h.a1, true)
+                        != side1.draws.begin() + h.a1
+                || std::find(side2.draws.begin() + h.b0, side2.draws.begin() + h.b1, true)
+                        != side2.draws.begin() + h.b1;
+    }
+    // Each kept block is looked at by one region at most: the nearest before it that draws.
+    auto lastBlock = [draws](const Side &s, qint32 k1) {
+        for (qint32 k = k1; draws && k < qint32(s.kept.size()); ++k)
             if (s.draws[size_t(k)])
                 return s.kept[size_t(k)];
         return k1 > 0 ? s.kept[size_t(k1 - 1)] : -1;
@@ -439,7 +452,7 @@ RegionOutcome MotionComparer::region(const Region &region) const
             = reread(side2, firstBlock(side2, first.b0, first.b1), lastBlock(side2, last.b1));
     for (size_t s = region.first; s <= region.last; ++s)
         hunk(s, r1, r2, outcome);
-    if (!outcome.drawn || outcome.differences.empty())
+    if (!draws || outcome.differences.empty())
         return outcome;
 
     auto path = [](const Rereading &r, double scale) {
@@ -454,6 +467,7 @@ RegionOutcome MotionComparer::region(const Region &region) const
     };
     const QList<NcMove> path1 = path(r1, side1.scale);
     const QList<NcMove> path2 = path(r2, side2.scale);
+    outcome.drawn = true;
     NcHunkDeviation &d = outcome.deviation;
     d.deviation = swapped ? ncPathDeviation(path2, path1) : ncPathDeviation(path1, path2);
     for (size_t s = region.first; s <= region.last; ++s) {
@@ -497,15 +511,6 @@ void MotionComparer::hunk(size_t index, const Rereading &r1, const Rereading &r2
     } else {
         pairs = ncPairHunk(blocks1, blocks2);
     }
-    for (qint32 k = a0; k < a1; ++k) {
-        for (const NcMove &m : at1(k).moves)
-            outcome.drawn = outcome.drawn || m.kind != NcMove::Machine;
-    }
-    for (qint32 k = b0; k < b1; ++k) {
-        for (const NcMove &m : at2(k).moves)
-            outcome.drawn = outcome.drawn || m.kind != NcMove::Machine;
-    }
-
     auto changed = [&](qint32 x, qint32 y) {
         if (sameEffect(x, r1, y, r2))
             return;
