@@ -4,6 +4,7 @@
 #include "nccores.h"
 #include "nceffectkey.h"
 #include "ncexplain.h"
+#include "nchunkpairs.h"
 #include "ncpathdeviation.h"
 #include "ncreader.h"
 
@@ -11,20 +12,27 @@
 #include <cmath>
 #include <future>
 #include <memory>
+#include <string_view>
 
 namespace {
 
 // A saved state every so many blocks lets a hunk be read again from just before it.
 constexpr qint32 kCheckpointEvery = 64;
-// How far past a hunk to look for the move that leaves it, whose start the hunk decides.
-constexpr qint32 kLookPast = 16;
-constexpr qint64 kLargestNearestTable = qint64(1) << 20;
+
+// Whether a block's moves draw part of the path.
+bool drawsPath(const QList<NcMove> &moves)
+{
+    return std::any_of(moves.begin(), moves.end(), [](const NcMove &m) {
+        return m.kind != NcMove::Machine && (m.isArc() || !(m.start == m.end));
+    });
+}
 
 struct Side
 {
     QByteArrayView text;
     QList<NcBlock> blocks;
     std::vector<qint32> kept; // the blocks that do something, by index
+    std::vector<bool> draws; // per kept block: whether it draws part of the path
     std::vector<quint64> exact;
     std::vector<quint64> candidate;
     std::vector<double> values; // tolerant only: positions of the kept blocks
@@ -75,6 +83,7 @@ void readSide(Side &side, const NcOptions &options, const NcMotionCompareOptions
             continue;
         }
         side.kept.push_back(b);
+        side.draws.push_back(drawsPath(moves));
         side.exact.push_back(key.exact);
         if (keys.tolerant) {
             side.candidate.push_back(key.candidate);
@@ -98,35 +107,43 @@ struct Reread
     QList<NcMove> moves;
 };
 
-// Whether a block's moves draw part of the path.
-bool drawsPath(const QList<NcMove> &moves)
+// Blocks [from, to] of a side read again, and the effect of the block before them.
+struct Rereading
 {
-    return std::any_of(moves.begin(), moves.end(), [](const NcMove &m) {
-        return m.kind != NcMove::Machine && (m.isArc() || !(m.start == m.end));
-    });
-}
+    qint32 from = 0;
+    std::vector<Reread> blocks;
+    NcBlockEffect before;
 
-// Reads blocks [from, last] of a side again, from the checkpoint before them, and those after
-// up to the first that draws part of the path, to `past` at the most.
-std::vector<Reread> reread(const Side &side, qint32 from, qint32 last, qint32 past)
+    const Reread &at(qint32 block) const { return blocks[size_t(block - from)]; }
+    const NcBlockEffect &previous(qint32 block) const
+    {
+        return block > from ? at(block - 1).effect : before;
+    }
+};
+
+Rereading reread(const Side &side, qint32 from, qint32 to)
 {
+    Rereading out;
+    out.from = from;
+    if (from > to)
+        return out;
     NcMotionReader reader = NcMotionReader::again(side.lathe);
     reader.knowTools(side.tools); // so that tool indices come out as before
     const qint32 start = from / kCheckpointEvery * kCheckpointEvery;
     reader.restore(side.checkpoints[size_t(from / kCheckpointEvery)]);
-    std::vector<Reread> out;
+    out.blocks.reserve(size_t(to - from + 1));
     QList<NcMove> moves;
     QList<NcMotionWarning> warnings;
-    for (qint32 b = start; b <= past && b < side.blocks.size(); ++b) {
+    for (qint32 b = start; b <= to; ++b) {
         // A fresh list: clearing one shared with `out` would allocate its whole capacity again
         // for each block, and one cycle block may have made many moves.
         moves = {};
+        warnings.clear();
         const NcBlockEffect e = reader.read(b, side.block(b), moves, warnings);
         if (b < from)
-            continue;
-        out.push_back({e, moves});
-        if (b > last && drawsPath(moves))
-            break;
+            out.before = e;
+        else
+            out.blocks.push_back({e, moves});
     }
     return out;
 }
@@ -137,14 +154,24 @@ struct HunkSpan
     qint32 a0, a1, b0, b1;
 };
 
-// What one hunk adds to the comparison, made apart from the others and added in order.
-struct HunkOutcome
+// Hunks whose paths are measured together, from the first one's start to the move that leaves
+// the last: after a block both programs share that draws, the tool stands at the same point in
+// both, but one that does not (a tool change, the spindle) may have a move of one program on
+// one side of it and the same move of the other on the other side. Spans [first, last].
+struct Region
+{
+    size_t first, last;
+};
+
+// What one region adds to the comparison, made apart from the others and added in order.
+struct RegionOutcome
 {
     struct Difference
     {
         NcDifference::Kind kind;
         qint32 b1, b2, after1, after2;
         QList<QByteArray> quantities;
+        size_t span;
     };
     struct Amount
     {
@@ -154,9 +181,23 @@ struct HunkOutcome
     };
     std::vector<Difference> differences;
     std::vector<Amount> amounts; // in the order they were met
-    bool drawn = false; // deviation holds the path's deviation over the hunk
-    NcHunkDeviation deviation;
+    bool drawn = false; // deviation holds the path's deviation over the region
+    NcHunkDeviation deviation; // its hunk is given when the region is added
 };
+
+// The motion's kind as pairing compares it: a cycle's G code, else the last move's kind.
+qint32 motionKind(const Reread &r)
+{
+    const quint8 motion = r.effect.motion;
+    if (motion == 73 || (motion >= 81 && motion <= 89))
+        return motion;
+    return r.moves.isEmpty() ? -1 : r.moves.last().kind;
+}
+
+NcPoint scaled(const NcPoint &p, double scale)
+{
+    return {p.x * scale, p.y * scale, p.z * scale};
+}
 
 class MotionComparer
 {
@@ -170,15 +211,23 @@ public:
 
 private:
     bool same(qint32 i, qint32 j) const;
-    HunkOutcome hunk(const HunkSpan &span) const;
-    void add(qint32 hunk, HunkOutcome &outcome);
+    QList<NcMatch> align() const;
+    bool sameEffect(qint32 x, const Rereading &r1, qint32 y, const Rereading &r2) const;
+    RegionOutcome region(const Region &region) const;
+    void hunk(size_t index, const Rereading &r1, const Rereading &r2, RegionOutcome &outcome) const;
+    void add(RegionOutcome &outcome);
 
     const NcOptions &options;
     const NcMotionCompareOptions &how;
     NcMotionComparison &result;
     Side side1;
     Side side2;
+    // Which program is aligned, paired and measured against which is decided by their texts,
+    // not by the order they were given in, so that B against A is A against B mirrored.
+    bool swapped = false;
+    std::vector<HunkSpan> spans;
     NcLargestByAddress largest;
+    size_t lastSpan = size_t(-1); // the span of the last difference added
 };
 
 bool MotionComparer::same(qint32 i, qint32 j) const
@@ -189,6 +238,51 @@ bool MotionComparer::same(qint32 i, qint32 j) const
             && ncSameWithinTolerance(options, side1.values.data() + s1,
                                      side1.tolerances.data() + s1, side2.values.data() + s2,
                                      e1 - s1);
+}
+
+// The matched kept blocks, increasing in both.
+QList<NcMatch> MotionComparer::align() const
+{
+    const bool tolerant = !options.tolerances.isEmpty();
+    const qint32 n1 = qint32(side1.kept.size());
+    const qint32 n2 = qint32(side2.kept.size());
+    QList<NcMatch> matches;
+    qint32 head = 0;
+    while (head < n1 && head < n2 && side1.exact[size_t(head)] == side2.exact[size_t(head)])
+        ++head;
+    qint32 tail = 0;
+    while (tail < n1 - head && tail < n2 - head
+           && side1.exact[size_t(n1 - 1 - tail)] == side2.exact[size_t(n2 - 1 - tail)])
+        ++tail;
+    const Side &first = swapped ? side2 : side1;
+    const Side &second = swapped ? side1 : side2;
+    const qint32 middle1 = qint32(first.kept.size()) - head - tail;
+    const qint32 middle2 = qint32(second.kept.size()) - head - tail;
+    std::vector<qint32> partners(size_t(std::max(middle1, 0)));
+    ncUniquePartners(first.exact.data() + head, middle1, second.exact.data() + head, middle2,
+                     partners.data());
+    NcAlignInput input;
+    input.partner1 = partners.data();
+    input.exact1 = first.exact.data() + head;
+    input.exact2 = second.exact.data() + head;
+    input.candidate1 = (tolerant ? first.candidate.data() : first.exact.data()) + head;
+    input.candidate2 = (tolerant ? second.candidate.data() : second.exact.data()) + head;
+    input.size1 = middle1;
+    input.size2 = middle2;
+    if (tolerant) {
+        input.same = [this, head](qint32 i, qint32 j) {
+            return swapped ? same(head + j, head + i) : same(head + i, head + j);
+        };
+    }
+    for (qint32 k = 0; k < head; ++k)
+        matches.append({k, k});
+    QList<NcMatch> middle;
+    ncAlign(input, middle, head);
+    for (const NcMatch &m : std::as_const(middle))
+        matches.append(swapped ? NcMatch {m.j, m.i} : m);
+    for (qint32 k = 0; k < tail; ++k)
+        matches.append({n1 - tail + k, n2 - tail + k});
+    return matches;
 }
 
 void MotionComparer::run()
@@ -209,42 +303,13 @@ void MotionComparer::run()
     }
     result.units1 = side1.units;
     result.units2 = side2.units;
-    const bool tolerant = !options.tolerances.isEmpty();
+    swapped = std::string_view(result.text2.data(), size_t(result.text2.size()))
+            < std::string_view(result.text1.data(), size_t(result.text1.size()));
     const qint32 n1 = qint32(side1.kept.size());
     const qint32 n2 = qint32(side2.kept.size());
-    QList<NcMatch> matches;
-    qint32 head = 0;
-    while (head < n1 && head < n2 && side1.exact[size_t(head)] == side2.exact[size_t(head)])
-        ++head;
-    qint32 tail = 0;
-    while (tail < n1 - head && tail < n2 - head
-           && side1.exact[size_t(n1 - 1 - tail)] == side2.exact[size_t(n2 - 1 - tail)])
-        ++tail;
-    const qint32 middle1 = n1 - head - tail;
-    const qint32 middle2 = n2 - head - tail;
-    std::vector<qint32> partners(size_t(std::max(middle1, 0)));
-    ncUniquePartners(side1.exact.data() + head, middle1, side2.exact.data() + head, middle2,
-                     partners.data());
-    NcAlignInput input;
-    input.partner1 = partners.data();
-    input.exact1 = side1.exact.data() + head;
-    input.exact2 = side2.exact.data() + head;
-    input.candidate1 = (tolerant ? side1.candidate.data() : side1.exact.data()) + head;
-    input.candidate2 = (tolerant ? side2.candidate.data() : side2.exact.data()) + head;
-    input.size1 = middle1;
-    input.size2 = middle2;
-    if (tolerant)
-        input.same = [this, head](qint32 i, qint32 j) { return same(head + i, head + j); };
-    for (qint32 k = 0; k < head; ++k)
-        matches.append({k, k});
-    ncAlign(input, matches, head);
-    for (qint32 k = 0; k < tail; ++k)
-        matches.append({head + middle1 + k, head + middle2 + k});
-
-    std::vector<HunkSpan> spans;
     qint32 i = 0;
     qint32 j = 0;
-    for (const NcMatch &m : matches) {
+    for (const NcMatch &m : align()) {
         if (m.i > i || m.j > j)
             spans.push_back({i, m.i, j, m.j});
         i = m.i + 1;
@@ -252,16 +317,35 @@ void MotionComparer::run()
     }
     if (i < n1 || j < n2)
         spans.push_back({i, n1, j, n2});
-    // Each hunk is read again and measured on its own, on as many threads as there are; what
-    // they find is added in order.
-    std::vector<HunkOutcome> outcomes(spans.size());
-    NcCores::forEach(spans.size(), [&](size_t k, unsigned) {
-        outcomes[k] = hunk(spans[k]);
+    // A hunk whose blocks draw as often on each side keeps its moves to itself; one that draws
+    // more often on one side may have a move that the other program makes across the blocks
+    // that follow it, so the two are measured together unless one of those blocks draws.
+    auto drawing = [](const Side &s, qint32 k0, qint32 k1) {
+        return std::count(s.draws.begin() + k0, s.draws.begin() + k1, true);
+    };
+    auto balanced = [&](const HunkSpan &h) {
+        return drawing(side1, h.a0, h.a1) == drawing(side2, h.b0, h.b1);
+    };
+    auto together = [&](const HunkSpan &before, const HunkSpan &after) {
+        return drawing(side1, before.a1, after.a0) == 0 && drawing(side2, before.b1, after.b0) == 0
+                && !(balanced(before) && balanced(after));
+    };
+    std::vector<Region> regions;
+    for (size_t k = 0; k < spans.size(); ++k) {
+        if (k > 0 && together(spans[k - 1], spans[k]))
+            regions.back().last = k;
+        else
+            regions.push_back({k, k});
+    }
+    // Each region is read again and measured on its own, on as many threads as there are;
+    // what they find is added in order.
+    std::vector<RegionOutcome> outcomes(regions.size());
+    NcCores::forEach(regions.size(), [&](size_t k, unsigned) {
+        outcomes[k] = region(regions[k]);
         return true;
     });
-    for (size_t k = 0; k < outcomes.size(); ++k)
-        add(qint32(k), outcomes[k]);
-    result.hunks = qint64(spans.size());
+    for (RegionOutcome &outcome : outcomes)
+        add(outcome);
     result.largest = largest.values();
     std::sort(result.largest.begin(), result.largest.end(),
               [](const NcLargest &a, const NcLargest &b) { return a.address < b.address; });
@@ -280,118 +364,159 @@ void MotionComparer::run()
     }
 }
 
-void MotionComparer::add(qint32 hunk, HunkOutcome &outcome)
+// Hunks are numbered as they are added, those whose blocks all turned out the same left out.
+void MotionComparer::add(RegionOutcome &outcome)
 {
-    for (HunkOutcome::Difference &o : outcome.differences) {
+    for (RegionOutcome::Difference &o : outcome.differences) {
+        if (o.span != lastSpan) {
+            lastSpan = o.span;
+            ++result.hunks;
+        }
         NcMotionDifference d;
         d.written.kind = o.kind;
         d.written.block1 = o.b1;
         d.written.block2 = o.b2;
         d.written.after1 = o.after1;
         d.written.after2 = o.after2;
-        d.written.hunk = hunk;
+        d.written.hunk = qint32(result.hunks - 1);
         d.quantities = std::move(o.quantities);
         result.differences.append(std::move(d));
         ++(o.kind == NcDifference::Changed           ? result.changed
                    : o.kind == NcDifference::OnlyIn1 ? result.onlyIn1
                                                      : result.onlyIn2);
     }
-    for (const HunkOutcome::Amount &a : outcome.amounts)
+    for (const RegionOutcome::Amount &a : outcome.amounts)
         ncNoteLargest(largest, a.address, a.difference, a.line1, a.line2);
-    if (!outcome.drawn)
+    if (!outcome.drawn || outcome.differences.empty())
         return;
     NcHunkDeviation &d = outcome.deviation;
-    d.hunk = hunk;
+    d.hunk = qint32(result.hunks - 1);
     if (result.largestDeviation < 0
         || d.deviation > result.deviations[result.largestDeviation].deviation)
         result.largestDeviation = qint32(result.deviations.size());
     result.deviations.append(d);
 }
 
-// Pairs of (i, j), increasing in i, cut down to the longest run increasing in j as well.
-std::vector<std::pair<qint32, qint32>>
-increasing(const std::vector<std::pair<qint32, qint32>> &pairs)
+// Whether two blocks do the same within the tolerances, or within a millionth of the unit
+// where none is given: keys that differ only by a position's rounding to that millionth.
+bool MotionComparer::sameEffect(qint32 x, const Rereading &r1, qint32 y, const Rereading &r2) const
 {
-    std::vector<qint32> tails; // index into pairs of the smallest tail of each run length
-    std::vector<qint32> before(pairs.size(), -1);
-    for (qint32 k = 0; k < qint32(pairs.size()); ++k) {
-        const auto at
-                = std::lower_bound(tails.begin(), tails.end(), pairs[size_t(k)].second,
-                                   [&](qint32 t, qint32 j) { return pairs[size_t(t)].second < j; });
-        if (at != tails.begin())
-            before[size_t(k)] = *(at - 1);
-        if (at == tails.end())
-            tails.push_back(k);
-        else
-            *at = k;
-    }
-    std::vector<std::pair<qint32, qint32>> out;
-    for (qint32 k = tails.empty() ? -1 : tails.back(); k >= 0; k = before[size_t(k)])
-        out.push_back(pairs[size_t(k)]);
-    std::reverse(out.begin(), out.end());
-    return out;
+    struct Values
+    {
+        NcBlockKey key;
+        std::vector<double> values;
+        std::vector<qint8> tolerances;
+    };
+    auto valuesOf = [this](const Side &side, const Rereading &r, qint32 k) {
+        const qint32 b = side.kept[size_t(k)];
+        const Reread &block = r.at(b);
+        Values v;
+        v.key = ncBlockKey({&options, side.scale, true, {}}, block.effect, r.previous(b),
+                           block.moves.constData(), block.moves.size(), side.block(b), side.tools,
+                           v.values, v.tolerances);
+        return v;
+    };
+    const Values v1 = valuesOf(side1, r1, x);
+    const Values v2 = valuesOf(side2, r2, y);
+    return v1.key.candidate == v2.key.candidate && v1.values.size() == v2.values.size()
+            && ncSameWithinTolerance(options, v1.values.data(), v1.tolerances.data(),
+                                     v2.values.data(), qsizetype(v1.values.size()));
 }
 
-HunkOutcome MotionComparer::hunk(const HunkSpan &hunkSpan) const
+RegionOutcome MotionComparer::region(const Region &region) const
 {
-    const auto [a0, a1, b0, b1] = hunkSpan;
-    HunkOutcome outcome;
-    // The blocks of the hunk on each side, read again with their moves, and the blocks after
-    // it up to the first that moves (its start is where the hunk leaves the tool).
-    auto span = [](const Side &s, qint32 k0, qint32 k1, qint32 previousKept) {
-        const qint32 first = k0 < k1 ? s.kept[size_t(k0)] : previousKept + 1;
-        const qint32 last = k0 < k1 ? s.kept[size_t(k1 - 1)] : previousKept;
-        return std::pair<qint32, qint32>(std::max(first, 0), last);
+    RegionOutcome outcome;
+    const HunkSpan &first = spans[region.first];
+    const HunkSpan &last = spans[region.last];
+    // Each side is read again from its first hunk block (or, where that hunk has none there,
+    // from just after the block before it) up to the move that leaves the region: the first
+    // block after the last hunk that draws, however many comments come before it.
+    auto firstBlock = [](const Side &s, qint32 k0, qint32 k1) {
+        return k0 < k1 ? s.kept[size_t(k0)] : k0 > 0 ? s.kept[size_t(k0 - 1)] + 1 : 0;
     };
-    const std::pair<qint32, qint32> span1
-            = span(side1, a0, a1, a0 > 0 ? side1.kept[size_t(a0 - 1)] : -1);
-    const qint32 f1 = span1.first, l1 = span1.second;
-    const std::pair<qint32, qint32> span2
-            = span(side2, b0, b1, b0 > 0 ? side2.kept[size_t(b0 - 1)] : -1);
-    const qint32 f2 = span2.first, l2 = span2.second;
-    const qint32 past1 = std::min(qint32(side1.blocks.size()) - 1, l1 + kLookPast);
-    const qint32 past2 = std::min(qint32(side2.blocks.size()) - 1, l2 + kLookPast);
-    const std::vector<Reread> r1
-            = f1 <= past1 ? reread(side1, f1, l1, past1) : std::vector<Reread>();
-    const std::vector<Reread> r2
-            = f2 <= past2 ? reread(side2, f2, l2, past2) : std::vector<Reread>();
-    auto at1 = [&](qint32 k) -> const Reread & { return r1[size_t(side1.kept[size_t(k)] - f1)]; };
-    auto at2 = [&](qint32 k) -> const Reread & { return r2[size_t(side2.kept[size_t(k)] - f2)]; };
-
-    // Blocks that move pair with the block of the other side whose end is nearest; the others
-    // in order between those pairs.
-    std::vector<std::pair<qint32, qint32>> pairs;
-    std::vector<qint32> moving2;
-    for (qint32 k = b0; k < b1; ++k)
-        if (!at2(k).moves.isEmpty())
-            moving2.push_back(k);
-    if (!moving2.empty() && qint64(a1 - a0) * qint64(moving2.size()) <= kLargestNearestTable) {
-        for (qint32 k = a0; k < a1; ++k) {
-            if (at1(k).moves.isEmpty())
-                continue;
-            const NcPoint &e = at1(k).effect.end;
-            double best = 1e300;
-            qint32 bestJ = -1;
-            for (qint32 m : moving2) {
-                const NcPoint &o = at2(m).effect.end;
-                const double d
-                        = ncDistance(e, {o.x * side2.scale, o.y * side2.scale, o.z * side2.scale});
-                if (d < best) {
-                    best = d;
-                    bestJ = m;
-                }
-            }
-            pairs.push_back({k, bestJ});
-        }
-    } else {
-        // Too large to look at every pair: by position, as the written comparison pairs.
-        for (qint32 k = 0; k < std::min(a1 - a0, b1 - b0); ++k)
-            pairs.push_back({a0 + k, b0 + k});
+    bool draws = false;
+    for (size_t s = region.first; s <= region.last && !draws; ++s) {
+        const HunkSpan &h = spans[s];
+        draws = std::find(side1.draws.begin() + h.a0, side1.draws.begin() + h.a1, true)
+                        != side1.draws.begin() + h.a1
+                || std::find(side2.draws.begin() + h.b0, side2.draws.begin() + h.b1, true)
+                        != side2.draws.begin() + h.b1;
     }
-    pairs = increasing(pairs);
-    qint32 i = a0;
-    qint32 j = b0;
+    // Each kept block is looked at by one region at most: the nearest before it that draws.
+    auto lastBlock = [draws](const Side &s, qint32 k1) {
+        for (qint32 k = k1; draws && k < qint32(s.kept.size()); ++k)
+            if (s.draws[size_t(k)])
+                return s.kept[size_t(k)];
+        return k1 > 0 ? s.kept[size_t(k1 - 1)] : -1;
+    };
+    const Rereading r1
+            = reread(side1, firstBlock(side1, first.a0, first.a1), lastBlock(side1, last.a1));
+    const Rereading r2
+            = reread(side2, firstBlock(side2, first.b0, first.b1), lastBlock(side2, last.b1));
+    for (size_t s = region.first; s <= region.last; ++s)
+        hunk(s, r1, r2, outcome);
+    if (!draws || outcome.differences.empty())
+        return outcome;
+
+    auto path = [](const Rereading &r, double scale) {
+        QList<NcMove> out;
+        for (const Reread &b : r.blocks)
+            out.append(b.moves);
+        for (NcMove &m : out) {
+            for (NcPoint *p : {&m.start, &m.end, &m.centre})
+                *p = scaled(*p, scale);
+        }
+        return out;
+    };
+    const QList<NcMove> path1 = path(r1, side1.scale);
+    const QList<NcMove> path2 = path(r2, side2.scale);
+    outcome.drawn = true;
+    NcHunkDeviation &d = outcome.deviation;
+    d.deviation = swapped ? ncPathDeviation(path2, path1) : ncPathDeviation(path1, path2);
+    for (size_t s = region.first; s <= region.last; ++s) {
+        const HunkSpan &h = spans[s];
+        if (h.a0 < h.a1) {
+            d.firstLine1
+                    = d.firstLine1 ? d.firstLine1 : side1.blocks[side1.kept[size_t(h.a0)]].line;
+            d.lastLine1 = side1.blocks[side1.kept[size_t(h.a1 - 1)]].line;
+        }
+        if (h.b0 < h.b1) {
+            d.firstLine2
+                    = d.firstLine2 ? d.firstLine2 : side2.blocks[side2.kept[size_t(h.b0)]].line;
+            d.lastLine2 = side2.blocks[side2.kept[size_t(h.b1 - 1)]].line;
+        }
+    }
+    return outcome;
+}
+
+void MotionComparer::hunk(size_t index, const Rereading &r1, const Rereading &r2,
+                          RegionOutcome &outcome) const
+{
+    const auto [a0, a1, b0, b1] = spans[index];
+    auto at1 = [&](qint32 k) -> const Reread & { return r1.at(side1.kept[size_t(k)]); };
+    auto at2 = [&](qint32 k) -> const Reread & { return r2.at(side2.kept[size_t(k)]); };
+    auto pairing = [](const Side &side, auto at, qint32 k0, qint32 k1) {
+        std::vector<NcPairingBlock> out;
+        out.reserve(size_t(k1 - k0));
+        for (qint32 k = k0; k < k1; ++k) {
+            const Reread &r = at(k);
+            out.push_back({!r.moves.isEmpty(), motionKind(r), scaled(r.effect.end, side.scale)});
+        }
+        return out;
+    };
+    const std::vector<NcPairingBlock> blocks1 = pairing(side1, at1, a0, a1);
+    const std::vector<NcPairingBlock> blocks2 = pairing(side2, at2, b0, b1);
+    std::vector<std::pair<qint32, qint32>> pairs;
+    if (swapped) {
+        pairs = ncPairHunk(blocks2, blocks1);
+        for (auto &[x, y] : pairs)
+            std::swap(x, y);
+    } else {
+        pairs = ncPairHunk(blocks1, blocks2);
+    }
     auto changed = [&](qint32 x, qint32 y) {
+        if (sameEffect(x, r1, y, r2))
+            return;
         const Reread &p = at1(x);
         const Reread &q = at2(y);
         QList<NcQuantityAmount> amounts;
@@ -407,71 +532,36 @@ HunkOutcome MotionComparer::hunk(const HunkSpan &hunkSpan) const
         for (const NcQuantityAmount &a : amounts)
             outcome.amounts.push_back(
                     {a.address, a.difference, side1.blocks[bx].line, side2.blocks[by].line});
-        outcome.differences.push_back({NcDifference::Changed, bx, by, bx - 1, by - 1, names});
+        outcome.differences.push_back(
+                {NcDifference::Changed, bx, by, bx - 1, by - 1, names, index});
     };
+    qint32 i = a0;
+    qint32 j = b0;
     auto onlyUpTo = [&](qint32 x1, qint32 y1) {
-        // What does not move pairs in order, one for one, where both sides have it.
-        while (i < x1 && j < y1 && at1(i).moves.isEmpty() && at2(j).moves.isEmpty())
-            changed(i++, j++);
         for (; i < x1; ++i)
             outcome.differences.push_back({NcDifference::OnlyIn1,
                                            side1.kept[size_t(i)],
                                            -1,
                                            side1.kept[size_t(i)] - 1,
                                            j > 0 ? side2.kept[size_t(j - 1)] : -1,
-                                           {}});
+                                           {},
+                                           index});
         for (; j < y1; ++j)
             outcome.differences.push_back({NcDifference::OnlyIn2,
                                            -1,
                                            side2.kept[size_t(j)],
                                            i > 0 ? side1.kept[size_t(i - 1)] : -1,
                                            side2.kept[size_t(j)] - 1,
-                                           {}});
+                                           {},
+                                           index});
     };
     for (const auto &[x, y] : pairs) {
-        onlyUpTo(x, y);
-        changed(x, y);
-        i = x + 1;
-        j = y + 1;
+        onlyUpTo(a0 + x, b0 + y);
+        changed(a0 + x, b0 + y);
+        i = a0 + x + 1;
+        j = b0 + y + 1;
     }
     onlyUpTo(a1, b1);
-
-    // The path over the hunk on each side, up to and including the move that leaves it.
-    auto path = [](const std::vector<Reread> &r, qint32 hunkBlocks, double scale) {
-        QList<NcMove> out;
-        bool drawn = false;
-        for (qint32 k = 0; k < qint32(r.size()); ++k) {
-            if (k >= hunkBlocks && drawsPath(r[size_t(k)].moves)) {
-                out.append(r[size_t(k)].moves);
-                break;
-            }
-            for (const NcMove &m : r[size_t(k)].moves) {
-                drawn = drawn || m.kind != NcMove::Machine;
-                out.append(m);
-            }
-        }
-        for (NcMove &m : out) {
-            for (NcPoint *p : {&m.start, &m.end, &m.centre})
-                *p = {p->x * scale, p->y * scale, p->z * scale};
-        }
-        return std::pair(out, drawn);
-    };
-    const auto [path1, drawn1] = path(r1, l1 - f1 + 1, side1.scale);
-    const auto [path2, drawn2] = path(r2, l2 - f2 + 1, side2.scale);
-    if (drawn1 || drawn2) {
-        outcome.drawn = true;
-        NcHunkDeviation &d = outcome.deviation;
-        d.deviation = ncPathDeviation(path1, path2);
-        if (a0 < a1) {
-            d.firstLine1 = side1.blocks[f1].line;
-            d.lastLine1 = side1.blocks[l1].line;
-        }
-        if (b0 < b1) {
-            d.firstLine2 = side2.blocks[f2].line;
-            d.lastLine2 = side2.blocks[l2].line;
-        }
-    }
-    return outcome;
 }
 
 } // namespace

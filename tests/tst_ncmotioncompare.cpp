@@ -2,11 +2,20 @@
 // differ only in how they are written compare equal; each kind of real change is named; the
 // summary's figures and its shop-floor lines; how far a re-cut path moves.
 #include "ncdiff.h"
+#include "nchunkpairs.h"
+#include "ncmotioncheck.h"
 #include "ncmotioncompare.h"
+#include "ncmotionreport.h"
 #include "ncpathdeviation.h"
+#include "ncreport.h"
 #include "ncsummary.h"
 
+#include <QFile>
+#include <QRandomGenerator>
 #include <QTest>
+
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -30,6 +39,146 @@ NcOptions options(const QString &tolerance = {})
     if (!tolerance.isEmpty())
         o.addTolerance(tolerance, nullptr);
     return o;
+}
+
+QByteArray fixture(const QString &name)
+{
+    QFile file(qEnvironmentVariable("VELKOR_FIXTURES") + QStringLiteral("/motion/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("no fixture %s", qPrintable(file.fileName()));
+    return file.readAll();
+}
+
+// What --motion's first line and --summary's path line tell a user about a pair.
+struct Seen
+{
+    QString counts;
+    QString largest;
+    QString path; // the summary's path line, empty when it has none
+    bool differs = false; // the summary's exit status is 1
+};
+
+Seen seen(const QByteArray &a, const QByteArray &b)
+{
+    NcMotionCompareOptions how;
+    how.summaries = true;
+    const NcMotionComparison c = ncCompareMotion(a, b, NcOptions(), how);
+    Seen out;
+    out.counts = QStringLiteral("%1 changed, %2 only in 1, %3 only in 2")
+                         .arg(c.changed)
+                         .arg(c.onlyIn1)
+                         .arg(c.onlyIn2);
+    QStringList largest;
+    for (const NcLargest &l : c.largest)
+        largest << QString::fromUtf8(l.address + ' ' + NcReport::number(l.difference));
+    out.largest = largest.join(QStringLiteral(", "));
+    const QList<NcSummaryChange> changes = ncSummaryChanges(c.summary1, c.summary2, &c);
+    for (const NcSummaryChange &change : changes) {
+        if (change.figure == QStringLiteral("path_deviation"))
+            out.path = change.text;
+    }
+    out.differs = !changes.isEmpty();
+    return out;
+}
+
+// A program of moves, tool changes, cycles and comments, on a coarse grid so that ends often
+// lie as near to one block as to another.
+QByteArray randomProgram(QRandomGenerator &random)
+{
+    auto at = [&](int range) {
+        return QByteArray::number(random.bounded(-range, range + 1) * 0.5);
+    };
+    QByteArray p = "G21 G90 G17\nG0 X0 Y0 Z5\n";
+    const int blocks = random.bounded(6, 30);
+    for (int k = 0; k < blocks; ++k) {
+        switch (random.bounded(12)) {
+        case 0:
+            p += "G0 X" + at(8) + " Y" + at(8) + " Z5\n";
+            break;
+        case 1:
+        case 2:
+            p += "G1 X" + at(8) + " Y" + at(8) + " F"
+                    + QByteArray::number(random.bounded(1, 4) * 100) + "\n";
+            break;
+        case 3:
+            p += "G1 Z" + at(4) + "\n";
+            break;
+        case 4:
+            p += "X" + at(8) + "\n";
+            break;
+        case 5:
+            p += QByteArray(random.bounded(2) ? "G2" : "G3") + " X" + at(8) + " Y" + at(8) + " R"
+                    + QByteArray::number(random.bounded(6, 20)) + "\n";
+            break;
+        case 6:
+            p += "T" + QByteArray::number(random.bounded(1, 4)) + " M6\n";
+            break;
+        case 7:
+            p += "S" + QByteArray::number(random.bounded(1, 4) * 1000) + " M3\n";
+            break;
+        case 8:
+            p += random.bounded(2) ? "M8\n" : "M9\n";
+            break;
+        case 9:
+            p += "(pass " + QByteArray::number(k) + ")\n";
+            break;
+        case 10:
+            p += "G98 G81 X" + at(8) + " Y" + at(8) + " Z-2 R1 F100\nG80\n";
+            break;
+        default:
+            p += "G4 P0.5\n";
+        }
+    }
+    return p + "G0 Z5\nM30\n";
+}
+
+// The program with a few edits a person or a re-post makes: a line dropped, copied, moved or
+// re-numbered, comments put in.
+QByteArray edited(const QByteArray &program, QRandomGenerator &random)
+{
+    QList<QByteArray> lines = program.split('\n');
+    lines.removeLast();
+    const int edits = random.bounded(1, 4);
+    for (int e = 0; e < edits && lines.size() > 3; ++e) {
+        const qsizetype k = random.bounded(2, int(lines.size()) - 1);
+        switch (random.bounded(6)) {
+        case 0:
+            lines.removeAt(k);
+            break;
+        case 1:
+            lines.insert(k, lines[k]);
+            break;
+        case 2: {
+            const qsizetype to
+                    = std::clamp<qsizetype>(k + random.bounded(-3, 4), 2, lines.size() - 2);
+            lines.move(k, to);
+            break;
+        }
+        case 3: {
+            static const char *shifts[] = {"0.5", "0.1", "-0.5", "0.0000000001"};
+            const QByteArray shift = shifts[random.bounded(4)];
+            QByteArray &line = lines[k];
+            for (const char axis : {'X', 'Y'}) {
+                const qsizetype at = line.indexOf(axis);
+                if (at < 0)
+                    continue;
+                qsizetype end = at + 1;
+                while (end < line.size() && line[end] != ' ')
+                    ++end;
+                const double v = line.mid(at + 1, end - at - 1).toDouble() + shift.toDouble();
+                line = line.left(at + 1) + QByteArray::number(v, 'f', 10) + line.mid(end);
+            }
+            break;
+        }
+        case 4:
+            for (int c = random.bounded(1, 25); c > 0; --c)
+                lines.insert(k, "(note)");
+            break;
+        default:
+            lines.insert(k, "T" + QByteArray::number(random.bounded(1, 4)) + " M6");
+        }
+    }
+    return lines.join('\n') + '\n';
 }
 
 const QByteArray kPocket = "G21 G90 G17\nT1 M6\nS8000 M3 M8\nG0 X0 Y0 Z5\nG1 Z-2 F300\n"
@@ -59,6 +208,10 @@ private slots:
     void settingsNamedInTheSummary();
     void shopFloorLines();
     void largestListsOnlyAmounts();
+    void sameAnswerBothWays_data();
+    void sameAnswerBothWays();
+    void editedPairsMirror();
+    void pairingOnAnyNumbers();
 };
 
 void TestNcMotionCompare::writtenDifferentlyIsTheSame_data()
@@ -436,6 +589,114 @@ void TestNcMotionCompare::largestListsOnlyAmounts()
             = ncCompare("G1 X1 F100 T1 M3 H1 D1\n", "G2 X1.5 F100 T2 M4 H2 D2\n", NcOptions());
     QCOMPARE(c.summary.largest.size(), 1);
     QCOMPARE(c.summary.largest[0].address, QByteArray("X"));
+}
+
+void TestNcMotionCompare::sameAnswerBothWays_data()
+{
+    QTest::addColumn<QString>("pair");
+    QTest::addColumn<QString>("counts"); // file 1 against file 2
+    QTest::addColumn<QString>("countsBack"); // file 2 against file 1
+    QTest::addColumn<QString>("largest");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("pathBack");
+    QTest::addColumn<bool>("differs");
+    // T1 M6 one line later: the tool stands elsewhere at the tool change, but its path is the
+    // same, whichever block of the two the comparison keeps in step.
+    QTest::newRow("a tool change moved over a rapid")
+            << "tool-change-moved"
+            << "0 changed, 1 only in 1, 1 only in 2"
+            << "0 changed, 1 only in 1, 1 only in 2" << QString() << QString() << QString()
+            << false;
+    QTest::newRow("a feed changed, 20 comments against 5 before the move that leaves it")
+            << "comments-before-leaving"
+            << "1 changed, 0 only in 1, 0 only in 2"
+            << "1 changed, 0 only in 1, 0 only in 2"
+            << "F 100" << QString() << QString() << true;
+    QTest::newRow("a square shifted 0.1 in X: every block changed")
+            << "square-shifted"
+            << "6 changed, 0 only in 1, 0 only in 2"
+            << "6 changed, 0 only in 1, 0 only in 2"
+            << "X 0.1"
+            << "path moves at most 0.100 mm (lines 2–7 / 2–7)"
+            << "path moves at most 0.100 mm (lines 2–7 / 2–7)" << true;
+    QTest::newRow("a pocket with every Y 0.5 further: each block with its like in place")
+            << "pocket-y-shifted"
+            << "9 changed, 0 only in 1, 0 only in 2"
+            << "9 changed, 0 only in 1, 0 only in 2"
+            << "Y 0.5"
+            << "path moves at most 0.500 mm (lines 4–12 / 4–12)"
+            << "path moves at most 0.500 mm (lines 4–12 / 4–12)" << true;
+    QTest::newRow("an end 1e-10 across a rounding boundary is the same end")
+            << "rounding-boundary"
+            << "0 changed, 0 only in 1, 0 only in 2"
+            << "0 changed, 0 only in 1, 0 only in 2" << QString() << QString() << QString()
+            << false;
+}
+
+void TestNcMotionCompare::sameAnswerBothWays()
+{
+    QFETCH(QString, pair);
+    QFETCH(QString, counts);
+    QFETCH(QString, countsBack);
+    QFETCH(QString, largest);
+    QFETCH(QString, path);
+    QFETCH(QString, pathBack);
+    QFETCH(bool, differs);
+    const QByteArray a = fixture(pair + QStringLiteral(".1.nc"));
+    const QByteArray b = fixture(pair + QStringLiteral(".2.nc"));
+    const Seen there = seen(a, b);
+    const Seen back = seen(b, a);
+    QCOMPARE(there.counts, counts);
+    QCOMPARE(back.counts, countsBack);
+    QCOMPARE(there.largest, largest);
+    QCOMPARE(back.largest, largest);
+    QCOMPARE(there.path, path);
+    QCOMPARE(back.path, pathBack);
+    QCOMPARE(there.differs, differs);
+    QCOMPARE(back.differs, differs);
+    QCOMPARE(NcMotionCheck::mirrorFault(a, b), QString());
+    // Every moved block is a change of where it ends, never of its kind of motion.
+    for (const NcMotionDifference &d : ncCompareMotion(a, b, NcOptions()).differences) {
+        for (const QByteArray &q : d.quantities)
+            QVERIFY2(!q.startsWith("motion "), q.constData());
+    }
+}
+
+void TestNcMotionCompare::editedPairsMirror()
+{
+    QRandomGenerator random(27);
+    for (int k = 0; k < 300; ++k) {
+        const QByteArray a = randomProgram(random);
+        const QByteArray b = edited(a, random);
+        const QString fault = NcMotionCheck::mirrorFault(a, b);
+        QVERIFY2(fault.isEmpty(),
+                 qPrintable(fault + QStringLiteral("\n--- file 1\n") + QString::fromUtf8(a)
+                            + QStringLiteral("--- file 2\n") + QString::fromUtf8(b)));
+    }
+}
+
+void TestNcMotionCompare::pairingOnAnyNumbers()
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<NcPairingBlock> far {{true, 0, {inf, 0, 0}},
+                                           {true, 1, {nan, 0, 0}},
+                                           {false, -1, {}},
+                                           {true, 1, {1e300, 0, 0}}};
+    const std::vector<NcPairingBlock> near {
+            {true, 1, {0, 1, 0}}, {true, 1, {-inf, 0, 0}}, {true, 0, {nan, nan, nan}}};
+    for (const auto &[one, two] : {std::pair(&far, &near), std::pair(&near, &far)}) {
+        const auto pairs = ncPairHunk(*one, *two);
+        QCOMPARE(pairs.size(), 3u);
+        for (size_t k = 0; k < pairs.size(); ++k) {
+            QVERIFY(pairs[k].first >= 0 && pairs[k].first < qint32(one->size()));
+            QVERIFY(pairs[k].second >= 0 && pairs[k].second < qint32(two->size()));
+            QCOMPARE((*one)[size_t(pairs[k].first)].moves, (*two)[size_t(pairs[k].second)].moves);
+            QVERIFY(k == 0
+                    || (pairs[k].first > pairs[k - 1].first
+                        && pairs[k].second > pairs[k - 1].second));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestNcMotionCompare)

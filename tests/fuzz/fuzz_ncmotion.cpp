@@ -1,9 +1,11 @@
 // The motion model on any bytes: it never crashes and never stops, every block is either
 // interpreted or listed as not interpreted, the moves account for every block, a program
-// compared by its motion with itself has no differences, and the work stays bounded: the
-// moves that counts make stay within the budget for the input's size, and no position or
-// figure goes past what the model holds.
+// compared by its motion with itself has no differences, B against A is A against B mirrored
+// (the same blocks, path deviations and summary figures, values and lines swapped), and the
+// work stays bounded: the moves that counts make stay within the budget for the input's size,
+// and no position or figure goes past what the model holds.
 #include "ncbounds.h"
+#include "ncmotioncheck.h"
 #include "ncmotion.h"
 #include "ncmotioncompare.h"
 #include "ncsummary.h"
@@ -15,10 +17,10 @@
 
 namespace {
 
-void check(bool ok, const char *what)
+void check(bool ok, const char *what, const QString &detail = {})
 {
     if (!ok) {
-        std::fprintf(stderr, "fuzz_ncmotion: %s\n", what);
+        std::fprintf(stderr, "fuzz_ncmotion: %s %s\n", what, qPrintable(detail));
         std::abort();
     }
 }
@@ -109,5 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
               "a difference of no block");
         check((d.written.block1 >= 0) + (d.written.block2 >= 0) >= 1, "a difference of nothing");
     }
+    const QString mirror = NcMotionCheck::mirrorFault(text1, text2);
+    check(mirror.isEmpty(), "B A is not A B mirrored:", mirror);
     return 0;
 }

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "ncmotioncompare.h"
+#include "ncsummary.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+
+// Checks on a motion comparison that hold whatever the programs: shared by the tests and the
+// fuzz target.
+namespace NcMotionCheck {
+
+// Empty when B against A is A against B mirrored: the same blocks changed, those only in one
+// file only in the other, the same path deviations over the same lines swapped, and for the
+// summary the same figures with the values and lines swapped (so the same exit status).
+// Otherwise what differs. Pairs in two units are left out: each is keyed in its first file's
+// unit.
+inline QString mirrorFault(QByteArrayView a, QByteArrayView b, const NcOptions &options = {})
+{
+    NcMotionCompareOptions how;
+    how.summaries = true;
+    how.explainWords = false;
+    const NcMotionComparison ab = ncCompareMotion(a, b, options, how);
+    const NcMotionComparison ba = ncCompareMotion(b, a, options, how);
+    if (ab.converted())
+        return {};
+    QStringList faults;
+    auto counts = [](const NcMotionComparison &c, bool mirrored) {
+        return QStringLiteral("%1 changed, %2 only in 1, %3 only in 2, %4 hunks")
+                .arg(c.changed)
+                .arg(mirrored ? c.onlyIn2 : c.onlyIn1)
+                .arg(mirrored ? c.onlyIn1 : c.onlyIn2)
+                .arg(c.hunks);
+    };
+    if (counts(ab, false) != counts(ba, true))
+        faults << counts(ab, false) + QStringLiteral(" against ") + counts(ba, true);
+    auto blocks = [](const NcMotionComparison &c, bool mirrored) {
+        QStringList out;
+        for (const NcMotionDifference &d : c.differences) {
+            const qint32 b1 = mirrored ? d.written.block2 : d.written.block1;
+            const qint32 b2 = mirrored ? d.written.block1 : d.written.block2;
+            out << QStringLiteral("%1/%2 (%3 named)").arg(b1).arg(b2).arg(d.quantities.size());
+        }
+        out.sort();
+        return out.join(QStringLiteral(", "));
+    };
+    if (blocks(ab, false) != blocks(ba, true))
+        faults << QStringLiteral("blocks %1 against %2").arg(blocks(ab, false), blocks(ba, true));
+    auto deviations = [](const NcMotionComparison &c, bool mirrored) {
+        QStringList out;
+        for (const NcHunkDeviation &d : c.deviations) {
+            const QString lines1 = QStringLiteral("%1-%2").arg(d.firstLine1).arg(d.lastLine1);
+            const QString lines2 = QStringLiteral("%1-%2").arg(d.firstLine2).arg(d.lastLine2);
+            out << QStringLiteral("%1 at %2 / %3")
+                            .arg(d.deviation, 0, 'g', 17)
+                            .arg(mirrored ? lines2 : lines1, mirrored ? lines1 : lines2);
+        }
+        return out.join(QStringLiteral(", "));
+    };
+    if (deviations(ab, false) != deviations(ba, true))
+        faults << QStringLiteral("path deviations %1 against %2")
+                          .arg(deviations(ab, false), deviations(ba, true));
+    auto figures = [](const QList<NcSummaryChange> &changes, bool mirrored) {
+        QStringList out;
+        for (const NcSummaryChange &c : changes) {
+            // The path's deviation is one figure for both files, given as value 2.
+            const bool both = c.figure == QStringLiteral("path_deviation");
+            const bool swap = mirrored && !both;
+            out << QStringLiteral("%1 %2 → %3 line %4 / %5")
+                            .arg(c.figure)
+                            .arg(c.hasValues ? (swap ? c.value2 : c.value1) : 0, 0, 'g', 17)
+                            .arg(c.hasValues ? (swap ? c.value1 : c.value2) : 0, 0, 'g', 17)
+                            .arg(mirrored ? c.line2 : c.line1)
+                            .arg(mirrored ? c.line1 : c.line2);
+        }
+        out.sort();
+        return out.join(QStringLiteral(", "));
+    };
+    const QString summary1 = figures(ncSummaryChanges(ab.summary1, ab.summary2, &ab), false);
+    const QString summary2 = figures(ncSummaryChanges(ba.summary1, ba.summary2, &ba), true);
+    if (summary1 != summary2)
+        faults << QStringLiteral("summary %1 against %2").arg(summary1, summary2);
+    return faults.join(QStringLiteral("; "));
+}
+
+} // namespace NcMotionCheck
