@@ -231,9 +231,11 @@ QList<NcCutter> ncCuttersInComments(QByteArrayView text, const QList<NcBlock> &b
 
 QString ncCutterProblem(const NcCutter &c)
 {
-    if (!std::isfinite(c.diameter) || c.diameter < 0 || !std::isfinite(c.cornerRadius)
+    if (!std::isfinite(c.diameter) || !std::isfinite(c.cornerRadius)
         || !std::isfinite(c.angle) || !std::isfinite(c.flat))
         return QStringLiteral("a size that is not a number");
+    if (c.diameter < 0 || c.cornerRadius < 0 || c.flat < 0)
+        return QStringLiteral("a size cannot be negative");
     if (c.diameter > kLargestDiameterMm)
         return QStringLiteral("a diameter over %1").arg(kLargestDiameterMm);
     switch (c.shape) {
