@@ -49,9 +49,16 @@ private:
         if (move.kind == NcMove::Machine || move.isNoOp())
             return;
         NcStockMove m;
+        float start[3];
         for (int a = 0; a < 3; ++a) {
-            m.start[a] = f(ncAxis(move.start, a));
+            start[a] = f(ncAxis(move.start, a));
             m.end[a] = f(ncAxis(move.end, a));
+        }
+        if (program.moves.isEmpty() || !std::equal(start, start + 3, program.moves.constLast().end)) {
+            NcStockMove jump;
+            std::copy(start, start + 3, jump.end);
+            jump.kind = NcStockMove::Jump;
+            program.moves.append(jump);
         }
         m.line = line;
         m.tool = qint16(std::clamp(move.tool, -1, 32767));
@@ -133,7 +140,6 @@ NcStockProgram ncStockProgram(QByteArrayView text, const NcStockCutters &cutters
     program.units = units.value_or(own);
     StockBuilder builder(program, unitFactor(own, program.units), blocks.size());
     ncReadBlocksInto(text, blocks, reader, builder);
-    program.moves.squeeze();
     // Sizes stated in the program's comments are in its own unit.
     const QList<NcCutter> comments
             = ncCuttersInComments(text, blocks, reader.tools, builder.changes(), own);

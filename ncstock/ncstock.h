@@ -11,13 +11,14 @@
 // The stock a program leaves: a height field over X and Y, lowered by each move's sweep of
 // its tool with the tool along Z (G17 milling, routing, engraving, drilling).
 
-// A move as the sweep needs it, kept small: a program of a million moves is held whole.
+// A move as the sweep needs it, kept small: a program of a million moves is held whole. Each
+// starts where the one before it ends; a Jump only sets where the next starts (after a move
+// in machine coordinates, which the stock leaves out).
 struct NcStockMove
 {
-    enum Kind : quint8 { Rapid, Feed, Arc };
-    float start[3];
-    float end[3];
-    float centre[2]; // arcs: the centre in the plane's first and second axis
+    enum Kind : quint8 { Rapid, Feed, Arc, Jump };
+    float end[3] = {0, 0, 0};
+    float centre[2] = {0, 0}; // arcs: the centre in the plane's first and second axis
     float sweep = 0; // arcs: the angle turned, in radians, full turns included; + for G3
     qint32 line = 0; // the line its block starts on
     qint16 tool = -1; // index into NcStockProgram::tools, -1 before any tool

@@ -252,17 +252,20 @@ public:
 
     void sweep()
     {
+        // Each move starts where the one before it ends.
+        float start[3] = {0, 0, 0};
         for (const NcStockMove &m : program.moves) {
             const Profile &p = m.tool >= 0 && m.tool < profiles.size() ? profiles[m.tool] : none;
-            if (std::min(m.start[2], m.end[2]) >= top || p.radius <= 0)
-                continue;
-            if (m.kind == NcStockMove::Arc && m.plane == 17)
-                sweepArc(m, p);
-            else if (m.kind == NcStockMove::Arc)
-                sweepChords(m, p);
-            else
-                sweepSegment({{m.start[0], m.start[1], m.start[2]}, {m.end[0], m.end[1], m.end[2]}},
-                             m, p);
+            if (m.kind != NcStockMove::Jump && std::min(start[2], m.end[2]) < top && p.radius > 0) {
+                if (m.kind == NcStockMove::Arc && m.plane == 17)
+                    sweepArc(m, start, p);
+                else if (m.kind == NcStockMove::Arc)
+                    sweepChords(m, start, p);
+                else
+                    sweepSegment({{start[0], start[1], start[2]}, {m.end[0], m.end[1], m.end[2]}},
+                                 m, p);
+            }
+            std::copy(m.end, m.end + 3, start);
         }
     }
     qint32 firstRapidLine = 0;
@@ -365,10 +368,10 @@ private:
         }
     }
 
-    void sweepArc(const NcStockMove &m, const Profile &p)
+    void sweepArc(const NcStockMove &m, const float *start, const Profile &p)
     {
         const double cx = m.centre[0], cy = m.centre[1];
-        const double sx = m.start[0] - cx, sy = m.start[1] - cy;
+        const double sx = start[0] - cx, sy = start[1] - cy;
         const double rho = std::hypot(sx, sy);
         const double R = p.radius;
         const double outer = rho + R;
@@ -406,8 +409,8 @@ private:
                     if (sigma < 0)
                         sigma += kTwoPi;
                     q.sigma = sigma;
-                    const double z = arcHeight(q, rho, total, m.start[2], m.end[2], p,
-                                               std::hypot(x - m.start[0], y - m.start[1]),
+                    const double z = arcHeight(q, rho, total, start[2], m.end[2], p,
+                                               std::hypot(x - start[0], y - start[1]),
                                                std::hypot(x - m.end[0], y - m.end[1]));
                     if (z < top)
                         lower(rowStart + i, z, m);
@@ -417,11 +420,11 @@ private:
     }
 
     // An arc in G18 or G19: its chords, within a tenth of a cell of it.
-    void sweepChords(const NcStockMove &m, const Profile &p)
+    void sweepChords(const NcStockMove &m, const float *start, const Profile &p)
     {
         const NcPlaneAxes axes = ncPlaneAxes(m.plane);
         const double c1 = m.centre[0], c2 = m.centre[1];
-        const double u1 = m.start[axes.first] - c1, u2 = m.start[axes.second] - c2;
+        const double u1 = start[axes.first] - c1, u2 = start[axes.second] - c2;
         const double rho = std::hypot(u1, u2);
         const double theta0 = std::atan2(u2, u1);
         const double sweep = m.sweep;
@@ -430,7 +433,7 @@ private:
         const int n = int(std::clamp(std::ceil(std::abs(sweep) / step), 1.0, double(kMostChords)));
         Segment s;
         for (int a = 0; a < 3; ++a)
-            s.a[a] = m.start[a];
+            s.a[a] = start[a];
         for (int k = 1; k <= n; ++k) {
             const double t = double(k) / n;
             const double theta = theta0 + sweep * t;
@@ -438,7 +441,7 @@ private:
             at[axes.first] = c1 + rho * std::cos(theta);
             at[axes.second] = c2 + rho * std::sin(theta);
             at[axes.normal]
-                    = m.start[axes.normal] + (m.end[axes.normal] - m.start[axes.normal]) * t;
+                    = start[axes.normal] + (m.end[axes.normal] - start[axes.normal]) * t;
             if (k == n)
                 at[axes.first] = m.end[axes.first], at[axes.second] = m.end[axes.second];
             std::copy(at, at + 3, s.b);
