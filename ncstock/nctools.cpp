@@ -197,7 +197,8 @@ QList<NcCutter> ncCuttersInComments(QByteArrayView text, const QList<NcBlock> &b
     auto blockText = [&](qint32 b) { return text.sliced(blocks[b].start, blocks[b].length); };
     // Beside its change first: the comment a post-processor writes for the operator.
     qint32 after = -1; // the change before
-    for (const auto &[block, tool] : changes) {
+    for (const auto &change : changes) {
+        const qint32 block = change.first, tool = change.second;
         if (tool >= 0 && tool < cutters.size() && cutters[tool].diameter == 0) {
             for (qint32 b = after + 1; b <= block && cutters[tool].diameter == 0; ++b) {
                 forEachComment(blockText(b), [&](QByteArrayView comment) {
