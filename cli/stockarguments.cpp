@@ -91,7 +91,8 @@ QStringList withStockValue(QStringList arguments)
 bool readStockBox(const QString &text, NcStockBox &box, bool given[3], QString *error)
 {
     static const QRegularExpression axis(
-            QStringLiteral("^([XYZ])([-+]?(?:\\d+\\.?\\d*|\\.\\d+)):([-+]?(?:\\d+\\.?\\d*|\\.\\d+))$"),
+            QStringLiteral(
+                    "^([XYZ])([-+]?(?:\\d+\\.?\\d*|\\.\\d+)):([-+]?(?:\\d+\\.?\\d*|\\.\\d+))$"),
             QRegularExpression::CaseInsensitiveOption);
     bool *seen = given;
     for (const QString &part : text.split(QLatin1Char(','))) {
@@ -116,8 +117,8 @@ bool readStockBox(const QString &text, NcStockBox &box, bool given[3], QString *
 bool readStockArguments(const QCommandLineParser &parser, DiffArguments &result, QString *error)
 {
     const bool stock = parser.isSet(QLatin1String(kStock));
-    for (const char *option : {"stock-resolution", "stock-tolerance", "tool", "tool-table",
-                               "stock-picture"}) {
+    for (const char *option :
+         {"stock-resolution", "stock-tolerance", "tool", "tool-table", "stock-picture"}) {
         if (!stock && parser.isSet(QLatin1String(option))) {
             *error = QStringLiteral("--%1 needs --stock").arg(QLatin1String(option));
             return false;
@@ -125,8 +126,8 @@ bool readStockArguments(const QCommandLineParser &parser, DiffArguments &result,
     }
     if (!stock)
         return true;
-    for (const char *other : {"summary", "motion", "blocks", "brief", "recursive", "git-external",
-                              "picture"}) {
+    for (const char *other :
+         {"summary", "motion", "blocks", "brief", "recursive", "git-external", "picture"}) {
         if (parser.isSet(QLatin1String(other))) {
             *error = QStringLiteral("--stock cannot be combined with --%1%2")
                              .arg(QLatin1String(other),

@@ -120,14 +120,13 @@ int runStock(const DiffArguments &a)
     QList<NcStockReport::Program> report;
     for (qsizetype p = 0; p < programs.size(); ++p)
         report.append({names[p], programs[p], &stocks[p]});
-    const double tolerance = s.tolerance >= 0 ? s.tolerance
-                                              : ncDefaultStockTolerance(grid, p1->units);
+    const double tolerance
+            = s.tolerance >= 0 ? s.tolerance : ncDefaultStockTolerance(grid, p1->units);
     const NcStockDifference difference
             = two ? ncStockDifference(stocks[0], stocks[1], tolerance) : NcStockDifference();
     const NcStockDifference *d = two ? &difference : nullptr;
-    const QByteArray out = a.output == DiffArguments::Output::Json
-            ? NcStockReport::json(report, d)
-            : NcStockReport::text(report, d);
+    const QByteArray out = a.output == DiffArguments::Output::Json ? NcStockReport::json(report, d)
+                                                                   : NcStockReport::text(report, d);
     if (!DiffOutput::write(out))
         return kTrouble;
     if (!s.picture.isEmpty()) {

@@ -54,7 +54,8 @@ private:
             start[a] = f(ncAxis(move.start, a));
             m.end[a] = f(ncAxis(move.end, a));
         }
-        if (program.moves.isEmpty() || !std::equal(start, start + 3, program.moves.constLast().end)) {
+        if (program.moves.isEmpty()
+            || !std::equal(start, start + 3, program.moves.constLast().end)) {
             NcStockMove jump;
             std::copy(start, start + 3, jump.end);
             jump.kind = NcStockMove::Jump;

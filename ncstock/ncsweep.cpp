@@ -440,8 +440,7 @@ private:
             double at[3];
             at[axes.first] = c1 + rho * std::cos(theta);
             at[axes.second] = c2 + rho * std::sin(theta);
-            at[axes.normal]
-                    = start[axes.normal] + (m.end[axes.normal] - start[axes.normal]) * t;
+            at[axes.normal] = start[axes.normal] + (m.end[axes.normal] - start[axes.normal]) * t;
             if (k == n)
                 at[axes.first] = m.end[axes.first], at[axes.second] = m.end[axes.second];
             std::copy(at, at + 3, s.b);

@@ -232,8 +232,8 @@ QList<NcCutter> ncCuttersInComments(QByteArrayView text, const QList<NcBlock> &b
 
 QString ncCutterProblem(const NcCutter &c)
 {
-    if (!std::isfinite(c.diameter) || !std::isfinite(c.cornerRadius)
-        || !std::isfinite(c.angle) || !std::isfinite(c.flat))
+    if (!std::isfinite(c.diameter) || !std::isfinite(c.cornerRadius) || !std::isfinite(c.angle)
+        || !std::isfinite(c.flat))
         return QStringLiteral("a size that is not a number");
     if (c.diameter < 0 || c.cornerRadius < 0 || c.flat < 0)
         return QStringLiteral("a size cannot be negative");

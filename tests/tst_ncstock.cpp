@@ -148,8 +148,8 @@ void TestNcStock::analytic_data()
             << "section" << 8 * 1 + 2 * (pi / 4) << 2 * h;
     // G81 to Z-5 with a 6 mm drill taken as flat: a cylinder.
     QTest::newRow("drilled hole: a cylinder")
-            << QByteArray("G0 X0 Y0 Z5\nG98 G81 X20 Y0 Z-5 R2 F100\nG80\nG0 Z5\n")
-            << "T1=flat:6" << "volume" << pi * 9 * 5 << areaError(pi * 6, h) * 5;
+            << QByteArray("G0 X0 Y0 Z5\nG98 G81 X20 Y0 Z-5 R2 F100\nG80\nG0 Z5\n") << "T1=flat:6"
+            << "volume" << pi * 9 * 5 << areaError(pi * 6, h) * 5;
     // A full circle of radius 10 at Z-1 with a 2 mm flat: an annulus 9 to 11.
     QTest::newRow("full circle: an annulus")
             << QByteArray("G0 X30 Y0 Z5\nG1 Z-1 F100\nG2 X30 Y0 I-10 J0\nG0 Z5\n") << "T1=flat:2"
@@ -239,7 +239,8 @@ void TestNcStock::arcAgainstItsChords()
     const double r = 20;
     const int n = 200;
     const QByteArray start = kHead + "G0 X20 Y0 Z5\nG1 Z-1 F100\n";
-    const QByteArray arc = start + QStringLiteral("G3 X-20 Y0 Z%1 I-20 J0\nG0 Z5\nM30\n").arg(z).toUtf8();
+    const QByteArray arc
+            = start + QStringLiteral("G3 X-20 Y0 Z%1 I-20 J0\nG0 Z5\nM30\n").arg(z).toUtf8();
     QByteArray chords = start;
     for (int k = 1; k <= n; ++k) {
         const double a = M_PI * k / n;
@@ -264,8 +265,7 @@ void TestNcStock::arcAgainstItsChords()
                                 .arg(d.deeper.area)
                                 .arg(d.shallower.area)
                                 .arg(allowed)));
-    QVERIFY(std::abs(a.stock.removedVolume - c.stock.removedVolume)
-            <= allowed * 5);
+    QVERIFY(std::abs(a.stock.removedVolume - c.stock.removedVolume) <= allowed * 5);
 }
 
 void TestNcStock::programAgainstItself()
@@ -282,14 +282,16 @@ void TestNcStock::programAgainstItself()
 void TestNcStock::mirrored()
 {
     const QByteArray one = kHead + "G0 X0 Y0 Z5\nG1 Z-1 F100\nG1 X30\nG0 Z5\nM30\n";
-    const QByteArray two = kHead + "G0 X0 Y0 Z5\nG1 Z-1.4 F100\nG1 X20\nG0 Z5\nX25 Y5\nG1 Z-0.5\n"
-                                   "G1 X40\nG0 Z5\nM30\n";
+    const QByteArray two = kHead
+            + "G0 X0 Y0 Z5\nG1 Z-1.4 F100\nG1 X20\nG0 Z5\nX25 Y5\nG1 Z-0.5\n"
+              "G1 X40\nG0 Z5\nM30\n";
     const NcStockBox b = box(-5, 45, -5, 10, -3, 0);
     const Made a = made(one, "T1=flat:4", b, 0.05), c = made(two, "T1=flat:4", b, 0.05);
     const NcStockDifference ab = ncStockDifference(a.stock, c.stock, 0.05);
     const NcStockDifference ba = ncStockDifference(c.stock, a.stock, 0.05);
     QVERIFY(ab.deeper.cells > 0 && ab.shallower.cells > 0);
-    for (const auto &[x, y] : {std::pair(ab.deeper, ba.shallower), std::pair(ab.shallower, ba.deeper)}) {
+    for (const auto &[x, y] :
+         {std::pair(ab.deeper, ba.shallower), std::pair(ab.shallower, ba.deeper)}) {
         QCOMPARE(x.cells, y.cells);
         QCOMPARE(x.area, y.area);
         QCOMPARE(x.volume, y.volume);
@@ -317,10 +319,12 @@ void TestNcStock::orderOfMoves()
 
 void TestNcStock::threadsDoNotChangeTheStock()
 {
-    const QByteArray text = kHead + "G0 X0 Y0 Z5\nG1 Z-1 F100\nG2 X10 Y10 Z-2 I10 J0\nG1 X0 Y20\n"
-                                    "G0 Z5\nM30\n";
+    const QByteArray text = kHead
+            + "G0 X0 Y0 Z5\nG1 Z-1 F100\nG2 X10 Y10 Z-2 I10 J0\nG1 X0 Y20\n"
+              "G0 Z5\nM30\n";
     const NcStockBox b = box(-5, 25, -5, 25, -4, 0);
-    const Made one = made(text, "T1=ball:3", b, 0.05, 1), many = made(text, "T1=ball:3", b, 0.05, 7);
+    const Made one = made(text, "T1=ball:3", b, 0.05, 1),
+               many = made(text, "T1=ball:3", b, 0.05, 7);
     QVERIFY(one.stock.height == many.stock.height);
     QVERIFY(one.stock.line == many.stock.line);
 }
@@ -330,11 +334,11 @@ void TestNcStock::threadsDoNotChangeTheStock()
 void TestNcStock::linesThatCutLast()
 {
     const QByteArray text = kHead
-            + "G0 X0 Y0 Z5\n"   // 3
-              "G1 Z-1 F100\n"   // 4
-              "G1 X20\n"        // 5
-              "G1 X0\n"         // 6: over the same cut, at the same depth
-              "G1 X10 Z-2\n"    // 7: deeper, halfway
+            + "G0 X0 Y0 Z5\n" // 3
+              "G1 Z-1 F100\n" // 4
+              "G1 X20\n" // 5
+              "G1 X0\n" // 6: over the same cut, at the same depth
+              "G1 X10 Z-2\n" // 7: deeper, halfway
               "G0 Z5\nM30\n";
     const Made m = made(text, "T1=flat:2", box(-3, 23, -3, 3, -4, 0), 0.1);
     const NcStockGrid &g = m.stock.grid;
@@ -367,22 +371,28 @@ void TestNcStock::toolSources_data()
     const QByteArray cut = "G0 X0 Y0 Z5\nG1 Z-1 F100\nG1 X10\nM30\n";
     QTest::newRow("an option before the table and the comment")
             << "(T1 D=6 CR=0 - flat end mill)\nG21\nT1 M6\n" + cut << "T1=ball:4"
-            << QByteArray("T1 P1 D8 ;bull 1\n") << "ball 4 mm" << "option";
+            << QByteArray("T1 P1 D8 ;bull 1\n") << "ball 4 mm"
+            << "option";
     QTest::newRow("the table before the comment")
             << "(T1 D=6 CR=0 - flat end mill)\nG21\nT1 M6\n" + cut << ""
-            << QByteArray("T1 P1 D8.0 Z+0.0 ;bull 1\n") << "bull 8 mm r1" << "tool table";
+            << QByteArray("T1 P1 D8.0 Z+0.0 ;bull 1\n") << "bull 8 mm r1"
+            << "tool table";
     QTest::newRow("a table's V: angle and flat")
             << "G21\nT4 M6\n" + cut << "" << QByteArray("T4 P4 D6 ;V 60 0.2\n")
-            << "v 60° flat 0.2 6 mm" << "tool table";
+            << "v 60° flat 0.2 6 mm"
+            << "tool table";
     QTest::newRow("Fusion: D= and CR=0, flat")
-            << "(T1  D=2.8 CR=0 - ZMIN=-12 - flat end mill)\nG21\nT1 M6\n" + cut << "" << QByteArray()
-            << "flat 2.8 mm" << "comment";
+            << "(T1  D=2.8 CR=0 - ZMIN=-12 - flat end mill)\nG21\nT1 M6\n" + cut << ""
+            << QByteArray() << "flat 2.8 mm"
+            << "comment";
     QTest::newRow("Fusion: CR half of D, ball")
             << "(T1 D=6 CR=3 - ZMIN=-1 - ball end mill)\nG21\nT1 M6\n" + cut << "" << QByteArray()
-            << "ball 6 mm" << "comment";
+            << "ball 6 mm"
+            << "comment";
     QTest::newRow("Fusion: CR less, bull")
             << "(T1 D=10 CR=1.5 - bull nose end mill)\nG21\nT1 M6\n" + cut << "" << QByteArray()
-            << "bull 10 mm r1.5" << "comment";
+            << "bull 10 mm r1.5"
+            << "comment";
     QTest::newRow("APT beside the change: diameter, corner radius")
             << "G21\n(TOOL/MILL,10,2,50,0)\nT1 M6\n" + cut << "" << QByteArray() << "bull 10 mm r2"
             << "comment";
@@ -391,14 +401,18 @@ void TestNcStock::toolSources_data()
             << "comment";
     QTest::newRow("an inch program's comment, in inch")
             << "(T1 D=0.25 CR=0 - flat end mill)\nG20\nT1 M6\n" + cut << "" << QByteArray()
-            << "flat 0.25 inch" << "comment";
+            << "flat 0.25 inch"
+            << "comment";
     QTest::newRow("a size in mm in an inch program")
             << "G20\n(T1 ENDMILL, DIAMETER = 6.35 MM)\nT1 M6\n" + cut << "" << QByteArray()
-            << "flat 0.25 inch" << "comment";
+            << "flat 0.25 inch"
+            << "comment";
     QTest::newRow("no size anywhere: the default")
-            << "G21\nT1 M6\n" + cut << "" << QByteArray("T2 P2 D3\n") << "flat 6 mm" << "default";
+            << "G21\nT1 M6\n" + cut << "" << QByteArray("T2 P2 D3\n") << "flat 6 mm"
+            << "default";
     QTest::newRow("a T number padded as T01")
-            << "G21\nT01 M6\n" + cut << "T1=flat:3" << QByteArray() << "flat 3 mm" << "option";
+            << "G21\nT01 M6\n" + cut << "T1=flat:3" << QByteArray() << "flat 3 mm"
+            << "option";
 }
 
 void TestNcStock::toolSources()
@@ -416,9 +430,11 @@ void TestNcStock::toolSources()
     QCOMPARE(ncCutterText(p.tools[0].cutter, p.units), cutter);
     QCOMPARE(ncToolSourceName(p.tools[0].source), from);
     // A size the user did not give is said.
-    const bool warned = std::any_of(p.warnings.begin(), p.warnings.end(), [&](const NcMotionWarning &w) {
-        return w.text.contains(QString::fromUtf8(p.tools[0].name)) && w.text.contains(cutter);
-    });
+    const bool warned
+            = std::any_of(p.warnings.begin(), p.warnings.end(), [&](const NcMotionWarning &w) {
+                  return w.text.contains(QString::fromUtf8(p.tools[0].name))
+                          && w.text.contains(cutter);
+              });
     QCOMPARE(warned, from == QLatin1String("default"));
 }
 
@@ -426,19 +442,32 @@ void TestNcStock::toolOptions_data()
 {
     QTest::addColumn<QString>("spec");
     QTest::addColumn<QString>("cutter"); // or the error's words
-    QTest::newRow("flat") << "T1=flat:6" << "flat 6 mm";
-    QTest::newRow("upper case") << "T12=BALL:3" << "ball 3 mm";
-    QTest::newRow("bull") << "T3=bull:10:1" << "bull 10 mm r1";
-    QTest::newRow("V with a diameter") << "T4=v:90:0.2:6" << "v 90° flat 0.2 6 mm";
-    QTest::newRow("no size") << "T1=ball" << "takes";
-    QTest::newRow("corner past the radius") << "T1=bull:6:4" << "corner radius";
-    QTest::newRow("V of 0°") << "T1=v:0:0" << "angle";
-    QTest::newRow("V of 180°") << "T1=v:180:0" << "angle";
-    QTest::newRow("negative diameter") << "T1=flat:-1" << "negative";
-    QTest::newRow("a diameter no tool has") << "T1=flat:1e9" << "diameter over";
-    QTest::newRow("not a number") << "T1=flat:nan" << "not a number";
-    QTest::newRow("infinite") << "T1=flat:inf" << "not a number";
-    QTest::newRow("no tool number") << "flat:6" << "takes";
+    QTest::newRow("flat") << "T1=flat:6"
+                          << "flat 6 mm";
+    QTest::newRow("upper case") << "T12=BALL:3"
+                                << "ball 3 mm";
+    QTest::newRow("bull") << "T3=bull:10:1"
+                          << "bull 10 mm r1";
+    QTest::newRow("V with a diameter") << "T4=v:90:0.2:6"
+                                       << "v 90° flat 0.2 6 mm";
+    QTest::newRow("no size") << "T1=ball"
+                             << "takes";
+    QTest::newRow("corner past the radius") << "T1=bull:6:4"
+                                            << "corner radius";
+    QTest::newRow("V of 0°") << "T1=v:0:0"
+                             << "angle";
+    QTest::newRow("V of 180°") << "T1=v:180:0"
+                               << "angle";
+    QTest::newRow("negative diameter") << "T1=flat:-1"
+                                       << "negative";
+    QTest::newRow("a diameter no tool has") << "T1=flat:1e9"
+                                            << "diameter over";
+    QTest::newRow("not a number") << "T1=flat:nan"
+                                  << "not a number";
+    QTest::newRow("infinite") << "T1=flat:inf"
+                              << "not a number";
+    QTest::newRow("no tool number") << "flat:6"
+                                    << "takes";
 }
 
 void TestNcStock::toolOptions()
@@ -478,12 +507,14 @@ void TestNcStock::commentReaderForHoles_data()
     QTest::addColumn<double>("diameter"); // 0: none stated
     QTest::newRow("named, D=") << QByteArray("(T1 D=2 CR=0 - flat end mill)") << qint64(1) << 2.0;
     QTest::newRow("named another tool") << QByteArray("(T2 D=2)") << qint64(1) << 0.0;
-    QTest::newRow("DIAMETER =") << QByteArray("(T3 ENDMILL, DIAMETER = 0.25)") << qint64(-1) << 0.25;
-    QTest::newRow("drill size with mm") << QByteArray("(MSG, Change tool bit to drill size 0.6 mm)")
-                                        << qint64(-1) << 0.6;
-    QTest::newRow("a bare D beside the change is not a size") << QByteArray("(D=3 offset)")
-                                                               << qint64(-1) << 0.0;
-    QTest::newRow("a bare D6 is not a size") << QByteArray("(T1 BALL MILL D6 R3)") << qint64(1) << 0.0;
+    QTest::newRow("DIAMETER =") << QByteArray("(T3 ENDMILL, DIAMETER = 0.25)") << qint64(-1)
+                                << 0.25;
+    QTest::newRow("drill size with mm")
+            << QByteArray("(MSG, Change tool bit to drill size 0.6 mm)") << qint64(-1) << 0.6;
+    QTest::newRow("a bare D beside the change is not a size")
+            << QByteArray("(D=3 offset)") << qint64(-1) << 0.0;
+    QTest::newRow("a bare D6 is not a size")
+            << QByteArray("(T1 BALL MILL D6 R3)") << qint64(1) << 0.0;
     QTest::newRow("past any tool") << QByteArray("(DIA 600)") << qint64(-1) << 0.0;
 }
 

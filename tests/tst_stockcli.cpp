@@ -68,39 +68,40 @@ void TestStockCli::status_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("err"); // a part of the one line on standard error, or empty
-    QTest::newRow("a program against itself") << QStringList {"--stock", "old.nc", "old.nc"} << 0
-                                              << "";
+    QTest::newRow("a program against itself")
+            << QStringList {"--stock", "old.nc", "old.nc"} << 0 << "";
     QTest::newRow("one program") << QStringList {"--stock", "old.nc"} << 0 << "";
     QTest::newRow("the two differ") << QStringList {"--stock", "old.nc", "new.nc"} << 1 << "";
     QTest::newRow("within a tolerance given")
-            << QStringList {"--stock", "--stock-tolerance", "0.5", "--stock=X5:15,Y-4:4,Z-3:0",
-                            "old.nc", "new.nc"}
+            << QStringList {"--stock", "--stock-tolerance",
+                            "0.5",     "--stock=X5:15,Y-4:4,Z-3:0",
+                            "old.nc",  "new.nc"}
             << 0 << "";
     QTest::newRow("a file that is not there")
             << QStringList {"--stock", "old.nc", "none.nc"} << 2 << "none.nc";
-    QTest::newRow("a box of the wrong form") << QStringList {"--stock=X10:0", "old.nc"} << 2
-                                             << "least value first";
-    QTest::newRow("a box past any machine") << QStringList {"--stock", "X0:1e30", "old.nc"} << 2
-                                            << "--stock takes a box";
+    QTest::newRow("a box of the wrong form")
+            << QStringList {"--stock=X10:0", "old.nc"} << 2 << "least value first";
+    QTest::newRow("a box past any machine")
+            << QStringList {"--stock", "X0:1e30", "old.nc"} << 2 << "--stock takes a box";
     QTest::newRow("a resolution of nothing")
             << QStringList {"--stock", "--stock-resolution", "0", "old.nc"} << 2
             << "--stock-resolution takes";
     QTest::newRow("a billion cells asked: coarser, said")
             << QStringList {"--stock", "--stock-resolution", "0.0001", "old.nc"} << 0
             << "more than the 16777216";
-    QTest::newRow("a tool of no shape") << QStringList {"--stock", "--tool", "T1=drill:6", "old.nc"}
-                                        << 2 << "--tool takes";
-    QTest::newRow("a tool option without --stock") << QStringList {"--tool", "T1=flat:6", "old.nc",
-                                                                   "new.nc"}
-                                                   << 2 << "needs --stock";
+    QTest::newRow("a tool of no shape")
+            << QStringList {"--stock", "--tool", "T1=drill:6", "old.nc"} << 2 << "--tool takes";
+    QTest::newRow("a tool option without --stock")
+            << QStringList {"--tool", "T1=flat:6", "old.nc", "new.nc"} << 2 << "needs --stock";
     QTest::newRow("a tool table that cannot be read")
             << QStringList {"--stock", "--tool-table", "none.tbl", "old.nc"} << 2 << "none.tbl";
     QTest::newRow("a tool table with a bull of no corner")
             << QStringList {"--stock", "--tool-table", "bad.tbl", "old.nc"} << 2 << "line 1: T1";
     QTest::newRow("no size: the default, said")
             << QStringList {"--stock", "nosize.nc"} << 0 << "T1 has no size";
-    QTest::newRow("--stock with --motion") << QStringList {"--stock", "--motion", "old.nc", "new.nc"}
-                                           << 2 << "cannot be combined with --motion";
+    QTest::newRow("--stock with --motion")
+            << QStringList {"--stock", "--motion", "old.nc", "new.nc"} << 2
+            << "cannot be combined with --motion";
     QTest::newRow("--stock with --picture")
             << QStringList {"--stock", "--picture", "p.png", "old.nc", "new.nc"} << 2
             << "--stock-picture draws the stock";
@@ -126,8 +127,9 @@ void TestStockCli::report()
     const CommandRun r = run({"--stock", "--stock-resolution", "0.05", "old.nc", "new.nc"});
     QCOMPARE(r.status, 1);
     const QList<QByteArray> lines = r.out.split('\n');
-    QCOMPARE(lines.value(0), "Stock 46.000 x 6.000 x 3.000 mm, cells 0.050 mm; tools: T1 flat 6 mm "
-                             "(comment)");
+    QCOMPARE(lines.value(0),
+             "Stock 46.000 x 6.000 x 3.000 mm, cells 0.050 mm; tools: T1 flat 6 mm "
+             "(comment)");
     QVERIFY2(lines.value(1).startsWith("removed: 268.") && lines.value(1).contains(" mm³ → "),
              lines.value(1).constData());
     // Deeper by 0.4 over the first half, the lines that cut it last in each.
@@ -156,7 +158,8 @@ void TestStockCli::report()
 
 void TestStockCli::json()
 {
-    const CommandRun r = run({"--stock", "--json", "--stock-resolution", "0.05", "old.nc", "new.nc"});
+    const CommandRun r
+            = run({"--stock", "--json", "--stock-resolution", "0.05", "old.nc", "new.nc"});
     QCOMPARE(r.status, 1);
     const QJsonObject root = QJsonDocument::fromJson(r.out).object();
     QCOMPARE(root.value("schema").toInt(), 1);
@@ -175,13 +178,19 @@ void TestStockCli::json()
     QCOMPARE(programs.at(1).toObject().value("deepest").toObject().value("z").toDouble(), -1.4);
     QCOMPARE(programs.at(1).toObject().value("deepest").toObject().value("line").toInt(), 6);
     QCOMPARE(programs.at(0).toObject().value("rapid_gouges").toObject().value("cells").toInt(), 0);
-    QVERIFY(programs.at(0).toObject().value("rapid_gouges").toObject().value("first_line").isNull());
+    QVERIFY(programs.at(0)
+                    .toObject()
+                    .value("rapid_gouges")
+                    .toObject()
+                    .value("first_line")
+                    .isNull());
     const QJsonObject d = stock.value("difference").toObject();
     QCOMPARE(d.value("deeper").toObject().value("depth").toDouble(), 0.4);
     QCOMPARE(d.value("shallower").toObject().value("line1").toInt(), 7);
     QVERIFY(d.value("shallower").toObject().value("line2").isNull());
     const double change = d.value("removed_volume_change").toDouble();
-    QCOMPARE(change, programs.at(1).toObject().value("removed_volume").toDouble()
+    QCOMPARE(change,
+             programs.at(1).toObject().value("removed_volume").toDouble()
                      - programs.at(0).toObject().value("removed_volume").toDouble());
 }
 
@@ -197,8 +206,10 @@ void TestStockCli::mirrored()
     const QJsonObject ab = stockOf("old.nc", "new.nc"), ba = stockOf("new.nc", "old.nc");
     QCOMPARE(ab.value("box"), ba.value("box"));
     QCOMPARE(ab.value("cell"), ba.value("cell"));
-    const QJsonObject dab = ab.value("difference").toObject(), dba = ba.value("difference").toObject();
-    for (const auto &[x, y] : {std::pair("deeper", "shallower"), std::pair("shallower", "deeper")}) {
+    const QJsonObject dab = ab.value("difference").toObject(),
+                      dba = ba.value("difference").toObject();
+    for (const auto &[x, y] :
+         {std::pair("deeper", "shallower"), std::pair("shallower", "deeper")}) {
         QJsonObject one = dab.value(x).toObject(), other = dba.value(y).toObject();
         QCOMPARE(one.value("line1"), other.value("line2"));
         QCOMPARE(one.value("line2"), other.value("line1"));

@@ -59,7 +59,8 @@ struct Placement
     const NcStockGrid *g = nullptr;
     QPointF at(double x, double y) const
     {
-        return {map.left() + (x - g->box.min[0]) * scale, map.bottom() - (y - g->box.min[1]) * scale};
+        return {map.left() + (x - g->box.min[0]) * scale,
+                map.bottom() - (y - g->box.min[1]) * scale};
     }
 };
 
@@ -74,8 +75,8 @@ QRectF markLargest(QPainter &p, const Placement &place, const NcStockDifferenceS
     p.drawEllipse(c, 9, 9);
     p.setPen(QPen(colour, 2));
     p.drawEllipse(c, 9, 9);
-    const QString label = QStringLiteral("%1 %2 (%3)").arg(what, lengthText(s.depth, units),
-                                                          linesText(s));
+    const QString label
+            = QStringLiteral("%1 %2 (%3)").arg(what, lengthText(s.depth, units), linesText(s));
     const QFontMetricsF fm(p.font());
     QRectF box = fm.boundingRect(label).adjusted(-4, -2, 4, 2);
     box.moveTopLeft(c + QPointF(12, 4));
@@ -171,8 +172,8 @@ void paintStockPicture(QPainter &p, const QRectF &area, const StockPicture &pict
     const QString title = picture.second
             ? QStringLiteral("Stock: %1 against %2, cells %3")
                       .arg(picture.name2, picture.name1, lengthText(g.cell, picture.units))
-            : QStringLiteral("Stock: %1, cells %2").arg(picture.name1,
-                                                         lengthText(g.cell, picture.units));
+            : QStringLiteral("Stock: %1, cells %2")
+                      .arg(picture.name1, lengthText(g.cell, picture.units));
     p.drawText(QRectF(area.left() + kMargin, area.top() + kMargin / 2, area.width() - 2 * kMargin,
                       titleHeight),
                Qt::AlignLeft | Qt::AlignVCenter, title);
@@ -183,8 +184,7 @@ void paintStockPicture(QPainter &p, const QRectF &area, const StockPicture &pict
                                      picture.units, {});
     markLargest(p, place, d.shallower, kStockShallower, QStringLiteral("leaves more"),
                 picture.units, first);
-    paintKey(p, area.adjusted(0, 0, 0, -kMargin), d.deeper.depth, d.shallower.depth,
-             picture.units);
+    paintKey(p, area.adjusted(0, 0, 0, -kMargin), d.deeper.depth, d.shallower.depth, picture.units);
 }
 
 bool writeStockPicture(const StockPicture &picture, QSize size, QFileDevice &file, bool svg,

@@ -68,8 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const NcStockProgram *p : {&a, &b}) {
         const QByteArray &text = p == &a ? texts[0] : texts[1];
         // A jump and a move at most for each move the model makes.
-        check(p->moves.size()
-                      <= 2 * (ncCountBudgetFor(text.size()) + 64 * (text.count('\n') + 1)),
+        check(p->moves.size() <= 2 * (ncCountBudgetFor(text.size()) + 64 * (text.count('\n') + 1)),
               "more moves than the budget allows");
     }
     const NcStockBox box = ncDefaultStockBox({&a, &b});
