@@ -375,12 +375,28 @@ private:
         const double rho = std::hypot(sx, sy);
         const double R = p.radius;
         const double outer = rho + R;
-        qint32 j0, j1;
-        if (!rows(cy - outer, cy + outer, j0, j1))
-            return;
         const double theta0 = std::atan2(sy, sx);
         const double total = std::abs(double(m.sweep));
         const double dir = m.sweep < 0 ? -1 : 1;
+        // Only the cells under the arc's own box: a short arc of a large circle sweeps little.
+        double low[2]
+                = {std::min<double>(start[0], m.end[0]), std::min<double>(start[1], m.end[1])};
+        double high[2]
+                = {std::max<double>(start[0], m.end[0]), std::max<double>(start[1], m.end[1])};
+        for (int k = 0; k < 4; ++k) {
+            const double at = k * M_PI / 2;
+            double turned = std::fmod(dir * (at - theta0), kTwoPi);
+            if (turned < 0)
+                turned += kTwoPi;
+            if (total >= kTwoPi || turned <= total) {
+                const double px = cx + rho * std::cos(at), py = cy + rho * std::sin(at);
+                low[0] = std::min(low[0], px), high[0] = std::max(high[0], px);
+                low[1] = std::min(low[1], py), high[1] = std::max(high[1], py);
+            }
+        }
+        qint32 j0, j1;
+        if (!rows(low[1] - R, high[1] + R, j0, j1))
+            return;
         for (qint32 j = j0; j <= j1; ++j) {
             const double y = g.y(j), ry = y - cy;
             const double o2 = outer * outer - ry * ry;
@@ -395,7 +411,8 @@ private:
                     {in > 0 ? cx + in : kInf, cx + o},
             };
             const qint64 rowStart = qint64(j) * g.nx;
-            for (const auto &[lo, hi] : spans) {
+            for (const auto &[from, to] : spans) {
+                const double lo = std::max(from, low[0] - R), hi = std::min(to, high[0] + R);
                 if (!(lo <= hi))
                     continue;
                 qint32 i0, i1;
