@@ -172,8 +172,11 @@ NcStockProgram ncStockProgram(QByteArrayView text, const NcStockCutters &cutters
     if (program.notInterpreted > 0)
         program.warnings.append(
                 {-1,
-                 QStringLiteral("%1 blocks not interpreted (the first at line %2): what they "
-                                "do is not in the stock")
+                 (program.notInterpreted == 1
+                          ? QStringLiteral("%1 block not interpreted (line %2): what it does is "
+                                           "not in the stock")
+                          : QStringLiteral("%1 blocks not interpreted (the first at line %2): "
+                                           "what they do is not in the stock"))
                          .arg(program.notInterpreted)
                          .arg(program.firstNotInterpreted)});
     return program;
