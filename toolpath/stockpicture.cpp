@@ -147,27 +147,84 @@ QImage stockImage(const StockPicture &picture)
     return image;
 }
 
+namespace {
+
+const NcStockGrid &shownGrid(const StockPicture &picture)
+{
+    return (picture.second ? *picture.second : *picture.first).grid;
+}
+
+bool hasKey(const StockPicture &picture)
+{
+    return picture.second && picture.difference && picture.difference->differs();
+}
+
+double titleHeight(const QFont &font)
+{
+    return QFontMetricsF(font).height() + 8;
+}
+
+// Where the grid may go: clear of the title and the key.
+QRectF roomFor(const QRectF &area, const StockPicture &picture, const QFont &font)
+{
+    return area.adjusted(kMargin, kMargin + titleHeight(font), -kMargin,
+                         -kMargin - (hasKey(picture) ? kKeyHeight : 0));
+}
+
+QRectF fitted(const QRectF &room, const NcStockGrid &g)
+{
+    const double w = g.box.max[0] - g.box.min[0], h = g.box.max[1] - g.box.min[1];
+    const double scale = std::min(room.width() / w, room.height() / h);
+    QRectF map(0, 0, w * scale, h * scale);
+    map.moveCenter(room.center());
+    return map;
+}
+
+} // namespace
+
+QRectF stockPictureMap(const QRectF &area, const StockPicture &picture, const QFont &font)
+{
+    return fitted(roomFor(area, picture, font), shownGrid(picture));
+}
+
 void paintStockPicture(QPainter &p, const QRectF &area, const StockPicture &picture)
 {
+    paintStockPicture(p, area, picture, stockPictureMap(area, picture, p.font()));
+}
+
+void paintStockPicture(QPainter &p, const QRectF &area, const StockPicture &picture,
+                       const QRectF &map)
+{
     p.fillRect(area, Qt::white);
-    const NcStock &shown = picture.second ? *picture.second : *picture.first;
-    const NcStockGrid &g = shown.grid;
-    const QFontMetricsF fm(p.font());
-    const double titleHeight = fm.height() + 8;
-    const bool key = picture.second && picture.difference && picture.difference->differs();
-    const QRectF room = area.adjusted(kMargin, kMargin + titleHeight, -kMargin,
-                                      -kMargin - (key ? kKeyHeight : 0));
-    const double w = g.box.max[0] - g.box.min[0], h = g.box.max[1] - g.box.min[1];
+    const NcStockGrid &g = shownGrid(picture);
+    const bool key = hasKey(picture);
+    const QRectF room = roomFor(area, picture, p.font());
     Placement place;
     place.g = &g;
-    place.scale = std::min(room.width() / w, room.height() / h);
-    place.map = QRectF(0, 0, w * place.scale, h * place.scale);
-    place.map.moveCenter(room.center());
+    place.scale = map.width() / (g.box.max[0] - g.box.min[0]);
+    place.map = map;
+    // A zoomed grid stays out of the title and the key.
+    p.save();
+    p.setClipRect(room);
     p.setRenderHint(QPainter::SmoothPixmapTransform, place.scale < 1);
-    p.drawImage(place.map, stockImage(picture));
+    if (picture.image)
+        p.drawImage(place.map, *picture.image);
+    else
+        p.drawImage(place.map, stockImage(picture));
     p.setPen(QPen(Qt::darkGray, 1));
     p.drawRect(place.map);
+    p.restore();
     p.setRenderHint(QPainter::Antialiasing);
+    const NcStockDifference *d = key ? picture.difference : nullptr;
+    if (d) {
+        p.save();
+        p.setClipRect(area);
+        const QRectF first = markLargest(p, place, d->deeper, kStockDeeper,
+                                         QStringLiteral("deeper"), picture.units, {});
+        markLargest(p, place, d->shallower, kStockShallower, QStringLiteral("leaves more"),
+                    picture.units, first);
+        p.restore();
+    }
     p.setPen(Qt::black);
     const QString title = picture.second
             ? QStringLiteral("Stock: %1 against %2, cells %3")
@@ -175,16 +232,11 @@ void paintStockPicture(QPainter &p, const QRectF &area, const StockPicture &pict
             : QStringLiteral("Stock: %1, cells %2")
                       .arg(picture.name1, lengthText(g.cell, picture.units));
     p.drawText(QRectF(area.left() + kMargin, area.top() + kMargin / 2, area.width() - 2 * kMargin,
-                      titleHeight),
+                      titleHeight(p.font())),
                Qt::AlignLeft | Qt::AlignVCenter, title);
-    if (!key)
-        return;
-    const NcStockDifference &d = *picture.difference;
-    const QRectF first = markLargest(p, place, d.deeper, kStockDeeper, QStringLiteral("deeper"),
-                                     picture.units, {});
-    markLargest(p, place, d.shallower, kStockShallower, QStringLiteral("leaves more"),
-                picture.units, first);
-    paintKey(p, area.adjusted(0, 0, 0, -kMargin), d.deeper.depth, d.shallower.depth, picture.units);
+    if (d)
+        paintKey(p, area.adjusted(0, 0, 0, -kMargin), d->deeper.depth, d->shallower.depth,
+                 picture.units);
 }
 
 bool writeStockPicture(const StockPicture &picture, QSize size, QFileDevice &file, bool svg,

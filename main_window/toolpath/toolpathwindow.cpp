@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QScreen>
 #include <QSettings>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -118,6 +119,7 @@ ToolpathWindow::ToolpathWindow(QWidget *owner, Pane &f1, Pane &f2, AlignedView &
     setCentralWidget(view);
     statusBar()->addPermanentWidget(state);
     createActions();
+    createStockView();
     createSummary();
     resize(1200, 700);
 
@@ -192,7 +194,8 @@ void ToolpathWindow::createActions()
     fitView = new QAction(QStringLiteral("&Fit"), this);
     fitView->setShortcut(QKeySequence(Qt::Key_Home));
     fitView->setToolTip(QStringLiteral("Fit both paths in the window (Home)"));
-    connect(fitView, &QAction::triggered, view, [this] { view->fit(); });
+    connect(fitView, &QAction::triggered, view,
+            [this] { isStockShown() ? stock->fit() : view->fit(); });
     bar->addAction(fitView);
     bar->addSeparator();
     savePicture = new QAction(QStringLiteral("&Save Picture..."), this);
@@ -248,6 +251,7 @@ void ToolpathWindow::copyPictureToClipboard()
 void ToolpathWindow::setView(ToolpathView v)
 {
     views[int(v)]->setChecked(true);
+    pictures->setCurrentWidget(view);
     view->fit(v);
 }
 
@@ -287,6 +291,8 @@ void ToolpathWindow::showPrograms(const Programs &programs)
     else
         view->keepPartInView();
     loaded = {};
+    if (stock->isWanted())
+        readStock(); // of the same texts as the paths
     showSummary();
 }
 
@@ -328,12 +334,26 @@ void ToolpathWindow::showSummary()
                 summary->addItem(QString::fromUtf8(line));
         }
     }
+    const QList<StockView::SummaryRow> stockRows = stock->summaryRows();
+    if (!stockRows.isEmpty())
+        summary->addItem(QString());
+    for (const StockView::SummaryRow &row : stockRows) {
+        auto *item = new QListWidgetItem(row.text, summary);
+        item->setData(Line1, row.lines[0]);
+        item->setData(Line2, row.lines[1]);
+        if (row.lines[0] || row.lines[1])
+            item->setToolTip(
+                    QStringLiteral("Go to line %1 / %2").arg(row.lines[0]).arg(row.lines[1]));
+    }
 }
 
 void ToolpathWindow::summaryChosen(QListWidgetItem *item)
 {
-    const std::array<qint32, ToolpathScene::sides> lines
-            = {item->data(Line1).toInt(), item->data(Line2).toInt()};
+    goToLines({item->data(Line1).toInt(), item->data(Line2).toInt()});
+}
+
+void ToolpathWindow::goToLines(const std::array<qint32, ToolpathScene::sides> &lines)
+{
     if (!lines[0] && !lines[1])
         return;
     if (isOutOfDate()) {
@@ -409,6 +429,7 @@ void ToolpathWindow::paneEdited(int side)
         const QString text = QStringLiteral("Out of date: %1 changed").arg(changed.join(" and "));
         state->setText(text);
         view->setNotice(text);
+        stock->setOutOfDate(text);
     }
     quiet.start();
 }
