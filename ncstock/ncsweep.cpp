@@ -26,7 +26,7 @@ constexpr int kGoldenSteps = 60;
 // Chords an arc out of G17 is cut into at most.
 constexpr int kMostChords = 4096;
 // A cancelled sweep stops within this many moves of each band.
-constexpr qint32 kMovesBetweenCancelChecks = 4096;
+constexpr qint32 kMovesBetweenCancelChecks = 256;
 
 // A cutter's lower surface: its height over its tip at a distance r from its axis.
 struct Profile

@@ -66,7 +66,8 @@ struct Placement
 
 // Marks the place and labels it, clear of `taken` (the other label); the label's rectangle.
 QRectF markLargest(QPainter &p, const Placement &place, const NcStockDifferenceSide &s,
-                   const QColor &colour, const QString &what, NcUnits units, const QRectF &taken)
+                   const QColor &colour, const QString &what, NcUnits units, const QRectF &taken,
+                   const QRectF &area)
 {
     if (s.cell < 0)
         return {};
@@ -87,6 +88,8 @@ QRectF markLargest(QPainter &p, const Placement &place, const NcStockDifferenceS
         box.moveBottom(c.y() - 12);
     if (box.intersects(taken))
         box.moveBottom(taken.top() - 2);
+    // Whole in a narrow picture too.
+    box.moveLeft(std::max(area.left(), std::min(box.left(), area.right() - box.width())));
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, 225));
     p.drawRect(box);
@@ -113,7 +116,8 @@ void paintKey(QPainter &p, const QRectF &area, double deepest, double most, NcUn
     const QRectF above(bar.left(), bar.top() - fm.height() - 4, bar.width(), fm.height());
     p.drawText(above, Qt::AlignLeft, QStringLiteral("leaves more"));
     p.drawText(above, Qt::AlignRight, QStringLiteral("cuts deeper"));
-    const QRectF below(bar.left() - 60, bar.bottom() + 2, bar.width() + 120, fm.height());
+    const QRectF below = QRectF(bar.left() - 60, bar.bottom() + 2, bar.width() + 120, fm.height())
+                                 .intersected(area.adjusted(4, 0, -4, 0));
     const double scale = std::max(deepest, most);
     p.drawText(below, Qt::AlignLeft, lengthText(scale, units));
     p.drawText(below, Qt::AlignHCenter, QStringLiteral("0"));
@@ -220,9 +224,9 @@ void paintStockPicture(QPainter &p, const QRectF &area, const StockPicture &pict
         p.save();
         p.setClipRect(area);
         const QRectF first = markLargest(p, place, d->deeper, kStockDeeper,
-                                         QStringLiteral("deeper"), picture.units, {});
+                                         QStringLiteral("deeper"), picture.units, {}, area);
         markLargest(p, place, d->shallower, kStockShallower, QStringLiteral("leaves more"),
-                    picture.units, first);
+                    picture.units, first, area);
         p.restore();
     }
     p.setPen(Qt::black);
@@ -231,9 +235,10 @@ void paintStockPicture(QPainter &p, const QRectF &area, const StockPicture &pict
                       .arg(picture.name2, picture.name1, lengthText(g.cell, picture.units))
             : QStringLiteral("Stock: %1, cells %2")
                       .arg(picture.name1, lengthText(g.cell, picture.units));
-    p.drawText(QRectF(area.left() + kMargin, area.top() + kMargin / 2, area.width() - 2 * kMargin,
-                      titleHeight(p.font())),
-               Qt::AlignLeft | Qt::AlignVCenter, title);
+    const QRectF titleBox(area.left() + kMargin, area.top() + kMargin / 2,
+                          area.width() - 2 * kMargin, titleHeight(p.font()));
+    p.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetricsF(p.font()).elidedText(title, Qt::ElideMiddle, titleBox.width()));
     if (d)
         paintKey(p, area.adjusted(0, 0, 0, -kMargin), d->deeper.depth, d->shallower.depth,
                  picture.units);
