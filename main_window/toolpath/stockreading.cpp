@@ -1,7 +1,5 @@
 #include "stockreading.h"
 
-#include "ncreader.h"
-
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -69,7 +67,7 @@ QList<NcStockReport::Program> StockReading::reportPrograms() const
     return list;
 }
 
-StockReading readStock(const std::array<QByteArray, StockReading::sides> &texts,
+StockReading readStock(std::array<QByteArray, StockReading::sides> texts,
                        const std::array<QString, StockReading::sides> &names,
                        StockReading::Control &control)
 {
@@ -89,15 +87,22 @@ StockReading readStock(const std::array<QByteArray, StockReading::sides> &texts,
     }
     if (shown.isEmpty())
         return r;
-    // Both at once, the second in the first one's unit, as velkor-diff reads them.
-    const NcUnits units = ncProgramFacts(texts[shown[0]]).firstUnits;
-    auto read = [&](int side) { return ncStockProgram(texts[side], NcStockCutters(), units); };
+    // Both at once, each in its own unit until the first one's is known: the second is read
+    // again in it where they differ, so that both are in the first one's, as velkor-diff has them.
+    auto read = [&](int side, std::optional<NcUnits> units) {
+        return ncStockProgram(texts[side], NcStockCutters(), units);
+    };
     QFuture<NcStockProgram> second;
     if (shown.size() > 1)
-        second = QtConcurrent::run(read, shown[1]);
-    r.programs[shown[0]] = read(shown[0]);
-    if (shown.size() > 1)
+        second = QtConcurrent::run(read, shown[1], std::nullopt);
+    r.programs[shown[0]] = read(shown[0], std::nullopt);
+    const NcUnits units = r.programs[shown[0]]->units;
+    if (shown.size() > 1) {
         r.programs[shown[1]] = second.result();
+        if (r.programs[shown[1]]->units != units)
+            r.programs[shown[1]] = read(shown[1], units);
+    }
+    texts = {};
     control.permille = kRead;
     if (stopped())
         return r;
@@ -106,6 +111,7 @@ StockReading readStock(const std::array<QByteArray, StockReading::sides> &texts,
     for (const int side : shown)
         programs.append(&*r.programs[side]);
     const NcStockGrid grid = ncStockGrid(ncDefaultStockBox(programs), 0, &r.gridWarning);
+    // One after the other, each on every core.
     for (qsizetype k = 0; k < shown.size(); ++k) {
         NcSweepControl sweep;
         sweep.cancel = &control.cancel;

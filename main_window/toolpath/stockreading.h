@@ -46,7 +46,7 @@ struct StockReading
 };
 
 // Reads both texts (an empty one is no program), sweeps them and draws the picture's image,
-// stopping early when `control.cancel` is set.
-StockReading readStock(const std::array<QByteArray, StockReading::sides> &texts,
+// stopping early when `control.cancel` is set. Each text is let go once it is read.
+StockReading readStock(std::array<QByteArray, StockReading::sides> texts,
                        const std::array<QString, StockReading::sides> &names,
                        StockReading::Control &control);

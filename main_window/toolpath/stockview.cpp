@@ -58,10 +58,10 @@ void StockView::start()
     pending.reset();
     control = std::make_shared<StockReading::Control>();
     // The texts are the reading's own copies: the panes go on taking keys meanwhile.
-    watcher.setFuture(
-            QtConcurrent::run([control = control, texts = running->texts, names = running->names] {
-                return readStock(texts, names, *control);
-            }));
+    watcher.setFuture(QtConcurrent::run([control = control, texts = std::move(running->texts),
+                                         names = running->names]() mutable {
+        return readStock(std::move(texts), names, *control);
+    }));
     progress->start([control = control] { return control->permille.load(); });
     update();
 }
