@@ -13,11 +13,41 @@ namespace {
 constexpr double kResolution = 1e-6;
 constexpr double kShortest = 1e-4;
 constexpr double kArcPoints = 4096;
+// Coordinates beyond 2^kLargestExponent are measured scaled down by a power of two, so that no
+// squared distance overflows.
+constexpr int kLargestExponent = 500;
+// Halvings of pieces allowed, per segment of the path measured from. Far more than any real
+// pair needs; past it a piece counts with the most it could be away, never less.
+constexpr qint64 kSplitsPerSegment = 256;
 
 struct Segment
 {
     NcPoint a;
     NcPoint b;
+};
+
+// How finely to measure: at the least a few steps of a double at the paths' largest coordinate,
+// so that a halved piece always gets shorter.
+struct Precision
+{
+    double resolution = kResolution;
+    double shortest = kShortest;
+};
+
+// A path given as points, seen as its segments: one from each point to the next, or a single
+// one of no length for a path of one point.
+class Polyline
+{
+public:
+    explicit Polyline(const QList<NcPoint> &points) : points(points) { }
+
+    qint32 size() const { return qint32(std::max<qsizetype>(points.size() - 1, 1)); }
+    Segment operator[](qint32 k) const
+    {
+        return points.size() == 1 ? Segment {points[0], points[0]}
+                                  : Segment {points[k], points[k + 1]};
+    }
+    const QList<NcPoint> &points;
 };
 
 double pointSegment(const NcPoint &p, const Segment &s)
@@ -39,34 +69,31 @@ double pointSegment(const NcPoint &p, const Segment &s)
 class SegmentTree
 {
 public:
-    explicit SegmentTree(const std::vector<Segment> &segments) : segments(segments)
+    explicit SegmentTree(const Polyline &path) : path(path)
     {
-        const qint32 n = qint32(segments.size());
-        std::vector<qint32> order(segments.size());
+        const qint32 n = path.size();
+        std::vector<qint32> order(static_cast<size_t>(n));
         std::iota(order.begin(), order.end(), 0);
-        // A coordinate that is not a number sorts first, so that the order stays an order.
-        std::vector<std::array<double, 3>> middles(segments.size());
-        for (size_t k = 0; k < segments.size(); ++k) {
-            const Segment &s = segments[k];
-            const double m[3] = {s.a.x + s.b.x, s.a.y + s.b.y, s.a.z + s.b.z};
-            for (size_t axis = 0; axis < 3; ++axis)
-                middles[k][axis]
-                        = std::isnan(m[axis]) ? -std::numeric_limits<double>::infinity() : m[axis];
+        std::vector<std::array<double, 3>> middles(static_cast<size_t>(n));
+        for (qint32 k = 0; k < n; ++k) {
+            const Segment s = path[k];
+            middles[size_t(k)] = {s.a.x + s.b.x, s.a.y + s.b.y, s.a.z + s.b.z};
         }
         nodes.reserve(size_t(2 * (n / kLeaf + 1)));
         build(order, middles, 0, n);
         leaves.reserve(size_t(n));
         for (qint32 k : order)
-            leaves.push_back({segments[size_t(k)], k});
+            leaves.push_back({path[k], k});
     }
 
-    const Segment &segment(qint32 k) const { return segments[size_t(k)]; }
+    Segment segment(qint32 k) const { return path[k]; }
+    qint32 size() const { return path.size(); }
 
     // The distance to the nearest segment, and which it is (the first of those as near);
     // near: a segment likely to be close, whose distance bounds the search from the start.
     double nearest(const NcPoint &p, qint32 near, qint32 &which) const
     {
-        double best = pointSegment(p, segments[size_t(near)]);
+        double best = pointSegment(p, path[near]);
         which = near;
         // Boxes as near as the best are opened too, so that a segment as near with a smaller
         // index is found; a little more, since a box's distance is rounded otherwise than a
@@ -150,7 +177,7 @@ private:
                 box.high[axis] = -std::numeric_limits<double>::infinity();
             }
             for (qint32 k = from; k < to; ++k) {
-                const Segment &s = segments[size_t(order[size_t(k)])];
+                const Segment s = path[order[size_t(k)]];
                 for (const NcPoint &q : {s.a, s.b}) {
                     const double v[3] = {q.x, q.y, q.z};
                     for (int axis = 0; axis < 3; ++axis) {
@@ -198,68 +225,94 @@ private:
         return at;
     }
 
-    const std::vector<Segment> &segments;
+    const Polyline &path;
     std::vector<Node> nodes;
     std::vector<Leaf> leaves;
 };
 
-std::vector<Segment> segmentsOf(const QList<NcPoint> &points)
+struct Piece
 {
-    std::vector<Segment> out;
-    if (points.size() == 1)
-        out.push_back({points[0], points[0]});
-    for (qsizetype k = 1; k < points.size(); ++k)
-        out.push_back({points[k - 1], points[k]});
-    return out;
+    NcPoint a, b;
+    double da, db;
+    qint32 sa, sb;
+};
+
+// Whether one segment of the other path keeps both ends of the piece within limit, and so
+// (the distance to one segment being convex along the piece) all of it. Besides the segments
+// nearest each end, those between them: where the other path is this one moved, the segment
+// that follows the piece is often only second nearest at both ends.
+bool covered(const Piece &p, const SegmentTree &tree, double limit)
+{
+    constexpr qint32 kBetween = 8;
+    auto within = [&](qint32 s) {
+        const Segment other = tree.segment(s);
+        return std::max(pointSegment(p.a, other), pointSegment(p.b, other)) <= limit;
+    };
+    const qint32 first = std::min(p.sa, p.sb), last = std::max(p.sa, p.sb);
+    if (last - first > kBetween)
+        return within(p.sa) || within(p.sb);
+    for (qint32 s = first; s <= last; ++s) {
+        if (within(s))
+            return true;
+    }
+    return false;
 }
 
 // The largest distance from path `from` to the segments in tree. Along a piece of a segment
 // the distance to any one segment of the other path is convex, so it is no more than at the
-// piece's ends: a piece whose ends' nearest segment keeps both ends within the best found is
-// done. Otherwise the distance is 1-Lipschitz, so a piece with ends d0 and d1 away, L long,
-// comes no further than (d0 + d1 + L) / 2; one that could still beat the best is halved.
-double directed(const std::vector<Segment> &from, const SegmentTree &tree, double best)
+// piece's ends: a piece that one segment keeps within the best found is done. Otherwise the
+// distance is 1-Lipschitz, so a piece with ends d0 and d1 away, L long, comes no further than
+// (d0 + d1 + L) / 2; one that could still beat the best is halved.
+double directed(const Polyline &from, const SegmentTree &tree, double best,
+                const Precision &precision)
 {
-    struct Piece
+    // Each point's nearest segment first, so that the best is as large as it gets before any
+    // piece is halved; the path goes on near where it was, which starts each search.
+    struct Nearest
     {
-        NcPoint a, b;
-        double da, db;
-        qint32 sa, sb;
+        double distance;
+        qint32 segment;
     };
-    std::vector<Piece> stack;
-    qint32 near = 0; // the segment nearest the point before: the path goes on near it
-    for (const Segment &s : from) {
-        Piece p {s.a, s.b, 0, 0, 0, 0};
-        p.da = tree.nearest(s.a, near, p.sa);
-        p.db = tree.nearest(s.b, p.sa, p.sb);
-        near = p.sb;
-        best = std::max({best, p.da, p.db});
-        stack.push_back(p);
+    const QList<NcPoint> &points = from.points;
+    std::vector<Nearest> nearest(size_t(points.size()));
+    qint32 near = 0;
+    for (qsizetype k = 0; k < points.size(); ++k) {
+        Nearest &n = nearest[size_t(k)];
+        n.distance = tree.nearest(points[k], near, n.segment);
+        near = n.segment;
+        best = std::max(best, n.distance);
     }
-    while (!stack.empty()) {
-        const Piece p = stack.back();
-        stack.pop_back();
-        const double length = ncDistance(p.a, p.b);
-        if ((p.da + p.db + length) / 2 <= best + kResolution || length <= kShortest)
-            continue;
-        bool done = false;
-        for (qint32 s : {p.sa, p.sb}) {
-            const Segment &other = tree.segment(s);
-            if (std::max(pointSegment(p.a, other), pointSegment(p.b, other)) <= best + kResolution)
-                done = true;
+    qint64 splits = kSplitsPerSegment * (qint64(from.size()) + 1);
+    std::vector<Piece> stack;
+    for (qint32 k = from.size() - 1; k >= 0; --k) {
+        const Nearest &a = nearest[size_t(k)];
+        const Nearest &b = nearest[size_t(std::min<qsizetype>(k + 1, points.size() - 1))];
+        const Segment s = from[k];
+        stack.push_back({s.a, s.b, a.distance, b.distance, a.segment, b.segment});
+        while (!stack.empty()) {
+            const Piece p = stack.back();
+            stack.pop_back();
+            const double length = ncDistance(p.a, p.b);
+            const double most = (p.da + p.db + length) / 2;
+            if (most <= best + precision.resolution || length <= precision.shortest
+                || covered(p, tree, best + precision.resolution))
+                continue;
+            if (splits-- <= 0) {
+                best = std::max(best, most);
+                continue;
+            }
+            Piece left = p, right = p;
+            // Halves, not a sum halved: the sum of two large coordinates could overflow.
+            const NcPoint mid {p.a.x / 2 + p.b.x / 2, p.a.y / 2 + p.b.y / 2, p.a.z / 2 + p.b.z / 2};
+            qint32 sm = 0;
+            const double dm = tree.nearest(mid, p.sa, sm);
+            best = std::max(best, dm);
+            left.b = right.a = mid;
+            left.db = right.da = dm;
+            left.sb = right.sa = sm;
+            stack.push_back(left);
+            stack.push_back(right);
         }
-        if (done)
-            continue;
-        Piece left = p, right = p;
-        const NcPoint mid {(p.a.x + p.b.x) / 2, (p.a.y + p.b.y) / 2, (p.a.z + p.b.z) / 2};
-        qint32 sm = 0;
-        const double dm = tree.nearest(mid, p.sa, sm);
-        best = std::max(best, dm);
-        left.b = right.a = mid;
-        left.db = right.da = dm;
-        left.sb = right.sa = sm;
-        stack.push_back(left);
-        stack.push_back(right);
     }
     return best;
 }
@@ -284,18 +337,61 @@ QList<NcPoint> pointsOf(const QList<NcMove> &path, double maxError)
     return points;
 }
 
+double largestCoordinate(const QList<NcPoint> &points)
+{
+    double most = 0;
+    for (const NcPoint &p : points)
+        most = std::max({most, std::abs(p.x), std::abs(p.y), std::abs(p.z)});
+    return most;
+}
+
+bool finite(const QList<NcPoint> &points)
+{
+    return std::all_of(points.begin(), points.end(), [](const NcPoint &p) {
+        return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+    });
+}
+
+QList<NcPoint> scaled(QList<NcPoint> points, int exponent)
+{
+    for (NcPoint &p : points)
+        p = {std::ldexp(p.x, exponent), std::ldexp(p.y, exponent), std::ldexp(p.z, exponent)};
+    return points;
+}
+
+double deviation(const QList<NcPoint> &points1, const QList<NcPoint> &points2)
+{
+    const double largest = std::max(largestCoordinate(points1), largestCoordinate(points2));
+    Precision precision;
+    const double floor = std::ldexp(largest, -48); // 16 steps of a double there
+    precision.resolution = std::max(precision.resolution, floor);
+    precision.shortest = std::max(precision.shortest, floor);
+    const Polyline path1(points1);
+    const Polyline path2(points2);
+    double one = 0;
+    {
+        const SegmentTree tree2(path2);
+        one = directed(path1, tree2, 0, precision);
+    }
+    const SegmentTree tree1(path1);
+    return directed(path2, tree1, one, precision);
+}
+
 } // namespace
 
 double ncPolylineDeviation(const QList<NcPoint> &points1, const QList<NcPoint> &points2)
 {
     if (points1.isEmpty() || points2.isEmpty())
         return 0;
-    const std::vector<Segment> s1 = segmentsOf(points1);
-    const std::vector<Segment> s2 = segmentsOf(points2);
-    const SegmentTree tree1(s1);
-    const SegmentTree tree2(s2);
-    const double one = directed(s1, tree2, 0);
-    return directed(s2, tree1, one);
+    if (!finite(points1) || !finite(points2))
+        return std::numeric_limits<double>::infinity();
+    const double largest = std::max(largestCoordinate(points1), largestCoordinate(points2));
+    if (largest <= std::ldexp(1.0, kLargestExponent))
+        return deviation(points1, points2);
+    // Measured smaller by a power of two, which changes no digit; scaled back, the answer is
+    // infinite where it is beyond a double, as the true one then is.
+    const int down = std::ilogb(largest) - kLargestExponent + 1;
+    return std::ldexp(deviation(scaled(points1, -down), scaled(points2, -down)), down);
 }
 
 double ncPathDeviation(const QList<NcMove> &path1, const QList<NcMove> &path2, double maxError)
