@@ -258,16 +258,36 @@ bool covered(const Piece &p, const SegmentTree &tree, double limit)
     return false;
 }
 
+// How far p is from the other path, raising best where it is further; or, where one of two
+// segments likely to be near keeps it within the best, that segment's distance: p cannot raise
+// the best then, and a bound from above is all its pieces need.
+double distanceOrBound(const SegmentTree &tree, const NcPoint &p, qint32 likely1, qint32 likely2,
+                       qint32 &which, double &best)
+{
+    for (qint32 s : {likely1, likely2}) {
+        if (s >= tree.size())
+            continue;
+        const double d = pointSegment(p, tree.segment(s));
+        if (d <= best) {
+            which = s;
+            return d;
+        }
+    }
+    const double d = tree.nearest(p, likely1, which);
+    best = std::max(best, d);
+    return d;
+}
+
 // The largest distance from path `from` to the segments in tree. Along a piece of a segment
 // the distance to any one segment of the other path is convex, so it is no more than at the
 // piece's ends: a piece that one segment keeps within the best found is done. Otherwise the
-// distance is 1-Lipschitz, so a piece with ends d0 and d1 away, L long, comes no further than
-// (d0 + d1 + L) / 2; one that could still beat the best is halved.
+// distance is 1-Lipschitz, so a piece with ends at most d0 and d1 away, L long, comes no
+// further than (d0 + d1 + L) / 2; one that could still beat the best is halved.
 double directed(const Polyline &from, const SegmentTree &tree, double best,
                 const Precision &precision)
 {
-    // Each point's nearest segment first, so that the best is as large as it gets before any
-    // piece is halved; the path goes on near where it was, which starts each search.
+    // Each point's distance first, so that the best is as large as it gets before any piece is
+    // halved; the path goes on near where it was, which starts each search.
     struct Nearest
     {
         double distance;
@@ -278,9 +298,8 @@ double directed(const Polyline &from, const SegmentTree &tree, double best,
     qint32 near = 0;
     for (qsizetype k = 0; k < points.size(); ++k) {
         Nearest &n = nearest[size_t(k)];
-        n.distance = tree.nearest(points[k], near, n.segment);
+        n.distance = distanceOrBound(tree, points[k], near, near + 1, n.segment, best);
         near = n.segment;
-        best = std::max(best, n.distance);
     }
     qint64 splits = kSplitsPerSegment * (qint64(from.size()) + 1);
     std::vector<Piece> stack;
@@ -305,8 +324,7 @@ double directed(const Polyline &from, const SegmentTree &tree, double best,
             // Halves, not a sum halved: the sum of two large coordinates could overflow.
             const NcPoint mid {p.a.x / 2 + p.b.x / 2, p.a.y / 2 + p.b.y / 2, p.a.z / 2 + p.b.z / 2};
             qint32 sm = 0;
-            const double dm = tree.nearest(mid, p.sa, sm);
-            best = std::max(best, dm);
+            const double dm = distanceOrBound(tree, mid, p.sa, p.sb, sm, best);
             left.b = right.a = mid;
             left.db = right.da = dm;
             left.sb = right.sa = sm;
