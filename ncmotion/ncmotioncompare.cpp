@@ -267,13 +267,16 @@ void MotionComparer::run()
     result.summary1 = std::move(side1.summary);
     result.summary2 = std::move(side2.summary);
     if (how.explainWords) {
-        NcExplainer explainer(options, result.text1, result.blocks1, result.text2, result.blocks2);
-        std::vector<NcWordRecord> records;
-        for (NcMotionDifference &d : result.differences) {
-            if (d.written.kind == NcDifference::Changed)
-                explainer.explain(d.written, records, result.keptWords);
-        }
-        result.wordRecords.appendPiece(std::move(records));
+        // As the written comparison explains its words, on every core.
+        QList<NcDifference> written;
+        written.reserve(result.differences.size());
+        for (const NcMotionDifference &d : std::as_const(result.differences))
+            written.append(d.written);
+        NcLargestByAddress largestWritten, withinWritten; // the motion's own amounts count
+        ncExplainAll({options, result.text1, result.blocks1, result.text2, result.blocks2}, written,
+                     result.wordRecords, result.keptWords, largestWritten, withinWritten);
+        for (qsizetype k = 0; k < written.size(); ++k)
+            result.differences[k].written = written[k];
     }
 }
 
