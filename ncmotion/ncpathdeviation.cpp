@@ -1,10 +1,12 @@
 #include "ncpathdeviation.h"
 
+#include "nccores.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <future>
 #include <limits>
-#include <numeric>
 #include <vector>
 
 namespace {
@@ -16,6 +18,8 @@ constexpr double kArcPoints = 4096;
 // Coordinates beyond 2^kLargestExponent are measured scaled down by a power of two, so that no
 // squared distance overflows.
 constexpr int kLargestExponent = 500;
+// Points of both paths from which the two ways are measured on two threads.
+constexpr qsizetype kTwoThreads = 1 << 16;
 // Halvings of pieces allowed, per segment of the path measured from. Far more than any real
 // pair needs; past it a piece counts with the most it could be away, never less.
 constexpr qint64 kSplitsPerSegment = 256;
@@ -72,18 +76,16 @@ public:
     explicit SegmentTree(const Polyline &path) : path(path)
     {
         const qint32 n = path.size();
-        std::vector<qint32> order(static_cast<size_t>(n));
-        std::iota(order.begin(), order.end(), 0);
-        std::vector<std::array<double, 3>> middles(static_cast<size_t>(n));
+        std::vector<Entry> order(static_cast<size_t>(n));
         for (qint32 k = 0; k < n; ++k) {
             const Segment s = path[k];
-            middles[size_t(k)] = {s.a.x + s.b.x, s.a.y + s.b.y, s.a.z + s.b.z};
+            order[size_t(k)] = {{s.a.x + s.b.x, s.a.y + s.b.y, s.a.z + s.b.z}, k};
         }
         nodes.reserve(size_t(2 * (n / kLeaf + 1)));
-        build(order, middles, 0, n);
+        build(order, 0, n);
         leaves.reserve(size_t(n));
-        for (qint32 k : order)
-            leaves.push_back({path[k], k});
+        for (const Entry &e : order)
+            leaves.push_back({path[e.index], e.index});
     }
 
     Segment segment(qint32 k) const { return path[k]; }
@@ -163,10 +165,16 @@ private:
         return sum;
     }
 
-    // Builds the box of order[from, to) and those below it; returns its index. middles: each
-    // segment's middle, doubled, along each axis.
-    qint32 build(std::vector<qint32> &order, const std::vector<std::array<double, 3>> &middles,
-                 qint32 from, qint32 to)
+    // A segment while the tree is built: its middle, doubled, along each axis, kept with it so
+    // that ordering them reads no other memory.
+    struct Entry
+    {
+        std::array<double, 3> middle;
+        qint32 index;
+    };
+
+    // Builds the box of order[from, to) and those below it; returns its index.
+    qint32 build(std::vector<Entry> &order, qint32 from, qint32 to)
     {
         const qint32 at = qint32(nodes.size());
         nodes.emplace_back();
@@ -177,7 +185,7 @@ private:
                 box.high[axis] = -std::numeric_limits<double>::infinity();
             }
             for (qint32 k = from; k < to; ++k) {
-                const Segment s = path[order[size_t(k)]];
+                const Segment s = path[order[size_t(k)].index];
                 for (const NcPoint &q : {s.a, s.b}) {
                     const double v[3] = {q.x, q.y, q.z};
                     for (int axis = 0; axis < 3; ++axis) {
@@ -198,7 +206,7 @@ private:
             high[axis] = -std::numeric_limits<double>::infinity();
         }
         for (qint32 k = from; k < to; ++k) {
-            const std::array<double, 3> &m = middles[size_t(order[size_t(k)])];
+            const std::array<double, 3> &m = order[size_t(k)].middle;
             for (int axis = 0; axis < 3; ++axis) {
                 low[axis] = std::min(low[axis], m[size_t(axis)]);
                 high[axis] = std::max(high[axis], m[size_t(axis)]);
@@ -210,12 +218,11 @@ private:
                 axis = a;
         }
         const qint32 half = from + (to - from) / 2;
-        std::nth_element(order.begin() + from, order.begin() + half, order.begin() + to,
-                         [&](qint32 a, qint32 b) {
-                             return middles[size_t(a)][axis] < middles[size_t(b)][axis];
-                         });
-        const qint32 left = build(order, middles, from, half);
-        const qint32 right = build(order, middles, half, to);
+        std::nth_element(
+                order.begin() + from, order.begin() + half, order.begin() + to,
+                [axis](const Entry &a, const Entry &b) { return a.middle[axis] < b.middle[axis]; });
+        const qint32 left = build(order, from, half);
+        const qint32 right = build(order, half, to);
         for (int a = 0; a < 3; ++a) {
             box.low[a] = std::min(nodes[size_t(left)].low[a], nodes[size_t(right)].low[a]);
             box.high[a] = std::max(nodes[size_t(left)].high[a], nodes[size_t(right)].high[a]);
@@ -386,13 +393,17 @@ double deviation(const QList<NcPoint> &points1, const QList<NcPoint> &points2)
     precision.shortest = std::max(precision.shortest, floor);
     const Polyline path1(points1);
     const Polyline path2(points2);
-    double one = 0;
-    {
-        const SegmentTree tree2(path2);
-        one = directed(path1, tree2, 0, precision);
-    }
-    const SegmentTree tree1(path1);
-    return directed(path2, tree1, one, precision);
+    // Each way on its own, so that a long pair measures both at once with the same answer.
+    auto fromSecond = [&] {
+        const SegmentTree tree1(path1);
+        return directed(path2, tree1, 0, precision);
+    };
+    std::future<double> second;
+    if (points1.size() + points2.size() >= kTwoThreads && NcCores::count() > 1)
+        second = std::async(std::launch::async, fromSecond);
+    const SegmentTree tree2(path2);
+    const double first = directed(path1, tree2, 0, precision);
+    return std::max(first, second.valid() ? second.get() : fromSecond());
 }
 
 } // namespace
