@@ -20,8 +20,9 @@ constexpr double kArcPoints = 4096;
 constexpr int kLargestExponent = 500;
 // Points of both paths from which the two ways are measured on two threads.
 constexpr qsizetype kTwoThreads = 1 << 16;
-// Halvings of pieces allowed, per segment of the path measured from. Far more than any real
-// pair needs; past it a piece counts with the most it could be away, never less.
+// Halvings of pieces allowed, per segment of both paths (a long line against a fine zig-zag
+// is cut as finely as the zig-zag). Far more than any real pair needs; past it a piece counts
+// with the most it could be away, never less.
 constexpr qint64 kSplitsPerSegment = 256;
 
 struct Segment
@@ -308,7 +309,7 @@ double directed(const Polyline &from, const SegmentTree &tree, double best,
         n.distance = distanceOrBound(tree, points[k], near, near + 1, n.segment, best);
         near = n.segment;
     }
-    qint64 splits = kSplitsPerSegment * (qint64(from.size()) + 1);
+    qint64 splits = kSplitsPerSegment * (qint64(from.size()) + qint64(tree.size()));
     std::vector<Piece> stack;
     for (qint32 k = from.size() - 1; k >= 0; --k) {
         const Nearest &a = nearest[size_t(k)];
