@@ -68,7 +68,7 @@ double pointSegment(const NcPoint &p, const Segment &s)
 }
 
 // The segments of one path in a tree of boxes, each half of its parent's segments split at
-// the median along the box's longest side, its leaves' segments stored together in tree order.
+// the median along the box's longest side.
 // The nearest segment is found by opening only the boxes that could hold one nearer than the
 // nearest yet: about log n boxes for a point near the path, however finely it is cut.
 class SegmentTree
@@ -86,7 +86,7 @@ public:
         build(order, 0, n);
         leaves.reserve(size_t(n));
         for (const Entry &e : order)
-            leaves.push_back({path[e.index], e.index});
+            leaves.push_back(e.index);
     }
 
     Segment segment(qint32 k) const { return path[k]; }
@@ -117,11 +117,11 @@ public:
             const Node &node = nodes[size_t(open.node)];
             if (node.count > 0) {
                 for (qint32 k = node.first; k < node.first + node.count; ++k) {
-                    const Leaf &leaf = leaves[size_t(k)];
-                    const double d = pointSegment(p, leaf.segment);
-                    if (d < best || (d == best && leaf.index < which)) {
+                    const qint32 index = leaves[size_t(k)];
+                    const double d = pointSegment(p, path[index]);
+                    if (d < best || (d == best && index < which)) {
                         best = d;
-                        which = leaf.index;
+                        which = index;
                         reach = best * best * (1 + 1e-9);
                     }
                 }
@@ -148,11 +148,6 @@ private:
         double high[3];
         qint32 first = 0;
         qint32 count = 0;
-    };
-    struct Leaf
-    {
-        Segment segment;
-        qint32 index;
     };
 
     static double boxDistance2(const Node &node, const NcPoint &p)
@@ -235,7 +230,7 @@ private:
 
     const Polyline &path;
     std::vector<Node> nodes;
-    std::vector<Leaf> leaves;
+    std::vector<qint32> leaves; // segments, in tree order
 };
 
 struct Piece
@@ -346,6 +341,7 @@ double directed(const Polyline &from, const SegmentTree &tree, double best,
 QList<NcPoint> pointsOf(const QList<NcMove> &path, double maxError)
 {
     QList<NcPoint> points;
+    points.reserve(path.size() + 1); // an arc adds more
     for (const NcMove &m : path) {
         if (m.kind == NcMove::Machine)
             continue;
