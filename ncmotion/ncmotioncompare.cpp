@@ -438,23 +438,18 @@ HunkOutcome MotionComparer::hunk(const HunkSpan &hunkSpan) const
 
     // The path over the hunk on each side, up to and including the move that leaves it.
     auto path = [](const std::vector<Reread> &r, qint32 hunkBlocks, double scale) {
-        QList<NcMove> out;
+        NcPathPoints out(scale);
         bool drawn = false;
         for (qint32 k = 0; k < qint32(r.size()); ++k) {
-            if (k >= hunkBlocks && drawsPath(r[size_t(k)].moves)) {
-                out.append(r[size_t(k)].moves);
-                break;
-            }
+            const bool leaves = k >= hunkBlocks && drawsPath(r[size_t(k)].moves);
             for (const NcMove &m : r[size_t(k)].moves) {
-                drawn = drawn || m.kind != NcMove::Machine;
-                out.append(m);
+                drawn = drawn || (!leaves && m.kind != NcMove::Machine);
+                out.add(m);
             }
+            if (leaves)
+                break;
         }
-        for (NcMove &m : out) {
-            for (NcPoint *p : {&m.start, &m.end, &m.centre})
-                *p = {p->x * scale, p->y * scale, p->z * scale};
-        }
-        return std::pair(out, drawn);
+        return std::pair(std::move(out), drawn);
     };
     const auto [path1, drawn1] = path(r1, l1 - f1 + 1, side1.scale);
     const auto [path2, drawn2] = path(r2, l2 - f2 + 1, side2.scale);

@@ -338,27 +338,6 @@ double directed(const Polyline &from, const SegmentTree &tree, double best,
     return best;
 }
 
-QList<NcPoint> pointsOf(const QList<NcMove> &path, double maxError)
-{
-    QList<NcPoint> points;
-    points.reserve(path.size() + 1); // an arc adds more
-    for (const NcMove &m : path) {
-        if (m.kind == NcMove::Machine)
-            continue;
-        if (points.isEmpty() || !(points.last() == m.start))
-            points.append(m.start);
-        // A huge arc is followed more coarsely, so that no arc gives more than so many points.
-        double error = maxError;
-        if (m.isArc()) {
-            const double r = std::hypot(m.start.x - m.centre.x, m.start.y - m.centre.y,
-                                        m.start.z - m.centre.z);
-            error = std::max(error, r * (1 - std::cos(ncArcSweep(m) / kArcPoints)));
-        }
-        ncMovePolyline(m, error, points);
-    }
-    return points;
-}
-
 double largestCoordinate(const QList<NcPoint> &points)
 {
     double most = 0;
@@ -420,7 +399,26 @@ double ncPolylineDeviation(const QList<NcPoint> &points1, const QList<NcPoint> &
     return std::ldexp(deviation(scaled(points1, -down), scaled(points2, -down)), down);
 }
 
-double ncPathDeviation(const QList<NcMove> &path1, const QList<NcMove> &path2, double maxError)
+void NcPathPoints::add(const NcMove &move)
 {
-    return ncPolylineDeviation(pointsOf(path1, maxError), pointsOf(path2, maxError));
+    if (move.kind == NcMove::Machine)
+        return;
+    NcMove m = move;
+    for (NcPoint *p : {&m.start, &m.end, &m.centre})
+        *p = {p->x * scale, p->y * scale, p->z * scale};
+    if (list.isEmpty() || !(list.last() == m.start))
+        list.append(m.start);
+    // A huge arc is followed more coarsely, so that no arc gives more than so many points.
+    double error = maxError;
+    if (m.isArc()) {
+        const double r = std::hypot(m.start.x - m.centre.x, m.start.y - m.centre.y,
+                                    m.start.z - m.centre.z);
+        error = std::max(error, r * (1 - std::cos(ncArcSweep(m) / kArcPoints)));
+    }
+    ncMovePolyline(m, error, list);
+}
+
+double ncPathDeviation(const NcPathPoints &path1, const NcPathPoints &path2)
+{
+    return ncPolylineDeviation(path1.points(), path2.points());
 }
