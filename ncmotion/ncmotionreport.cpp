@@ -73,16 +73,25 @@ QByteArray summaryLine(const NcMotionComparison &c)
     return out;
 }
 
-QByteArray differenceLine(const NcComparison &view, const NcMotionDifference &d, bool colour)
+// What differs in effect, then the words as the written comparison gives them.
+void appendDifferenceLine(NcReportBuffer &out, const NcComparison &view,
+                          const NcMotionDifference &d, bool colour)
 {
-    QByteArray line = NcReport::differenceLine(view, d.written, colour);
+    const QByteArray line = NcReport::differenceLine(view, d.written, colour);
     if (d.written.kind != NcDifference::Changed)
-        return line;
-    const QByteArray marker = ": changed: ";
+        return out.append(line);
+    const QByteArrayView marker = ": changed: ";
     const qsizetype at = line.indexOf(marker) + marker.size();
+    out.append(QByteArrayView(line).first(at));
+    for (qsizetype k = 0; k < d.quantities.size(); ++k) {
+        if (k > 0)
+            out.append("; ");
+        out.append(d.quantities[k]);
+    }
     if (view.blockText1(d.written.block1) == view.blockText2(d.written.block2))
-        return line.left(at) + d.quantities.join("; ") + "; written the same";
-    return line.left(at) + d.quantities.join("; ") + "; written: " + line.mid(at);
+        return out.append("; written the same");
+    out.append("; written: ");
+    out.append(QByteArrayView(line).sliced(at));
 }
 
 // The hunk's path deviation; null where its blocks draw nothing. Deviations are in hunk order.
@@ -237,7 +246,7 @@ bool writeMotionText(const NcMotionComparison &c, bool colour, const NcReport::O
             c.differences.size(),
             [&](NcReportBuffer &out, qsizetype k) {
                 const NcMotionDifference &d = c.differences[k];
-                out.append(differenceLine(view, d, colour));
+                appendDifferenceLine(out, view, d, colour);
                 out.append('\n');
                 // A hunk's path deviation after its last difference.
                 if (k + 1 < c.differences.size()
