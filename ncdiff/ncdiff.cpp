@@ -874,8 +874,8 @@ const std::vector<quint64> &Comparer::signature(int side, qint32 block)
 double Comparer::likeness(qint32 i, qint32 j)
 {
     // A block commented out, or back in, is that block changed.
-    if (ncCommentedOut(side1.block(i), side2.block(j))
-        || ncCommentedOut(side2.block(j), side1.block(i)))
+    if (ncCommentedOut(side1.block(i), side2.block(j), canonical.options())
+        || ncCommentedOut(side2.block(j), side1.block(i), canonical.options()))
         return 1;
     const std::vector<quint64> &s1 = signature(1, i);
     const std::vector<quint64> &s2 = signature(2, j);

@@ -86,8 +86,9 @@ void appendWordSide(NcReportBuffer &out, const NcComparison &c, const NcWordDiff
     if (colour)
         out.append(side1 ? kRed : kGreen);
     if (w.wholeTokens)
-        appendPrintable(out, side1 ? c.text1.sliced(w.start1, w.length1)
-                                   : c.text2.sliced(w.start2, w.length2));
+        appendPrintable(out,
+                        side1 ? c.text1.sliced(w.start1, w.length1)
+                              : c.text2.sliced(w.start2, w.length2));
     else {
         appendPrintable(out, w.address);
         appendPrintable(out, side1 ? w.value1 : w.value2);
@@ -126,12 +127,12 @@ void appendDifferenceLine(NcReportBuffer &out, const NcComparison &c, const NcDi
     }
     const QByteArrayView text1 = c.blockText1(d.block1);
     const QByteArrayView text2 = c.blockText2(d.block2);
-    if (ncCommentedOut(text1, text2)) {
+    if (ncCommentedOut(text1, text2, c.options)) {
         out.append(": changed, commented out: ");
         appendBlock(out, text1, colour ? kRed : QByteArray());
         return;
     }
-    if (ncCommentedOut(text2, text1)) {
+    if (ncCommentedOut(text2, text1, c.options)) {
         out.append(": changed, uncommented: ");
         appendBlock(out, text2, colour ? kGreen : QByteArray());
         return;
