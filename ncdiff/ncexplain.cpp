@@ -282,7 +282,7 @@ void NcExplainer::explain(NcDifference &difference, std::vector<NcWordRecord> &r
 
 bool ncExplainAll(const NcExplainInput &input, QList<NcDifference> &differences, NcWordStore &store,
                   QList<NcWordDifference> &keptWords, NcLargestByAddress &largest,
-                  NcLargestByAddress &largestWithin, const std::function<bool()> &goOn)
+                  NcLargestByAddress &largestWithin, const std::function<bool(double)> &goOn)
 {
     const qsizetype piece = 4096;
     std::vector<std::unique_ptr<NcExplainer>> explainers;
@@ -302,7 +302,8 @@ bool ncExplainAll(const NcExplainInput &input, QList<NcDifference> &differences,
                 explainers[worker]->explain(d[k], records[p], kept[p]);
         }
         records[p].shrink_to_fit(); // what a piece's growth left over would add up
-        if (worker == 0 && goOn && !goOn())
+        // The pieces are taken in order: the share up to this one is the share done.
+        if (worker == 0 && goOn && !goOn(double(p + 1) / double(pieces)))
             stopped = true;
         return !stopped;
     });

@@ -2,6 +2,7 @@
 
 #include "ncblocks.h"
 #include "nccanonical.h"
+#include "nccores.h"
 #include "ncdiff.h"
 #include "ncreport.h"
 
@@ -37,6 +38,7 @@ private slots:
     void randomPairsAreAccountedFor();
     void unrelatedProgramsStillGiveACorrectResult();
     void stoppingGivesNothing();
+    void progressMovesWithinEachLongStage();
 };
 
 namespace {
@@ -618,6 +620,56 @@ void TestNcDiff::stoppingGivesNothing()
     QVERIFY(c.cancelled);
     QVERIFY(c.differences.isEmpty());
     QVERIFY(c.blocks1.isEmpty());
+}
+
+// Pairing and explaining a program with many differences tell the bar how far they have come,
+// never less than before, and a stop in the middle of either is the last thing asked.
+void TestNcDiff::progressMovesWithinEachLongStage()
+{
+    std::mt19937 rng(5);
+    const QList<QByteArray> blocks = randomProgram(rng, 200000);
+    QList<QByteArray> edited = blocks;
+    for (qsizetype k = 0; k < edited.size(); k += 10)
+        edited[k] += " F7";
+    const QByteArray a = joined(blocks);
+    const QByteArray b = joined(edited);
+    // On one thread, every piece of the explaining is told.
+    NcCores::onSharedThread = true;
+    const auto allCores = qScopeGuard([] { NcCores::onSharedThread = false; });
+    QList<int> told;
+    const NcComparison c = ncCompare(a, b, {}, [&](int permille) {
+        told.append(permille);
+        return true;
+    });
+    QVERIFY(!c.cancelled);
+    QVERIFY(std::is_sorted(told.cbegin(), told.cend()));
+    auto within = [&](int from, int to) {
+        QSet<int> values;
+        for (const int permille : std::as_const(told)) {
+            if (permille >= from && permille < to)
+                values.insert(permille);
+        }
+        return values.size();
+    };
+    QVERIFY2(within(NcStage::Pairing, NcStage::Explaining) >= 3, "pairing stands still");
+    QVERIFY2(within(NcStage::Explaining, NcStage::Done) >= 3, "explaining stands still");
+
+    for (const int stage : {NcStage::Pairing, NcStage::Explaining}) {
+        int inStage = 0;
+        int askedAfterStop = 0;
+        bool stopped = false;
+        const NcComparison stoppedHalfway = ncCompare(a, b, {}, [&](int permille) {
+            if (stopped) {
+                ++askedAfterStop;
+                return false;
+            }
+            stopped = permille > stage && ++inStage == 2;
+            return !stopped;
+        });
+        QVERIFY(stopped);
+        QVERIFY(stoppedHalfway.cancelled);
+        QCOMPARE(askedAfterStop, 0);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestNcDiff)
