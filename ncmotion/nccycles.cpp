@@ -51,20 +51,27 @@ public:
 
 } // namespace
 
-void ncCycleMoves(const NcModalState &s, const NcWords &w, double scale, qint32 block,
+bool ncCycleMoves(const NcModalState &s, const NcWords &w, double scale, qint32 block,
                   QList<NcMove> &moves, NcPoint &position, double &dwell)
 {
-    Legs legs(s, block, moves);
     const NcPlaneAxes axes = ncPlaneAxes(s.plane);
     const char letters[3] = {'X', 'Y', 'Z'};
-    const double start = legs.level();
     const double r = s.incremental ? s.cycleStart + s.cycleR : s.cycleR;
     const double bottom = s.incremental ? r + s.cycleZ : s.cycleZ;
     const double clear = s.retract == 99 ? r : std::max(r, s.cycleStart);
-    const long repeats = w.has('L') ? std::clamp(std::lround(w['L']), 0L, 10000L) : 1;
+    const double q = s.cycleQ;
+    const bool pecking = (s.motion == 73 || s.motion == 83) && q > 0;
+    // The feeds the block makes, counted before any is made: the repeats, each with its
+    // pecks (the depths r - q, r - 2q, ... above the bottom) and its last feed.
+    const double repeats = w.has('L') ? std::max(0.0, std::round(w['L'])) : 1;
+    const double pecks = pecking && r > bottom ? std::ceil((r - bottom) / q) - 1 : 0;
+    if (!(repeats * (pecks + 1) <= kMostCycleFeeds))
+        return false;
+    Legs legs(s, block, moves);
+    const double start = legs.level();
     if (start < r)
         legs.toLevel(NcMove::Rapid, r);
-    for (long k = 0; k < repeats; ++k) {
+    for (qint64 k = 0; k < qint64(repeats); ++k) {
         NcPoint hole = legs.at;
         for (int axis : {axes.first, axes.second}) {
             if (w.has(letters[axis]))
@@ -73,10 +80,10 @@ void ncCycleMoves(const NcModalState &s, const NcWords &w, double scale, qint32 
         }
         legs.to(NcMove::Rapid, hole);
         legs.toLevel(NcMove::Rapid, r);
-        const double q = s.cycleQ;
-        if ((s.motion == 73 || s.motion == 83) && q > 0) {
+        if (pecking) {
             // Pecks of Q: G73 backs off a little to break the chip, G83 leaves the hole to R.
-            for (double depth = r - q; depth > bottom; depth -= q) {
+            for (qint64 i = 1; i <= qint64(pecks); ++i) {
+                const double depth = r - double(i) * q;
                 legs.toLevel(NcMove::Feed, depth);
                 legs.toLevel(NcMove::Rapid, s.motion == 73 ? depth + peckClearance(s) : r);
                 if (s.motion == 83)
@@ -98,4 +105,5 @@ void ncCycleMoves(const NcModalState &s, const NcWords &w, double scale, qint32 
         legs.toLevel(NcMove::Rapid, clear);
     }
     position = legs.at;
+    return true;
 }

@@ -381,7 +381,15 @@ NcStep ncStep(const NcModalState &previous, const NcWords &w, qint32 block, bool
                                                "the level it started from (G98), as most "
                                                "controls start"));
             }
-            ncCycleMoves(s, w, scale, block, moves, s.position, dwell);
+            if (!ncCycleMoves(s, w, scale, block, moves, s.position, dwell)) {
+                warnings.append(QStringLiteral("the cycle's repeats (L) and pecks (Q) would "
+                                               "make more than %1 feeds: not interpreted")
+                                        .arg(kMostCycleFeeds));
+                step.state = previous;
+                step.effect = ncEffectOf(previous);
+                step.effect.status = NcBlockEffect::NotInterpreted;
+                return step;
+            }
         } else {
             warnings.append(QStringLiteral("axis words with no motion mode in force"));
         }

@@ -327,6 +327,14 @@ void TestNcMotion::modelAlone_data()
     QTest::newRow("an R too short to reach warns")
             << QByteArray("G0 X0 Y0\nG2 X10 Y0 R3 F100\n")
             << "end 10 0 0; moves RC; warning 2: R 3 cannot reach an end 10 away; mm";
+    QTest::newRow("a billion repeats of a cycle are not interpreted, and said so")
+            << QByteArray("G0 X0 Y0 Z5\nG91 G98 G81 X1 Z-2 R-4 L1000000000 F100\n")
+            << "not interpreted 2; end 0 0 5; moves R; warning 2: the cycle's repeats (L) and "
+               "pecks (Q) would make more than 100000 feeds: not interpreted; mm";
+    QTest::newRow("pecks of a millionth down a metre are not interpreted")
+            << QByteArray("G0 X0 Y0 Z5\nG98 G83 X1 Z-1000 R2 Q0.000001 F100\n")
+            << "not interpreted 2; end 0 0 5; moves R; warning 2: the cycle's repeats (L) and "
+               "pecks (Q) would make more than 100000 feeds: not interpreted; mm";
     QTest::newRow("unknown G codes and vendor cycles are not interpreted")
             << QByteArray("G0 X1\nG71 U1 R1\nG5.1 X2 I1 J1\nG1 X3 F10\n")
             << "not interpreted 2,3; end 3 0 0; moves RF; mm";
