@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <memory>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -56,8 +56,16 @@ bool ncIsAmountAddress(QByteArrayView address)
     if (address.size() != 1)
         return true;
     switch (address[0] & ~0x20) {
-    case 'G': case 'M': case 'N': case 'O': case 'T': case 'D': case 'H': return false;
-    default: return true;
+    case 'G':
+    case 'M':
+    case 'N':
+    case 'O':
+    case 'T':
+    case 'D':
+    case 'H':
+        return false;
+    default:
+        return true;
     }
 }
 
@@ -225,8 +233,8 @@ void NcExplainer::explain(NcDifference &difference, std::vector<NcWordRecord> &r
             word.wholeTokens = true;
         }
         // One side of the word: what it shows and where it stands.
-        auto side = [&](const NcCanonical::Item *item, qsizetype base, bool &in,
-                        QByteArray &value, qsizetype &start, qsizetype &length) {
+        auto side = [&](const NcCanonical::Item *item, qsizetype base, bool &in, QByteArray &value,
+                        qsizetype &start, qsizetype &length) {
             if (!item)
                 return;
             in = true;
@@ -244,8 +252,8 @@ void NcExplainer::explain(NcDifference &difference, std::vector<NcWordRecord> &r
         }
         words.append(std::move(word));
     }
-    if (words.isEmpty() || sameWordsReordered() || ncCommentedOut(block1, block2)
-        || ncCommentedOut(block2, block1)) {
+    if (words.isEmpty() || sameWordsReordered() || ncCommentedOut(block1, block2, options)
+        || ncCommentedOut(block2, block1, options)) {
         // Only spacing, or only the order of the words, tells them apart, or one is the other
         // commented out: show the whole blocks.
         words.clear();
@@ -272,10 +280,9 @@ void NcExplainer::explain(NcDifference &difference, std::vector<NcWordRecord> &r
     }
 }
 
-bool ncExplainAll(const NcExplainInput &input, QList<NcDifference> &differences,
-                  NcWordStore &store, QList<NcWordDifference> &keptWords,
-                  NcLargestByAddress &largest, NcLargestByAddress &largestWithin,
-                  const std::function<bool()> &goOn)
+bool ncExplainAll(const NcExplainInput &input, QList<NcDifference> &differences, NcWordStore &store,
+                  QList<NcWordDifference> &keptWords, NcLargestByAddress &largest,
+                  NcLargestByAddress &largestWithin, const std::function<bool(double)> &goOn)
 {
     const qsizetype piece = 4096;
     std::vector<std::unique_ptr<NcExplainer>> explainers;
@@ -295,7 +302,8 @@ bool ncExplainAll(const NcExplainInput &input, QList<NcDifference> &differences,
                 explainers[worker]->explain(d[k], records[p], kept[p]);
         }
         records[p].shrink_to_fit(); // what a piece's growth left over would add up
-        if (worker == 0 && goOn && !goOn())
+        // The pieces are taken in order: the share up to this one is the share done.
+        if (worker == 0 && goOn && !goOn(double(p + 1) / double(pieces)))
             stopped = true;
         return !stopped;
     });

@@ -120,12 +120,12 @@ void appendDifferenceLine(NcReportBuffer &out, const NcComparison &c, const NcDi
     }
     const QByteArrayView text1 = c.blockText1(d.block1);
     const QByteArrayView text2 = c.blockText2(d.block2);
-    if (ncCommentedOut(text1, text2)) {
+    if (ncCommentedOut(text1, text2, c.options)) {
         out.append(": changed, commented out: ");
         appendBlock(out, text1, colour ? kRed : QByteArray());
         return;
     }
-    if (ncCommentedOut(text2, text1)) {
+    if (ncCommentedOut(text2, text1, c.options)) {
         out.append(": changed, uncommented: ");
         appendBlock(out, text2, colour ? kGreen : QByteArray());
         return;

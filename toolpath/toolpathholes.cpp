@@ -51,10 +51,13 @@ std::pair<qint64, qsizetype> namedTool(const QString &comment)
 
 std::optional<double> toolpathDiameterInComment(QByteArrayView comment, qint64 tool, NcUnits units)
 {
-    // "DIAMETER = 0.25", "drill size 0.6 mm", "D=2" (only after the tool's name).
+    // "DIAMETER = 0.25", "drill size 0.6 mm", "D=2" (only after the tool's name). A number
+    // that goes on ("1e300", "2,5", "1/4", "1.2.3") is not a size read whole, so none is; a
+    // unit is a word of its own ("6 INSERT" is no inch).
     static const QRegularExpression stated(
             QStringLiteral("\\b(DIAMETER|DIAM|DIA|DRILL SIZE|BIT SIZE|TOOL SIZE|D)\\s*([=:]?)\\s*"
-                           "(\\d+\\.?\\d*|\\.\\d+)\\s*(MM|INCH|IN|\")?"),
+                           "(\\d+\\.?\\d*|\\.\\d+)(?![\\d.]|[,/]\\d|E[-+]?\\d)"
+                           "\\s*(?:(MM|INCH|IN)\\b|(\"))?"),
             QRegularExpression::CaseInsensitiveOption);
     const QString text = QString::fromUtf8(comment);
     qsizetype from = 0;
@@ -71,7 +74,7 @@ std::optional<double> toolpathDiameterInComment(QByteArrayView comment, qint64 t
             && (tool < 0 || m.captured(2) != QLatin1String("=")))
             continue;
         double value = m.captured(3).toDouble();
-        const QString unit = m.captured(4).toUpper();
+        const QString unit = m.hasCaptured(5) ? QStringLiteral("IN") : m.captured(4).toUpper();
         const NcUnits given = unit.isEmpty()  ? units
                 : unit == QLatin1String("MM") ? NcUnits::Millimetre
                                               : NcUnits::Inch;
