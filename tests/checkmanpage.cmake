@@ -1,5 +1,6 @@
 # Checks that every option PROGRAM --help lists is in the manual page PAGE (man(7) source).
-execute_process(COMMAND "${PROGRAM}" --help OUTPUT_VARIABLE help RESULT_VARIABLE result)
+# EMULATOR runs a cross-built PROGRAM (Wine for the Windows build); empty otherwise.
+execute_process(COMMAND ${EMULATOR} "${PROGRAM}" --help OUTPUT_VARIABLE help RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "${PROGRAM} --help failed")
 endif()

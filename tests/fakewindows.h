@@ -169,7 +169,7 @@ public:
     {
         pane->setFocus();
         pane->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
-        pane->SendScintilla(QsciScintilla::SCI_REPLACESEL, 0UL, utf8.constData());
+        pane->SendScintilla(QsciScintilla::SCI_REPLACESEL, uintptr_t(0), utf8.constData());
     }
 
     bool settingsIsolated = isolateSettings();

@@ -100,7 +100,8 @@ void TestSave::characterWindows1252LacksIsRefused()
     form.mnuOpen1->trigger();
     form.f1->setFocus();
     form.f1->SendScintilla(QsciScintilla::SCI_GOTOPOS, 8UL); // the start of line 2
-    form.f1->SendScintilla(QsciScintilla::SCI_REPLACESEL, 0UL, "(\xCE\xA9)"); // Greek omega
+    form.f1->SendScintilla(QsciScintilla::SCI_REPLACESEL, uintptr_t(0),
+                           "(\xCE\xA9)"); // Greek omega
     w->typeAtEnd(form.f1, "(\xE2\x82\xAC)"); // the euro sign is in Windows-1252
     w->questions.answers = {answer};
     form.mnuSave->trigger();

@@ -60,6 +60,16 @@ void releaseFreedMemory()
 {
     malloc_trim(0);
 }
+#elif defined(_WIN32)
+#include <malloc.h>
+
+// Windows: large pages need a privilege that users are not given, and its heap has no setting
+// read at start, so nothing is set; what has been freed goes back through the C library's heap.
+void applyMemorySettings(char **) { }
+void releaseFreedMemory()
+{
+    _heapmin();
+}
 #else
 void applyMemorySettings(char **) { }
 void releaseFreedMemory() { }
