@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QMimeData>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
@@ -104,6 +105,11 @@ inline bool isolateSettings()
     static const bool isolated = [] {
         // Recovery copies too: the user's data location follows XDG_DATA_HOME.
         qputenv("XDG_DATA_HOME", QFile::encodeName(folder.path() + QStringLiteral("/data")));
+#ifdef Q_OS_WIN
+        // Windows keeps it in the user's profile, which no variable moves: Qt's test mode
+        // keeps it apart from the user's own.
+        QStandardPaths::setTestModeEnabled(true);
+#endif
         QSettings::setDefaultFormat(QSettings::IniFormat);
         for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat})
             QSettings::setPath(format, QSettings::UserScope, folder.path());

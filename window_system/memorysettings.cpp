@@ -61,15 +61,12 @@ void releaseFreedMemory()
     malloc_trim(0);
 }
 #elif defined(_WIN32)
-#include <malloc.h>
-
-// Windows: large pages need a privilege that users are not given, and its heap has no setting
-// read at start, so nothing is set; what has been freed goes back through the C library's heap.
+// Windows: large pages need a privilege that users are not given, and the heap has no setting
+// read at start, so nothing is set. A block of a megabyte or more gets memory of its own, which
+// goes back to the system when it is freed, so there is nothing to give back by asking either
+// (the C library's _heapmin, asked while other threads allocate, broke the heap under Wine).
 void applyMemorySettings(char **) { }
-void releaseFreedMemory()
-{
-    _heapmin();
-}
+void releaseFreedMemory() { }
 #else
 void applyMemorySettings(char **) { }
 void releaseFreedMemory() { }
