@@ -118,6 +118,13 @@ inline bool isolateSettings()
     return isolated;
 }
 
+// The program's settings as it reads them: in the default format, which isolateSettings() sets.
+inline QSettings programSettings()
+{
+    return QSettings(QSettings::defaultFormat(), QSettings::UserScope, QStringLiteral("Velkor"),
+                     QStringLiteral("Velkor"));
+}
+
 // A shown, active Form1 on fake services, with a folder for the files it opens.
 class WindowFixture
 {

@@ -1,4 +1,5 @@
 #include "fakewindows.h"
+#include "underwine.h"
 
 #include <QDir>
 #include <QToolBar>
@@ -214,6 +215,9 @@ void TestSave::failingTargetLeavesTheOldFile()
         QVERIFY(QDir().mkdir(path));
         QVERIFY(QFile::copy(w->write("inside.nc", "kept"), path + "/inside.nc"));
     } else {
+        if (underWine())
+            QSKIP("Wine keeps a removed folder while the file's change watcher holds it open, "
+                  "and lets files be made in it; Windows refuses them");
         QVERIFY(QDir(w->dir.filePath("sub")).removeRecursively());
     }
     form.mnuSave->trigger();
