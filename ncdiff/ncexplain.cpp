@@ -14,14 +14,18 @@ namespace {
 
 constexpr qint64 kLargestWordTable = 1 << 16;
 
-// An address as a shared string: the single letters are made once for each thread, which
-// would otherwise all count the references to the same few strings.
+// An address as a shared string: a single letter is the program's own text, which copies
+// without counting references, so that threads do not all count them on the same few strings
+// (and no thread_local with a destructor, which breaks the heap on Windows: mingw-w64 runs it
+// after the thread's storage is gone).
 QByteArray addressOf(QByteArrayView key)
 {
-    static thread_local const QList<QByteArray> letters = [] {
+    static const char kLetters[]
+            = "A\0B\0C\0D\0E\0F\0G\0H\0I\0J\0K\0L\0M\0N\0O\0P\0Q\0R\0S\0T\0U\0V\0W\0X\0Y\0Z";
+    static const QList<QByteArray> letters = [] {
         QList<QByteArray> made;
-        for (char c = 'A'; c <= 'Z'; ++c)
-            made.append(QByteArray(1, c));
+        for (int i = 0; i < 26; ++i)
+            made.append(QByteArray::fromRawData(kLetters + 2 * i, 1));
         return made;
     }();
     if (key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z')

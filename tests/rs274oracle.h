@@ -40,6 +40,12 @@ inline QString root()
 // Empty when rs274 can be run, else why not.
 inline QString unavailable()
 {
+#ifdef Q_OS_WIN
+    // A Linux program: a Windows build (run under Wine, which starts Windows programs only)
+    // cannot run it; the Linux build checks against it.
+    return QStringLiteral("LinuxCNC's rs274 is a Linux program, which a Windows build cannot "
+                          "start");
+#endif
     if (!QFile::exists(root() + QStringLiteral("/usr/bin/rs274")))
         return QStringLiteral("LinuxCNC's rs274 is not unpacked in " VELKOR_RS274_DIR
                               " (scripts/rs274 could not fetch it)");

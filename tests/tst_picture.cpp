@@ -216,6 +216,14 @@ void TestPicture::onlyInFile1AndOnlyInFile2AreToldApart()
 void TestPicture::svgOfTheSamePicture()
 {
     const QString svg = path("pair.SVG");
+#ifndef VELKOR_HAVE_SVG
+    // A build without Qt SVG says so and leaves no file behind.
+    const Run refused = run({"--picture", svg}, kSquare, kSquare);
+    QCOMPARE(refused.status, 2);
+    QVERIFY(refused.err.contains("made without Qt SVG"));
+    QVERIFY(!QFile::exists(svg));
+    QSKIP("this build has no Qt SVG");
+#endif
     QCOMPARE(run({"--picture", svg}, kSquare, kSquare).status, 0);
     QFile file(svg);
     QVERIFY(file.open(QIODevice::ReadOnly));

@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#ifdef VELKOR_HAVE_SVG
 #include <QSvgGenerator>
+#endif
 
 namespace {
 
@@ -26,32 +28,52 @@ QImage toolpathImage(const ToolpathScene &scene, QSize size,
     return image;
 }
 
+bool toolpathRefusesSvg(bool svg, QString *error)
+{
+#ifndef VELKOR_HAVE_SVG
+    if (svg) {
+        *error = QStringLiteral("this build writes no SVG (it was made without Qt SVG); "
+                                "a name ending in .png gives the picture");
+        return true;
+    }
+#else
+    Q_UNUSED(svg);
+    Q_UNUSED(error);
+#endif
+    return false;
+}
+
 bool writeToolpathPicture(const ToolpathScene &scene, QSize size, const QString &path,
                           QString *error, const std::optional<ToolpathCamera> &camera)
 {
+    const bool svg = path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive);
+    if (toolpathRefusesSvg(svg, error))
+        return false; // before the file is made, so none is left behind
     // Opened here, so that a path that cannot be written says why in the system's words.
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         *error = file.errorString();
         return false;
     }
-    return writeToolpathPicture(scene, size, file,
-                                path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive), error,
-                                camera);
+    return writeToolpathPicture(scene, size, file, svg, error, camera);
 }
 
 bool writeToolpathPicture(const ToolpathScene &scene, QSize size, QFileDevice &file, bool svg,
                           QString *error, const std::optional<ToolpathCamera> &camera)
 {
+    if (toolpathRefusesSvg(svg, error))
+        return false;
     if (svg) {
-        QSvgGenerator svg;
-        svg.setOutputDevice(&file);
-        svg.setSize(size);
-        svg.setViewBox(QRect(QPoint(0, 0), size));
-        svg.setTitle(QStringLiteral("Toolpath"));
-        QPainter painter(&svg);
+#ifdef VELKOR_HAVE_SVG
+        QSvgGenerator generator;
+        generator.setOutputDevice(&file);
+        generator.setSize(size);
+        generator.setViewBox(QRect(QPoint(0, 0), size));
+        generator.setTitle(QStringLiteral("Toolpath"));
+        QPainter painter(&generator);
         paintPicture(scene, painter, size, camera);
         painter.end();
+#endif
     } else {
         if (!toolpathImage(scene, size, camera).save(&file, "PNG")) {
             *error = QStringLiteral("the picture could not be written");

@@ -20,6 +20,9 @@ bool writeToolpathPicture(const ToolpathScene &scene, QSize size, const QString 
 // bytes can open.
 bool writeToolpathPicture(const ToolpathScene &scene, QSize size, QFileDevice &file, bool svg,
                           QString *error, const std::optional<ToolpathCamera> &camera = {});
+// True, with *error saying why, where this build cannot write an SVG (made without Qt SVG) and
+// one is asked for: to be asked before a file is made.
+bool toolpathRefusesSvg(bool svg, QString *error);
 // The same picture in memory.
 QImage toolpathImage(const ToolpathScene &scene, QSize size,
                      const std::optional<ToolpathCamera> &camera = {});
