@@ -11,6 +11,7 @@
 #include <cmath>
 #include <future>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -121,7 +122,9 @@ std::vector<Reread> reread(const Side &side, qint32 from, qint32 last, qint32 pa
         const NcBlockEffect e = reader.read(b, side.block(b), moves, warnings);
         if (b < from)
             continue;
-        out.push_back({e, moves});
+        // Handed over, not shared: clearing a shared list would give the next block a buffer
+        // as large as this one's, and a cycle of thousands of moves to every block after it.
+        out.push_back({e, std::exchange(moves, {})});
         if (b > last && drawsPath(moves))
             break;
     }
