@@ -84,25 +84,29 @@ int main(int argc, char *argv[])
     QList<double> summary, compare, growth, diffMs, summaryMs, compareMs;
     QList<double> reposted, repostedSummary, writtenMs, repostedMs, repostedSummaryMs;
     for (int r = 0; r < reps; ++r) {
-        // All of them one after another in every round, so each ratio meets the same load.
+        // The three one after another in every round, so each ratio meets the same load.
         const double d = ms(QStringLiteral("diff"), {"-i", a, b});
         const double s = ms(diff, {"--summary", a, b});
         const double c = ms(diff, {"--motion", a, b});
         const double c5 = ms(diff, {"--motion", a5, b5});
-        const double w = ms(diff, {a, moved});
-        const double m = ms(diff, {"--motion", a, moved});
-        const double ms2 = ms(diff, {"--summary", a, moved});
         diffMs << d;
         summaryMs << s;
         compareMs << c;
         summary << s / d;
         compare << c / d;
         growth << c5 / c;
+    }
+    // Apart from the rounds above: a run that held a gigabyte leaves the machine's memory cut up,
+    // which the five-fold pair would meet as a slower first touch.
+    for (int r = 0; r < reps; ++r) {
+        const double w = ms(diff, {a, moved});
+        const double m = ms(diff, {"--motion", a, moved});
+        const double s = ms(diff, {"--summary", a, moved});
         writtenMs << w;
         repostedMs << m;
-        repostedSummaryMs << ms2;
+        repostedSummaryMs << s;
         reposted << m / w;
-        repostedSummary << ms2 / w;
+        repostedSummary << s / w;
     }
     print("diff_i_ms", median(diffMs));
     print("motion_summary_ms", median(summaryMs));

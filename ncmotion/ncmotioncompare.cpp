@@ -13,6 +13,7 @@
 #include <future>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -135,15 +136,16 @@ Rereading reread(const Side &side, qint32 from, qint32 to)
     QList<NcMove> moves;
     QList<NcMotionWarning> warnings;
     for (qint32 b = start; b <= to; ++b) {
-        // A fresh list: clearing one shared with `out` would allocate its whole capacity again
-        // for each block, and one cycle block may have made many moves.
+        // Each block's moves handed over, not shared: clearing a shared list would give the
+        // next block a buffer as large as this one's, and a cycle of thousands of moves to
+        // every block after it.
         moves = {};
         warnings.clear();
         const NcBlockEffect e = reader.read(b, side.block(b), moves, warnings);
         if (b < from)
             out.before = e;
         else
-            out.blocks.push_back({e, moves});
+            out.blocks.push_back({e, std::exchange(moves, {})});
     }
     return out;
 }

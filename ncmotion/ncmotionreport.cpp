@@ -114,7 +114,7 @@ QByteArray collected(const Write &write)
     return out.take();
 }
 
-// How many decimals a figure has in the text report; AsNumber: as NcReport::number writes it.
+// How many decimals a figure has in the text report; kAsNumber: as NcReport::number writes it.
 constexpr int kAsNumber = -1;
 constexpr int kDeviationPlaces = 3;
 
@@ -232,7 +232,7 @@ namespace NcMotionReport {
 
 QByteArray deviationText(const NcMotionComparison &c, const NcHunkDeviation &d)
 {
-    return "path moves at most " + QByteArray::number(d.deviation, 'f', 3) + ' '
+    return "path moves at most " + QByteArray::number(d.deviation, 'f', kDeviationPlaces) + ' '
             + ncUnitsName(c.units1).toUtf8() + " (lines " + lines(d.firstLine1, d.lastLine1) + " / "
             + lines(d.firstLine2, d.lastLine2) + ')';
 }
