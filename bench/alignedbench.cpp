@@ -10,7 +10,8 @@
 //       one Compare Aligned in a fresh process; prints peak RSS bytes and the command's ms
 //   velkoralignedbench --progress A B
 //       one Compare Aligned; prints how long its progress bar stood still at most, and where,
-//       against the whole run: a bar that moves with the work stands still for short stretches
+//       against the whole run, in the engine and after it: a bar that moves with the work
+//       stands still for short stretches
 #include "alignedview.h"
 #include "benchtools.h"
 #include "benchwindow.h"
@@ -131,6 +132,8 @@ int main(int argc, char *argv[])
         // The longest stretch overall, and after the engine: the window's own stages.
         qint64 longest = 0;
         qint64 longestAfter = 0;
+        qint64 longestEngine = 0;
+        int engineAt = 0;
         int at = 0;
         for (qsizetype k = 1; k < told.size(); ++k) {
             const qint64 still = told[k].first - told[k - 1].first;
@@ -138,12 +141,18 @@ int main(int argc, char *argv[])
                 longest = still;
                 at = told[k - 1].second;
             }
-            if (told[k - 1].second >= AlignedView::kEngineShare)
+            if (told[k - 1].second >= AlignedView::kEngineShare) {
                 longestAfter = std::max(longestAfter, still);
+            } else if (still > longestEngine) {
+                longestEngine = still;
+                engineAt = told[k - 1].second;
+            }
         }
         print("compare aligned ms", ms);
         print("progress bar still at most ms", double(longest));
         print("progress bar still at permille", double(at));
+        print("progress bar still in the engine at most ms", double(longestEngine));
+        print("progress bar still in the engine at permille", double(engineAt));
         print("progress bar still after the engine at most ms", double(longestAfter));
         return 0;
     }

@@ -1,8 +1,11 @@
 // Times velkor-diff --summary and --motion end to end, as processes, against GNU diff -i on the
 // same files in the same run; their peak memory against the input's size; their growth on a
-// pair five times as large; and the path deviation of one re-cut hunk of many segments.
+// pair five times as large; --motion on a re-post where every block moved, against the written
+// comparison of the same pair, and its JSON's peak memory; and the path deviation of one re-cut
+// hunk of many segments.
 //
-//   motionbench [--reps N] VELKOR_DIFF A B A_5X B_5X
+//   motionbench [--reps N] VELKOR_DIFF A B A_5X B_5X A_MOVED
+//   (A_MOVED: A with every Y moved, as ncgen derive --move-y writes it)
 #include "benchtools.h"
 #include "ncpathdeviation.h"
 
@@ -16,17 +19,8 @@
 
 namespace {
 
-void print(const char *name, double value)
-{
-    std::printf("%-40s %.3f\n", name, value);
-}
-
-void printSpread(const char *name, QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    std::printf("%-40s %.3f (%.3f to %.3f over %lld runs)\n", name, BenchTools::median(values),
-                values.first(), values.last(), qint64(values.size()));
-}
+using BenchTools::median;
+using BenchTools::print;
 
 double ms(const QString &program, const QStringList &args)
 {
@@ -81,13 +75,14 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     const int reps = BenchTools::takeReps(args, 5);
-    if (args.size() != 5 || reps < 1) {
-        std::fprintf(stderr, "usage: motionbench [--reps N] VELKOR_DIFF A B A_5X B_5X\n");
+    if (args.size() != 6 || reps < 1) {
+        std::fprintf(stderr, "usage: motionbench [--reps N] VELKOR_DIFF A B A_5X B_5X A_MOVED\n");
         return 2;
     }
     const QString diff = args[0];
-    const QString a = args[1], b = args[2], a5 = args[3], b5 = args[4];
+    const QString a = args[1], b = args[2], a5 = args[3], b5 = args[4], moved = args[5];
     QList<double> summary, compare, growth, diffMs, summaryMs, compareMs;
+    QList<double> reposted, repostedSummary, writtenMs, repostedMs, repostedSummaryMs;
     for (int r = 0; r < reps; ++r) {
         // The three one after another in every round, so each ratio meets the same load.
         const double d = ms(QStringLiteral("diff"), {"-i", a, b});
@@ -101,16 +96,38 @@ int main(int argc, char *argv[])
         compare << c / d;
         growth << c5 / c;
     }
-    printSpread("diff_i_ms", diffMs);
-    printSpread("motion_summary_ms", summaryMs);
-    printSpread("motion_compare_ms", compareMs);
-    printSpread("motion_summary_vs_diff_i", summary);
-    printSpread("motion_compare_vs_diff_i", compare);
-    printSpread("motion_growth_5x", growth);
+    // Apart from the rounds above: a run that held a gigabyte leaves the machine's memory cut up,
+    // which the five-fold pair would meet as a slower first touch.
+    for (int r = 0; r < reps; ++r) {
+        const double w = ms(diff, {a, moved});
+        const double m = ms(diff, {"--motion", a, moved});
+        const double s = ms(diff, {"--summary", a, moved});
+        writtenMs << w;
+        repostedMs << m;
+        repostedSummaryMs << s;
+        reposted << m / w;
+        repostedSummary << s / w;
+    }
+    print("diff_i_ms", median(diffMs));
+    print("motion_summary_ms", median(summaryMs));
+    print("motion_compare_ms", median(compareMs));
+    print("motion_summary_vs_diff_i", median(summary));
+    print("motion_compare_vs_diff_i", median(compare));
+    print("motion_growth_5x", median(growth));
     const double input = double(QFileInfo(a).size() + QFileInfo(b).size());
     print("motion_peak_rss_vs_input_bytes", peakRssBytes({diff, "--motion", a, b}) / input);
     print("motion_summary_peak_rss_vs_input_bytes",
           peakRssBytes({diff, "--summary", a, b}) / input);
+    print("written_reposted_ms", median(writtenMs));
+    print("motion_reposted_ms", median(repostedMs));
+    print("motion_reposted_summary_ms", median(repostedSummaryMs));
+    print("motion_reposted_vs_written", median(reposted));
+    print("motion_reposted_summary_vs_written", median(repostedSummary));
+    const double movedInput = double(QFileInfo(a).size() + QFileInfo(moved).size());
+    print("motion_reposted_peak_rss_vs_input_bytes",
+          peakRssBytes({diff, "--motion", a, moved}) / movedInput);
+    print("motion_reposted_json_peak_rss_vs_input_bytes",
+          peakRssBytes({diff, "--motion", "--json", a, moved}) / movedInput);
 
     double deviation = 0;
     const double small = deviationMs(10000, 40000, deviation);

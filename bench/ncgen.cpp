@@ -4,11 +4,12 @@
 //                 [--latin1 SHARE]
 //   ncgen derive --from FILE --out FILE [--seed S] [--case SHARE] [--edit SHARE]
 //                [--tolerance-share SHARE] [--tolerance-step D] [--insert N] [--delete N]
-//                [--record FILE]
+//                [--record FILE] [--move-y D]
 //       --tolerance-share moves one coordinate of that share of the motion blocks by D (written
 //       with one more decimal); --insert and --delete add and remove blocks at random places,
 //       never next to each other; --record writes where they are, one "only_in_1 LINE" or
-//       "only_in_2 LINE" a line.
+//       "only_in_2 LINE" a line; --move-y adds D to every Y, as a re-post with the work moved
+//       (written with the three decimals the program has), after the other edits.
 //   ncgen folder --out DIR --copy DIR [--seed S] [--files N] [--min-lines N] [--max-lines N]
 //                [--changed SHARE]
 //       N programs of min to max lines (spread evenly on a log scale: many short programs, few
@@ -207,6 +208,27 @@ QByteArray reshape(const QByteArray &from, quint32 seed, const Reshape &r, QByte
     return out;
 }
 
+// Every Y word moved by d: each block of the path moves, the path keeps its shape.
+QByteArray moveY(const QByteArray &from, double d)
+{
+    QByteArray out;
+    out.reserve(from.size() + from.size() / 50);
+    qsizetype start = 0;
+    for (qsizetype at = from.indexOf(" Y"); at >= 0; at = from.indexOf(" Y", start)) {
+        const qsizetype first = at + 2;
+        qsizetype last = first;
+        while (last < from.size() && from[last] != ' ' && from[last] != '\r' && from[last] != '\n')
+            ++last;
+        bool ok = false;
+        const double value = from.mid(first, last - first).toDouble(&ok);
+        out += from.mid(start, first - start);
+        out += ok ? QByteArray::number(value + d, 'f', 3) : from.mid(first, last - first);
+        start = last;
+    }
+    out += from.mid(start);
+    return out;
+}
+
 bool save(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -274,6 +296,7 @@ int main(int argc, char *argv[])
              {"insert", "blocks inserted at random places", "N", "0"},
              {"delete", "blocks deleted at random places", "N", "0"},
              {"record", "where the inserted and deleted blocks are", "FILE"},
+             {"move-y", "added to every Y", "D", "0"},
              {"copy", "the folder's copy", "DIR"},
              {"files", "programs in the folder", "N", "10000"},
              {"min-lines", "lines of the shortest program", "N", "100"},
@@ -322,6 +345,8 @@ int main(int argc, char *argv[])
             out = reshape(out, seed, r, &record);
         if (parser.isSet("record") && !save(parser.value("record"), record))
             return 1;
+        if (parser.value("move-y").toDouble() != 0)
+            out = moveY(out, parser.value("move-y").toDouble());
         return save(parser.value("out"), out) ? 0 : 1;
     }
     parser.showHelp(2);

@@ -1,4 +1,5 @@
 #include "diffarguments.h"
+#include "console.h"
 #include "folderwalk.h"
 #include "modearguments.h"
 
@@ -8,6 +9,9 @@
 #include "stockarguments.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstdlib>
 
 namespace {
 
@@ -202,10 +206,17 @@ bool readDiffArguments(const QStringList &arguments, DiffArguments &result, QStr
         *error = parser.errorText();
         return false;
     }
+    // Written as the reports are, not by Qt, which on Windows shows them in a message box when
+    // no console is there to see (a script's pipe, for one).
     if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all")))
-        parser.showHelp(0);
+        std::exit(Console::writeStdout(parser.helpText().toUtf8()) ? 0 : 2);
     if (parser.isSet(version))
-        parser.showVersion();
+        std::exit(Console::writeStdout(QStringLiteral("%1 %2\n")
+                                               .arg(QCoreApplication::applicationName(),
+                                                    QCoreApplication::applicationVersion())
+                                               .toUtf8())
+                          ? 0
+                          : 2);
     result.recursive = parser.isSet(o.recursive);
     result.include = parser.values(o.include);
     result.allFiles = parser.isSet(o.allFiles);

@@ -143,10 +143,12 @@ bool sameBytes(const QString &path1, const QString &path2)
 
 QStringList ncProgramPatterns()
 {
-    // The default extensions of the programs' writers: most post-processors (nc, cnc);
-    // LinuxCNC (ngc); Mach3 and the posts written for it (tap); GRBL senders and hobby CAM
-    // (gcode, gc, g); Siemens Sinumerik main and subprograms (mpf, spf); Fanuc-style EIA and ISO
-    // tape posts (eia, iso, ptp); Okuma main and subprograms (min, ssb); Heidenhain (h).
+    // The extensions NC programs are commonly saved under by CAM post-processors and controls,
+    // as their users meet them: a list from common knowledge of these systems, not checked
+    // against each vendor's manual, so that a folder of other names needs --include. As usually
+    // met: nc, cnc (many posts), ngc (LinuxCNC), tap (Mach3 posts), gcode, gc, g (hobby CAM and
+    // GRBL senders), mpf, spf (Sinumerik main and subprograms), eia, iso, ptp (tape-format
+    // posts), min, ssb (Okuma main and subprograms), h (Heidenhain).
     static const QStringList patterns = [] {
         QStringList list;
         for (const char *extension : {"nc", "cnc", "ngc", "tap", "gcode", "gc", "g", "mpf", "spf",

@@ -12,25 +12,27 @@ int runMotion(const DiffArguments &a, const ProgramFile &p1, const ProgramFile &
     how.explainWords = a.output != DiffArguments::Output::Brief;
     const NcMotionComparison c = ncCompareMotion(p1.text, p2.text, a.options, how);
     const bool different = c.total() > 0;
-    QByteArray report;
+    // Written out as it is made, as the written comparison's report is.
+    const NcReport::Output output = [](QByteArrayView piece) { return DiffOutput::write(piece); };
+    bool written = true;
     switch (a.output) {
     case DiffArguments::Output::Brief:
         if (different)
-            report = QStringLiteral("Files %1 and %2 differ in motion\n")
-                             .arg(a.name1(), a.name2())
-                             .toUtf8();
+            written = output(QStringLiteral("Files %1 and %2 differ in motion\n")
+                                     .arg(a.name1(), a.name2())
+                                     .toUtf8());
         break;
     case DiffArguments::Output::Json:
-        report = NcMotionReport::motionJson(c, a.name1(), a.name2());
+        written = NcMotionReport::writeMotionJson(c, a.name1(), a.name2(), output);
         break;
     default: {
         const bool colour = a.colour == DiffArguments::Colour::Always
                 || (a.colour == DiffArguments::Colour::Auto
                     && qEnvironmentVariableIsEmpty("NO_COLOR") && Console::stdoutShowsColour());
-        report = NcMotionReport::motionText(c, colour);
+        written = NcMotionReport::writeMotionText(c, colour, output);
     }
     }
-    if (!report.isEmpty() && !DiffOutput::write(report))
+    if (!written)
         return 2;
     if (!a.picture.isEmpty()) {
         const NcComparison marks = ncMotionAsComparison(c);

@@ -153,10 +153,9 @@ bool drawPicture(const DiffArguments &a, const ToolpathPrograms &programs,
     scene.setComparison(differences);
     QFile file;
     QString why;
-    if (!openPictureFile(a.picture, a.rawPicture, file, &why)
-        || !writeToolpathPicture(scene, a.pictureSize, file,
-                                 a.picture.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive),
-                                 &why)) {
+    const bool svg = a.picture.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive);
+    if (toolpathRefusesSvg(svg, &why) || !openPictureFile(a.picture, a.rawPicture, file, &why)
+        || !writeToolpathPicture(scene, a.pictureSize, file, svg, &why)) {
         DiffOutput::complain(QStringLiteral("%1: %2").arg(a.picture, why));
         return false;
     }

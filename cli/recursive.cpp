@@ -70,6 +70,19 @@ QList<FilePair> pairUp(const QList<FolderEntry> &files1, const QList<FolderEntry
     return pairs;
 }
 
+constexpr qint64 kPiece = 256 * 1024;
+
+// Each worker keeps its buffers: fresh ones for every file would cost the system more than the
+// comparing. The worker owns them and the thread only points to them: a thread_local that frees
+// on its own breaks the heap on Windows (mingw-w64 runs its destructor after the thread's
+// storage is gone).
+struct PieceBuffers
+{
+    std::unique_ptr<char[]> one {new char[kPiece]};
+    std::unique_ptr<char[]> two {new char[kPiece]};
+};
+thread_local PieceBuffers *workerBuffers = nullptr;
+
 // Two regular files with the same bytes are the same under every option, so most of a folder
 // and its copy needs no reading as programs.
 bool sameBytes(const FilePair &pair)
@@ -80,18 +93,19 @@ bool sameBytes(const FilePair &pair)
     if (!file1.open(QIODevice::ReadOnly | QIODevice::Unbuffered)
         || !file2.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
-    // Each thread keeps its buffers: fresh ones for every file would cost the system more than
-    // the comparing.
-    constexpr qint64 piece = 256 * 1024;
-    thread_local std::unique_ptr<char[]> buffer1(new char[piece]), buffer2(new char[piece]);
+    std::unique_ptr<PieceBuffers> own;
+    if (!workerBuffers)
+        own = std::make_unique<PieceBuffers>();
+    char *const buffer1 = (workerBuffers ? workerBuffers : own.get())->one.get();
+    char *const buffer2 = (workerBuffers ? workerBuffers : own.get())->two.get();
     for (;;) {
-        const qint64 got1 = file1.read(buffer1.get(), piece);
-        const qint64 got2 = file2.read(buffer2.get(), piece);
+        const qint64 got1 = file1.read(buffer1, kPiece);
+        const qint64 got2 = file2.read(buffer2, kPiece);
         if (got1 != got2 || got1 < 0)
             return false;
         if (got1 == 0)
             return true;
-        if (std::memcmp(buffer1.get(), buffer2.get(), size_t(got1)) != 0)
+        if (std::memcmp(buffer1, buffer2, size_t(got1)) != 0)
             return false;
     }
 }
@@ -235,6 +249,8 @@ void compareAll(const QList<FilePair> &pairs, const DiffArguments &a, Progress &
     std::condition_variable finished;
     std::atomic<qsizetype> next = 0;
     auto work = [&] {
+        PieceBuffers buffers;
+        workerBuffers = &buffers;
         for (qsizetype k; (k = next++) < pairs.size();) {
             // A pair is compared on its thread alone, unless it is large enough for the work of
             // sharing it out to pay.
@@ -245,6 +261,7 @@ void compareAll(const QList<FilePair> &pairs, const DiffArguments &a, Progress &
             done[size_t(k)] = 1;
             finished.notify_one();
         }
+        workerBuffers = nullptr;
     };
     const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
     std::vector<std::thread> workers;

@@ -6,6 +6,7 @@
 #include "ncstockreport.h"
 #include "picture.h"
 #include "stockpicture.h"
+#include "toolpathpicture.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -60,10 +61,10 @@ bool writeStockPicture(const DiffArguments &a, const StockPicture &picture)
 {
     QFile file;
     QString why;
-    if (!openPictureFile(a.stock.picture, a.stock.rawPicture, file, &why)
-        || !writeStockPicture(picture, a.pictureSize, file,
-                              a.stock.picture.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive),
-                              &why)) {
+    const bool svg = a.stock.picture.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive);
+    if (toolpathRefusesSvg(svg, &why)
+        || !openPictureFile(a.stock.picture, a.stock.rawPicture, file, &why)
+        || !writeStockPicture(picture, a.pictureSize, file, svg, &why)) {
         DiffOutput::complain(QStringLiteral("%1: %2").arg(a.stock.picture, why));
         return false;
     }

@@ -270,7 +270,7 @@ QByteArrayView ncTrimmed(QByteArrayView block, qsizetype *lead)
     return block.sliced(start, end - start);
 }
 
-bool ncCommentedOut(QByteArrayView code, QByteArrayView comment)
+bool ncCommentedOut(QByteArrayView code, QByteArrayView comment, const NcOptions &options)
 {
     code = ncTrimmed(code);
     comment = ncTrimmed(comment);
@@ -284,7 +284,13 @@ bool ncCommentedOut(QByteArrayView code, QByteArrayView comment)
         inside = comment.sliced(1, comment.size() - 2);
     else
         return false;
-    return ncTrimmed(inside).compare(code, Qt::CaseInsensitive) == 0;
+    // The words inside are compared as the blocks themselves are: letter case counts where
+    // the options say it does, spaces do not under -w, and so on.
+    NcCanonical canonical(options);
+    canonical.build(code);
+    const QByteArray codeForm = canonical.exact().toByteArray();
+    canonical.build(inside);
+    return canonical.exact() == codeForm;
 }
 
 void NcCanonical::build(QByteArrayView block)

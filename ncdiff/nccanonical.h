@@ -30,8 +30,8 @@ double ncNumberValue(QByteArrayView number); // the value of a number as the tok
 QByteArrayView ncTrimmed(QByteArrayView block, qsizetype *lead = nullptr);
 
 // Whether `comment` is the block `code` commented out: one comment, "( ... )" or "; ...",
-// around code's words as written, letter case aside ("T0 M6" and "( T0 M6 )").
-bool ncCommentedOut(QByteArrayView code, QByteArrayView comment);
+// around code's words, the same under the options ("T0 M6" and "( T0 M6 )").
+bool ncCommentedOut(QByteArrayView code, QByteArrayView comment, const NcOptions &options);
 
 // Whether two values are the same within a tolerance; the hair by which decimal values differ
 // from their binary images is no difference.

@@ -402,12 +402,23 @@ private:
     bool explainAll();
     void differencesFrom(const QList<NcMatch> &matches);
     void clearDifferences();
-    // Asked between the steps of a long stage: false once the caller said stop.
+    // Asked between the steps of a long stage: false once the caller said stop. The bar is
+    // never told less than it was (the differences may be found twice, once each way round).
     bool goOn(int permille)
     {
-        if (!stopped && progress && *progress && !(*progress)(permille))
+        told = std::max(told, permille);
+        if (!stopped && progress && *progress && !(*progress)(told))
             stopped = true;
         return !stopped;
+    }
+    // Pairing, with the blocks up to i and j dealt with: the share of both programs' blocks
+    // behind it is the share of the stage done, as pairing costs by the block.
+    bool goOnPairing(qint64 i, qint64 j)
+    {
+        const qint64 all = std::max<qint64>(1, side1.blocks.size() + side2.blocks.size());
+        const qint64 done = std::clamp<qint64>(i + j, 0, all);
+        return goOn(NcStage::Pairing
+                    + int((NcStage::Explaining - NcStage::Pairing - 1) * done / all));
     }
     // Whether the differences have reached the memory bound.
     bool full()
@@ -421,6 +432,7 @@ private:
     const NcOptions &options;
     const qint64 mostDifferences;
     const NcProgress *progress = nullptr;
+    int told = 0; // the most the bar was told
     bool stopped = false;
     NcComparison &result;
     NcCanonical canonical;
@@ -738,7 +750,7 @@ void Comparer::differencesFrom(const QList<NcMatch> &matches)
     qint32 j = 0;
     for (qsizetype k = 0; k < matches.size(); ++k) {
         const NcMatch &m = matches[k];
-        if ((k % kBlocksBetweenChecks == 0 && !goOn(NcStage::Pairing)) || full())
+        if ((k % kBlocksBetweenChecks == 0 && !goOnPairing(m.i, m.j)) || full())
             return;
         if (k >= checkFrom && k < checkTo && wrong[size_t(k - checkFrom)])
             continue;
@@ -825,17 +837,17 @@ void Comparer::pairHunk(qint32 a0, qint32 a1, qint32 b0, qint32 b1)
     std::vector<quint64> hashes1;
     std::vector<quint64> hashes2;
     for (qint32 i = a0; i < a1; ++i) {
-        if ((i - a0) % kBlocksBetweenChecks == 0 && !goOn(NcStage::Pairing))
+        if ((i - a0) % kBlocksBetweenChecks == 0 && !goOnPairing(a0, b0))
             return;
         hashes1.push_back(canonical.skeletonHash(side1.block(i)));
     }
     for (qint32 j = b0; j < b1; ++j) {
-        if ((j - b0) % kBlocksBetweenChecks == 0 && !goOn(NcStage::Pairing))
+        if ((j - b0) % kBlocksBetweenChecks == 0 && !goOnPairing(a0, b0))
             return;
         hashes2.push_back(canonical.skeletonHash(side2.block(j)));
     }
     NcAlignInput input;
-    input.keepGoing = [this] { return goOn(NcStage::Pairing); };
+    input.keepGoing = [this, a0, b0] { return goOnPairing(a0, b0); };
     input.exact1 = input.candidate1 = hashes1.data();
     input.exact2 = input.candidate2 = hashes2.data();
     input.size1 = a1 - a0;
@@ -874,8 +886,8 @@ const std::vector<quint64> &Comparer::signature(int side, qint32 block)
 double Comparer::likeness(qint32 i, qint32 j)
 {
     // A block commented out, or back in, is that block changed.
-    if (ncCommentedOut(side1.block(i), side2.block(j))
-        || ncCommentedOut(side2.block(j), side1.block(i)))
+    if (ncCommentedOut(side1.block(i), side2.block(j), canonical.options())
+        || ncCommentedOut(side2.block(j), side1.block(i), canonical.options()))
         return 1;
     const std::vector<quint64> &s1 = signature(1, i);
     const std::vector<quint64> &s2 = signature(2, j);
@@ -948,7 +960,7 @@ void Comparer::pairAlike(qint32 a0, qint32 a1, qint32 b0, qint32 b1)
         std::reverse(pairs.begin(), pairs.end());
     } else {
         for (qint32 k = 0; k < std::min(n, m); ++k) {
-            if (k % kBlocksBetweenChecks == 0 && !goOn(NcStage::Pairing))
+            if (k % kBlocksBetweenChecks == 0 && !goOnPairing(a0 + k, b0 + k))
                 return;
             if (likeness(a0 + k, b0 + k) >= kAlike)
                 pairs.push_back({a0 + k, b0 + k});
@@ -979,9 +991,14 @@ void Comparer::pairAlike(qint32 a0, qint32 a1, qint32 b0, qint32 b1)
 // piece of differences into words of its own, joined in order at the end.
 bool Comparer::explainAll()
 {
+    if (!goOn(NcStage::Explaining))
+        return false;
     return ncExplainAll({options, side1.text, side1.blocks, side2.text, side2.blocks},
                         result.differences, result.wordRecords, result.keptWords, largest,
-                        largestWithin, [this] { return goOn(NcStage::Explaining); });
+                        largestWithin, [this](double done) {
+                            return goOn(NcStage::Explaining
+                                        + int((NcStage::Done - NcStage::Explaining - 1) * done));
+                        });
 }
 
 } // namespace

@@ -202,8 +202,8 @@ constexpr int Partnered = 500; // the blocks found once in each program
 constexpr int Aligning = 700;
 constexpr int Aligned = 900;
 constexpr int Verifying = 910; // matches checked against hash collisions
-constexpr int Pairing = 920; // the differences between the matches
-constexpr int Explaining = 960; // the words that differ
+constexpr int Pairing = 920; // up to Explaining while the differences are paired
+constexpr int Explaining = 960; // up to Done while the words that differ are found
 constexpr int Done = 1000;
 } // namespace NcStage
 

@@ -7,21 +7,25 @@
 
 #include <algorithm>
 #include <atomic>
-#include <memory>
 #include <cmath>
+#include <memory>
 
 namespace {
 
 constexpr qint64 kLargestWordTable = 1 << 16;
 
-// An address as a shared string: the single letters are made once for each thread, which
-// would otherwise all count the references to the same few strings.
+// An address as a shared string: a single letter is the program's own text, which copies
+// without counting references, so that threads do not all count them on the same few strings
+// (and no thread_local with a destructor, which breaks the heap on Windows: mingw-w64 runs it
+// after the thread's storage is gone).
 QByteArray addressOf(QByteArrayView key)
 {
-    static thread_local const QList<QByteArray> letters = [] {
+    static const char kLetters[]
+            = "A\0B\0C\0D\0E\0F\0G\0H\0I\0J\0K\0L\0M\0N\0O\0P\0Q\0R\0S\0T\0U\0V\0W\0X\0Y\0Z";
+    static const QList<QByteArray> letters = [] {
         QList<QByteArray> made;
-        for (char c = 'A'; c <= 'Z'; ++c)
-            made.append(QByteArray(1, c));
+        for (int i = 0; i < 26; ++i)
+            made.append(QByteArray::fromRawData(kLetters + 2 * i, 1));
         return made;
     }();
     if (key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z')
@@ -56,8 +60,16 @@ bool ncIsAmountAddress(QByteArrayView address)
     if (address.size() != 1)
         return true;
     switch (address[0] & ~0x20) {
-    case 'G': case 'M': case 'N': case 'O': case 'T': case 'D': case 'H': return false;
-    default: return true;
+    case 'G':
+    case 'M':
+    case 'N':
+    case 'O':
+    case 'T':
+    case 'D':
+    case 'H':
+        return false;
+    default:
+        return true;
     }
 }
 
@@ -225,8 +237,8 @@ void NcExplainer::explain(NcDifference &difference, std::vector<NcWordRecord> &r
             word.wholeTokens = true;
         }
         // One side of the word: what it shows and where it stands.
-        auto side = [&](const NcCanonical::Item *item, qsizetype base, bool &in,
-                        QByteArray &value, qsizetype &start, qsizetype &length) {
+        auto side = [&](const NcCanonical::Item *item, qsizetype base, bool &in, QByteArray &value,
+                        qsizetype &start, qsizetype &length) {
             if (!item)
                 return;
             in = true;
@@ -244,8 +256,8 @@ void NcExplainer::explain(NcDifference &difference, std::vector<NcWordRecord> &r
         }
         words.append(std::move(word));
     }
-    if (words.isEmpty() || sameWordsReordered() || ncCommentedOut(block1, block2)
-        || ncCommentedOut(block2, block1)) {
+    if (words.isEmpty() || sameWordsReordered() || ncCommentedOut(block1, block2, options)
+        || ncCommentedOut(block2, block1, options)) {
         // Only spacing, or only the order of the words, tells them apart, or one is the other
         // commented out: show the whole blocks.
         words.clear();
@@ -272,10 +284,9 @@ void NcExplainer::explain(NcDifference &difference, std::vector<NcWordRecord> &r
     }
 }
 
-bool ncExplainAll(const NcExplainInput &input, QList<NcDifference> &differences,
-                  NcWordStore &store, QList<NcWordDifference> &keptWords,
-                  NcLargestByAddress &largest, NcLargestByAddress &largestWithin,
-                  const std::function<bool()> &goOn)
+bool ncExplainAll(const NcExplainInput &input, QList<NcDifference> &differences, NcWordStore &store,
+                  QList<NcWordDifference> &keptWords, NcLargestByAddress &largest,
+                  NcLargestByAddress &largestWithin, const std::function<bool(double)> &goOn)
 {
     const qsizetype piece = 4096;
     std::vector<std::unique_ptr<NcExplainer>> explainers;
@@ -295,7 +306,8 @@ bool ncExplainAll(const NcExplainInput &input, QList<NcDifference> &differences,
                 explainers[worker]->explain(d[k], records[p], kept[p]);
         }
         records[p].shrink_to_fit(); // what a piece's growth left over would add up
-        if (worker == 0 && goOn && !goOn())
+        // The pieces are taken in order: the share up to this one is the share done.
+        if (worker == 0 && goOn && !goOn(double(p + 1) / double(pieces)))
             stopped = true;
         return !stopped;
     });

@@ -64,7 +64,7 @@ private:
 
 // Explains every changed one of `differences` on all cores: their words go into records and
 // kept, each difference told where its own start, and the largest differences met are noted.
-// goOn is asked between pieces; false when it said stop.
+// goOn is asked between pieces, told the share done; false when it said stop.
 struct NcExplainInput
 {
     const NcOptions &options;
@@ -74,6 +74,6 @@ struct NcExplainInput
     const QList<NcBlock> &blocks2;
 };
 bool ncExplainAll(const NcExplainInput &input, QList<NcDifference> &differences,
-                  NcWordStore &records, QList<NcWordDifference> &kept,
-                  NcLargestByAddress &largest, NcLargestByAddress &largestWithin,
-                  const std::function<bool()> &goOn = {});
+                  NcWordStore &records, QList<NcWordDifference> &kept, NcLargestByAddress &largest,
+                  NcLargestByAddress &largestWithin,
+                  const std::function<bool(double done)> &goOn = {});

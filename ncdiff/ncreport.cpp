@@ -1,14 +1,7 @@
 #include "ncreport.h"
 
 #include "nccanonical.h"
-#include "nccores.h"
 #include "ncreportbuffer.h"
-
-#include <algorithm>
-#include <atomic>
-#include <memory>
-#include <new>
-#include <vector>
 
 namespace {
 
@@ -86,8 +79,9 @@ void appendWordSide(NcReportBuffer &out, const NcComparison &c, const NcWordDiff
     if (colour)
         out.append(side1 ? kRed : kGreen);
     if (w.wholeTokens)
-        appendPrintable(out, side1 ? c.text1.sliced(w.start1, w.length1)
-                                   : c.text2.sliced(w.start2, w.length2));
+        appendPrintable(out,
+                        side1 ? c.text1.sliced(w.start1, w.length1)
+                              : c.text2.sliced(w.start2, w.length2));
     else {
         appendPrintable(out, w.address);
         appendPrintable(out, side1 ? w.value1 : w.value2);
@@ -126,12 +120,12 @@ void appendDifferenceLine(NcReportBuffer &out, const NcComparison &c, const NcDi
     }
     const QByteArrayView text1 = c.blockText1(d.block1);
     const QByteArrayView text2 = c.blockText2(d.block2);
-    if (ncCommentedOut(text1, text2)) {
+    if (ncCommentedOut(text1, text2, c.options)) {
         out.append(": changed, commented out: ");
         appendBlock(out, text1, colour ? kRed : QByteArray());
         return;
     }
-    if (ncCommentedOut(text2, text1)) {
+    if (ncCommentedOut(text2, text1, c.options)) {
         out.append(": changed, uncommented: ");
         appendBlock(out, text2, colour ? kGreen : QByteArray());
         return;
@@ -233,83 +227,31 @@ QByteArray differenceLine(const NcComparison &comparison, const NcDifference &di
     return out.take();
 }
 
-namespace {
-
-// The text report into out; drain(out) after each line may take what out holds.
-template<typename Drain>
-bool appendText(NcReportBuffer &out, const NcComparison &comparison, QByteArrayView lineEnd,
-                bool colour, const Drain &drain)
-{
-    appendSummaryLine(out, comparison);
-    out.append(lineEnd);
-    for (const NcDifference &d : comparison.differences) {
-        appendDifferenceLine(out, comparison, d, colour);
-        out.append(lineEnd);
-        if (!drain(out))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
 QByteArray text(const NcComparison &comparison, QByteArrayView lineEnd, bool colour)
 {
     NcReportBuffer out(512 + comparison.differences.size() * 96);
-    appendText(out, comparison, lineEnd, colour, [](NcReportBuffer &) { return true; });
+    writeText(comparison, lineEnd, colour, [&](QByteArrayView piece) {
+        out.append(piece);
+        return true;
+    });
     return out.take();
 }
 
 bool writeText(const NcComparison &comparison, QByteArrayView lineEnd, bool colour,
                const Output &output)
 {
-    // A piece of lines a core at a time, handed out in order: what is made ahead of the output
-    // stays a few megabytes, and a million lines are made on every core.
-    constexpr qsizetype kLinesPerPiece = 4096;
-    const qsizetype n = comparison.differences.size();
-    if (n <= kLinesPerPiece || NcCores::count() == 1) {
-        NcReportBuffer out(NcReportPieces::kPiece + 4096);
-        auto drain = [&](NcReportBuffer &b) { return NcReportPieces::drain(b, output); };
-        return appendText(out, comparison, lineEnd, colour, drain)
-                && NcReportPieces::drain(out, output, true);
-    }
     NcReportBuffer head;
     appendSummaryLine(head, comparison);
     head.append(lineEnd);
     if (!output(head.bytes()))
         return false;
-    std::vector<std::unique_ptr<NcReportBuffer>> pieces;
-    for (unsigned k = 0; k < NcCores::count(); ++k)
-        pieces.push_back(std::make_unique<NcReportBuffer>(kLinesPerPiece * 128));
-    const qsizetype stretch = kLinesPerPiece * qsizetype(pieces.size());
-    for (qsizetype from = 0; from < n; from += stretch) {
-        const size_t used
-                = size_t((std::min(n - from, stretch) + kLinesPerPiece - 1) / kLinesPerPiece);
-        // A thread that runs out of memory stops the others, and the caller hears of it here.
-        std::atomic<bool> outOfMemory = false;
-        NcCores::forEach(used, [&](size_t k, unsigned) {
-            NcReportBuffer &out = *pieces[k];
-            out.clear();
-            const qsizetype start = from + qsizetype(k) * kLinesPerPiece;
-            try {
-                for (qsizetype d = start; d < std::min(n, start + kLinesPerPiece); ++d) {
-                    appendDifferenceLine(out, comparison, comparison.differences[d], colour);
-                    out.append(lineEnd);
-                }
-            } catch (const std::bad_alloc &) {
-                outOfMemory = true;
-                return false;
-            }
-            return true;
-        });
-        if (outOfMemory)
-            throw std::bad_alloc();
-        for (size_t k = 0; k < used; ++k) {
-            if (!output(pieces[k]->bytes()))
-                return false;
-        }
-    }
-    return true;
+    return NcReportPieces::writeLines(
+            comparison.differences.size(),
+            [&](NcReportBuffer &out, qsizetype k) {
+                appendDifferenceLine(out, comparison, comparison.differences[k], colour);
+                out.append(lineEnd);
+            },
+            output);
 }
 
 } // namespace NcReport

@@ -13,6 +13,7 @@
 #include <future>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -135,15 +136,16 @@ Rereading reread(const Side &side, qint32 from, qint32 to)
     QList<NcMove> moves;
     QList<NcMotionWarning> warnings;
     for (qint32 b = start; b <= to; ++b) {
-        // A fresh list: clearing one shared with `out` would allocate its whole capacity again
-        // for each block, and one cycle block may have made many moves.
+        // Each block's moves handed over, not shared: clearing a shared list would give the
+        // next block a buffer as large as this one's, and a cycle of thousands of moves to
+        // every block after it.
         moves = {};
         warnings.clear();
         const NcBlockEffect e = reader.read(b, side.block(b), moves, warnings);
         if (b < from)
             out.before = e;
         else
-            out.blocks.push_back({e, moves});
+            out.blocks.push_back({e, std::exchange(moves, {})});
     }
     return out;
 }
@@ -354,13 +356,16 @@ void MotionComparer::run()
     result.summary1 = std::move(side1.summary);
     result.summary2 = std::move(side2.summary);
     if (how.explainWords) {
-        NcExplainer explainer(options, result.text1, result.blocks1, result.text2, result.blocks2);
-        std::vector<NcWordRecord> records;
-        for (NcMotionDifference &d : result.differences) {
-            if (d.written.kind == NcDifference::Changed)
-                explainer.explain(d.written, records, result.keptWords);
-        }
-        result.wordRecords.appendPiece(std::move(records));
+        // As the written comparison explains its words, on every core.
+        QList<NcDifference> written;
+        written.reserve(result.differences.size());
+        for (const NcMotionDifference &d : std::as_const(result.differences))
+            written.append(d.written);
+        NcLargestByAddress largestWritten, withinWritten; // the motion's own amounts count
+        ncExplainAll({options, result.text1, result.blocks1, result.text2, result.blocks2}, written,
+                     result.wordRecords, result.keptWords, largestWritten, withinWritten);
+        for (qsizetype k = 0; k < written.size(); ++k)
+            result.differences[k].written = written[k];
     }
 }
 
@@ -459,17 +464,14 @@ RegionOutcome MotionComparer::region(const Region &region) const
         return outcome;
 
     auto path = [](const Rereading &r, double scale) {
-        QList<NcMove> out;
+        NcPathPoints out(scale);
         for (const Reread &b : r.blocks)
-            out.append(b.moves);
-        for (NcMove &m : out) {
-            for (NcPoint *p : {&m.start, &m.end, &m.centre})
-                *p = scaled(*p, scale);
-        }
+            for (const NcMove &m : b.moves)
+                out.add(m);
         return out;
     };
-    const QList<NcMove> path1 = path(r1, side1.scale);
-    const QList<NcMove> path2 = path(r2, side2.scale);
+    const NcPathPoints path1 = path(r1, side1.scale);
+    const NcPathPoints path2 = path(r2, side2.scale);
     outcome.drawn = true;
     NcHunkDeviation &d = outcome.deviation;
     d.deviation = swapped ? ncPathDeviation(path2, path1) : ncPathDeviation(path1, path2);

@@ -1,10 +1,11 @@
 #include "ncmotionreport.h"
 
+#include "ncjsonwriter.h"
 #include "ncreport.h"
+#include "ncreportbuffer.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -72,16 +73,157 @@ QByteArray summaryLine(const NcMotionComparison &c)
     return out;
 }
 
-QByteArray differenceLine(const NcComparison &view, const NcMotionDifference &d, bool colour)
+// What differs in effect, then the words as the written comparison gives them.
+void appendDifferenceLine(NcReportBuffer &out, const NcComparison &view,
+                          const NcMotionDifference &d, bool colour)
 {
-    QByteArray line = NcReport::differenceLine(view, d.written, colour);
+    const QByteArray line = NcReport::differenceLine(view, d.written, colour);
     if (d.written.kind != NcDifference::Changed)
-        return line;
-    const QByteArray marker = ": changed: ";
+        return out.append(line);
+    const QByteArrayView marker = ": changed: ";
     const qsizetype at = line.indexOf(marker) + marker.size();
+    out.append(QByteArrayView(line).first(at));
+    for (qsizetype k = 0; k < d.quantities.size(); ++k) {
+        if (k > 0)
+            out.append("; ");
+        out.append(d.quantities[k]);
+    }
     if (view.blockText1(d.written.block1) == view.blockText2(d.written.block2))
-        return line.left(at) + d.quantities.join("; ") + "; written the same";
-    return line.left(at) + d.quantities.join("; ") + "; written: " + line.mid(at);
+        return out.append("; written the same");
+    out.append("; written: ");
+    out.append(QByteArrayView(line).sliced(at));
+}
+
+// The hunk's path deviation; null where its blocks draw nothing. Deviations are in hunk order.
+const NcHunkDeviation *deviationOf(const NcMotionComparison &c, qint32 hunk)
+{
+    const auto at = std::lower_bound(c.deviations.begin(), c.deviations.end(), hunk,
+                                     [](const NcHunkDeviation &d, qint32 h) { return d.hunk < h; });
+    return at != c.deviations.end() && at->hunk == hunk ? &*at : nullptr;
+}
+
+// A report written into one buffer.
+template<typename Write>
+QByteArray collected(const Write &write)
+{
+    NcReportBuffer out;
+    write([&](QByteArrayView piece) {
+        out.append(piece);
+        return true;
+    });
+    return out.take();
+}
+
+// How many decimals a figure has in the text report; kAsNumber: as NcReport::number writes it.
+constexpr int kAsNumber = -1;
+constexpr int kDeviationPlaces = 3;
+
+// Every number of the JSON document, rounded as the text report shows it.
+void writeFigure(NcJsonWriter &json, double value, int places)
+{
+    if (places == kAsNumber || !std::isfinite(value))
+        return json.real(value);
+    json.real(QByteArray::number(value, 'f', places).toDouble());
+}
+
+void writeDeviation(NcJsonWriter &json, const NcHunkDeviation &d)
+{
+    json.begin('{');
+    json.key("hunk");
+    json.integer(d.hunk);
+    json.key("path_deviation");
+    writeFigure(json, d.deviation, kDeviationPlaces);
+    json.key("line1");
+    json.integer(d.firstLine1);
+    json.key("last_line1");
+    json.integer(d.lastLine1);
+    json.key("line2");
+    json.integer(d.firstLine2);
+    json.key("last_line2");
+    json.integer(d.lastLine2);
+    json.end('}');
+}
+
+void writeSummary(NcJsonWriter &json, const NcMotionComparison &c)
+{
+    const std::pair<const char *, qint64> counts[] = {
+            {"differences", c.total()}, {"changed", c.changed}, {"only_in_1", c.onlyIn1},
+            {"only_in_2", c.onlyIn2},   {"hunks", c.hunks},
+    };
+    json.begin('{');
+    for (const auto &[name, value] : counts) {
+        json.key(name);
+        json.integer(value);
+    }
+    json.key("options");
+    json.string(c.options.describe());
+    json.key("largest");
+    json.begin('[');
+    for (const NcLargest &l : c.largest) {
+        json.begin('{');
+        json.key("address");
+        json.string(QByteArrayView(l.address));
+        json.key("difference");
+        writeFigure(json, l.difference, kAsNumber);
+        json.key("line1");
+        json.integer(l.line1);
+        json.key("line2");
+        json.integer(l.line2);
+        json.end('}');
+    }
+    json.end(']');
+    json.key("path_deviation");
+    if (c.largestDeviation >= 0)
+        writeDeviation(json, c.deviations[c.largestDeviation]);
+    else
+        json.null();
+    json.end('}');
+}
+
+void writeDifference(NcJsonWriter &json, const NcComparison &view, const NcMotionComparison &c,
+                     const NcMotionDifference &d)
+{
+    static const char *const kinds[] = {"changed", "only_in_1", "only_in_2"};
+    json.begin('{');
+    json.key("kind");
+    json.string(QByteArrayView(kinds[d.written.kind]));
+    json.key("line1");
+    json.integer(c.line1(d));
+    json.key("line2");
+    json.integer(c.line2(d));
+    json.key("hunk");
+    json.integer(d.written.hunk);
+    if (d.written.block1 >= 0) {
+        json.key("text1");
+        json.string(view.blockText1(d.written.block1));
+    }
+    if (d.written.block2 >= 0) {
+        json.key("text2");
+        json.string(view.blockText2(d.written.block2));
+    }
+    json.key("quantities");
+    json.begin('[');
+    for (const QByteArray &q : d.quantities)
+        json.string(QByteArrayView(q));
+    json.end(']');
+    json.key("words");
+    json.begin('[');
+    for (const NcWordDifference &w : view.words(d.written)) {
+        json.begin('{');
+        json.key("address");
+        json.string(QByteArrayView(w.address));
+        json.key("value1");
+        json.stringOrNull(w.in1, w.value1);
+        json.key("value2");
+        json.stringOrNull(w.in2, w.value2);
+        if (w.difference) {
+            json.key("difference");
+            writeFigure(json, *w.difference, kAsNumber);
+        }
+        json.end('}');
+    }
+    json.end(']');
+    json.end('}');
 }
 
 } // namespace
@@ -90,101 +232,92 @@ namespace NcMotionReport {
 
 QByteArray deviationText(const NcMotionComparison &c, const NcHunkDeviation &d)
 {
-    return "path moves at most " + QByteArray::number(d.deviation, 'f', 3) + ' '
+    return "path moves at most " + QByteArray::number(d.deviation, 'f', kDeviationPlaces) + ' '
             + ncUnitsName(c.units1).toUtf8() + " (lines " + lines(d.firstLine1, d.lastLine1) + " / "
             + lines(d.firstLine2, d.lastLine2) + ')';
 }
 
-QByteArray motionText(const NcMotionComparison &c, bool colour)
+bool writeMotionText(const NcMotionComparison &c, bool colour, const NcReport::Output &output)
 {
     const NcComparison view = writtenView(c);
-    QByteArray out = summaryLine(c) + '\n';
-    qsizetype deviation = 0;
-    for (qsizetype k = 0; k < c.differences.size(); ++k) {
-        const NcMotionDifference &d = c.differences[k];
-        out += differenceLine(view, d, colour) + '\n';
-        const bool hunkEnds = k + 1 == c.differences.size()
-                || c.differences[k + 1].written.hunk != d.written.hunk;
-        while (hunkEnds && deviation < c.deviations.size()
-               && c.deviations[deviation].hunk <= d.written.hunk) {
-            if (c.deviations[deviation].hunk == d.written.hunk)
-                out += "  " + deviationText(c, c.deviations[deviation]) + '\n';
-            ++deviation;
-        }
+    if (!output(summaryLine(c) + '\n'))
+        return false;
+    return NcReportPieces::writeLines(
+            c.differences.size(),
+            [&](NcReportBuffer &out, qsizetype k) {
+                const NcMotionDifference &d = c.differences[k];
+                appendDifferenceLine(out, view, d, colour);
+                out.append('\n');
+                // A hunk's path deviation after its last difference.
+                if (k + 1 < c.differences.size()
+                    && c.differences[k + 1].written.hunk == d.written.hunk)
+                    return;
+                if (const NcHunkDeviation *deviation = deviationOf(c, d.written.hunk)) {
+                    out.append("  ");
+                    out.append(deviationText(c, *deviation));
+                    out.append('\n');
+                }
+            },
+            output);
+}
+
+QByteArray motionText(const NcMotionComparison &c, bool colour)
+{
+    return collected(
+            [&](const NcReport::Output &output) { return writeMotionText(c, colour, output); });
+}
+
+bool writeMotionJson(const NcMotionComparison &c, const QString &file1, const QString &file2,
+                     const NcReport::Output &output)
+{
+    NcReportBuffer out(NcReportPieces::kPiece + 4096);
+    NcJsonWriter json(out);
+    // One member of the document a line, and one difference a line.
+    json.begin('{', ",\n  ", "\n  ", "\n");
+    json.key("schema");
+    json.integer(1);
+    json.key("file1");
+    json.string(file1);
+    json.key("file2");
+    json.string(file2);
+    json.key("units");
+    json.begin('{');
+    json.key("file1");
+    json.string(ncUnitsName(c.units1));
+    json.key("file2");
+    json.string(ncUnitsName(c.units2));
+    json.key("converted");
+    json.boolean(c.converted());
+    json.end('}');
+    json.key("summary");
+    writeSummary(json, c);
+    json.key("differences");
+    json.begin('[', ",\n    ", "\n    ", "\n  ");
+    const NcComparison view = writtenView(c);
+    for (const NcMotionDifference &d : c.differences) {
+        writeDifference(json, view, c, d);
+        if (!NcReportPieces::drain(out, output))
+            return false;
     }
-    return out;
+    json.end(']');
+    json.key("hunks");
+    json.begin('[', ",\n    ", "\n    ", "\n  ");
+    for (const NcHunkDeviation &d : c.deviations) {
+        writeDeviation(json, d);
+        if (!NcReportPieces::drain(out, output))
+            return false;
+    }
+    json.end(']');
+    json.end('}');
+    out.append('\n');
+    return NcReportPieces::drain(out, output, true);
 }
 
 QByteArray motionJson(const NcMotionComparison &c, const QString &file1, const QString &file2)
 {
-    const NcComparison view = writtenView(c);
-    QJsonObject root;
-    root[QStringLiteral("schema")] = 1;
-    root[QStringLiteral("file1")] = file1;
-    root[QStringLiteral("file2")] = file2;
-    root[QStringLiteral("units")] = QJsonObject {{QStringLiteral("file1"), ncUnitsName(c.units1)},
-                                                 {QStringLiteral("file2"), ncUnitsName(c.units2)},
-                                                 {QStringLiteral("converted"), c.converted()}};
-    QJsonArray largest;
-    for (const NcLargest &l : c.largest)
-        largest.append(QJsonObject {{QStringLiteral("address"), QString::fromUtf8(l.address)},
-                                    {QStringLiteral("difference"), l.difference},
-                                    {QStringLiteral("line1"), l.line1},
-                                    {QStringLiteral("line2"), l.line2}});
-    QJsonObject summary {{QStringLiteral("differences"), double(c.total())},
-                         {QStringLiteral("changed"), double(c.changed)},
-                         {QStringLiteral("only_in_1"), double(c.onlyIn1)},
-                         {QStringLiteral("only_in_2"), double(c.onlyIn2)},
-                         {QStringLiteral("hunks"), double(c.hunks)},
-                         {QStringLiteral("options"), c.options.describe()},
-                         {QStringLiteral("largest"), largest}};
-    auto deviationObject = [](const NcHunkDeviation &d) {
-        return QJsonObject {{QStringLiteral("hunk"), d.hunk},
-                            {QStringLiteral("path_deviation"), d.deviation},
-                            {QStringLiteral("line1"), d.firstLine1},
-                            {QStringLiteral("last_line1"), d.lastLine1},
-                            {QStringLiteral("line2"), d.firstLine2},
-                            {QStringLiteral("last_line2"), d.lastLine2}};
-    };
-    summary[QStringLiteral("path_deviation")] = c.largestDeviation >= 0
-            ? QJsonValue(deviationObject(c.deviations[c.largestDeviation]))
-            : QJsonValue();
-    root[QStringLiteral("summary")] = summary;
-    QJsonArray differences;
-    for (const NcMotionDifference &d : c.differences) {
-        static const char *kinds[] = {"changed", "only_in_1", "only_in_2"};
-        QJsonObject o {{QStringLiteral("kind"), QLatin1String(kinds[d.written.kind])},
-                       {QStringLiteral("line1"), c.line1(d)},
-                       {QStringLiteral("line2"), c.line2(d)},
-                       {QStringLiteral("hunk"), d.written.hunk}};
-        if (d.written.block1 >= 0)
-            o[QStringLiteral("text1")] = QString::fromUtf8(view.blockText1(d.written.block1));
-        if (d.written.block2 >= 0)
-            o[QStringLiteral("text2")] = QString::fromUtf8(view.blockText2(d.written.block2));
-        QJsonArray quantities;
-        for (const QByteArray &q : d.quantities)
-            quantities.append(QString::fromUtf8(q));
-        o[QStringLiteral("quantities")] = quantities;
-        QJsonArray words;
-        for (const NcWordDifference &w : view.words(d.written)) {
-            QJsonObject word {{QStringLiteral("address"), QString::fromUtf8(w.address)},
-                              {QStringLiteral("value1"),
-                               w.in1 ? QJsonValue(QString::fromUtf8(w.value1)) : QJsonValue()},
-                              {QStringLiteral("value2"),
-                               w.in2 ? QJsonValue(QString::fromUtf8(w.value2)) : QJsonValue()}};
-            if (w.difference)
-                word[QStringLiteral("difference")] = *w.difference;
-            words.append(word);
-        }
-        o[QStringLiteral("words")] = words;
-        differences.append(o);
-    }
-    root[QStringLiteral("differences")] = differences;
-    QJsonArray hunks;
-    for (const NcHunkDeviation &d : c.deviations)
-        hunks.append(deviationObject(d));
-    root[QStringLiteral("hunks")] = hunks;
-    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+    return collected([&](const NcReport::Output &output) {
+        return writeMotionJson(c, file1, file2, output);
+    });
 }
 
 } // namespace NcMotionReport

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ncmotioncompare.h"
+#include "ncreport.h"
 #include "ncsummary.h"
 
 #include <QByteArray>
@@ -16,6 +17,11 @@ QByteArray deviationText(const NcMotionComparison &c, const NcHunkDeviation &d);
 // each hunk's path deviation after its last difference.
 QByteArray motionText(const NcMotionComparison &c, bool colour = false);
 QByteArray motionJson(const NcMotionComparison &c, const QString &file1, const QString &file2);
+// The same handed to output in pieces as they are written, so that a report of a million
+// differences is never held whole. False when output said stop.
+bool writeMotionText(const NcMotionComparison &c, bool colour, const NcReport::Output &output);
+bool writeMotionJson(const NcMotionComparison &c, const QString &file1, const QString &file2,
+                     const NcReport::Output &output);
 
 struct Program
 {

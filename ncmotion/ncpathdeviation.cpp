@@ -1,10 +1,12 @@
 #include "ncpathdeviation.h"
 
+#include "nccores.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <future>
 #include <limits>
-#include <numeric>
 #include <vector>
 
 namespace {
@@ -13,11 +15,44 @@ namespace {
 constexpr double kResolution = 1e-6;
 constexpr double kShortest = 1e-4;
 constexpr double kArcPoints = 4096;
+// Coordinates beyond 2^kLargestExponent are measured scaled down by a power of two, so that no
+// squared distance overflows.
+constexpr int kLargestExponent = 500;
+// Points of both paths from which the two ways are measured on two threads.
+constexpr qsizetype kTwoThreads = 1 << 16;
+// Halvings of pieces allowed, per segment of both paths (a long line against a fine zig-zag
+// is cut as finely as the zig-zag). Far more than any real pair needs; past it a piece counts
+// with the most it could be away, never less.
+constexpr qint64 kSplitsPerSegment = 256;
 
 struct Segment
 {
     NcPoint a;
     NcPoint b;
+};
+
+// How finely to measure: at the least a few steps of a double at the paths' largest coordinate,
+// so that a halved piece always gets shorter.
+struct Precision
+{
+    double resolution = kResolution;
+    double shortest = kShortest;
+};
+
+// A path given as points, seen as its segments: one from each point to the next, or a single
+// one of no length for a path of one point.
+class Polyline
+{
+public:
+    explicit Polyline(const QList<NcPoint> &points) : points(points) { }
+
+    qint32 size() const { return qint32(std::max<qsizetype>(points.size() - 1, 1)); }
+    Segment operator[](qint32 k) const
+    {
+        return points.size() == 1 ? Segment {points[0], points[0]}
+                                  : Segment {points[k], points[k + 1]};
+    }
+    const QList<NcPoint> &points;
 };
 
 double pointSegment(const NcPoint &p, const Segment &s)
@@ -33,40 +68,35 @@ double pointSegment(const NcPoint &p, const Segment &s)
 }
 
 // The segments of one path in a tree of boxes, each half of its parent's segments split at
-// the median along the box's longest side, its leaves' segments stored together in tree order.
+// the median along the box's longest side.
 // The nearest segment is found by opening only the boxes that could hold one nearer than the
 // nearest yet: about log n boxes for a point near the path, however finely it is cut.
 class SegmentTree
 {
 public:
-    explicit SegmentTree(const std::vector<Segment> &segments) : segments(segments)
+    explicit SegmentTree(const Polyline &path) : path(path)
     {
-        const qint32 n = qint32(segments.size());
-        std::vector<qint32> order(segments.size());
-        std::iota(order.begin(), order.end(), 0);
-        // A coordinate that is not a number sorts first, so that the order stays an order.
-        std::vector<std::array<double, 3>> middles(segments.size());
-        for (size_t k = 0; k < segments.size(); ++k) {
-            const Segment &s = segments[k];
-            const double m[3] = {s.a.x + s.b.x, s.a.y + s.b.y, s.a.z + s.b.z};
-            for (size_t axis = 0; axis < 3; ++axis)
-                middles[k][axis]
-                        = std::isnan(m[axis]) ? -std::numeric_limits<double>::infinity() : m[axis];
+        const qint32 n = path.size();
+        std::vector<Entry> order(static_cast<size_t>(n));
+        for (qint32 k = 0; k < n; ++k) {
+            const Segment s = path[k];
+            order[size_t(k)] = {{s.a.x + s.b.x, s.a.y + s.b.y, s.a.z + s.b.z}, k};
         }
         nodes.reserve(size_t(2 * (n / kLeaf + 1)));
-        build(order, middles, 0, n);
+        build(order, 0, n);
         leaves.reserve(size_t(n));
-        for (qint32 k : order)
-            leaves.push_back({segments[size_t(k)], k});
+        for (const Entry &e : order)
+            leaves.push_back(e.index);
     }
 
-    const Segment &segment(qint32 k) const { return segments[size_t(k)]; }
+    Segment segment(qint32 k) const { return path[k]; }
+    qint32 size() const { return path.size(); }
 
     // The distance to the nearest segment, and which it is (the first of those as near);
     // near: a segment likely to be close, whose distance bounds the search from the start.
     double nearest(const NcPoint &p, qint32 near, qint32 &which) const
     {
-        double best = pointSegment(p, segments[size_t(near)]);
+        double best = pointSegment(p, path[near]);
         which = near;
         // Boxes as near as the best are opened too, so that a segment as near with a smaller
         // index is found; a little more, since a box's distance is rounded otherwise than a
@@ -87,11 +117,11 @@ public:
             const Node &node = nodes[size_t(open.node)];
             if (node.count > 0) {
                 for (qint32 k = node.first; k < node.first + node.count; ++k) {
-                    const Leaf &leaf = leaves[size_t(k)];
-                    const double d = pointSegment(p, leaf.segment);
-                    if (d < best || (d == best && leaf.index < which)) {
+                    const qint32 index = leaves[size_t(k)];
+                    const double d = pointSegment(p, path[index]);
+                    if (d < best || (d == best && index < which)) {
                         best = d;
-                        which = leaf.index;
+                        which = index;
                         reach = best * best * (1 + 1e-9);
                     }
                 }
@@ -119,11 +149,6 @@ private:
         qint32 first = 0;
         qint32 count = 0;
     };
-    struct Leaf
-    {
-        Segment segment;
-        qint32 index;
-    };
 
     static double boxDistance2(const Node &node, const NcPoint &p)
     {
@@ -136,10 +161,16 @@ private:
         return sum;
     }
 
-    // Builds the box of order[from, to) and those below it; returns its index. middles: each
-    // segment's middle, doubled, along each axis.
-    qint32 build(std::vector<qint32> &order, const std::vector<std::array<double, 3>> &middles,
-                 qint32 from, qint32 to)
+    // A segment while the tree is built: its middle, doubled, along each axis, kept with it so
+    // that ordering them reads no other memory.
+    struct Entry
+    {
+        std::array<double, 3> middle;
+        qint32 index;
+    };
+
+    // Builds the box of order[from, to) and those below it; returns its index.
+    qint32 build(std::vector<Entry> &order, qint32 from, qint32 to)
     {
         const qint32 at = qint32(nodes.size());
         nodes.emplace_back();
@@ -150,7 +181,7 @@ private:
                 box.high[axis] = -std::numeric_limits<double>::infinity();
             }
             for (qint32 k = from; k < to; ++k) {
-                const Segment &s = segments[size_t(order[size_t(k)])];
+                const Segment s = path[order[size_t(k)].index];
                 for (const NcPoint &q : {s.a, s.b}) {
                     const double v[3] = {q.x, q.y, q.z};
                     for (int axis = 0; axis < 3; ++axis) {
@@ -171,7 +202,7 @@ private:
             high[axis] = -std::numeric_limits<double>::infinity();
         }
         for (qint32 k = from; k < to; ++k) {
-            const std::array<double, 3> &m = middles[size_t(order[size_t(k)])];
+            const std::array<double, 3> &m = order[size_t(k)].middle;
             for (int axis = 0; axis < 3; ++axis) {
                 low[axis] = std::min(low[axis], m[size_t(axis)]);
                 high[axis] = std::max(high[axis], m[size_t(axis)]);
@@ -183,12 +214,11 @@ private:
                 axis = a;
         }
         const qint32 half = from + (to - from) / 2;
-        std::nth_element(order.begin() + from, order.begin() + half, order.begin() + to,
-                         [&](qint32 a, qint32 b) {
-                             return middles[size_t(a)][axis] < middles[size_t(b)][axis];
-                         });
-        const qint32 left = build(order, middles, from, half);
-        const qint32 right = build(order, middles, half, to);
+        std::nth_element(
+                order.begin() + from, order.begin() + half, order.begin() + to,
+                [axis](const Entry &a, const Entry &b) { return a.middle[axis] < b.middle[axis]; });
+        const qint32 left = build(order, from, half);
+        const qint32 right = build(order, half, to);
         for (int a = 0; a < 3; ++a) {
             box.low[a] = std::min(nodes[size_t(left)].low[a], nodes[size_t(right)].low[a]);
             box.high[a] = std::max(nodes[size_t(left)].high[a], nodes[size_t(right)].high[a]);
@@ -198,90 +228,158 @@ private:
         return at;
     }
 
-    const std::vector<Segment> &segments;
+    const Polyline &path;
     std::vector<Node> nodes;
-    std::vector<Leaf> leaves;
+    std::vector<qint32> leaves; // segments, in tree order
 };
 
-std::vector<Segment> segmentsOf(const QList<NcPoint> &points)
+struct Piece
 {
-    std::vector<Segment> out;
-    if (points.size() == 1)
-        out.push_back({points[0], points[0]});
-    for (qsizetype k = 1; k < points.size(); ++k)
-        out.push_back({points[k - 1], points[k]});
-    return out;
+    NcPoint a, b;
+    double da, db;
+    qint32 sa, sb;
+};
+
+// Whether one segment of the other path keeps both ends of the piece within limit, and so
+// (the distance to one segment being convex along the piece) all of it. Besides the segments
+// nearest each end, those between them: where the other path is this one moved, the segment
+// that follows the piece is often only second nearest at both ends.
+bool covered(const Piece &p, const SegmentTree &tree, double limit)
+{
+    constexpr qint32 kBetween = 8;
+    auto within = [&](qint32 s) {
+        const Segment other = tree.segment(s);
+        return std::max(pointSegment(p.a, other), pointSegment(p.b, other)) <= limit;
+    };
+    const qint32 first = std::min(p.sa, p.sb), last = std::max(p.sa, p.sb);
+    if (last - first > kBetween)
+        return within(p.sa) || within(p.sb);
+    for (qint32 s = first; s <= last; ++s) {
+        if (within(s))
+            return true;
+    }
+    return false;
+}
+
+// How far p is from the other path, raising best where it is further; or, where one of two
+// segments likely to be near keeps it within the best, that segment's distance: p cannot raise
+// the best then, and a bound from above is all its pieces need.
+double distanceOrBound(const SegmentTree &tree, const NcPoint &p, qint32 likely1, qint32 likely2,
+                       qint32 &which, double &best)
+{
+    for (qint32 s : {likely1, likely2}) {
+        if (s >= tree.size())
+            continue;
+        const double d = pointSegment(p, tree.segment(s));
+        if (d <= best) {
+            which = s;
+            return d;
+        }
+    }
+    const double d = tree.nearest(p, likely1, which);
+    best = std::max(best, d);
+    return d;
 }
 
 // The largest distance from path `from` to the segments in tree. Along a piece of a segment
 // the distance to any one segment of the other path is convex, so it is no more than at the
-// piece's ends: a piece whose ends' nearest segment keeps both ends within the best found is
-// done. Otherwise the distance is 1-Lipschitz, so a piece with ends d0 and d1 away, L long,
-// comes no further than (d0 + d1 + L) / 2; one that could still beat the best is halved.
-double directed(const std::vector<Segment> &from, const SegmentTree &tree, double best)
+// piece's ends: a piece that one segment keeps within the best found is done. Otherwise the
+// distance is 1-Lipschitz, so a piece with ends at most d0 and d1 away, L long, comes no
+// further than (d0 + d1 + L) / 2; one that could still beat the best is halved.
+double directed(const Polyline &from, const SegmentTree &tree, double best,
+                const Precision &precision)
 {
-    struct Piece
+    // Each point's distance first, so that the best is as large as it gets before any piece is
+    // halved; the path goes on near where it was, which starts each search.
+    struct Nearest
     {
-        NcPoint a, b;
-        double da, db;
-        qint32 sa, sb;
+        double distance;
+        qint32 segment;
     };
-    std::vector<Piece> stack;
-    qint32 near = 0; // the segment nearest the point before: the path goes on near it
-    for (const Segment &s : from) {
-        Piece p {s.a, s.b, 0, 0, 0, 0};
-        p.da = tree.nearest(s.a, near, p.sa);
-        p.db = tree.nearest(s.b, p.sa, p.sb);
-        near = p.sb;
-        best = std::max({best, p.da, p.db});
-        stack.push_back(p);
+    const QList<NcPoint> &points = from.points;
+    std::vector<Nearest> nearest(size_t(points.size()));
+    qint32 near = 0;
+    for (qsizetype k = 0; k < points.size(); ++k) {
+        Nearest &n = nearest[size_t(k)];
+        n.distance = distanceOrBound(tree, points[k], near, near + 1, n.segment, best);
+        near = n.segment;
     }
-    while (!stack.empty()) {
-        const Piece p = stack.back();
-        stack.pop_back();
-        const double length = ncDistance(p.a, p.b);
-        if ((p.da + p.db + length) / 2 <= best + kResolution || length <= kShortest)
-            continue;
-        bool done = false;
-        for (qint32 s : {p.sa, p.sb}) {
-            const Segment &other = tree.segment(s);
-            if (std::max(pointSegment(p.a, other), pointSegment(p.b, other)) <= best + kResolution)
-                done = true;
+    qint64 splits = kSplitsPerSegment * (qint64(from.size()) + qint64(tree.size()));
+    std::vector<Piece> stack;
+    for (qint32 k = from.size() - 1; k >= 0; --k) {
+        const Nearest &a = nearest[size_t(k)];
+        const Nearest &b = nearest[size_t(std::min<qsizetype>(k + 1, points.size() - 1))];
+        const Segment s = from[k];
+        stack.push_back({s.a, s.b, a.distance, b.distance, a.segment, b.segment});
+        while (!stack.empty()) {
+            const Piece p = stack.back();
+            stack.pop_back();
+            const double length = ncDistance(p.a, p.b);
+            const double most = (p.da + p.db + length) / 2;
+            if (most <= best + precision.resolution || length <= precision.shortest
+                || covered(p, tree, best + precision.resolution))
+                continue;
+            if (splits-- <= 0) {
+                best = std::max(best, most);
+                continue;
+            }
+            Piece left = p, right = p;
+            // Halves, not a sum halved: the sum of two large coordinates could overflow.
+            const NcPoint mid {p.a.x / 2 + p.b.x / 2, p.a.y / 2 + p.b.y / 2, p.a.z / 2 + p.b.z / 2};
+            qint32 sm = 0;
+            const double dm = distanceOrBound(tree, mid, p.sa, p.sb, sm, best);
+            left.b = right.a = mid;
+            left.db = right.da = dm;
+            left.sb = right.sa = sm;
+            stack.push_back(left);
+            stack.push_back(right);
         }
-        if (done)
-            continue;
-        Piece left = p, right = p;
-        const NcPoint mid {(p.a.x + p.b.x) / 2, (p.a.y + p.b.y) / 2, (p.a.z + p.b.z) / 2};
-        qint32 sm = 0;
-        const double dm = tree.nearest(mid, p.sa, sm);
-        best = std::max(best, dm);
-        left.b = right.a = mid;
-        left.db = right.da = dm;
-        left.sb = right.sa = sm;
-        stack.push_back(left);
-        stack.push_back(right);
     }
     return best;
 }
 
-QList<NcPoint> pointsOf(const QList<NcMove> &path, double maxError)
+double largestCoordinate(const QList<NcPoint> &points)
 {
-    QList<NcPoint> points;
-    for (const NcMove &m : path) {
-        if (m.kind == NcMove::Machine)
-            continue;
-        if (points.isEmpty() || !(points.last() == m.start))
-            points.append(m.start);
-        // A huge arc is followed more coarsely, so that no arc gives more than so many points.
-        double error = maxError;
-        if (m.isArc()) {
-            const double r = std::hypot(m.start.x - m.centre.x, m.start.y - m.centre.y,
-                                        m.start.z - m.centre.z);
-            error = std::max(error, r * (1 - std::cos(ncArcSweep(m) / kArcPoints)));
-        }
-        ncMovePolyline(m, error, points);
-    }
+    double most = 0;
+    for (const NcPoint &p : points)
+        most = std::max({most, std::abs(p.x), std::abs(p.y), std::abs(p.z)});
+    return most;
+}
+
+bool finite(const QList<NcPoint> &points)
+{
+    return std::all_of(points.begin(), points.end(), [](const NcPoint &p) {
+        return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+    });
+}
+
+QList<NcPoint> scaled(QList<NcPoint> points, int exponent)
+{
+    for (NcPoint &p : points)
+        p = {std::ldexp(p.x, exponent), std::ldexp(p.y, exponent), std::ldexp(p.z, exponent)};
     return points;
+}
+
+double deviation(const QList<NcPoint> &points1, const QList<NcPoint> &points2)
+{
+    const double largest = std::max(largestCoordinate(points1), largestCoordinate(points2));
+    Precision precision;
+    const double floor = std::ldexp(largest, -48); // 16 steps of a double there
+    precision.resolution = std::max(precision.resolution, floor);
+    precision.shortest = std::max(precision.shortest, floor);
+    const Polyline path1(points1);
+    const Polyline path2(points2);
+    // Each way on its own, so that a long pair measures both at once with the same answer.
+    auto fromSecond = [&] {
+        const SegmentTree tree1(path1);
+        return directed(path2, tree1, 0, precision);
+    };
+    std::future<double> second;
+    if (points1.size() + points2.size() >= kTwoThreads && NcCores::count() > 1)
+        second = std::async(std::launch::async, fromSecond);
+    const SegmentTree tree2(path2);
+    const double first = directed(path1, tree2, 0, precision);
+    return std::max(first, second.valid() ? second.get() : fromSecond());
 }
 
 } // namespace
@@ -290,15 +388,37 @@ double ncPolylineDeviation(const QList<NcPoint> &points1, const QList<NcPoint> &
 {
     if (points1.isEmpty() || points2.isEmpty())
         return 0;
-    const std::vector<Segment> s1 = segmentsOf(points1);
-    const std::vector<Segment> s2 = segmentsOf(points2);
-    const SegmentTree tree1(s1);
-    const SegmentTree tree2(s2);
-    const double one = directed(s1, tree2, 0);
-    return directed(s2, tree1, one);
+    if (!finite(points1) || !finite(points2))
+        return std::numeric_limits<double>::infinity();
+    const double largest = std::max(largestCoordinate(points1), largestCoordinate(points2));
+    if (largest <= std::ldexp(1.0, kLargestExponent))
+        return deviation(points1, points2);
+    // Measured smaller by a power of two, which changes no digit; scaled back, the answer is
+    // infinite where it is beyond a double, as the true one then is.
+    const int down = std::ilogb(largest) - kLargestExponent + 1;
+    return std::ldexp(deviation(scaled(points1, -down), scaled(points2, -down)), down);
 }
 
-double ncPathDeviation(const QList<NcMove> &path1, const QList<NcMove> &path2, double maxError)
+void NcPathPoints::add(const NcMove &move)
 {
-    return ncPolylineDeviation(pointsOf(path1, maxError), pointsOf(path2, maxError));
+    if (move.kind == NcMove::Machine)
+        return;
+    NcMove m = move;
+    for (NcPoint *p : {&m.start, &m.end, &m.centre})
+        *p = {p->x * scale, p->y * scale, p->z * scale};
+    if (list.isEmpty() || !(list.last() == m.start))
+        list.append(m.start);
+    // A huge arc is followed more coarsely, so that no arc gives more than so many points.
+    double error = maxError;
+    if (m.isArc()) {
+        const double r = std::hypot(m.start.x - m.centre.x, m.start.y - m.centre.y,
+                                    m.start.z - m.centre.z);
+        error = std::max(error, r * (1 - std::cos(ncArcSweep(m) / kArcPoints)));
+    }
+    ncMovePolyline(m, error, list);
+}
+
+double ncPathDeviation(const NcPathPoints &path1, const NcPathPoints &path2)
+{
+    return ncPolylineDeviation(path1.points(), path2.points());
 }

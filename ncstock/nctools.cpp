@@ -56,28 +56,34 @@ double inUnits(double value, const QString &written, NcUnits units)
 // A diameter as the comment states it after `from`; 0 for none, -1 for a size no tool has.
 double statedDiameter(const QString &text, qsizetype from, bool named, NcUnits units)
 {
-    // "DIAMETER = 0.25", "drill size 0.6 mm", "D=2" (only after the tool's name).
+    // "DIAMETER = 0.25", "drill size 0.6 mm", "D=2" (only after the tool's name). A number
+    // that goes on ("1e300", "2,5", "1/4", "1.2.3") is not a size read whole, so none is; a
+    // unit is a word of its own ("6 INSERT" is no inch).
+    static const QString size = QStringLiteral(
+            "(\\d+\\.?\\d*|\\.\\d+)(?![\\d.]|[,/]\\d|E[-+]?\\d)\\s*(?:(MM|INCH|IN)\\b|(\"))?");
     static const QRegularExpression stated(
-            QStringLiteral("\\b(DIAMETER|DIAM|DIA|DRILL SIZE|BIT SIZE|TOOL SIZE|D)\\s*([=:]?)\\s*"
-                           "(\\d+\\.?\\d*|\\.\\d+)\\s*(MM|INCH|IN|\")?"),
+            QStringLiteral("\\b(DIAMETER|DIAM|DIA|DRILL SIZE|BIT SIZE|TOOL SIZE|D)\\s*([=:]?)\\s*")
+                    + size,
             QRegularExpression::CaseInsensitiveOption);
     // "T1 : 3.175", the tool list of a post that writes one.
-    static const QRegularExpression listed(
-            QStringLiteral(
-                    "^[\\s(;]*T\\s*\\d{1,9}\\s*:\\s*(\\d+\\.?\\d*|\\.\\d+)\\s*(MM|INCH|IN|\")?"
-                    "[\\s)]*$"),
-            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression listed(QStringLiteral("^[\\s(;]*T\\s*\\d{1,9}\\s*:\\s*") + size
+                                                   + QStringLiteral("[\\s)]*$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    // The unit a size is written in: its word, or an inch mark.
+    auto unitOf = [](const QRegularExpressionMatch &m, int word) {
+        return m.hasCaptured(word + 1) ? QStringLiteral("IN") : m.captured(word);
+    };
     auto held = [&](double value) { return sizeHeld(value, units) ? value : -1.0; };
     const QRegularExpressionMatch list = listed.match(text);
     if (list.hasMatch())
-        return held(inUnits(list.captured(1).toDouble(), list.captured(2), units));
+        return held(inUnits(list.captured(1).toDouble(), unitOf(list, 2), units));
     for (QRegularExpressionMatchIterator it = stated.globalMatch(text, from); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         // A bare D is a word of many meanings: only "D=" after the tool's name is its size.
         if (m.captured(1).compare(QLatin1String("D"), Qt::CaseInsensitive) == 0
             && (!named || m.captured(2) != QLatin1String("=")))
             continue;
-        return held(inUnits(m.captured(3).toDouble(), m.captured(4), units));
+        return held(inUnits(m.captured(3).toDouble(), unitOf(m, 4), units));
     }
     return 0;
 }
@@ -86,8 +92,9 @@ double statedDiameter(const QString &text, qsizetype from, bool named, NcUnits u
 bool aptTool(const QString &text, double &diameter, double &corner)
 {
     static const QRegularExpression apt(
-            QStringLiteral("TOOL\\s*/\\s*MILL\\s*,\\s*(\\d+\\.?\\d*|\\.\\d+)\\s*"
-                           "(?:,\\s*(\\d+\\.?\\d*|\\.\\d+))?"),
+            QStringLiteral(
+                    "TOOL\\s*/\\s*MILL\\s*,\\s*(\\d+\\.?\\d*|\\.\\d+)(?![\\d.]|E[-+]?\\d)\\s*"
+                    "(?:,\\s*(\\d+\\.?\\d*|\\.\\d+)(?![\\d.]|E[-+]?\\d))?"),
             QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = apt.match(text);
     if (!m.hasMatch())

@@ -1,5 +1,6 @@
 # Checks that every option PROGRAM --help lists is in the manual page PAGE (man(7) source).
-execute_process(COMMAND "${PROGRAM}" --help OUTPUT_VARIABLE help RESULT_VARIABLE result)
+# EMULATOR runs a cross-built PROGRAM (Wine for the Windows build); empty otherwise.
+execute_process(COMMAND ${EMULATOR} "${PROGRAM}" --help OUTPUT_VARIABLE help RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "${PROGRAM} --help failed")
 endif()
@@ -13,11 +14,13 @@ string(REGEX REPLACE "\\\\f[BIRP]" "" page "${page}")
 string(REGEX MATCHALL "\n  -[^\n]*" lines "${help}")
 set(options "")
 foreach(line IN LISTS lines)
-    string(REGEX MATCH "^\n  [^ ,]+(, [^ ]+)?" names "${line}")
+    string(REGEX MATCH "^\n  [^ ,]+(, [^ ,]+)*" names "${line}")
     string(STRIP "${names}" names)
     string(REPLACE ", " ";" names "${names}")
     list(APPEND options ${names})
 endforeach()
+# Qt adds "-?" for help on Windows alone, as Windows programs take it.
+list(REMOVE_ITEM options "-?")
 list(LENGTH options count)
 if(count EQUAL 0)
     message(FATAL_ERROR "no options found in ${PROGRAM} --help")

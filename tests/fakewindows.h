@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QMimeData>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
@@ -105,12 +106,24 @@ inline bool isolateSettings()
     static const bool isolated = [] {
         // Recovery copies too: the user's data location follows XDG_DATA_HOME.
         qputenv("XDG_DATA_HOME", QFile::encodeName(folder.path() + QStringLiteral("/data")));
+#ifdef Q_OS_WIN
+        // Windows keeps it in the user's profile, which no variable moves: Qt's test mode
+        // keeps it apart from the user's own.
+        QStandardPaths::setTestModeEnabled(true);
+#endif
         QSettings::setDefaultFormat(QSettings::IniFormat);
         for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat})
             QSettings::setPath(format, QSettings::UserScope, folder.path());
         return folder.isValid();
     }();
     return isolated;
+}
+
+// The program's settings as it reads them: in the default format, which isolateSettings() sets.
+inline QSettings programSettings()
+{
+    return QSettings(QSettings::defaultFormat(), QSettings::UserScope, QStringLiteral("Velkor"),
+                     QStringLiteral("Velkor"));
 }
 
 // A shown, active Form1 on fake services, with a folder for the files it opens.
@@ -170,7 +183,7 @@ public:
     {
         pane->setFocus();
         pane->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
-        pane->SendScintilla(QsciScintilla::SCI_REPLACESEL, 0UL, utf8.constData());
+        pane->SendScintilla(QsciScintilla::SCI_REPLACESEL, uintptr_t(0), utf8.constData());
     }
 
     bool settingsIsolated = isolateSettings();

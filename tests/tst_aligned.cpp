@@ -158,6 +158,12 @@ void TestAligned::reportAndMarksFollowTheEngine_data()
     QTest::newRow("only letter case differs") << program << program.toLower() << QString();
     QTest::newRow("every block changed")
             << numberedLines(6, "N%1 X1 EOB") << numberedLines(6, "N%1 X2 EOB") << QString();
+    QTest::newRow("a block commented out")
+            << program << QByteArray(program).replace("N40 X10. Y20. EOB", "(N40 X10. Y20.) EOB")
+            << QString();
+    QTest::newRow("a block uncommented, in another letter case")
+            << QByteArray(program).replace("N30 G01 Z-1.5 F300", ";n30 g01 z-1.5 f300") << program
+            << QString();
     QTest::newRow("nothing in common") << QByteArray("A1 EOB\r\nB2 EOB\r\n")
                                        << QByteArray("(NOTE)\r\nM30 EOB\r\n") << QString();
 }

@@ -42,7 +42,7 @@ private:
 void TestCompareOptions::init()
 {
     QVERIFY(isolateSettings());
-    QSettings(QStringLiteral("Velkor"), QStringLiteral("Velkor")).clear();
+    programSettings().clear();
     w = std::make_unique<WindowFixture>();
 }
 
@@ -303,7 +303,7 @@ void TestCompareOptions::optionsAreRememberedForTheNextRun()
 
 void TestCompareOptions::unreadableSettingsKeepTheDefaults()
 {
-    QSettings settings(QStringLiteral("Velkor"), QStringLiteral("Velkor"));
+    QSettings settings = programSettings();
     settings.setValue("compare/ignoreComments", "true");
     settings.setValue("compare/tolerances", "X=abc Y,Z=0.5 =3");
     settings.sync();

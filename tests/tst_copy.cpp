@@ -420,7 +420,7 @@ void TestCopy::compareWithSaved()
     const long pos = form.f1->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, 1UL);
     form.f1->SendScintilla(QsciScintilla::SCI_SETSEL, static_cast<unsigned long>(pos + 8),
                            pos + 10);
-    form.f1->SendScintilla(QsciScintilla::SCI_REPLACESEL, 0UL, "X2.5");
+    form.f1->SendScintilla(QsciScintilla::SCI_REPLACESEL, uintptr_t(0), "X2.5");
     form.f2->setFocus();
     form.f1->setFocus();
     form.mnuCompareWithSaved->trigger();

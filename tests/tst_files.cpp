@@ -33,7 +33,7 @@ private:
 
 void TestFiles::init()
 {
-    QSettings(QStringLiteral("Velkor"), QStringLiteral("Velkor")).clear();
+    programSettings().clear();
     w = std::make_unique<WindowFixture>();
     QVERIFY(QTest::qWaitForWindowActive(w->form.get()));
 }

@@ -2,6 +2,7 @@
 
 #include "ncblocks.h"
 #include "nccanonical.h"
+#include "nccores.h"
 #include "ncdiff.h"
 #include "ncreport.h"
 
@@ -29,12 +30,15 @@ private slots:
     void comparison();
     void reportSaysWhatChanged_data();
     void reportSaysWhatChanged();
+    void commentedOutMirrorsUncommented_data();
+    void commentedOutMirrorsUncommented();
     void summaryNamesTheLargestDifferences();
     void lackingSideSaysWhereTheBlockWouldBe();
     void randomPairsAreAccountedFor_data();
     void randomPairsAreAccountedFor();
     void unrelatedProgramsStillGiveACorrectResult();
     void stoppingGivesNothing();
+    void progressMovesWithinEachLongStage();
 };
 
 namespace {
@@ -429,6 +433,93 @@ void TestNcDiff::reportSaysWhatChanged()
     QCOMPARE(text.mid(text.indexOf('\n') + 1), report);
 }
 
+void TestNcDiff::commentedOutMirrorsUncommented_data()
+{
+    QTest::addColumn<QByteArray>("a"); // the middle block of three
+    QTest::addColumn<QByteArray>("b");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("forth"); // the report's lines for a against b
+    QTest::addColumn<QByteArray>("back"); // and for b against a
+
+    QTest::newRow("in parentheses")
+            << QByteArray("T0 M6") << QByteArray("( T0 M6 )") << QStringList()
+            << QByteArray("Line 2 / 2: changed, commented out: T0 M6\r\n")
+            << QByteArray("Line 2 / 2: changed, uncommented: T0 M6\r\n");
+    QTest::newRow("after a semicolon, a comment of its own inside")
+            << QByteArray("T0 M6 (TOOL)") << QByteArray(";T0 M6 (TOOL)") << QStringList()
+            << QByteArray("Line 2 / 2: changed, commented out: T0 M6 (TOOL)\r\n")
+            << QByteArray("Line 2 / 2: changed, uncommented: T0 M6 (TOOL)\r\n");
+    QTest::newRow("spaces ignored: spaced otherwise inside")
+            << QByteArray("T0  M6") << QByteArray("(T0M6)") << QStringList {"-w"}
+            << QByteArray("Line 2 / 2: changed, commented out: T0  M6\r\n")
+            << QByteArray("Line 2 / 2: changed, uncommented: T0  M6\r\n");
+    QTest::newRow("spaces count: spaced otherwise is another text")
+            << QByteArray("T0  M6") << QByteArray("(T0 M6)") << QStringList()
+            << QByteArray("Line 2 / -: only in file 1: T0  M6\r\n"
+                          "Line - / 2: only in file 2: (T0 M6)\r\n")
+            << QByteArray("Line 2 / -: only in file 1: (T0 M6)\r\n"
+                          "Line - / 2: only in file 2: T0  M6\r\n");
+    QTest::newRow("letter case counts: another case inside is another text")
+            << QByteArray("t0 m6") << QByteArray("( T0 M6 )") << QStringList {"case"}
+            << QByteArray("Line 2 / -: only in file 1: t0 m6\r\n"
+                          "Line - / 2: only in file 2: ( T0 M6 )\r\n")
+            << QByteArray("Line 2 / -: only in file 1: ( T0 M6 )\r\n"
+                          "Line - / 2: only in file 2: t0 m6\r\n");
+    QTest::newRow("letter case counts, the same case inside")
+            << QByteArray("T0 M6") << QByteArray("(T0 M6)") << QStringList {"case"}
+            << QByteArray("Line 2 / 2: changed, commented out: T0 M6\r\n")
+            << QByteArray("Line 2 / 2: changed, uncommented: T0 M6\r\n");
+    QTest::newRow("numbers by value inside")
+            << QByteArray("G01 X1.") << QByteArray("(G1 X1)") << QStringList {"value"}
+            << QByteArray("Line 2 / 2: changed, commented out: G01 X1.\r\n")
+            << QByteArray("Line 2 / 2: changed, uncommented: G01 X1.\r\n");
+    QTest::newRow("comments ignored: the commented block is no block")
+            << QByteArray("T0 M6") << QByteArray("( T0 M6 )") << QStringList {"comments"}
+            << QByteArray("Line 2 / -: only in file 1: T0 M6\r\n")
+            << QByteArray("Line - / 2: only in file 2: T0 M6\r\n");
+    QTest::newRow("a parenthesis inside ends the comment early")
+            << QByteArray("T0 M6 (X)") << QByteArray("( T0 M6 (X) )") << QStringList()
+            << QByteArray("Line 2 / 2: changed: T0 -> (none), M6 -> (none), (none) -> ( T0 M6 "
+                          "(X), (X) -> )\r\n")
+            << QByteArray("Line 2 / 2: changed: ( T0 M6 (X) -> (none), (none) -> T0, (none) "
+                          "-> M6, ) -> (X)\r\n");
+    QTest::newRow("a comment left open is not the block commented out")
+            << QByteArray("T0 M6") << QByteArray("( T0 M6") << QStringList()
+            << QByteArray("Line 2 / -: only in file 1: T0 M6\r\n"
+                          "Line - / 2: only in file 2: ( T0 M6\r\n")
+            << QByteArray("Line 2 / -: only in file 1: ( T0 M6\r\n"
+                          "Line - / 2: only in file 2: T0 M6\r\n");
+    QTest::newRow("a comment on both sides is a changed comment")
+            << QByteArray("(T0 M6)") << QByteArray(";T0 M6") << QStringList()
+            << QByteArray("Line 2 / 2: changed: (T0 M6) -> ;T0 M6\r\n")
+            << QByteArray("Line 2 / 2: changed: ;T0 M6 -> (T0 M6)\r\n");
+}
+
+// Whichever file is File 1, a block commented out in one is the same one changed block, said
+// the other way round, with the counts of the summary mirrored.
+void TestNcDiff::commentedOutMirrorsUncommented()
+{
+    QFETCH(QByteArray, a);
+    QFETCH(QByteArray, b);
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, forth);
+    QFETCH(QByteArray, back);
+    const NcOptions o = optionsFrom(options);
+    const QByteArray text1 = "G0 Z3.0\r\n" + a + "\r\nG17\r\n";
+    const QByteArray text2 = "G0 Z3.0\r\n" + b + "\r\nG17\r\n";
+    const NcComparison there = ncCompare(text1, text2, o);
+    const NcComparison again = ncCompare(text2, text1, o);
+    QCOMPARE(NcDiffCheck::inconsistency(there), QString());
+    QCOMPARE(NcDiffCheck::inconsistency(again), QString());
+    const QByteArray report1 = NcReport::text(there, "\r\n");
+    const QByteArray report2 = NcReport::text(again, "\r\n");
+    QCOMPARE(report1.mid(report1.indexOf('\n') + 1), forth);
+    QCOMPARE(report2.mid(report2.indexOf('\n') + 1), back);
+    QCOMPARE(again.summary.changed, there.summary.changed);
+    QCOMPARE(again.summary.onlyIn1, there.summary.onlyIn2);
+    QCOMPARE(again.summary.onlyIn2, there.summary.onlyIn1);
+}
+
 namespace {
 
 // A program of n blocks from a small vocabulary, so that blocks repeat as real programs' do.
@@ -529,6 +620,56 @@ void TestNcDiff::stoppingGivesNothing()
     QVERIFY(c.cancelled);
     QVERIFY(c.differences.isEmpty());
     QVERIFY(c.blocks1.isEmpty());
+}
+
+// Pairing and explaining a program with many differences tell the bar how far they have come,
+// never less than before, and a stop in the middle of either is the last thing asked.
+void TestNcDiff::progressMovesWithinEachLongStage()
+{
+    std::mt19937 rng(5);
+    const QList<QByteArray> blocks = randomProgram(rng, 200000);
+    QList<QByteArray> edited = blocks;
+    for (qsizetype k = 0; k < edited.size(); k += 10)
+        edited[k] += " F7";
+    const QByteArray a = joined(blocks);
+    const QByteArray b = joined(edited);
+    // On one thread, every piece of the explaining is told.
+    NcCores::onSharedThread = true;
+    const auto allCores = qScopeGuard([] { NcCores::onSharedThread = false; });
+    QList<int> told;
+    const NcComparison c = ncCompare(a, b, {}, [&](int permille) {
+        told.append(permille);
+        return true;
+    });
+    QVERIFY(!c.cancelled);
+    QVERIFY(std::is_sorted(told.cbegin(), told.cend()));
+    auto within = [&](int from, int to) {
+        QSet<int> values;
+        for (const int permille : std::as_const(told)) {
+            if (permille >= from && permille < to)
+                values.insert(permille);
+        }
+        return values.size();
+    };
+    QVERIFY2(within(NcStage::Pairing, NcStage::Explaining) >= 3, "pairing stands still");
+    QVERIFY2(within(NcStage::Explaining, NcStage::Done) >= 3, "explaining stands still");
+
+    for (const int stage : {NcStage::Pairing, NcStage::Explaining}) {
+        int inStage = 0;
+        int askedAfterStop = 0;
+        bool stopped = false;
+        const NcComparison stoppedHalfway = ncCompare(a, b, {}, [&](int permille) {
+            if (stopped) {
+                ++askedAfterStop;
+                return false;
+            }
+            stopped = permille > stage && ++inStage == 2;
+            return !stopped;
+        });
+        QVERIFY(stopped);
+        QVERIFY(stoppedHalfway.cancelled);
+        QCOMPARE(askedAfterStop, 0);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestNcDiff)

@@ -57,6 +57,7 @@ private slots:
     void initTestCase() { QVERIFY(dir.isValid()); }
     void squarePathLiesOnItsEdges();
     void differencePixelsLieOnTheDifferingBlock();
+    void onlyInFile1AndOnlyInFile2AreToldApart();
     void svgOfTheSamePicture();
     void refusals_data();
     void refusals();
@@ -141,9 +142,88 @@ void TestPicture::differencePixelsLieOnTheDifferingBlock()
     QVERIFY(band.height() >= 3); // a few pixels wide
 }
 
+namespace {
+
+// The runs of consecutive values in a sorted list: a dashed band's dashes.
+QList<int> runLengths(QList<int> values)
+{
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    QList<int> runs;
+    for (qsizetype k = 0; k < values.size(); ++k) {
+        if (k == 0 || values[k] != values[k - 1] + 1)
+            runs.append(0);
+        ++runs.last();
+    }
+    return runs;
+}
+
+} // namespace
+
+// Each file has a block the other lacks: File 1 a cut out to the left of the square, File 2 one
+// down from it. Each is marked in its own colour and its own dashes, on its own block only.
+void TestPicture::onlyInFile1AndOnlyInFile2AreToldApart()
+{
+    const QByteArray a
+            = QByteArray(kSquare).replace("G1 Z-1 F100\n", "G1 Z-1 F100\nG1 X-50 Y0\nG1 X0. Y0.\n");
+    const QByteArray b = QByteArray(kSquare).replace(
+            "G1 X0 Y0\nG0 Z5\n", "G1 X0 Y0\nG1 X0 Y-50\nG1 X0 Y0 (BACK)\nG0 Z5\n");
+    const QString png = path("only.png");
+    QCOMPARE(run({"--picture", png, "--picture-size", "400x300"}, a, b).status, 1);
+    const QImage image(png);
+    const QColor only1 = ToolpathScene::markColour(ToolpathMark::OnlyHere, 0);
+    const QColor only2 = ToolpathScene::markColour(ToolpathMark::OnlyHere, 1);
+    for (const QColor &other : {ToolpathScene::fileColours[0], ToolpathScene::fileColours[1],
+                                ToolpathScene::markColour(ToolpathMark::Changed, 0)}) {
+        QVERIFY(only1 != other);
+        QVERIFY(only2 != other);
+    }
+    QVERIFY(only1 != only2);
+    const QList<QPoint> marks1 = pixelsOf(image, only1);
+    const QList<QPoint> marks2 = pixelsOf(image, only2);
+    QVERIFY(!marks1.isEmpty());
+    QVERIFY(!marks2.isEmpty());
+    const QRect band1 = boundsOf(marks1);
+    const QRect band2 = boundsOf(marks2);
+    // File 1's along its cut to the left (a flat band), File 2's along its cut down (an upright
+    // one), meeting at the square's corner and nowhere else.
+    QVERIFY2(band1.width() > 40 && band1.height() <= 8,
+             qPrintable(QStringLiteral("%1x%2").arg(band1.width()).arg(band1.height())));
+    QVERIFY2(band2.height() > 40 && band2.width() <= 8,
+             qPrintable(QStringLiteral("%1x%2").arg(band2.width()).arg(band2.height())));
+    QVERIFY(std::abs(band1.right() - band2.center().x()) <= 6);
+    QVERIFY(std::abs(band2.top() - band1.center().y()) <= 6);
+    // Told apart without their colours, too: dashes of another length.
+    QList<int> columns;
+    for (const QPoint &p : marks1)
+        columns.append(p.x());
+    QList<int> rows;
+    for (const QPoint &p : marks2)
+        rows.append(p.y());
+    const QList<int> dashes1 = runLengths(columns);
+    const QList<int> dashes2 = runLengths(rows);
+    QVERIFY2(
+            dashes1.size() >= 3 && dashes2.size() >= 3,
+            qPrintable(QStringLiteral("%1 and %2 dashes").arg(dashes1.size()).arg(dashes2.size())));
+    auto longest
+            = [](const QList<int> &runs) { return *std::max_element(runs.begin(), runs.end()); };
+    QVERIFY2(longest(dashes1) >= longest(dashes2) + 3,
+             qPrintable(QStringLiteral("dashes of %1 and %2 pixels")
+                                .arg(longest(dashes1))
+                                .arg(longest(dashes2))));
+}
+
 void TestPicture::svgOfTheSamePicture()
 {
     const QString svg = path("pair.SVG");
+#ifndef VELKOR_HAVE_SVG
+    // A build without Qt SVG says so and leaves no file behind.
+    const Run refused = run({"--picture", svg}, kSquare, kSquare);
+    QCOMPARE(refused.status, 2);
+    QVERIFY(refused.err.contains("made without Qt SVG"));
+    QVERIFY(!QFile::exists(svg));
+    QSKIP("this build has no Qt SVG");
+#endif
     QCOMPARE(run({"--picture", svg}, kSquare, kSquare).status, 0);
     QFile file(svg);
     QVERIFY(file.open(QIODevice::ReadOnly));

@@ -150,6 +150,11 @@ void TestRecovery::killedVelkorsEditsComeBack_data()
 // Typed into the real program, which is then killed: the next start offers the copy.
 void TestRecovery::killedVelkorsEditsComeBack()
 {
+#ifdef Q_OS_WIN
+    // The real program's data folder is moved by XDG_DATA_HOME, which only Unix reads; on
+    // Windows it would keep its copies in the user's own profile.
+    QSKIP("the real program's data folder can be moved for a test on Unix only");
+#endif
     QFETCH(QStringList, answers);
     QDir(home.path()).removeRecursively();
     QDir().mkpath(home.path());

@@ -1,4 +1,5 @@
 #include "fakewindows.h"
+#include "underwine.h"
 
 #include <QDir>
 #include <QToolBar>
@@ -100,7 +101,8 @@ void TestSave::characterWindows1252LacksIsRefused()
     form.mnuOpen1->trigger();
     form.f1->setFocus();
     form.f1->SendScintilla(QsciScintilla::SCI_GOTOPOS, 8UL); // the start of line 2
-    form.f1->SendScintilla(QsciScintilla::SCI_REPLACESEL, 0UL, "(\xCE\xA9)"); // Greek omega
+    form.f1->SendScintilla(QsciScintilla::SCI_REPLACESEL, uintptr_t(0),
+                           "(\xCE\xA9)"); // Greek omega
     w->typeAtEnd(form.f1, "(\xE2\x82\xAC)"); // the euro sign is in Windows-1252
     w->questions.answers = {answer};
     form.mnuSave->trigger();
@@ -214,6 +216,9 @@ void TestSave::failingTargetLeavesTheOldFile()
         QVERIFY(QDir().mkdir(path));
         QVERIFY(QFile::copy(w->write("inside.nc", "kept"), path + "/inside.nc"));
     } else {
+        if (underWine())
+            QSKIP("Wine keeps a removed folder while the file's change watcher holds it open, "
+                  "and lets files be made in it; Windows refuses them");
         QVERIFY(QDir(w->dir.filePath("sub")).removeRecursively());
     }
     form.mnuSave->trigger();

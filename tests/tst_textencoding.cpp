@@ -1,6 +1,6 @@
+#include "systemwindows1252.h"
 #include "textencoding.h"
 
-#include <QStringDecoder>
 #include <QtTest>
 
 class TestTextEncoding : public QObject
@@ -14,6 +14,7 @@ private slots:
     void utf8ScanOfBytesWithMoreToCome();
     void everyWindows1252ByteRoundTrips();
     void windows1252AgreesWithTheSystemCodec();
+    void windows1252GivesTheSameTextOnEverySystem();
     void charactersWindows1252LacksAreRefused_data();
     void charactersWindows1252LacksAreRefused();
     void firstCharacterWindows1252Lacks_data();
@@ -95,12 +96,11 @@ void TestTextEncoding::everyWindows1252ByteRoundTrips()
 
 void TestTextEncoding::windows1252AgreesWithTheSystemCodec()
 {
-    QStringDecoder decoder("windows-1252");
-    QVERIFY(decoder.isValid());
+    QVERIFY(!systemWindows1252("A").isNull());
     for (int b = 0; b < 256; ++b) {
         const QByteArray byte(1, char(b));
         const QString ours = QString::fromUtf8(TextCodec::windows1252ToUtf8(byte));
-        const QString system = decoder.decode(byte);
+        const QString system = systemWindows1252(byte);
         if (ours != system)
             QFAIL(qPrintable(QStringLiteral("byte 0x%1: ours U+%2, system U+%3")
                                      .arg(b, 2, 16, QLatin1Char('0'))
@@ -108,6 +108,22 @@ void TestTextEncoding::windows1252AgreesWithTheSystemCodec()
                                      .arg(system.isEmpty() ? 0 : system.at(0).unicode(), 4, 16,
                                           QLatin1Char('0'))));
     }
+}
+
+// Every byte's character, as UTF-8, in a file written once: the Linux and the Windows build
+// must both read a Windows-1252 file to these very bytes, and write them back to the file's.
+void TestTextEncoding::windows1252GivesTheSameTextOnEverySystem()
+{
+    QFile expected(qEnvironmentVariable("VELKOR_FIXTURES") + "/windows-1252-as-utf8.txt");
+    QVERIFY2(expected.open(QIODevice::ReadOnly), qPrintable(expected.fileName()));
+    const QByteArray utf8 = expected.readAll();
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
+    QCOMPARE(TextCodec::windows1252ToUtf8(all), utf8);
+    QByteArray back;
+    QVERIFY(TextCodec::utf8ToWindows1252(utf8, back));
+    QCOMPARE(back, all);
 }
 
 void TestTextEncoding::charactersWindows1252LacksAreRefused_data()

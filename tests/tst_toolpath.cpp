@@ -57,6 +57,7 @@ private slots:
     void summaryLinesGoToTheirBlocks();
     void placement_data();
     void placement();
+    void placementIsRememberedPerScreen_data();
     void placementIsRememberedPerScreen();
     void newFileIsFitted_data();
     void newFileIsFitted();
@@ -448,11 +449,48 @@ void TestToolpath::placement()
 }
 
 // The window opens beside the main window, and where it was last moved to the next time.
+void TestToolpath::placementIsRememberedPerScreen_data()
+{
+    QTest::addColumn<bool>("overPane"); // the place left covers File 1's pane
+    QTest::addColumn<bool>("kept"); // the window opens there again
+    QTest::newRow("a place clear of both panes is kept") << false << true;
+    QTest::newRow("a place over a pane is not: the main window has grown since") << true << false;
+}
+
 void TestToolpath::placementIsRememberedPerScreen()
 {
+    QFETCH(bool, overPane);
+    QFETCH(bool, kept);
     w->loadBoth(kRectangle, kRectangleEdited);
+    // The main window in the screen's corner, so the opposite corner is clear of it.
+    const QPoint corner = w->form->screen()->availableGeometry().topLeft();
+    w->form->move(corner);
+    QTRY_COMPARE(w->form->frameGeometry().topLeft(), corner);
     QVERIFY(open());
-    const QRect moved(QPoint(30, 40), QSize(640, 480));
+    auto onScreen = [](const QWidget *p) { return QRect(p->mapToGlobal(QPoint(0, 0)), p->size()); };
+    const QRect pane1 = onScreen(w->form->f1);
+    const QRect panes = pane1.united(onScreen(w->form->f2));
+    const QRect screen = window->screen()->availableGeometry();
+    QRect moved;
+    if (overPane) {
+        moved = QRect(pane1.topLeft(), toolpathSmallest());
+    } else {
+        // A corner of the screen that neither pane reaches.
+        const QSize size = toolpathSmallest();
+        // A little in from the edges, where the frame has room.
+        const int left = screen.left() + 30, top = screen.top() + 30;
+        const int right = screen.right() - size.width() - 30;
+        const int bottom = screen.bottom() - size.height() - 30;
+        for (const QPoint at :
+             {QPoint(left, top), QPoint(right, top), QPoint(left, bottom), QPoint(right, bottom)}) {
+            if (!QRect(at, size).intersects(panes)) {
+                moved = QRect(at, size);
+                break;
+            }
+        }
+        if (moved.isNull())
+            QSKIP("the screen has no corner clear of the panes");
+    }
     window->setGeometry(moved);
     QVERIFY(QTest::qWaitFor([&] { return window->geometry() == moved; }));
     window->close();
@@ -460,7 +498,14 @@ void TestToolpath::placementIsRememberedPerScreen()
     w->form->mnuToolpath->trigger();
     window = w->form->toolpathWindow();
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    QCOMPARE(window->geometry(), moved);
+    if (kept) {
+        QCOMPARE(window->geometry(), moved);
+    } else {
+        QVERIFY(window->geometry() != moved);
+        const QRect over = window->frameGeometry().intersected(pane1);
+        const QRect before = moved.intersected(pane1);
+        QVERIFY(qint64(over.width()) * over.height() < qint64(before.width()) * before.height());
+    }
 }
 
 void TestToolpath::newFileIsFitted_data()

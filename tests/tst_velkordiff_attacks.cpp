@@ -64,6 +64,11 @@ private:
 
 void TestVelkorDiffAttacks::initTestCase()
 {
+#ifdef Q_OS_WIN
+    // Windows has no POSIX shell to run these command lines in (under Wine, /bin/sh is the
+    // Linux one, which cannot start velkor-diff.exe).
+    QSKIP("its cases are POSIX shell command lines, which Windows has no shell for");
+#endif
     QVERIFY(dir.isValid());
     QVERIFY2(QFileInfo(QStringLiteral(VELKOR_DIFF)).isExecutable(), VELKOR_DIFF);
 }

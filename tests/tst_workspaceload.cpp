@@ -1,10 +1,10 @@
 #include "fakes.h"
 #include "linereader.h"
+#include "systemwindows1252.h"
 #include "workspace.h"
 
 #include <QDir>
 #include <QFile>
-#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -79,8 +79,7 @@ QByteArray asDecoded(const QByteArray &file, bool utf8)
 {
     if (utf8)
         return file;
-    QStringDecoder windows1252("windows-1252");
-    return QString(windows1252(file)).toUtf8();
+    return systemWindows1252(file).toUtf8();
 }
 
 } // namespace

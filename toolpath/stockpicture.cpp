@@ -1,10 +1,11 @@
 #include "stockpicture.h"
 
+#include "toolpathpicture.h"
+
 #include <QFileDevice>
 #include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QSvgGenerator>
 
 #include <algorithm>
 #include <cmath>
@@ -247,28 +248,10 @@ void paintStockPicture(QPainter &p, const QRectF &area, const StockPicture &pict
 bool writeStockPicture(const StockPicture &picture, QSize size, QFileDevice &file, bool svg,
                        QString *error)
 {
-    if (svg) {
-        QSvgGenerator generator;
-        generator.setOutputDevice(&file);
-        generator.setSize(size);
-        generator.setViewBox(QRect(QPoint(0, 0), size));
-        generator.setTitle(QStringLiteral("Stock"));
-        QPainter painter(&generator);
-        paintStockPicture(painter, QRectF(QPointF(0, 0), size), picture);
-        painter.end();
-    } else {
-        QImage image(size, QImage::Format_RGB32);
-        QPainter painter(&image);
-        paintStockPicture(painter, QRectF(QPointF(0, 0), size), picture);
-        painter.end();
-        if (!image.save(&file, "PNG")) {
-            *error = QStringLiteral("the picture could not be written");
-            return false;
-        }
-    }
-    if (!file.flush() || file.error() != QFileDevice::NoError) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    return writePaintedPicture(
+            size, file, svg, QStringLiteral("Stock"),
+            [&](QPainter &painter) {
+                paintStockPicture(painter, QRectF(QPointF(0, 0), size), picture);
+            },
+            error);
 }

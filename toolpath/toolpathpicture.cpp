@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#ifdef VELKOR_HAVE_SVG
 #include <QSvgGenerator>
+#endif
 
 namespace {
 
@@ -26,34 +28,58 @@ QImage toolpathImage(const ToolpathScene &scene, QSize size,
     return image;
 }
 
+bool toolpathRefusesSvg(bool svg, QString *error)
+{
+#ifndef VELKOR_HAVE_SVG
+    if (svg) {
+        *error = QStringLiteral("this build writes no SVG (it was made without Qt SVG); "
+                                "a name ending in .png gives the picture");
+        return true;
+    }
+#else
+    Q_UNUSED(svg);
+    Q_UNUSED(error);
+#endif
+    return false;
+}
+
 bool writeToolpathPicture(const ToolpathScene &scene, QSize size, const QString &path,
                           QString *error, const std::optional<ToolpathCamera> &camera)
 {
+    const bool svg = path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive);
+    if (toolpathRefusesSvg(svg, error))
+        return false; // before the file is made, so none is left behind
     // Opened here, so that a path that cannot be written says why in the system's words.
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         *error = file.errorString();
         return false;
     }
-    return writeToolpathPicture(scene, size, file,
-                                path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive), error,
-                                camera);
+    return writeToolpathPicture(scene, size, file, svg, error, camera);
 }
 
-bool writeToolpathPicture(const ToolpathScene &scene, QSize size, QFileDevice &file, bool svg,
-                          QString *error, const std::optional<ToolpathCamera> &camera)
+bool writePaintedPicture(QSize size, QFileDevice &file, bool svg, const QString &title,
+                         const std::function<void(QPainter &)> &paint, QString *error)
 {
+    if (toolpathRefusesSvg(svg, error))
+        return false;
     if (svg) {
-        QSvgGenerator svg;
-        svg.setOutputDevice(&file);
-        svg.setSize(size);
-        svg.setViewBox(QRect(QPoint(0, 0), size));
-        svg.setTitle(QStringLiteral("Toolpath"));
-        QPainter painter(&svg);
-        paintPicture(scene, painter, size, camera);
+#ifdef VELKOR_HAVE_SVG
+        QSvgGenerator generator;
+        generator.setOutputDevice(&file);
+        generator.setSize(size);
+        generator.setViewBox(QRect(QPoint(0, 0), size));
+        generator.setTitle(title);
+        QPainter painter(&generator);
+        paint(painter);
         painter.end();
+#endif
     } else {
-        if (!toolpathImage(scene, size, camera).save(&file, "PNG")) {
+        QImage image(size, QImage::Format_RGB32);
+        QPainter painter(&image);
+        paint(painter);
+        painter.end();
+        if (!image.save(&file, "PNG")) {
             *error = QStringLiteral("the picture could not be written");
             return false;
         }
@@ -63,4 +89,12 @@ bool writeToolpathPicture(const ToolpathScene &scene, QSize size, QFileDevice &f
         return false;
     }
     return true;
+}
+
+bool writeToolpathPicture(const ToolpathScene &scene, QSize size, QFileDevice &file, bool svg,
+                          QString *error, const std::optional<ToolpathCamera> &camera)
+{
+    return writePaintedPicture(
+            size, file, svg, QStringLiteral("Toolpath"),
+            [&](QPainter &painter) { paintPicture(scene, painter, size, camera); }, error);
 }

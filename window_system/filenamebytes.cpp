@@ -21,6 +21,15 @@ bool survivesDecoding(const QByteArray &name)
 
 QByteArray original(const QString &decoded, int argc, char **argv, bool last)
 {
+#ifdef Q_OS_WIN
+    // Windows gives the command line as UTF-16, which Qt's arguments are read from: every name
+    // is whole there, while argv holds the same names squeezed into the ANSI code page.
+    Q_UNUSED(decoded);
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+    Q_UNUSED(last);
+    return {};
+#else
     QByteArray found;
     for (int i = 1; i < argc; ++i) {
         const QByteArray name(argv[i]);
@@ -31,6 +40,7 @@ QByteArray original(const QString &decoded, int argc, char **argv, bool last)
         }
     }
     return found;
+#endif
 }
 
 int openForReading(const QByteArray &name, QString *error)

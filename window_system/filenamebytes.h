@@ -13,7 +13,7 @@ namespace FileNameBytes {
 bool survivesDecoding(const QByteArray &name);
 
 // The bytes of the command-line argument (argv[1] on) that reads as decoded but does not
-// survive decoding: the first such one, or the last; empty when none.
+// survive decoding: the first such one, or the last; empty when none, and always on Windows.
 QByteArray original(const QString &decoded, int argc, char **argv, bool last = false);
 
 // Opens the file of that name for reading, by its bytes: an open handle (a file descriptor) to

@@ -60,6 +60,12 @@ void releaseFreedMemory()
 {
     malloc_trim(0);
 }
+#elif defined(_WIN32)
+// Windows: large pages need a privilege that users are not given, and the heap has no setting
+// read at start, so nothing is set. A block of a megabyte or more gets memory of its own, which
+// goes back to the system when it is freed, so there is nothing to give back by asking either.
+void applyMemorySettings(char **) { }
+void releaseFreedMemory() { }
 #else
 void applyMemorySettings(char **) { }
 void releaseFreedMemory() { }

@@ -21,6 +21,7 @@
 // more than the most it used at once.
 //
 // Settings the user has made for either through the C library's own variables stand.
+// Both are glibc's on Linux; what Windows does instead is said where it is done.
 void applyMemorySettings(char **argv);
 
 // Gives what has been freed back to the system: after a comparison's results are replaced, the

@@ -98,6 +98,22 @@ void appendReportLine(ByteSink &report, qint32 number, bool similar)
     report.append(QByteArrayView(line, p - line + verdict.size()));
 }
 
+// Qt lowercases by a locale's own rules only when it is built with ICU, which Qt for Windows
+// often is not; there the one rule for letters a program holds, the Turkish and Azerbaijani
+// dotted and dotless I, is applied here, so that every build folds the same letters.
+QString lowerByLocale(const QLocale &locale, const QString &text)
+{
+    static const bool qtKnowsTurkicI
+            = QLocale(QLocale::Turkish).toLower(QStringLiteral("I")) == QString(QChar(0x0131));
+    const bool turkic
+            = locale.language() == QLocale::Turkish || locale.language() == QLocale::Azerbaijani;
+    if (!turkic || qtKnowsTurkicI)
+        return locale.toLower(text);
+    QString dotted = text;
+    dotted.replace(QLatin1Char('I'), QChar(0x0131)).replace(QChar(0x0130), QLatin1Char('i'));
+    return dotted.toLower();
+}
+
 } // namespace
 
 BlockSplitter::BlockSplitter(QByteArrayView text) : text(text), pos(text.isEmpty() ? -1 : 0) { }
@@ -190,12 +206,13 @@ void CaseRule::appendLower(QByteArrayView text, QByteArray &out) const
         }
         return;
     }
-    out.append(locale.toLower(QString::fromUtf8(text)).toUtf8());
+    out.append(lowerByLocale(locale, QString::fromUtf8(text)).toUtf8());
 }
 
 bool CaseRule::sameByLocale(QByteArrayView a, QByteArrayView b) const
 {
-    return locale.toLower(QString::fromUtf8(a)) == locale.toLower(QString::fromUtf8(b));
+    return lowerByLocale(locale, QString::fromUtf8(a))
+            == lowerByLocale(locale, QString::fromUtf8(b));
 }
 
 QByteArray compareReport(QByteArrayView text1, QByteArrayView text2, qint32 n, const CaseRule &rule,

@@ -48,13 +48,15 @@ void save(QSettings &settings, const NcOptions &options)
 
 NcOptions load()
 {
-    const QSettings settings(QStringLiteral("Velkor"), QStringLiteral("Velkor"));
+    const QSettings settings(QSettings::defaultFormat(), QSettings::UserScope,
+                             QStringLiteral("Velkor"), QStringLiteral("Velkor"));
     return load(settings);
 }
 
 void save(const NcOptions &options)
 {
-    QSettings settings(QStringLiteral("Velkor"), QStringLiteral("Velkor"));
+    QSettings settings(QSettings::defaultFormat(), QSettings::UserScope, QStringLiteral("Velkor"),
+                       QStringLiteral("Velkor"));
     save(settings, options);
 }
 

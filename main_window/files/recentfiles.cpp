@@ -12,7 +12,10 @@ const QString kKey = QStringLiteral("files/recent");
 
 QSettings settings()
 {
-    return QSettings(QStringLiteral("Velkor"), QStringLiteral("Velkor"));
+    // In the default format, which is the system's own (the registry on Windows) unless a test
+    // has chosen files of its own.
+    return QSettings(QSettings::defaultFormat(), QSettings::UserScope, QStringLiteral("Velkor"),
+                     QStringLiteral("Velkor"));
 }
 
 } // namespace

@@ -54,8 +54,18 @@ void ToolpathWindow::placeBesideOwner()
     if (!owner || !owner->screen())
         return;
     const QSettings settings(QStringLiteral("Velkor"), QStringLiteral("Velkor"));
-    if (restoreGeometry(settings.value(screenKey() + QStringLiteral("/geometry")).toByteArray()))
-        return;
+    // The place it had last time on this screen, while that still covers neither pane: the
+    // main window may have grown or moved since, and then only its size is kept.
+    if (restoreGeometry(settings.value(screenKey() + QStringLiteral("/geometry")).toByteArray())) {
+        const QRect at = frameGeometry();
+        bool covers = false;
+        for (int side = 0; side < 2; ++side) {
+            const Pane &p = pane(side);
+            covers = covers || at.intersects(QRect(p.mapToGlobal(QPoint(0, 0)), p.size()));
+        }
+        if (!covers)
+            return;
+    }
     // The frame is not known before the window is first shown: the owner's margins stand in.
     const QMargins frame(owner->geometry().left() - owner->frameGeometry().left(),
                          owner->geometry().top() - owner->frameGeometry().top(),
