@@ -5,6 +5,7 @@
 #include "fakewindows.h"
 #include "toolpathwindow.h"
 
+#include <QClipboard>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStatusBar>
@@ -65,6 +66,7 @@ private slots:
     void hoverNamesDepthsAndLines();
     void clickSelectsBothBlocks();
     void zoomKeepsThePlaceUnderThePointer();
+    void pictureCanBeKept();
     void cancelStopsTheReading();
     void anEditIsFollowed();
 
@@ -266,6 +268,27 @@ void TestStockView::zoomKeepsThePlaceUnderThePointer()
     QCOMPARE(stock->map().width(), width * 1.25);
     window->fitAction()->trigger();
     QCOMPARE(stock->map().width(), width);
+}
+
+// Save Picture and Copy Picture keep the stock as the view shows it, not the paths.
+void TestStockView::pictureCanBeKept()
+{
+    w->loadBoth(kFirst, kSecond);
+    openStock();
+    QTRY_VERIFY(!stock->isReading());
+    const QImage shown = stock->grab().toImage();
+    const QString path = w->dir.filePath(QStringLiteral("kept.png"));
+    w->saveChooser.answers = {path};
+    window->savePictureAction()->trigger();
+    QVERIFY(w->saveChooser.start.endsWith(QStringLiteral("b-stock.png")));
+    const QImage saved(path);
+    QCOMPARE(saved.size(), stock->size());
+    window->copyPictureAction()->trigger();
+    const QImage copied = QGuiApplication::clipboard()->image();
+    for (const QPoint at : {screenOf(35, 30), screenOf(35, 10), screenOf(35, 20)}) {
+        QCOMPARE(saved.pixelColor(at), shown.pixelColor(at));
+        QCOMPARE(copied.pixelColor(at), shown.pixelColor(at));
+    }
 }
 
 void TestStockView::cancelStopsTheReading()

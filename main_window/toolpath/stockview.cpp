@@ -1,7 +1,9 @@
 #include "stockview.h"
 
 #include "runprogress.h"
+#include "toolpathpicture.h"
 
+#include <QFile>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -242,6 +244,25 @@ QImage StockView::picture(QSize size) const
     painter.setFont(font());
     paint(painter, size);
     return image;
+}
+
+bool StockView::save(const QString &path, QString *error) const
+{
+    const bool svg = path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive);
+    if (toolpathRefusesSvg(svg, error))
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        *error = file.errorString();
+        return false;
+    }
+    return writePaintedPicture(
+            size(), file, svg, QStringLiteral("Stock"),
+            [this](QPainter &painter) {
+                painter.setFont(font());
+                paint(painter, size());
+            },
+            error);
 }
 
 void StockView::paintEvent(QPaintEvent *)

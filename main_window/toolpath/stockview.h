@@ -55,6 +55,8 @@ public:
     QList<SummaryRow> summaryRows() const;
 
     QImage picture(QSize size) const; // as the view shows it
+    // Writes it as the view shows it, a PNG or an SVG as the name ends; false with *error.
+    bool save(const QString &path, QString *error) const;
 
 signals:
     void readingDone(); // a reading ended, with a stock or cancelled

@@ -235,7 +235,9 @@ void ToolpathWindow::savePictureAs()
     const QFileInfo named = filePath(1).isEmpty() ? file1 : file2;
     const QString suggested = named.fileName().isEmpty()
             ? QStringLiteral("toolpath.png")
-            : named.dir().filePath(named.completeBaseName() + QStringLiteral("-toolpath.png"));
+            : named.dir().filePath(
+                    named.completeBaseName()
+                    + QLatin1String(isStockShown() ? "-stock.png" : "-toolpath.png"));
     const QString path = saver.askSaveFileName(
             QStringLiteral("Save Picture"),
             QStringLiteral("PNG picture (*.png)|*.png|SVG drawing (*.svg)|*.svg"),
@@ -243,7 +245,8 @@ void ToolpathWindow::savePictureAs()
     if (path.isEmpty())
         return;
     QString why;
-    if (!writeToolpathPicture(paths, view->size(), path, &why, view->camera())) {
+    if (isStockShown() ? !stock->save(path, &why)
+                       : !writeToolpathPicture(paths, view->size(), path, &why, view->camera())) {
         messages.show(this,
                       QStringLiteral("The picture could not be saved to %1: %2").arg(path, why),
                       MessageBoxes::Warning, windowTitle());
@@ -254,7 +257,9 @@ void ToolpathWindow::savePictureAs()
 
 void ToolpathWindow::copyPictureToClipboard()
 {
-    QGuiApplication::clipboard()->setImage(toolpathImage(paths, view->size(), view->camera()));
+    QGuiApplication::clipboard()->setImage(
+            isStockShown() ? stock->picture(stock->size())
+                           : toolpathImage(paths, view->size(), view->camera()));
     statusBar()->showMessage(QStringLiteral("Picture copied"));
 }
 
