@@ -1,5 +1,7 @@
 #include "folderreport.h"
 
+#include "exitstatus.h"
+
 #include "folderwalk.h"
 
 #include <QJsonArray>
@@ -7,10 +9,6 @@
 #include <QJsonObject>
 
 namespace {
-
-constexpr int kSame = 0;
-constexpr int kDifferent = 1;
-constexpr int kTrouble = 2;
 
 QByteArray jsonObject(const QJsonObject &object)
 {
@@ -106,9 +104,9 @@ QByteArray FolderReport::end() const
 int FolderReport::status() const
 {
     if (totals.trouble > 0)
-        return kTrouble;
-    return totals.different + totals.only1 + totals.only2 + totals.leftOutDifferent > 0 ? kDifferent
-                                                                                        : kSame;
+        return ExitStatus::Trouble;
+    return ExitStatus::of(totals.different + totals.only1 + totals.only2 + totals.leftOutDifferent
+                          > 0);
 }
 
 void FolderReport::trouble()
@@ -177,8 +175,8 @@ QByteArray FolderReport::textLine(const FilePair &pair, const PairOutcome &o) co
             return (pair.relative + QStringLiteral(": ")
                     + differences(o.changed, o.only1, o.only2, dir1, dir2) + QLatin1Char('\n'))
                     .toUtf8();
-        QString text = pair.relative + QStringLiteral(": ") + figures(o.figures)
-                + QLatin1Char('\n');
+        QString text
+                = pair.relative + QStringLiteral(": ") + figures(o.figures) + QLatin1Char('\n');
         for (const QString &line : o.inWords)
             text += QStringLiteral("  ") + line + QLatin1Char('\n');
         return text.toUtf8();

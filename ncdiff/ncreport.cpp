@@ -206,9 +206,14 @@ void appendSummaryLine(NcReportBuffer &out, const NcComparison &c)
 
 QByteArray boundMessage(const NcComparison &comparison)
 {
-    if (!comparison.boundedAt)
+    return boundMessage(comparison.boundedAt);
+}
+
+QByteArray boundMessage(qint64 boundedAt)
+{
+    if (!boundedAt)
         return {};
-    return "more than " + QByteArray::number(comparison.boundedAt)
+    return "more than " + QByteArray::number(boundedAt)
             + " differences: the programs look unrelated";
 }
 

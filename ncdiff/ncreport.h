@@ -26,6 +26,7 @@ QByteArray differenceLine(const NcComparison &comparison, const NcDifference &di
 // "more than N differences: the programs look unrelated", for a comparison that stopped at
 // its memory bound; empty for one that did not.
 QByteArray boundMessage(const NcComparison &comparison);
+QByteArray boundMessage(qint64 boundedAt);
 
 // The summary line, then one line per difference, each ending in lineEnd.
 QByteArray text(const NcComparison &comparison, QByteArrayView lineEnd = "\n", bool colour = false);

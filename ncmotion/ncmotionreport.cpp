@@ -237,17 +237,18 @@ QByteArray deviationText(const NcMotionComparison &c, const NcHunkDeviation &d)
             + lines(d.firstLine2, d.lastLine2) + ')';
 }
 
-bool writeMotionText(const NcMotionComparison &c, bool colour, const NcReport::Output &output)
+bool writeMotionText(const NcMotionComparison &c, bool colour, const NcReport::Output &output,
+                     QByteArrayView lineEnd)
 {
     const NcComparison view = writtenView(c);
-    if (!output(summaryLine(c) + '\n'))
+    if (!output(summaryLine(c).append(lineEnd)))
         return false;
     return NcReportPieces::writeLines(
             c.differences.size(),
             [&](NcReportBuffer &out, qsizetype k) {
                 const NcMotionDifference &d = c.differences[k];
                 appendDifferenceLine(out, view, d, colour);
-                out.append('\n');
+                out.append(lineEnd);
                 // A hunk's path deviation after its last difference.
                 if (k + 1 < c.differences.size()
                     && c.differences[k + 1].written.hunk == d.written.hunk)
@@ -255,7 +256,7 @@ bool writeMotionText(const NcMotionComparison &c, bool colour, const NcReport::O
                 if (const NcHunkDeviation *deviation = deviationOf(c, d.written.hunk)) {
                     out.append("  ");
                     out.append(deviationText(c, *deviation));
-                    out.append('\n');
+                    out.append(lineEnd);
                 }
             },
             output);

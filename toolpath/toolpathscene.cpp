@@ -1,5 +1,7 @@
 #include "toolpathscene.h"
 
+#include "backgroundwork.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
@@ -379,7 +381,7 @@ void ToolpathScene::paintPaths(QPainter &painter, QSizeF size, const ToolpathCam
         return QRectF(a, b);
     };
     // On a picture in memory, drawn as it stands, short segments are set as pixels, and bands
-    // of the picture are drawn at once, each on a thread of its own.
+    // of the picture are drawn at once, on the pool the window's work shares.
     QImage *image = painter.device()->devType() == QInternal::Image
                     && painter.worldTransform().isIdentity() && !painter.hasClipping()
             ? static_cast<QImage *>(painter.device())
@@ -400,7 +402,7 @@ void ToolpathScene::paintPaths(QPainter &painter, QSizeF size, const ToolpathCam
         const int top = rows * band / bands, bottom = rows * (band + 1) / bands;
         if (bottom <= top)
             continue;
-        drawing.push_back(std::async(std::launch::async, [=, this] {
+        drawing.push_back(BackgroundWork::start([=, this] {
             // The band's rows, shared with the whole picture.
             QImage part(image->scanLine(top), image->width(), bottom - top, image->bytesPerLine(),
                         QImage::Format_RGB32);
