@@ -182,7 +182,8 @@ void ToolpathScene::setComparison(const NcComparison *comparison)
                                : QList<ToolpathMarkedBlock>();
     };
     // Both sides at once: each looks up every difference among its own blocks.
-    std::future<QList<ToolpathMarkedBlock>> second = std::async(std::launch::async, marksOf, 1);
+    std::future<QList<ToolpathMarkedBlock>> second
+            = BackgroundWork::start([&marksOf] { return marksOf(1); });
     setMarks(0, marksOf(0));
     setMarks(1, second.get());
 }
@@ -262,9 +263,9 @@ void ToolpathScene::prepare(ToolpathView view) const
         return; // as every frame after the first finds it
     // Each side's paths and its marks at once.
     std::array<std::future<void>, 3> others
-            = {std::async(std::launch::async, [this, view] { buildPaths(view, 1); }),
-               std::async(std::launch::async, [this, view] { buildMarks(view, 0); }),
-               std::async(std::launch::async, [this, view] { buildMarks(view, 1); })};
+            = {BackgroundWork::start([this, view] { buildPaths(view, 1); }),
+               BackgroundWork::start([this, view] { buildMarks(view, 0); }),
+               BackgroundWork::start([this, view] { buildMarks(view, 1); })};
     buildPaths(view, 0);
     for (std::future<void> &other : others)
         other.get();
