@@ -3,6 +3,7 @@
 #include "exitstatus.h"
 
 #include "folderwalk.h"
+#include "ncreport.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -31,19 +32,8 @@ QString figures(qint64 n)
 QString differences(qint64 changed, qint64 only1, qint64 only2, const QString &dir1,
                     const QString &dir2)
 {
-    const qint64 total = changed + only1 + only2;
-    QStringList kinds;
-    const std::pair<qint64, QString> parts[] = {{changed, QStringLiteral(" changed")},
-                                                {only1, QStringLiteral(" only in ") + dir1},
-                                                {only2, QStringLiteral(" only in ") + dir2}};
-    for (const auto &[count, text] : parts) {
-        if (count > 0)
-            kinds.append(QString::number(count) + text);
-    }
-    return QStringLiteral("%1 difference%2 (%3)")
-            .arg(total)
-            .arg(total == 1 ? "" : "s")
-            .arg(kinds.join(QStringLiteral(", ")));
+    return NcReport::differencesPhrase({changed, only1, only2}, dir1, dir2,
+                                       NcReport::Phrase::Parenthesised);
 }
 
 } // namespace

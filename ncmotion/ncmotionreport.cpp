@@ -38,18 +38,10 @@ QByteArray summaryLine(const NcMotionComparison &c)
     if (c.total() == 0) {
         out = "No differences in motion";
     } else {
-        out = QByteArray::number(c.total())
-                + (c.total() == 1 ? " difference in motion:" : " differences in motion:");
-        const std::pair<qint64, const char *> kinds[] = {{c.changed, "changed"},
-                                                         {c.onlyIn1, "only in file 1"},
-                                                         {c.onlyIn2, "only in file 2"}};
-        bool first = true;
-        for (const auto &[count, name] : kinds) {
-            if (count == 0)
-                continue;
-            out += (first ? " " : ", ") + QByteArray::number(count) + ' ' + name;
-            first = false;
-        }
+        out = NcReport::differencesPhrase({c.changed, c.onlyIn1, c.onlyIn2},
+                                          QStringLiteral("file 1"), QStringLiteral("file 2"),
+                                          NcReport::Phrase::Colon, QStringLiteral(" in motion"))
+                      .toUtf8();
     }
     out += " (motion, " + c.options.describe().toUtf8() + ')';
     if (c.converted())

@@ -333,15 +333,9 @@ void AlignedView::show(std::unique_ptr<Result> result)
 void AlignedView::showStatus()
 {
     const NcSummary &s = shown->comparison().summary;
-    QStringList kinds;
-    const std::pair<qint64, const char *> counts[] = {{s.changed, "%1 changed"},
-                                                      {s.onlyIn1, "%1 only in File 1"},
-                                                      {s.onlyIn2, "%1 only in File 2"},
-                                                      {s.withinTolerance, "%1 within tolerance"}};
-    for (const auto &[count, text] : counts) {
-        if (count)
-            kinds.append(QString::fromLatin1(text).arg(count));
-    }
+    const QString kinds
+            = NcReport::kindsPhrase({s.changed, s.onlyIn1, s.onlyIn2, s.withinTolerance},
+                                    QStringLiteral("File 1"), QStringLiteral("File 2"));
     QString text;
     if (s.total() == 0)
         text = QStringLiteral("Aligned: no differences");
@@ -352,7 +346,7 @@ void AlignedView::showStatus()
                        .arg(s.total())
                        .arg(s.total() == 1 ? "" : "s");
     if (!kinds.isEmpty())
-        text += QStringLiteral(" (%1)").arg(kinds.join(QStringLiteral(", ")));
+        text += QStringLiteral(" (%1)").arg(kinds);
     emit status(text, toolTip());
 }
 
