@@ -16,6 +16,7 @@
 #include "picture.h"
 #include "programfile.h"
 #include "recursive.h"
+#include "stockmode.h"
 #include "tolerancecheck.h"
 
 #include <QCoreApplication>
@@ -114,6 +115,8 @@ int main(int argc, char *argv[])
     arguments.rawFile1 = FileNameBytes::original(arguments.file1, argc, argv);
     arguments.rawFile2 = FileNameBytes::original(arguments.file2, argc, argv, true);
     arguments.rawPicture = pictureNameBytes(arguments.picture, argc, argv);
+    arguments.stock.rawPicture
+            = pictureNameBytes(arguments.stock.picture, argc, argv, "--stock-picture");
     if (arguments.recursive)
         return compareFolders(arguments);
     if (QFileInfo(arguments.file1).size() + QFileInfo(arguments.file2).size() >= kLargeInputBytes) {
@@ -133,6 +136,8 @@ int compareFiles(const DiffArguments &arguments)
 {
     if (arguments.mode == DiffArguments::Mode::Summary)
         return runSummary(arguments);
+    if (arguments.mode == DiffArguments::Mode::Stock)
+        return runStock(arguments);
     const bool blocks = arguments.output == DiffArguments::Output::Blocks
             || arguments.output == DiffArguments::Output::BlocksBrief;
     // The window's Compare reads a file as the window does.

@@ -1,7 +1,7 @@
 #include "toolpathprogram.h"
 
 #include "ncreader.h"
-#include "toolpathholes.h"
+#include "nctools.h"
 
 #include <algorithm>
 #include <cmath>
@@ -237,9 +237,12 @@ ToolpathProgram readPath(QByteArrayView text, double k, std::optional<NcUnits> u
     ncReadBlocksInto(text, blocks, reader, builder);
     const NcUnits own = reader.units();
     // Only a program that drills needs its tools' sizes.
-    const QList<double> diameters = builder.anyHoles()
-            ? toolpathToolDiameters(text, blocks, reader.tools, builder.changes(), own)
-            : QList<double>();
+    QList<double> diameters;
+    if (builder.anyHoles()) {
+        for (const NcCutter &cutter :
+             ncCuttersInComments(text, blocks, reader.tools, builder.changes(), own))
+            diameters.append(cutter.diameter);
+    }
     return builder.finish(std::move(blocks), reader, units.value_or(own), diameters);
 }
 

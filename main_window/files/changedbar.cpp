@@ -36,7 +36,8 @@ ChangedBar::ChangedBar(Pane *pane)
         emit keepChosen();
     });
     pane->installEventFilter(this);
-    pane->viewport()->installEventFilter(this);
+    viewport = pane->viewport();
+    viewport->installEventFilter(this);
     hide();
 }
 
@@ -70,7 +71,9 @@ void ChangedBar::fit()
 bool ChangedBar::eventFilter(QObject *watched, QEvent *event)
 {
     // The text's width changes with the pane's and as its scroll bar comes and goes.
-    if ((watched == pane || watched == pane->viewport()) && event->type() == QEvent::Resize
+    // The pane is not asked for its viewport here: the filter also sees the events of a pane
+    // that is being destroyed, which has none by then.
+    if (event->type() == QEvent::Resize && (watched == pane || watched == viewport)
         && !isHidden())
         fit();
     return QFrame::eventFilter(watched, event);

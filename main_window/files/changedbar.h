@@ -33,6 +33,7 @@ private:
     void fit();
 
     Pane *pane;
+    QWidget *viewport; // the pane's, as it was when the bar was made
     QLabel *label;
     QPushButton *reload;
     QPushButton *keep;
