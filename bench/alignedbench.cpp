@@ -45,7 +45,7 @@ struct Window : BenchTools::BenchWindow
     {
         QElapsedTimer timer;
         timer.start();
-        form.mnuCompareAligned->trigger();
+        form.findChild<QAction *>(QStringLiteral("mnuCompareAligned"))->trigger();
         while (form.alignedView().isRunning())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         const double ms = timer.nsecsElapsed() / 1e6;
@@ -74,7 +74,7 @@ QList<double> nextDifferenceMs(Window &w, int count)
     for (int i = 0; i < count; ++i) {
         QElapsedTimer timer;
         timer.start();
-        form.mnuNextDifference->trigger();
+        form.findChild<QAction *>(QStringLiteral("mnuNextDifference"))->trigger();
         w.repaintPanes();
         times.append(timer.nsecsElapsed() / 1e6);
     }

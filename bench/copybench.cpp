@@ -32,7 +32,7 @@ struct Window : BenchTools::BenchWindow
 
     void compareAligned()
     {
-        form.mnuCompareAligned->trigger();
+        form.findChild<QAction *>(QStringLiteral("mnuCompareAligned"))->trigger();
         while (form.alignedView().isRunning())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (!form.alignedView().comparison())
@@ -58,7 +58,7 @@ struct Window : BenchTools::BenchWindow
     {
         QElapsedTimer timer;
         timer.start();
-        form.mnuCopyToFile2->trigger();
+        form.findChild<QAction *>(QStringLiteral("mnuCopyToFile2"))->trigger();
         QCoreApplication::processEvents();
         for (Pane *pane : {form.f1, form.f2, form.rr})
             pane->repaint();
@@ -130,7 +130,7 @@ int main(int argc, char *argv[])
         QCoreApplication::processEvents();
         QElapsedTimer timer;
         timer.start();
-        w.form.mnuCompareWithSaved->trigger();
+        w.form.findChild<QAction *>(QStringLiteral("mnuCompareWithSaved"))->trigger();
         while (w.form.alignedView().isRunning())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         saved.append(timer.nsecsElapsed() / 1e6);

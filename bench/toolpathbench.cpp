@@ -30,7 +30,7 @@ struct Window : BenchTools::BenchWindow
 {
     void compareAligned()
     {
-        form.mnuCompareAligned->trigger();
+        form.findChild<QAction *>(QStringLiteral("mnuCompareAligned"))->trigger();
         while (form.alignedView().isRunning())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (!form.alignedView().comparison())
@@ -46,7 +46,7 @@ struct Window : BenchTools::BenchWindow
         }
         QElapsedTimer timer;
         timer.start();
-        form.mnuToolpath->trigger();
+        form.findChild<QAction *>(QStringLiteral("mnuToolpath"))->trigger();
         ToolpathWindow *window = form.toolpathWindow();
         QCoreApplication::processEvents();
         window->canvas()->repaint();

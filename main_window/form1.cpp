@@ -55,10 +55,12 @@ QIcon maskedIcon(QLatin1String name)
     return QIcon(image);
 }
 
+// A row's item is found by its name too, as the tests find it.
 template<typename Receiver>
 struct MenuRow
 {
     QAction *&item;
+    const char *name;
     const char *text;
     QKeySequence shortcut;
     void (Receiver::*command)();
@@ -70,6 +72,7 @@ void makeMenuItems(QWidget *window, Receiver *receiver, const MenuRow<Receiver> 
 {
     for (const MenuRow<Receiver> &row : rows) {
         row.item = new QAction(QString::fromLatin1(row.text), window);
+        row.item->setObjectName(QLatin1String(row.name));
         row.item->setShortcut(row.shortcut);
         row.item->setShortcutContext(Qt::WindowShortcut);
         QObject::connect(row.item, &QAction::triggered, receiver, row.command);
@@ -124,36 +127,44 @@ void Form1::createImageList()
 void Form1::createActions()
 {
     const MenuRow<Form1> rows[] = {
-            {mnuOpen1, "Open File &1", QKeySequence(Qt::CTRL | Qt::Key_F1), &Form1::openFile1},
-            {mnuOpen2, "Open File &2", QKeySequence(Qt::CTRL | Qt::Key_F2), &Form1::openFile2},
-            {mnuSave, "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), &Form1::save},
-            {mnuSaveAs, "Save &As...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+            {mnuOpen1, "mnuOpen1", "Open File &1", QKeySequence(Qt::CTRL | Qt::Key_F1),
+             &Form1::openFile1},
+            {mnuOpen2, "mnuOpen2", "Open File &2", QKeySequence(Qt::CTRL | Qt::Key_F2),
+             &Form1::openFile2},
+            {mnuSave, "mnuSave", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), &Form1::save},
+            {mnuSaveAs, "mnuSaveAs", "Save &As...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
              &Form1::saveAs},
-            {mnuExit, "E&xit", QKeySequence(Qt::CTRL | Qt::Key_X), &Form1::exitProgram},
-            {mnuCompare, "&Compare", QKeySequence(Qt::CTRL | Qt::Key_R), &Form1::compare},
-            {mnuCompareAligned, "Compare &Aligned", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R),
-             &Form1::compareAligned},
-            {mnuNextDifference, "&Next Difference", QKeySequence(Qt::ALT | Qt::Key_Down),
-             &Form1::nextDifference},
-            {mnuPreviousDifference, "&Previous Difference", QKeySequence(Qt::ALT | Qt::Key_Up),
-             &Form1::previousDifference},
-            {mnuCopyToFile2, "Copy to File &2", QKeySequence(Qt::ALT | Qt::Key_Right),
-             &Form1::copyToFile2},
-            {mnuCopyToFile1, "Copy to File &1", QKeySequence(Qt::ALT | Qt::Key_Left),
-             &Form1::copyToFile1},
-            {mnuCompareWithSaved, "Compare with &Saved", QKeySequence(), &Form1::compareWithSaved},
-            {mnuCompareOptions, "Compare &Options...", QKeySequence(), &Form1::showCompareOptions},
-            {mnuToolpath, "Tool&path", QKeySequence(Qt::CTRL | Qt::Key_T), &Form1::showToolpath},
-            {mnuHelp, "&Help", QKeySequence(Qt::Key_F1), &Form1::showHelp},
-            {mnuTechSupp, "&Technical Support", QKeySequence(), &Form1::techSupport},
-            {mnuAbout, "&About", QKeySequence(), &Form1::showAbout},
+            {mnuExit, "mnuExit", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_X), &Form1::exitProgram},
+            {mnuCompare, "mnuCompare", "&Compare", QKeySequence(Qt::CTRL | Qt::Key_R),
+             &Form1::compare},
+            {mnuCompareAligned, "mnuCompareAligned", "Compare &Aligned",
+             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), &Form1::compareAligned},
+            {mnuNextDifference, "mnuNextDifference", "&Next Difference",
+             QKeySequence(Qt::ALT | Qt::Key_Down), &Form1::nextDifference},
+            {mnuPreviousDifference, "mnuPreviousDifference", "&Previous Difference",
+             QKeySequence(Qt::ALT | Qt::Key_Up), &Form1::previousDifference},
+            {mnuCopyToFile2, "mnuCopyToFile2", "Copy to File &2",
+             QKeySequence(Qt::ALT | Qt::Key_Right), &Form1::copyToFile2},
+            {mnuCopyToFile1, "mnuCopyToFile1", "Copy to File &1",
+             QKeySequence(Qt::ALT | Qt::Key_Left), &Form1::copyToFile1},
+            {mnuCompareWithSaved, "mnuCompareWithSaved", "Compare with &Saved", QKeySequence(),
+             &Form1::compareWithSaved},
+            {mnuCompareOptions, "mnuCompareOptions", "Compare &Options...", QKeySequence(),
+             &Form1::showCompareOptions},
+            {mnuToolpath, "mnuToolpath", "Tool&path", QKeySequence(Qt::CTRL | Qt::Key_T),
+             &Form1::showToolpath},
+            {mnuHelp, "mnuHelp", "&Help", QKeySequence(Qt::Key_F1), &Form1::showHelp},
+            {mnuTechSupp, "mnuTechSupp", "&Technical Support", QKeySequence(), &Form1::techSupport},
+            {mnuAbout, "mnuAbout", "&About", QKeySequence(), &Form1::showAbout},
     };
     makeMenuItems(this, this, rows);
-    for (QAction **separator : {&mnuSep01, &mnuSep04}) {
+    for (auto [separator, name] : {std::pair {&mnuSep01, "mnuSep01"}, {&mnuSep04, "mnuSep04"}}) {
         *separator = new QAction(this);
+        (*separator)->setObjectName(QLatin1String(name));
         (*separator)->setSeparator(true);
     }
     mnuScrollTogether = new QAction(QStringLiteral("Scroll &Together"), this);
+    mnuScrollTogether->setObjectName(QStringLiteral("mnuScrollTogether"));
     mnuScrollTogether->setCheckable(true);
     mnuScrollTogether->setChecked(aligned.scrollTogether().isEnabled());
     connect(mnuScrollTogether, &QAction::toggled, this,
@@ -164,24 +175,30 @@ void Form1::createActions()
 void Form1::createEditActions()
 {
     const MenuRow<EditCommands> rows[] = {
-            {mnuUndo, "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), &EditCommands::undo},
-            {mnuRedo, "&Redo", QKeySequence(Qt::CTRL | Qt::Key_Y), &EditCommands::redo},
-            {mnuCut, "Cu&t", QKeySequence(Qt::SHIFT | Qt::Key_Delete), &EditCommands::cut},
-            {mnuCopy, "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C), &EditCommands::copy},
-            {mnuPaste, "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V), &EditCommands::paste},
-            {mnuSelectAll, "Select &All", QKeySequence(Qt::CTRL | Qt::Key_A),
+            {mnuUndo, "mnuUndo", "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), &EditCommands::undo},
+            {mnuRedo, "mnuRedo", "&Redo", QKeySequence(Qt::CTRL | Qt::Key_Y), &EditCommands::redo},
+            {mnuCut, "mnuCut", "Cu&t", QKeySequence(Qt::SHIFT | Qt::Key_Delete),
+             &EditCommands::cut},
+            {mnuCopy, "mnuCopy", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C), &EditCommands::copy},
+            {mnuPaste, "mnuPaste", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V),
+             &EditCommands::paste},
+            {mnuSelectAll, "mnuSelectAll", "Select &All", QKeySequence(Qt::CTRL | Qt::Key_A),
              &EditCommands::selectAll},
-            {mnuFind, "&Find...", QKeySequence(Qt::CTRL | Qt::Key_F), &EditCommands::find},
-            {mnuFindNext, "Find &Next", QKeySequence(Qt::Key_F3), &EditCommands::findNext},
-            {mnuFindPrevious, "Find Pre&vious", QKeySequence(Qt::SHIFT | Qt::Key_F3),
-             &EditCommands::findPrevious},
-            {mnuReplace, "R&eplace...", QKeySequence(Qt::CTRL | Qt::Key_H), &EditCommands::replace},
-            {mnuGoToLine, "&Go to Line...", QKeySequence(Qt::CTRL | Qt::Key_G),
+            {mnuFind, "mnuFind", "&Find...", QKeySequence(Qt::CTRL | Qt::Key_F),
+             &EditCommands::find},
+            {mnuFindNext, "mnuFindNext", "Find &Next", QKeySequence(Qt::Key_F3),
+             &EditCommands::findNext},
+            {mnuFindPrevious, "mnuFindPrevious", "Find Pre&vious",
+             QKeySequence(Qt::SHIFT | Qt::Key_F3), &EditCommands::findPrevious},
+            {mnuReplace, "mnuReplace", "R&eplace...", QKeySequence(Qt::CTRL | Qt::Key_H),
+             &EditCommands::replace},
+            {mnuGoToLine, "mnuGoToLine", "&Go to Line...", QKeySequence(Qt::CTRL | Qt::Key_G),
              &EditCommands::goToLine},
     };
     makeMenuItems(this, edit, rows);
-    for (QAction **separator : {&mnuSep02, &mnuSep03}) {
+    for (auto [separator, name] : {std::pair {&mnuSep02, "mnuSep02"}, {&mnuSep03, "mnuSep03"}}) {
         *separator = new QAction(this);
+        (*separator)->setObjectName(QLatin1String(name));
         (*separator)->setSeparator(true);
     }
 }
@@ -206,6 +223,12 @@ void Form1::createMenus()
                               mnuToolpath});
     mnuHelpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
     mnuHelpMenu->addActions({mnuHelp, mnuTechSupp, mnuAbout});
+    const std::pair<QMenu *, const char *> menus[]
+            = {{mnuFileMenu, "mnuFileMenu"},   {mnuRecent1, "mnuRecent1"},
+               {mnuRecent2, "mnuRecent2"},     {mnuEditMenu, "mnuEditMenu"},
+               {mnuToolsMenu, "mnuToolsMenu"}, {mnuHelpMenu, "mnuHelpMenu"}};
+    for (const auto &[menu, name] : menus)
+        menu->setObjectName(QLatin1String(name));
 }
 
 void Form1::createToolbar()
