@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
+#include <functional>
 #include <optional>
 
 // The stock a program leaves: a height field over X and Y, lowered by each move's sweep of
@@ -127,9 +129,19 @@ struct NcStock
     double depthAt(qint64 c) const { return grid.box.max[2] - height[c]; }
 };
 
+// A sweep watched from outside: `cancel` stops it soon after it is set (the stock is then
+// incomplete, to be thrown away), and `progress` hears of each band of rows swept, from the
+// sweeping threads.
+struct NcSweepControl
+{
+    const std::atomic<bool> *cancel = nullptr;
+    std::function<void(qint32 done, qint32 bands)> progress;
+};
+
 // Sweeps the program's moves over the grid, on `threads` threads (0: every core). The work
 // is in proportion to the cells each move's sweep covers.
-NcStock ncSweepStock(const NcStockProgram &program, const NcStockGrid &grid, int threads = 0);
+NcStock ncSweepStock(const NcStockProgram &program, const NcStockGrid &grid, int threads = 0,
+                     const NcSweepControl &control = {});
 
 // Where the second stock is deeper (it removes more) or shallower (it leaves more) than the
 // first by more than the tolerance.

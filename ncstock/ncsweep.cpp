@@ -25,6 +25,8 @@ constexpr double kCutMargin = 1e-4;
 constexpr int kGoldenSteps = 60;
 // Chords an arc out of G17 is cut into at most.
 constexpr int kMostChords = 4096;
+// A cancelled sweep stops within this many moves of each band.
+constexpr qint32 kMovesBetweenCancelChecks = 256;
 
 // A cutter's lower surface: its height over its tip at a distance r from its axis.
 struct Profile
@@ -236,7 +238,7 @@ class Band
 {
 public:
     Band(const NcStockProgram &program, const QList<Profile> &profiles, const Profile &none,
-         NcStock &stock, qint32 row0, qint32 row1)
+         NcStock &stock, qint32 row0, qint32 row1, const std::atomic<bool> *cancel)
         : program(program),
           profiles(profiles),
           none(none),
@@ -247,14 +249,21 @@ public:
           top(g.box.max[2]),
           bottom(g.box.min[2]),
           yLow(g.y(row0)),
-          yHigh(g.y(row1 - 1))
+          yHigh(g.y(row1 - 1)),
+          cancel(cancel)
     { }
 
     void sweep()
     {
         // Each move starts where the one before it ends.
         float start[3] = {0, 0, 0};
+        qint32 sinceAsked = 0;
         for (const NcStockMove &m : program.moves) {
+            if (cancel && ++sinceAsked == kMovesBetweenCancelChecks) {
+                sinceAsked = 0;
+                if (cancel->load(std::memory_order_relaxed))
+                    return;
+            }
             const Profile &p = m.tool >= 0 && m.tool < profiles.size() ? profiles[m.tool] : none;
             if (m.kind != NcStockMove::Jump && std::min(start[2], m.end[2]) < top && p.radius > 0) {
                 if (m.kind == NcStockMove::Arc && m.plane == 17)
@@ -473,11 +482,13 @@ private:
     const NcStockGrid &g;
     const qint32 row0, row1;
     const double top, bottom, yLow, yHigh;
+    const std::atomic<bool> *cancel;
 };
 
 } // namespace
 
-NcStock ncSweepStock(const NcStockProgram &program, const NcStockGrid &grid, int threads)
+NcStock ncSweepStock(const NcStockProgram &program, const NcStockGrid &grid, int threads,
+                     const NcSweepControl &control)
 {
     NcStock stock;
     stock.grid = grid;
@@ -498,11 +509,18 @@ NcStock ncSweepStock(const NcStockProgram &program, const NcStockGrid &grid, int
     const qint32 rowsPerBand = (grid.ny + bands - 1) / bands;
     std::atomic<qint32> next {0};
     std::atomic<qint32> firstRapid {0};
+    std::atomic<qint32> done {0};
+    const qint32 used = rowsPerBand > 0 ? (grid.ny + rowsPerBand - 1) / rowsPerBand : 0;
     auto work = [&] {
         for (qint32 b; (b = next.fetch_add(1)) * rowsPerBand < grid.ny;) {
+            if (control.cancel && control.cancel->load(std::memory_order_relaxed))
+                return;
             const qint32 row0 = b * rowsPerBand;
-            Band band(program, profiles, none, stock, row0, std::min(grid.ny, row0 + rowsPerBand));
+            Band band(program, profiles, none, stock, row0, std::min(grid.ny, row0 + rowsPerBand),
+                      control.cancel);
             band.sweep();
+            if (control.progress)
+                control.progress(done.fetch_add(1) + 1, used);
             if (band.firstRapidLine > 0) {
                 qint32 seen = firstRapid.load();
                 while ((seen == 0 || band.firstRapidLine < seen)

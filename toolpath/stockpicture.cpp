@@ -67,7 +67,8 @@ struct Placement
 
 // Marks the place and labels it, clear of `taken` (the other label); the label's rectangle.
 QRectF markLargest(QPainter &p, const Placement &place, const NcStockDifferenceSide &s,
-                   const QColor &colour, const QString &what, NcUnits units, const QRectF &taken)
+                   const QColor &colour, const QString &what, NcUnits units, const QRectF &taken,
+                   const QRectF &area)
 {
     if (s.cell < 0)
         return {};
@@ -88,6 +89,8 @@ QRectF markLargest(QPainter &p, const Placement &place, const NcStockDifferenceS
         box.moveBottom(c.y() - 12);
     if (box.intersects(taken))
         box.moveBottom(taken.top() - 2);
+    // Whole in a narrow picture too.
+    box.moveLeft(std::max(area.left(), std::min(box.left(), area.right() - box.width())));
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, 225));
     p.drawRect(box);
@@ -114,7 +117,8 @@ void paintKey(QPainter &p, const QRectF &area, double deepest, double most, NcUn
     const QRectF above(bar.left(), bar.top() - fm.height() - 4, bar.width(), fm.height());
     p.drawText(above, Qt::AlignLeft, QStringLiteral("leaves more"));
     p.drawText(above, Qt::AlignRight, QStringLiteral("cuts deeper"));
-    const QRectF below(bar.left() - 60, bar.bottom() + 2, bar.width() + 120, fm.height());
+    const QRectF below = QRectF(bar.left() - 60, bar.bottom() + 2, bar.width() + 120, fm.height())
+                                 .intersected(area.adjusted(4, 0, -4, 0));
     const double scale = std::max(deepest, most);
     p.drawText(below, Qt::AlignLeft, lengthText(scale, units));
     p.drawText(below, Qt::AlignHCenter, QStringLiteral("0"));
@@ -148,44 +152,97 @@ QImage stockImage(const StockPicture &picture)
     return image;
 }
 
+namespace {
+
+const NcStockGrid &shownGrid(const StockPicture &picture)
+{
+    return (picture.second ? *picture.second : *picture.first).grid;
+}
+
+bool hasKey(const StockPicture &picture)
+{
+    return picture.second && picture.difference && picture.difference->differs();
+}
+
+double titleHeight(const QFont &font)
+{
+    return QFontMetricsF(font).height() + 8;
+}
+
+// Where the grid may go: clear of the title and the key.
+QRectF roomFor(const QRectF &area, const StockPicture &picture, const QFont &font)
+{
+    return area.adjusted(kMargin, kMargin + titleHeight(font), -kMargin,
+                         -kMargin - (hasKey(picture) ? kKeyHeight : 0));
+}
+
+QRectF fitted(const QRectF &room, const NcStockGrid &g)
+{
+    const double w = g.box.max[0] - g.box.min[0], h = g.box.max[1] - g.box.min[1];
+    const double scale = std::min(room.width() / w, room.height() / h);
+    QRectF map(0, 0, w * scale, h * scale);
+    map.moveCenter(room.center());
+    return map;
+}
+
+} // namespace
+
+QRectF stockPictureMap(const QRectF &area, const StockPicture &picture, const QFont &font)
+{
+    return fitted(roomFor(area, picture, font), shownGrid(picture));
+}
+
 void paintStockPicture(QPainter &p, const QRectF &area, const StockPicture &picture)
 {
+    paintStockPicture(p, area, picture, stockPictureMap(area, picture, p.font()));
+}
+
+void paintStockPicture(QPainter &p, const QRectF &area, const StockPicture &picture,
+                       const QRectF &map)
+{
     p.fillRect(area, Qt::white);
-    const NcStock &shown = picture.second ? *picture.second : *picture.first;
-    const NcStockGrid &g = shown.grid;
-    const QFontMetricsF fm(p.font());
-    const double titleHeight = fm.height() + 8;
-    const bool key = picture.second && picture.difference && picture.difference->differs();
-    const QRectF room = area.adjusted(kMargin, kMargin + titleHeight, -kMargin,
-                                      -kMargin - (key ? kKeyHeight : 0));
-    const double w = g.box.max[0] - g.box.min[0], h = g.box.max[1] - g.box.min[1];
+    const NcStockGrid &g = shownGrid(picture);
+    const bool key = hasKey(picture);
+    const QRectF room = roomFor(area, picture, p.font());
     Placement place;
     place.g = &g;
-    place.scale = std::min(room.width() / w, room.height() / h);
-    place.map = QRectF(0, 0, w * place.scale, h * place.scale);
-    place.map.moveCenter(room.center());
+    place.scale = map.width() / (g.box.max[0] - g.box.min[0]);
+    place.map = map;
+    // A zoomed grid stays out of the title and the key.
+    p.save();
+    p.setClipRect(room);
     p.setRenderHint(QPainter::SmoothPixmapTransform, place.scale < 1);
-    p.drawImage(place.map, stockImage(picture));
+    if (picture.image)
+        p.drawImage(place.map, *picture.image);
+    else
+        p.drawImage(place.map, stockImage(picture));
     p.setPen(QPen(Qt::darkGray, 1));
     p.drawRect(place.map);
+    p.restore();
     p.setRenderHint(QPainter::Antialiasing);
+    const NcStockDifference *d = key ? picture.difference : nullptr;
+    if (d) {
+        p.save();
+        p.setClipRect(area);
+        const QRectF first = markLargest(p, place, d->deeper, kStockDeeper,
+                                         QStringLiteral("deeper"), picture.units, {}, area);
+        markLargest(p, place, d->shallower, kStockShallower, QStringLiteral("leaves more"),
+                    picture.units, first, area);
+        p.restore();
+    }
     p.setPen(Qt::black);
     const QString title = picture.second
             ? QStringLiteral("Stock: %1 against %2, cells %3")
                       .arg(picture.name2, picture.name1, lengthText(g.cell, picture.units))
             : QStringLiteral("Stock: %1, cells %2")
                       .arg(picture.name1, lengthText(g.cell, picture.units));
-    p.drawText(QRectF(area.left() + kMargin, area.top() + kMargin / 2, area.width() - 2 * kMargin,
-                      titleHeight),
-               Qt::AlignLeft | Qt::AlignVCenter, title);
-    if (!key)
-        return;
-    const NcStockDifference &d = *picture.difference;
-    const QRectF first = markLargest(p, place, d.deeper, kStockDeeper, QStringLiteral("deeper"),
-                                     picture.units, {});
-    markLargest(p, place, d.shallower, kStockShallower, QStringLiteral("leaves more"),
-                picture.units, first);
-    paintKey(p, area.adjusted(0, 0, 0, -kMargin), d.deeper.depth, d.shallower.depth, picture.units);
+    const QRectF titleBox(area.left() + kMargin, area.top() + kMargin / 2,
+                          area.width() - 2 * kMargin, titleHeight(p.font()));
+    p.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetricsF(p.font()).elidedText(title, Qt::ElideMiddle, titleBox.width()));
+    if (d)
+        paintKey(p, area.adjusted(0, 0, 0, -kMargin), d->deeper.depth, d->shallower.depth,
+                 picture.units);
 }
 
 bool writeStockPicture(const StockPicture &picture, QSize size, QFileDevice &file, bool svg,

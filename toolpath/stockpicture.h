@@ -8,6 +8,7 @@
 #include <QString>
 
 class QFileDevice;
+class QFont;
 class QPainter;
 
 // The stock seen from the top: its height map shaded in grey, and where the second program
@@ -22,6 +23,9 @@ struct StockPicture
     QString name1;
     QString name2;
     NcUnits units = NcUnits::Millimetre;
+    // stockImage() of this picture made beforehand, for one drawn again and again; none: made
+    // as it is drawn.
+    const QImage *image = nullptr;
 };
 
 inline const QColor kStockDeeper {0xe6, 0x61, 0x01};
@@ -33,6 +37,11 @@ QImage stockImage(const StockPicture &picture);
 
 // The picture fitted into `area`, with its title, key and marks.
 void paintStockPicture(QPainter &painter, const QRectF &area, const StockPicture &picture);
+// Where the grid lies when the picture is fitted into `area`, its words in `font`.
+QRectF stockPictureMap(const QRectF &area, const StockPicture &picture, const QFont &font);
+// The same with the grid over `map` instead (zoomed or moved), the title and key in place.
+void paintStockPicture(QPainter &painter, const QRectF &area, const StockPicture &picture,
+                       const QRectF &map);
 
 // Writes it as a PNG or an SVG into a file already open; false with *error.
 bool writeStockPicture(const StockPicture &picture, QSize size, QFileDevice &file, bool svg,

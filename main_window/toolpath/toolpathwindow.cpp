@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QScreen>
 #include <QSettings>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -128,6 +129,7 @@ ToolpathWindow::ToolpathWindow(QWidget *owner, Pane &f1, Pane &f2, AlignedView &
     setCentralWidget(view);
     statusBar()->addPermanentWidget(state);
     createActions();
+    createStockView();
     createSummary();
     resize(1200, 700);
 
@@ -202,7 +204,8 @@ void ToolpathWindow::createActions()
     fitView = new QAction(QStringLiteral("&Fit"), this);
     fitView->setShortcut(QKeySequence(Qt::Key_Home));
     fitView->setToolTip(QStringLiteral("Fit both paths in the window (Home)"));
-    connect(fitView, &QAction::triggered, view, [this] { view->fit(); });
+    connect(fitView, &QAction::triggered, view,
+            [this] { isStockShown() ? stock->fit() : view->fit(); });
     bar->addAction(fitView);
     bar->addSeparator();
     savePicture = new QAction(QStringLiteral("&Save Picture..."), this);
@@ -232,7 +235,9 @@ void ToolpathWindow::savePictureAs()
     const QFileInfo named = filePath(1).isEmpty() ? file1 : file2;
     const QString suggested = named.fileName().isEmpty()
             ? QStringLiteral("toolpath.png")
-            : named.dir().filePath(named.completeBaseName() + QStringLiteral("-toolpath.png"));
+            : named.dir().filePath(
+                    named.completeBaseName()
+                    + QLatin1String(isStockShown() ? "-stock.png" : "-toolpath.png"));
     const QString path = saver.askSaveFileName(
             QStringLiteral("Save Picture"),
             QStringLiteral("PNG picture (*.png)|*.png|SVG drawing (*.svg)|*.svg"),
@@ -240,7 +245,8 @@ void ToolpathWindow::savePictureAs()
     if (path.isEmpty())
         return;
     QString why;
-    if (!writeToolpathPicture(paths, view->size(), path, &why, view->camera())) {
+    if (isStockShown() ? !stock->save(path, &why)
+                       : !writeToolpathPicture(paths, view->size(), path, &why, view->camera())) {
         messages.show(this,
                       QStringLiteral("The picture could not be saved to %1: %2").arg(path, why),
                       MessageBoxes::Warning, windowTitle());
@@ -251,13 +257,16 @@ void ToolpathWindow::savePictureAs()
 
 void ToolpathWindow::copyPictureToClipboard()
 {
-    QGuiApplication::clipboard()->setImage(toolpathImage(paths, view->size(), view->camera()));
+    QGuiApplication::clipboard()->setImage(
+            isStockShown() ? stock->picture(stock->size())
+                           : toolpathImage(paths, view->size(), view->camera()));
     statusBar()->showMessage(QStringLiteral("Picture copied"));
 }
 
 void ToolpathWindow::setView(ToolpathView v)
 {
     views[int(v)]->setChecked(true);
+    pictures->setCurrentWidget(view);
     view->fit(v);
 }
 
@@ -297,6 +306,8 @@ void ToolpathWindow::showPrograms(const Programs &programs)
     else
         view->keepPartInView();
     loaded = {};
+    if (stock->isWanted())
+        readStock(); // of the same texts as the paths
     showSummary();
 }
 
@@ -338,12 +349,26 @@ void ToolpathWindow::showSummary()
                 summary->addItem(QString::fromUtf8(line));
         }
     }
+    const QList<StockView::SummaryRow> stockRows = stock->summaryRows();
+    if (!stockRows.isEmpty())
+        summary->addItem(QString());
+    for (const StockView::SummaryRow &row : stockRows) {
+        auto *item = new QListWidgetItem(row.text, summary);
+        item->setData(Line1, row.lines[0]);
+        item->setData(Line2, row.lines[1]);
+        if (row.lines[0] || row.lines[1])
+            item->setToolTip(
+                    QStringLiteral("Go to line %1 / %2").arg(row.lines[0]).arg(row.lines[1]));
+    }
 }
 
 void ToolpathWindow::summaryChosen(QListWidgetItem *item)
 {
-    const std::array<qint32, ToolpathScene::sides> lines
-            = {item->data(Line1).toInt(), item->data(Line2).toInt()};
+    goToLines({item->data(Line1).toInt(), item->data(Line2).toInt()});
+}
+
+void ToolpathWindow::goToLines(const std::array<qint32, ToolpathScene::sides> &lines)
+{
     if (!lines[0] && !lines[1])
         return;
     if (isOutOfDate()) {
@@ -419,6 +444,7 @@ void ToolpathWindow::paneEdited(int side)
         const QString text = QStringLiteral("Out of date: %1 changed").arg(changed.join(" and "));
         state->setText(text);
         view->setNotice(text);
+        stock->setOutOfDate(text);
     }
     quiet.start();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "stockview.h"
 #include "toolpathcanvas.h"
 #include "toolpathscene.h"
 
@@ -20,6 +21,7 @@ class QDockWidget;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
+class QStackedWidget;
 
 // Tools > Toolpath: the paths of both file panes' programs drawn over each other, in a window
 // of its own beside the main window. It reads the panes and the aligned comparison, and owns
@@ -43,6 +45,11 @@ public:
     const ToolpathScene &scene() const { return paths; }
     ToolpathCanvas *canvas() const { return view; }
     QAction *viewAction(ToolpathView v) const { return views[int(v)]; }
+    // The Stock view (key 5): the stock each program leaves, read when first shown.
+    StockView *stockView() const { return stock; }
+    QAction *stockViewAction() const { return stockAction; }
+    bool isStockShown() const;
+    void showStock();
     QAction *fitAction() const { return fitView; }
     QAction *savePictureAction() const { return savePicture; }
     QAction *copyPictureAction() const { return copyPicture; }
@@ -89,6 +96,10 @@ private:
     // Selects a block in its pane, which scrolls to it (the other following it where Scroll
     // Together is on); `ownLine` scrolls it on its own, the other staying where it is.
     void select(int side, qint32 block, bool ownLine = false);
+    // Each pane at its own line (0: that pane stays where it is).
+    void goToLines(const std::array<qint32, ToolpathScene::sides> &lines);
+    void createStockView();
+    void readStock();
     void hover(const std::optional<ToolpathScene::Hit> &hit);
 
     std::array<Pane *, ToolpathScene::sides> panes;
@@ -103,6 +114,9 @@ private:
     QAction *savePicture;
     QAction *copyPicture;
     QActionGroup *viewGroup;
+    QAction *stockAction;
+    QStackedWidget *pictures; // the paths' canvas or the stock
+    StockView *stock;
     QLabel *state;
     QListWidget *summary;
     QDockWidget *dock;
