@@ -70,7 +70,7 @@ struct Window : BenchTools::BenchWindow
 {
     void load(const QString &path)
     {
-        if (form.workspace().loadFile1(path).kind != LoadResult::Loaded)
+        if (form.workspace().loadFile(Side::File1, path).kind != LoadResult::Loaded)
             Unasked::fail("the program did not load");
         form.f1->setFocus();
         QCoreApplication::processEvents();

@@ -63,7 +63,7 @@ struct MenuRow
     const char *name;
     const char *text;
     QKeySequence shortcut;
-    void (Receiver::*command)();
+    std::function<void(Receiver &)> command; // a member function, or one that names the side
 };
 
 // Each row's item, with its caption and shortcut, running its command on `receiver`.
@@ -75,7 +75,8 @@ void makeMenuItems(QWidget *window, Receiver *receiver, const MenuRow<Receiver> 
         row.item->setObjectName(QLatin1String(row.name));
         row.item->setShortcut(row.shortcut);
         row.item->setShortcutContext(Qt::WindowShortcut);
-        QObject::connect(row.item, &QAction::triggered, receiver, row.command);
+        QObject::connect(row.item, &QAction::triggered, receiver,
+                         [receiver, command = row.command] { command(*receiver); });
     }
 }
 
@@ -128,9 +129,9 @@ void Form1::createActions()
 {
     const MenuRow<Form1> rows[] = {
             {mnuOpen1, "mnuOpen1", "Open File &1", QKeySequence(Qt::CTRL | Qt::Key_F1),
-             &Form1::openFile1},
+             [](Form1 &form) { form.openFile(Side::File1); }},
             {mnuOpen2, "mnuOpen2", "Open File &2", QKeySequence(Qt::CTRL | Qt::Key_F2),
-             &Form1::openFile2},
+             [](Form1 &form) { form.openFile(Side::File2); }},
             {mnuSave, "mnuSave", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), &Form1::save},
             {mnuSaveAs, "mnuSaveAs", "Save &As...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
              &Form1::saveAs},
@@ -144,11 +145,11 @@ void Form1::createActions()
             {mnuPreviousDifference, "mnuPreviousDifference", "&Previous Difference",
              QKeySequence(Qt::ALT | Qt::Key_Up), &Form1::previousDifference},
             {mnuCopyToFile2, "mnuCopyToFile2", "Copy to File &2",
-             QKeySequence(Qt::ALT | Qt::Key_Right), &Form1::copyToFile2},
+             QKeySequence(Qt::ALT | Qt::Key_Right), [](Form1 &form) { form.copyTo(Side::File2); }},
             {mnuCopyToFile1, "mnuCopyToFile1", "Copy to File &1",
-             QKeySequence(Qt::ALT | Qt::Key_Left), &Form1::copyToFile1},
+             QKeySequence(Qt::ALT | Qt::Key_Left), [](Form1 &form) { form.copyTo(Side::File1); }},
             {mnuCompareWithSaved, "mnuCompareWithSaved", "Compare with &Saved", QKeySequence(),
-             &Form1::compareWithSaved},
+             [](Form1 &form) { form.compareWithSaved(); }},
             {mnuCompareOptions, "mnuCompareOptions", "Compare &Options...", QKeySequence(),
              &Form1::showCompareOptions},
             {mnuToolpath, "mnuToolpath", "Tool&path", QKeySequence(Qt::CTRL | Qt::Key_T),
@@ -300,9 +301,9 @@ void Form1::createPanes()
         connect(pane, &Pane::edited, this, [this, side] { differencesOutdated(side); });
     }
     connect(f1, &Pane::fileDropped, this,
-            [this](const QString &path) { openFile(Workspace::PaneId::F1, path); });
+            [this](const QString &path) { openFile(Side::File1, path); });
     connect(f2, &Pane::fileDropped, this,
-            [this](const QString &path) { openFile(Workspace::PaneId::F2, path); });
+            [this](const QString &path) { openFile(Side::File2, path); });
     connect(rr, &QsciScintillaBase::SCN_DOUBLECLICK, this,
             [this](int, int line, int) { reportDoubleClicked(line); });
     connect(&aligned, &AlignedView::status, this, &Form1::setComparisonStatus);
@@ -374,9 +375,9 @@ void Form1::openCommandLineFiles(const QStringList &paths)
     QMetaObject::invokeMethod(
             this,
             [this, files, named = paths.size()] {
-                openFile(Workspace::PaneId::F1, files[0]);
+                openFile(Side::File1, files[0]);
                 if (files.size() > 1)
-                    openFile(Workspace::PaneId::F2, files[1]);
+                    openFile(Side::File2, files[1]);
                 if (named > 2)
                     status.showMessage(QStringLiteral("%1 files were named; the first two are open")
                                                .arg(named));
@@ -433,44 +434,36 @@ void Form1::toolbar1ButtonClick(QAction *button)
     struct TagCommand
     {
         const char *tag;
-        void (Form1::*command)();
+        std::function<void(Form1 &)> command;
     };
-    static constexpr TagCommand dispatch[] = {
-            {"open1", &Form1::openFile1}, {"open2", &Form1::openFile2}, {"save", &Form1::save},
-            {"comp", &Form1::compare},    {"help", &Form1::showHelp},
+    static const TagCommand dispatch[] = {
+            {"open1", [](Form1 &form) { form.openFile(Side::File1); }},
+            {"open2", [](Form1 &form) { form.openFile(Side::File2); }},
+            {"save", &Form1::save},
+            {"comp", &Form1::compare},
+            {"help", &Form1::showHelp},
     };
     const QString tag = button->data().toString();
     for (const TagCommand &entry : dispatch) {
         if (tag == QLatin1String(entry.tag)) {
-            (this->*entry.command)();
+            entry.command(*this);
             return;
         }
     }
 }
 
-void Form1::openFile1()
+bool Form1::openFile(Side side, const std::optional<QString> &path)
 {
-    openFile(Workspace::PaneId::F1);
-}
-
-void Form1::openFile2()
-{
-    openFile(Workspace::PaneId::F2);
-}
-
-bool Form1::openFile(Workspace::PaneId side, const std::optional<QString> &path)
-{
-    if (!guard.mayReplace(side))
+    const Workspace::PaneId pane = Workspace::paneOf(side);
+    if (!guard.mayReplace(pane))
         return false;
     aligned.stop(); // it reads the pane's text as it stands
-    const bool first = side == Workspace::PaneId::F1;
-    const LoadResult result = path ? (first ? ws.loadFile1(*path) : ws.loadFile2(*path))
-                                   : (first ? ws.loadFile1() : ws.loadFile2());
-    showFileStatus(side);
+    const LoadResult result = path ? ws.loadFile(side, *path) : ws.loadFile(side);
+    showFileStatus(pane);
     if (result.kind == LoadResult::Failed)
         warn(result.message);
     if (result.kind == LoadResult::Loaded)
-        recent->add(first ? ws.sFile1() : ws.sFile2());
+        recent->add(ws.sFile(side));
     disk->follow();
     return true;
 }
@@ -479,8 +472,8 @@ bool Form1::openFile(Workspace::PaneId side, const std::optional<QString> &path)
 void Form1::reloadFromDisk(Workspace::PaneId side)
 {
     aligned.stop();
-    const bool first = side == Workspace::PaneId::F1;
-    const LoadResult result = first ? ws.loadFile1(ws.sFile1()) : ws.loadFile2(ws.sFile2());
+    const Side loaded = side == Workspace::PaneId::F1 ? Side::File1 : Side::File2;
+    const LoadResult result = ws.loadFile(loaded, ws.sFile(loaded));
     showFileStatus(side);
     if (result.kind == LoadResult::Failed)
         warn(result.message);
@@ -513,16 +506,16 @@ void Form1::offerRecovery()
 // Undo goes back to what is on disk, and nothing is written until the user saves.
 void Form1::recover(const RecoveryCopies::Copy &copy)
 {
-    const auto side = copy.side == 1 ? Workspace::PaneId::F1 : Workspace::PaneId::F2;
-    Pane *pane = copy.side == 1 ? f1 : f2;
+    const Side side = copy.side == 1 ? Side::File1 : Side::File2;
+    Pane *pane = side == Side::File1 ? f1 : f2;
     if (!copy.file.isEmpty() && QFileInfo(copy.file).isFile())
         openFile(side, copy.file);
     pane->replaceAllAsEdit(RecoveryCopies::textOf(copy));
-    showFileStatus(side);
+    showFileStatus(Workspace::paneOf(side));
     status.showMessage(RecoveryQuestion::recoveredMessage(copy));
 }
 
-void Form1::openRecent(int side, const QString &path)
+void Form1::openRecent(Side side, const QString &path)
 {
     if (!QFileInfo(path).isFile()) {
         recent->remove(path);
@@ -530,7 +523,7 @@ void Form1::openRecent(int side, const QString &path)
                      .arg(QDir::toNativeSeparators(path)));
         return;
     }
-    openFile(side == 1 ? Workspace::PaneId::F1 : Workspace::PaneId::F2, path);
+    openFile(side, path);
 }
 
 void Form1::warn(const QString &text)
@@ -626,14 +619,9 @@ void Form1::compareAligned()
         aligned.compare(compareOptions);
 }
 
-void Form1::copyToFile2()
+void Form1::copyTo(Side target)
 {
-    aligned.copyTo(2);
-}
-
-void Form1::copyToFile1()
-{
-    aligned.copyTo(1);
+    aligned.copyTo(target);
 }
 
 void Form1::compareWithSaved()

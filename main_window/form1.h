@@ -21,6 +21,7 @@
 #include <QIcon>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -71,16 +72,13 @@ public:
 
     FindBar *findBar;
 
-    void openFile1();
-    void openFile2();
     void save();
     void saveAs();
     void compare();
     void compareAligned();
     void nextDifference();
     void previousDifference();
-    void copyToFile2();
-    void copyToFile1();
+    void copyTo(Side target); // the differences chosen in Compare Aligned's report
     void compareWithSaved(); // the file pane last used
     void showToolpath();
     ToolpathWindow *toolpathWindow() const { return toolpath; }
@@ -95,7 +93,7 @@ public:
     // has unsaved edits. Without a path the open-file dialog asks for one; a path given (a
     // dropped file, the command line) is used as it stands. False when the user kept the
     // edits, so that nothing was loaded or cleared.
-    bool openFile(Workspace::PaneId side, const std::optional<QString> &path = std::nullopt);
+    bool openFile(Side side, const std::optional<QString> &path = std::nullopt);
 
     // At start: copies of unsaved edits that a Velkor which did not end normally left are
     // offered once, Recover / Discard / Later.
@@ -172,7 +170,7 @@ private:
     void reportDoubleClicked(int line);
     void compareWithSaved(Pane &pane);
     void warn(const QString &text);
-    void openRecent(int side, const QString &path);
+    void openRecent(Side side, const QString &path);
     Workspace::PaneId focusedPaneId() const;
     void recover(const RecoveryCopies::Copy &copy);
     void reloadFromDisk(Workspace::PaneId side);

@@ -77,7 +77,7 @@ void TestSave::windows1252FileComesBackByteForByte()
         file.append(char(b));
     file.append(")\r\nG01 EOB\r\n");
     w->load(action(form, "mnuOpen2"), "latin.cnc", file);
-    QCOMPARE(form.workspace().encoding2(), TextEncoding::Windows1252);
+    QCOMPARE(form.workspace().encoding(Side::File2), TextEncoding::Windows1252);
     form.f2->setFocus();
     QTest::keyClick(form.f2, Qt::Key_S, Qt::ControlModifier);
     QVERIFY(w->messages.shown.isEmpty());
@@ -118,12 +118,12 @@ void TestSave::characterWindows1252LacksIsRefused()
     const QByteArray utf8("(\xC3\x98 6)\r\n(\xCE\xA9)G01 EOB\r\n(\xE2\x82\xAC)");
     if (answer == Questions::Cancel) {
         QCOMPARE(w->read(path), file);
-        QCOMPARE(form.workspace().encoding1(), TextEncoding::Windows1252);
+        QCOMPARE(form.workspace().encoding(Side::File1), TextEncoding::Windows1252);
         QVERIFY(form.f1->isModified());
         return;
     }
     QCOMPARE(w->read(path), utf8);
-    QCOMPARE(form.workspace().encoding1(), TextEncoding::Utf8);
+    QCOMPARE(form.workspace().encoding(Side::File1), TextEncoding::Utf8);
     QVERIFY(!form.f1->isModified());
 
     // UTF-8 from then on: Windows-1252 text needs no question either.

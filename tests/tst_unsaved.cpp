@@ -206,7 +206,7 @@ void TestUnsaved::loadingOverUnsavedEditsAsksFirst()
     } else if (way == "drop") {
         QVERIFY(dropFile(pane, next));
     } else {
-        QCOMPARE(form.openFile(side == 1 ? Workspace::PaneId::F1 : Workspace::PaneId::F2, next),
+        QCOMPARE(form.openFile(side == 1 ? Side::File1 : Side::File2, next),
                  answer != Answer::Cancel || !edited);
     }
 
