@@ -129,12 +129,11 @@ bool readComparison(const QCommandLineParser &parser, const Options &o, DiffArgu
 {
     NcOptions &options = result.options;
     result.tolerances = parser.values(o.tolerance);
-    options.ignoreBlockNumbers = parser.isSet(o.ignoreBlockNumbers);
-    options.ignoreComments = parser.isSet(o.ignoreComments);
-    options.ignoreSpaces = parser.isSet(o.ignoreSpace);
-    options.numbersByValue = parser.isSet(o.numbersByValue);
-    options.ignoreWordOrder = parser.isSet(o.ignoreWordOrder);
-    options.ignoreCase = !parser.isSet(o.caseSensitive);
+    for (const NcOptions::Flag &flag : NcOptions::flags()) {
+        if (flag.commandLine)
+            options.*flag.member
+                    = parser.isSet(QLatin1String(flag.commandLine)) != flag.commandLineTurnsOff;
+    }
     for (const QString &spec : parser.values(o.tolerance)) {
         QString why;
         if (!options.addTolerance(spec, &why)) {
@@ -222,10 +221,10 @@ bool readDiffArguments(const QStringList &arguments, DiffArguments &result, QStr
     result.allFiles = parser.isSet(o.allFiles);
     result.gitExternal = parser.isSet(o.gitExternal);
     return readMotionArguments(parser, result, error) && readStockArguments(parser, result, error)
-            && (result.recursive || result.gitExternal || result.allFiles || !result.include.isEmpty()
-                    ? readModeArguments(parser.positionalArguments(), result, error)
-                    : readFiles(parser.positionalArguments(), result, error))
-            && readComparison(parser, o, result, error)
-            && readOutput(parser, o, result, error) && checkModeOutput(result, error)
-            && readPictureOptions(parser, result, error);
+            && (result.recursive || result.gitExternal || result.allFiles
+                                || !result.include.isEmpty()
+                        ? readModeArguments(parser.positionalArguments(), result, error)
+                        : readFiles(parser.positionalArguments(), result, error))
+            && readComparison(parser, o, result, error) && readOutput(parser, o, result, error)
+            && checkModeOutput(result, error) && readPictureOptions(parser, result, error);
 }

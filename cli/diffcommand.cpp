@@ -1,23 +1,20 @@
 #include "diffcommand.h"
 
 #include "blockstatus.h"
+#include "comparemodes.h"
 #include "comparenc.h"
 #include "console.h"
 #include "diffarguments.h"
 #include "diffoutput.h"
+#include "exitstatus.h"
 #include "filenamebytes.h"
 #include "gitexternal.h"
 #include "linedecoding.h"
 #include "memorysettings.h"
-#include "motionmodes.h"
-#include "ncdiff.h"
-#include "ncreport.h"
-#include "ncsame.h"
 #include "picture.h"
 #include "programfile.h"
 #include "recursive.h"
 #include "stockmode.h"
-#include "tolerancecheck.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -27,24 +24,12 @@
 
 namespace {
 
-constexpr int kSame = 0;
-constexpr int kDifferent = 1;
-constexpr int kTrouble = 2;
 // Files this large together are read and compared faster with the window's memory settings,
 // worth starting once more for; small ones are done before that would pay.
 constexpr qint64 kLargeInputBytes = qint64(16) << 20;
 
 using DiffOutput::complain;
 using DiffOutput::write;
-
-int briefAnswer(bool different, const DiffArguments &a)
-{
-    if (!different)
-        return kSame;
-    const QByteArray line
-            = QStringLiteral("Files %1 and %2 differ\n").arg(a.name1(), a.name2()).toUtf8();
-    return write(line) ? kDifferent : kTrouble;
-}
 
 // The window's Compare: block i against block i over as many blocks as the shorter file has
 // lines.
@@ -58,42 +43,8 @@ int compareBlocks(const DiffArguments &a, const ProgramFile &p1, const ProgramFi
     if (a.output == DiffArguments::Output::BlocksBrief)
         return briefAnswer(different, a);
     if (!write(report))
-        return kTrouble;
-    return different ? kDifferent : kSame;
-}
-
-int compareAligned(const DiffArguments &a, const ProgramFile &p1, const ProgramFile &p2)
-{
-    for (const QString &address : unusedToleranceAddresses(a.tolerances, p1.text, p2.text))
-        complain(QStringLiteral("warning: --tolerance names %1, an address neither file uses")
-                         .arg(address));
-    if (a.output == DiffArguments::Output::Brief) // the first difference is enough
-        return briefAnswer(!ncSame(p1.text, p2.text, a.options), a);
-    const NcComparison comparison
-            = ncCompare(p1.text, p2.text, a.options, {}, NcLimits::forMemory(machineMemoryBytes()));
-    if (comparison.boundedAt)
-        complain(QString::fromUtf8(NcReport::boundMessage(comparison)));
-    const bool different = comparison.summary.total() > 0;
-    // Written out as it is made: a report of a million differences is never held whole.
-    const NcReport::Output output
-            = [](QByteArrayView piece) { return Console::writeStdout(piece); };
-    bool written = false;
-    switch (a.output) {
-    case DiffArguments::Output::Json:
-        written = NcReport::writeJson(comparison, a.name1(), a.name2(), output);
-        break;
-    default: {
-        const bool colour = a.colour == DiffArguments::Colour::Always
-                || (a.colour == DiffArguments::Colour::Auto
-                    && qEnvironmentVariableIsEmpty("NO_COLOR") && Console::stdoutShowsColour());
-        written = NcReport::writeText(comparison, "\n", colour, output);
-    }
-    }
-    if (!written) {
-        complain(QStringLiteral("cannot write the report to standard output"));
-        return kTrouble;
-    }
-    return different ? kDifferent : kSame;
+        return ExitStatus::Trouble;
+    return different ? ExitStatus::Different : ExitStatus::Same;
 }
 
 } // namespace
@@ -108,7 +59,7 @@ int runDiffCommand(int argc, char *argv[])
     QString error;
     if (!readDiffArguments(QCoreApplication::arguments(), arguments, &error)) {
         complain(error);
-        return kTrouble;
+        return ExitStatus::Trouble;
     }
     arguments.rawFile1 = FileNameBytes::original(arguments.file1, argc, argv);
     arguments.rawFile2 = FileNameBytes::original(arguments.file2, argc, argv, true);
@@ -154,12 +105,11 @@ int compareFiles(const DiffArguments &arguments)
         }
     }
     if (!readable)
-        return kTrouble;
+        return ExitStatus::Trouble;
     if (blocks)
         return compareBlocks(arguments, program1, program2);
-    if (arguments.mode == DiffArguments::Mode::Motion)
-        return runMotion(arguments, program1, program2);
-    if (arguments.output == DiffArguments::Output::Picture)
+    if (arguments.output == DiffArguments::Output::Picture
+        && arguments.mode != DiffArguments::Mode::Motion)
         return writePicture(arguments, program1, program2);
-    return compareAligned(arguments, program1, program2);
+    return comparePrograms(arguments, program1, program2);
 }

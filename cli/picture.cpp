@@ -2,6 +2,7 @@
 
 #include "console.h"
 #include "diffoutput.h"
+#include "exitstatus.h"
 #include "filenamebytes.h"
 #include "toolpathpicture.h"
 
@@ -169,6 +170,6 @@ int writePicture(const DiffArguments &a, const ProgramFile &p1, const ProgramFil
     const ToolpathPrograms programs = toolpathPrograms(p1.text, p2.text);
     const NcComparison comparison = comparing.get();
     if (!drawPicture(a, programs, &comparison))
-        return 2;
-    return comparison.summary.total() > 0 ? 1 : 0;
+        return ExitStatus::Trouble;
+    return ExitStatus::of(comparison.summary.total() > 0);
 }

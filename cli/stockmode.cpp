@@ -1,6 +1,7 @@
 #include "stockmode.h"
 
 #include "diffoutput.h"
+#include "exitstatus.h"
 #include "linedecoding.h"
 #include "ncreader.h"
 #include "ncstockreport.h"
@@ -15,9 +16,6 @@
 
 namespace {
 
-constexpr int kSame = 0;
-constexpr int kDifferent = 1;
-constexpr int kTrouble = 2;
 // A tool table is a few lines a tool: a file far larger is not one.
 constexpr qint64 kLargestToolTable = qint64(16) << 20;
 
@@ -79,7 +77,7 @@ int runStock(const DiffArguments &a)
     NcStockCutters cutters;
     cutters.options = s.tools;
     if (!s.toolTable.isEmpty() && !readToolTable(s.toolTable, cutters.table))
-        return kTrouble;
+        return ExitStatus::Trouble;
     const bool two = !a.file2.isEmpty();
     // Both at once, the second in the first one's unit.
     std::future<ProgramFile> file2 = std::async(std::launch::async, [&] {
@@ -93,7 +91,7 @@ int runStock(const DiffArguments &a)
     const std::optional<NcStockProgram> p1 = stockProgram(std::move(file1), cutters, units);
     const std::optional<NcStockProgram> p2 = reading2.get();
     if (!p1 || (two && !p2))
-        return kTrouble;
+        return ExitStatus::Trouble;
 
     QList<const NcStockProgram *> programs {&*p1};
     if (two)
@@ -129,7 +127,7 @@ int runStock(const DiffArguments &a)
     const QByteArray out = a.output == DiffArguments::Output::Json ? NcStockReport::json(report, d)
                                                                    : NcStockReport::text(report, d);
     if (!DiffOutput::write(out))
-        return kTrouble;
+        return ExitStatus::Trouble;
     if (!s.picture.isEmpty()) {
         StockPicture picture;
         picture.first = &stocks[0];
@@ -139,7 +137,7 @@ int runStock(const DiffArguments &a)
         picture.name2 = QFileInfo(a.name2()).fileName();
         picture.units = p1->units;
         if (!writeStockPicture(a, picture))
-            return kTrouble;
+            return ExitStatus::Trouble;
     }
-    return difference.differs() ? kDifferent : kSame;
+    return ExitStatus::of(difference.differs());
 }

@@ -9,7 +9,9 @@
 #include "ncreader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <functional>
 #include <future>
 #include <memory>
 #include <string_view>
@@ -19,6 +21,9 @@ namespace {
 
 // A saved state every so many blocks lets a hunk be read again from just before it.
 constexpr qint32 kCheckpointEvery = 64;
+// Blocks read, and regions measured, between two questions whether to go on.
+constexpr qint32 kBlocksBetweenChecks = 1 << 16;
+constexpr size_t kRegionsBetweenChecks = 4096;
 
 // Whether a block's moves draw part of the path.
 bool drawsPath(const QList<NcMove> &moves)
@@ -49,7 +54,9 @@ struct Side
     QByteArrayView block(qint32 b) const { return text.sliced(blocks[b].start, blocks[b].length); }
 };
 
-void readSide(Side &side, const NcOptions &options, const NcMotionCompareOptions &how)
+// Reads one program's blocks; goOn is asked now and then, and false stops the reading.
+bool readSide(Side &side, const NcOptions &options, const NcMotionCompareOptions &how,
+              const std::function<bool(double done)> &goOn)
 {
     side.blocks = ncBlocks(side.text);
     NcMotionReader reader(side.text);
@@ -63,6 +70,8 @@ void readSide(Side &side, const NcOptions &options, const NcMotionCompareOptions
     side.exact.reserve(size_t(n));
     side.checkpoints.reserve(size_t(n / kCheckpointEvery + 1));
     for (qint32 b = 0; b < n; ++b) {
+        if (b % kBlocksBetweenChecks == 0 && !goOn(double(b) / n))
+            return false;
         if (b % kCheckpointEvery == 0)
             side.checkpoints.push_back(reader.state());
         moves.clear();
@@ -99,6 +108,7 @@ void readSide(Side &side, const NcOptions &options, const NcMotionCompareOptions
     if (how.summaries)
         // The rate is given in the first program's unit.
         side.summary = summary.finish(reader, how.rapidRate / side.scale);
+    return true;
 }
 
 // One block read again: its effect and moves.
@@ -205,22 +215,42 @@ class MotionComparer
 {
 public:
     MotionComparer(const NcOptions &options, const NcMotionCompareOptions &how,
-                   NcMotionComparison &result)
-        : options(options), how(how), result(result)
+                   const NcProgress &progress, const NcLimits &limits, NcMotionComparison &result)
+        : options(options),
+          how(how),
+          progress(progress),
+          mostDifferences(limits.mostDifferences()),
+          result(result)
     { }
 
-    void run();
+    // False when progress said stop.
+    bool run();
 
 private:
     bool same(qint32 i, qint32 j) const;
-    QList<NcMatch> align() const;
+    QList<NcMatch> align();
     bool sameEffect(qint32 x, const Rereading &r1, qint32 y, const Rereading &r2) const;
     RegionOutcome region(const Region &region) const;
     void hunk(size_t index, const Rereading &r1, const Rereading &r2, RegionOutcome &outcome) const;
     void add(RegionOutcome &outcome);
+    bool readBoth();
+    bool full();
+    // Asked between the steps of a stage, on the calling thread: false once the caller said
+    // stop. The bar is never told less than it was.
+    bool goOn(int permille)
+    {
+        told = std::max(told, permille);
+        if (!stopped && progress && !progress(told))
+            stopped = true;
+        return !stopped;
+    }
 
     const NcOptions &options;
     const NcMotionCompareOptions &how;
+    const NcProgress &progress;
+    const qint64 mostDifferences;
+    int told = 0;
+    std::atomic<bool> stopped = false;
     NcMotionComparison &result;
     Side side1;
     Side side2;
@@ -243,7 +273,7 @@ bool MotionComparer::same(qint32 i, qint32 j) const
 }
 
 // The matched kept blocks, increasing in both.
-QList<NcMatch> MotionComparer::align() const
+QList<NcMatch> MotionComparer::align()
 {
     const bool tolerant = !options.tolerances.isEmpty();
     const qint32 n1 = qint32(side1.kept.size());
@@ -276,10 +306,12 @@ QList<NcMatch> MotionComparer::align() const
             return swapped ? same(head + j, head + i) : same(head + i, head + j);
         };
     }
+    input.keepGoing = [this] { return goOn(NcStage::Aligning); };
     for (qint32 k = 0; k < head; ++k)
         matches.append({k, k});
     QList<NcMatch> middle;
-    ncAlign(input, middle, head);
+    if (!ncAlign(input, middle, head))
+        return {};
     for (const NcMatch &m : std::as_const(middle))
         matches.append(swapped ? NcMatch {m.j, m.i} : m);
     for (qint32 k = 0; k < tail; ++k)
@@ -287,31 +319,49 @@ QList<NcMatch> MotionComparer::align() const
     return matches;
 }
 
-void MotionComparer::run()
+// Both programs read side by side; the calling thread tells the progress.
+bool MotionComparer::readBoth()
 {
     side1.text = result.text1;
     side2.text = result.text2;
+    const auto asked = [this](double done) { return goOn(int(NcStage::Hashing * done)); };
+    const auto told = [this](double) { return !stopped.load(); };
     {
-        auto second = std::async(std::launch::async, [this] { readSide(side2, options, how); });
-        readSide(side1, options, how);
-        second.get();
+        auto second = std::async(std::launch::async,
+                                 [this, &told] { return readSide(side2, options, how, told); });
+        const bool first = readSide(side1, options, how, asked);
+        if (!first)
+            stopped = true;
+        if (!second.get() || !first)
+            return false;
     }
     if (side1.units != side2.units) {
         // The second program is compared in the first one's unit.
         side2 = Side {};
         side2.text = result.text2;
         side2.scale = side1.units == NcUnits::Inch ? 1 / 25.4 : 25.4;
-        readSide(side2, options, how);
+        if (!readSide(side2, options, how, asked))
+            return false;
     }
+    return goOn(NcStage::Hashed);
+}
+
+bool MotionComparer::run()
+{
+    if (!readBoth())
+        return false;
     result.units1 = side1.units;
     result.units2 = side2.units;
     swapped = std::string_view(result.text2.data(), size_t(result.text2.size()))
             < std::string_view(result.text1.data(), size_t(result.text1.size()));
     const qint32 n1 = qint32(side1.kept.size());
     const qint32 n2 = qint32(side2.kept.size());
+    const QList<NcMatch> matches = align();
+    if (stopped || !goOn(NcStage::Aligned))
+        return false;
     qint32 i = 0;
     qint32 j = 0;
-    for (const NcMatch &m : align()) {
+    for (const NcMatch &m : matches) {
         if (m.i > i || m.j > j)
             spans.push_back({i, m.i, j, m.j});
         i = m.i + 1;
@@ -340,14 +390,22 @@ void MotionComparer::run()
             regions.push_back({k, k});
     }
     // Each region is read again and measured on its own, on as many threads as there are;
-    // what they find is added in order.
-    std::vector<RegionOutcome> outcomes(regions.size());
-    NcCores::forEach(regions.size(), [&](size_t k, unsigned) {
-        outcomes[k] = region(regions[k]);
-        return true;
-    });
-    for (RegionOutcome &outcome : outcomes)
-        add(outcome);
+    // what they find is added in order, a batch at a time, so that the memory bound and a
+    // stop are honoured between batches.
+    for (size_t from = 0; from < regions.size() && !full(); from += kRegionsBetweenChecks) {
+        const size_t to = std::min(regions.size(), from + kRegionsBetweenChecks);
+        if (!goOn(NcStage::Pairing
+                  + int(qint64(NcStage::Explaining - NcStage::Pairing - 1) * from
+                        / qint64(regions.size()))))
+            return false;
+        std::vector<RegionOutcome> outcomes(to - from);
+        NcCores::forEach(to - from, [&](size_t k, unsigned) {
+            outcomes[k] = region(regions[from + k]);
+            return true;
+        });
+        for (RegionOutcome &outcome : outcomes)
+            add(outcome);
+    }
     result.largest = largest.values();
     std::sort(result.largest.begin(), result.largest.end(),
               [](const NcLargest &a, const NcLargest &b) { return a.address < b.address; });
@@ -362,17 +420,36 @@ void MotionComparer::run()
         for (const NcMotionDifference &d : std::as_const(result.differences))
             written.append(d.written);
         NcLargestByAddress largestWritten, withinWritten; // the motion's own amounts count
-        ncExplainAll({options, result.text1, result.blocks1, result.text2, result.blocks2}, written,
-                     result.wordRecords, result.keptWords, largestWritten, withinWritten);
+        if (!goOn(NcStage::Explaining)
+            || !ncExplainAll({options, result.text1, result.blocks1, result.text2, result.blocks2},
+                             written, result.wordRecords, result.keptWords, largestWritten,
+                             withinWritten, [this](double done) {
+                                 return goOn(
+                                         NcStage::Explaining
+                                         + int((NcStage::Done - NcStage::Explaining - 1) * done));
+                             }))
+            return false;
         for (qsizetype k = 0; k < written.size(); ++k)
             result.differences[k].written = written[k];
     }
+    return goOn(NcStage::Done);
+}
+
+// Whether the differences have reached the memory bound.
+bool MotionComparer::full()
+{
+    if (result.differences.size() < mostDifferences)
+        return false;
+    result.boundedAt = mostDifferences;
+    return true;
 }
 
 // Hunks are numbered as they are added, those whose blocks all turned out the same left out.
 void MotionComparer::add(RegionOutcome &outcome)
 {
     for (RegionOutcome::Difference &o : outcome.differences) {
+        if (full())
+            return;
         if (o.span != lastSpan) {
             lastSpan = o.span;
             ++result.hunks;
@@ -586,16 +663,24 @@ NcComparison ncMotionAsComparison(const NcMotionComparison &motion)
     c.summary.onlyIn2 = motion.onlyIn2;
     c.summary.hunks = motion.hunks;
     c.summary.largest = motion.largest;
+    c.cancelled = motion.cancelled;
+    c.boundedAt = motion.boundedAt;
     return c;
 }
 
 NcMotionComparison ncCompareMotion(QByteArrayView text1, QByteArrayView text2,
-                                   const NcOptions &options, const NcMotionCompareOptions &how)
+                                   const NcOptions &options, const NcMotionCompareOptions &how,
+                                   const NcProgress &progress, const NcLimits &limits)
 {
     NcMotionComparison result;
     result.options = options;
     result.text1 = text1;
     result.text2 = text2;
-    MotionComparer(options, how, result).run();
+    if (!MotionComparer(options, how, progress, limits, result).run()) {
+        NcMotionComparison cancelled;
+        cancelled.options = options;
+        cancelled.cancelled = true;
+        return cancelled;
+    }
     return result;
 }

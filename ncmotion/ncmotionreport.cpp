@@ -38,18 +38,10 @@ QByteArray summaryLine(const NcMotionComparison &c)
     if (c.total() == 0) {
         out = "No differences in motion";
     } else {
-        out = QByteArray::number(c.total())
-                + (c.total() == 1 ? " difference in motion:" : " differences in motion:");
-        const std::pair<qint64, const char *> kinds[] = {{c.changed, "changed"},
-                                                         {c.onlyIn1, "only in file 1"},
-                                                         {c.onlyIn2, "only in file 2"}};
-        bool first = true;
-        for (const auto &[count, name] : kinds) {
-            if (count == 0)
-                continue;
-            out += (first ? " " : ", ") + QByteArray::number(count) + ' ' + name;
-            first = false;
-        }
+        out = NcReport::differencesPhrase({c.changed, c.onlyIn1, c.onlyIn2},
+                                          QStringLiteral("file 1"), QStringLiteral("file 2"),
+                                          NcReport::Phrase::Colon, QStringLiteral(" in motion"))
+                      .toUtf8();
     }
     out += " (motion, " + c.options.describe().toUtf8() + ')';
     if (c.converted())
@@ -237,17 +229,18 @@ QByteArray deviationText(const NcMotionComparison &c, const NcHunkDeviation &d)
             + lines(d.firstLine2, d.lastLine2) + ')';
 }
 
-bool writeMotionText(const NcMotionComparison &c, bool colour, const NcReport::Output &output)
+bool writeMotionText(const NcMotionComparison &c, bool colour, const NcReport::Output &output,
+                     QByteArrayView lineEnd)
 {
     const NcComparison view = writtenView(c);
-    if (!output(summaryLine(c) + '\n'))
+    if (!output(summaryLine(c).append(lineEnd)))
         return false;
     return NcReportPieces::writeLines(
             c.differences.size(),
             [&](NcReportBuffer &out, qsizetype k) {
                 const NcMotionDifference &d = c.differences[k];
                 appendDifferenceLine(out, view, d, colour);
-                out.append('\n');
+                out.append(lineEnd);
                 // A hunk's path deviation after its last difference.
                 if (k + 1 < c.differences.size()
                     && c.differences[k + 1].written.hunk == d.written.hunk)
@@ -255,7 +248,7 @@ bool writeMotionText(const NcMotionComparison &c, bool colour, const NcReport::O
                 if (const NcHunkDeviation *deviation = deviationOf(c, d.written.hunk)) {
                     out.append("  ");
                     out.append(deviationText(c, *deviation));
-                    out.append('\n');
+                    out.append(lineEnd);
                 }
             },
             output);

@@ -19,7 +19,8 @@ QByteArray motionText(const NcMotionComparison &c, bool colour = false);
 QByteArray motionJson(const NcMotionComparison &c, const QString &file1, const QString &file2);
 // The same handed to output in pieces as they are written, so that a report of a million
 // differences is never held whole. False when output said stop.
-bool writeMotionText(const NcMotionComparison &c, bool colour, const NcReport::Output &output);
+bool writeMotionText(const NcMotionComparison &c, bool colour, const NcReport::Output &output,
+                     QByteArrayView lineEnd = "\n");
 bool writeMotionJson(const NcMotionComparison &c, const QString &file1, const QString &file2,
                      const NcReport::Output &output);
 

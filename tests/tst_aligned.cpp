@@ -1,4 +1,5 @@
 #include "alignedwindow.h"
+#include "ncmotionreport.h"
 #include "ncreport.h"
 
 #include <QBitArray>
@@ -132,40 +133,57 @@ void TestAligned::reportAndMarksFollowTheEngine_data()
     QTest::addColumn<QByteArray>("a");
     QTest::addColumn<QByteArray>("b");
     QTest::addColumn<QString>("tolerance");
+    QTest::addColumn<bool>("motion"); // "Compare the motion" ticked
+    // What the report must name, the motion's quantity and the path's deviation.
+    QTest::addColumn<QByteArrayList>("named");
 
     const QByteArray program = "N10 G90 G21 EOB\r\nN20 G00 X0. Y0. Z5. EOB\r\n"
                                "N30 G01 Z-1.5 F300 EOB\r\nN40 X10. Y20. EOB\r\nN50 M30 EOB\r\n";
-    QTest::newRow("one word changed")
-            << program << QByteArray(program).replace("Z-1.5", "Z-2.") << QString();
+    QTest::newRow("one word changed") << program << QByteArray(program).replace("Z-1.5", "Z-2.")
+                                      << QString() << false << QByteArrayList();
     QTest::newRow("a block only in file 2, in the middle")
-            << program << QByteArray(program).replace("N40", "N35 G04 P1 EOB\r\nN40") << QString();
+            << program << QByteArray(program).replace("N40", "N35 G04 P1 EOB\r\nN40") << QString()
+            << false << QByteArrayList();
     QTest::newRow("a block only in file 1, at the end")
-            << program << QByteArray(program).replace("N50 M30 EOB\r\n", "") << QString();
+            << program << QByteArray(program).replace("N50 M30 EOB\r\n", "") << QString() << false
+            << QByteArrayList();
     QTest::newRow("a block only in file 2, before the first")
-            << program << "% EOB\r\n" + program << QString();
+            << program << "% EOB\r\n" + program << QString() << false << QByteArrayList();
     QTest::newRow("numbers within tolerance beside a real change")
             << program << QByteArray(program).replace("X10.", "X10.004").replace("F300", "F320")
-            << QStringLiteral("X,Y,Z=0.01");
+            << QStringLiteral("X,Y,Z=0.01") << false << QByteArrayList();
     QTest::newRow("two blocks on one line")
             << QByteArray("A1 EOB B2 EOB\r\nC3 EOB\r\n")
-            << QByteArray("A1 EOB B5 EOB\r\nC3 EOB\r\n") << QString();
+            << QByteArray("A1 EOB B5 EOB\r\nC3 EOB\r\n") << QString() << false << QByteArrayList();
     QTest::newRow("LF line ends") << QByteArray(program).replace("\r\n", "\n")
                                   << QByteArray(program)
                                              .replace("\r\n", "\n")
                                              .replace("Z-1.5", "Z-2.")
                                              .replace("N40 ", "")
-                                  << QString();
-    QTest::newRow("only letter case differs") << program << program.toLower() << QString();
+                                  << QString() << false << QByteArrayList();
+    QTest::newRow("only letter case differs")
+            << program << program.toLower() << QString() << false << QByteArrayList();
     QTest::newRow("every block changed")
-            << numberedLines(6, "N%1 X1 EOB") << numberedLines(6, "N%1 X2 EOB") << QString();
+            << numberedLines(6, "N%1 X1 EOB") << numberedLines(6, "N%1 X2 EOB") << QString()
+            << false << QByteArrayList();
     QTest::newRow("a block commented out")
             << program << QByteArray(program).replace("N40 X10. Y20. EOB", "(N40 X10. Y20.) EOB")
-            << QString();
+            << QString() << false << QByteArrayList();
     QTest::newRow("a block uncommented, in another letter case")
             << QByteArray(program).replace("N30 G01 Z-1.5 F300", ";n30 g01 z-1.5 f300") << program
-            << QString();
-    QTest::newRow("nothing in common") << QByteArray("A1 EOB\r\nB2 EOB\r\n")
-                                       << QByteArray("(NOTE)\r\nM30 EOB\r\n") << QString();
+            << QString() << false << QByteArrayList();
+    QTest::newRow("nothing in common")
+            << QByteArray("A1 EOB\r\nB2 EOB\r\n") << QByteArray("(NOTE)\r\nM30 EOB\r\n")
+            << QString() << false << QByteArrayList();
+    // A cut 0.5 deeper reads as that, not as a rewording: velkor-diff --motion's report.
+    const QByteArray cut = "G21 G90 G17\r\nG0 X0 Y0 Z5\r\nG1 Z-1 F300\r\nG1 X10\r\nG1 Y10\r\n"
+                           "G0 Z5\r\nM30\r\n";
+    QTest::newRow("compared by motion: a cut 0.5 deeper")
+            << cut << QByteArray(cut).replace("Z-1 F300", "Z-1.5 F300") << QString() << true
+            << QByteArrayList {"end Z -1 → -1.5", "path moves at most 0.500 mm"};
+    QTest::newRow("compared by motion: a block only in file 2 and a feed changed")
+            << cut << QByteArray(cut).replace("G1 X10\r\n", "G1 X10 F250\r\nG4 P1\r\n") << QString()
+            << true << QByteArrayList {"feed 300 → 250", "only in file 2"};
 }
 
 void TestAligned::reportAndMarksFollowTheEngine()
@@ -173,23 +191,38 @@ void TestAligned::reportAndMarksFollowTheEngine()
     QFETCH(QByteArray, a);
     QFETCH(QByteArray, b);
     QFETCH(QString, tolerance);
+    QFETCH(bool, motion);
+    QFETCH(QByteArrayList, named);
     w->loadPair(a, b);
     Form1 &form = *w->form;
     if (!tolerance.isEmpty()) {
         QString error;
         QVERIFY(form.compareOptions.addTolerance(tolerance, &error));
     }
+    form.compareOptions.compareMotion = motion;
     action(form, "mnuCompareAligned")->trigger();
-    const NcComparison expected = w->engine(form.compareOptions);
+    const QByteArray report = form.rr->utf8Text().toByteArray();
+    NcOptions asWritten = form.compareOptions;
+    asWritten.compareMotion = false;
+    const NcMotionComparison byMotion = ncCompareMotion(a, b, asWritten);
+    const NcComparison expected = motion ? ncMotionAsComparison(byMotion) : w->engine(asWritten);
 
-    // The report: the summary, then the differences in order.
-    const QList<QByteArray> lines = form.rr->utf8Text().toByteArray().split('\n');
-    QCOMPARE(lines.size(), expected.differences.size() + 2); // after the last line end, nothing
-    QCOMPARE(lines.value(0), NcReport::summaryLine(expected) + "\r");
-    for (qsizetype k = 0; k < expected.differences.size(); ++k)
-        QCOMPARE(lines.value(k + 1),
-                 NcReport::differenceLine(expected, expected.differences[k]) + "\r");
-    QVERIFY(lines.last().isEmpty());
+    if (motion) {
+        // velkor-diff --motion's report, in the report pane's line ends.
+        QCOMPARE(report, NcMotionReport::motionText(byMotion).replace("\n", "\r\n"));
+        QVERIFY(byMotion.total() > 0);
+    } else {
+        // The report: the summary, then the differences in order.
+        const QList<QByteArray> lines = report.split('\n');
+        QCOMPARE(lines.size(), expected.differences.size() + 2); // after the last line end, nothing
+        QCOMPARE(lines.value(0), NcReport::summaryLine(expected) + "\r");
+        for (qsizetype k = 0; k < expected.differences.size(); ++k)
+            QCOMPARE(lines.value(k + 1),
+                     NcReport::differenceLine(expected, expected.differences[k]) + "\r");
+        QVERIFY(lines.last().isEmpty());
+    }
+    for (const QByteArray &words : named)
+        QVERIFY2(report.contains(words), report.constData());
 
     // The marks, by kind, over the blocks and words the engine names.
     for (const int side : {1, 2}) {

@@ -27,6 +27,7 @@ private slots:
     void aLoadStopsARun();
     void cancelIsHonouredAtEveryStage_data();
     void cancelIsHonouredAtEveryStage();
+    void tooManyDifferencesShowTheFirstAndSaySo_data();
     void tooManyDifferencesShowTheFirstAndSaySo();
     void aReportTooLargeToHoldIsWrittenTheSame_data();
     void aReportTooLargeToHoldIsWrittenTheSame();
@@ -214,27 +215,40 @@ void TestAlignedRun::cancelIsHonouredAtEveryStage_data()
     // Each stage asks whether to go on, the engine's scaled into the bar's first part. (The
     // alignment's own search asks only after a long stretch of work, which this pair is not.)
     QTest::addColumn<int>("stage");
+    QTest::addColumn<bool>("motion"); // "Compare the motion" ticked
     const auto engine
             = [](int permille) { return permille * AlignedView::kEngineShare / NcStage::Done; };
-    QTest::newRow("hashing the blocks") << 1;
-    QTest::newRow("hashed") << engine(NcStage::Hashed);
-    QTest::newRow("unique blocks found") << engine(NcStage::Partnered);
-    QTest::newRow("aligned") << engine(NcStage::Aligned);
-    QTest::newRow("checking the matches") << engine(NcStage::Verifying);
-    QTest::newRow("pairing the differences") << engine(NcStage::Pairing);
-    QTest::newRow("explaining the words") << engine(NcStage::Explaining);
-    QTest::newRow("the engine done") << engine(NcStage::Done);
-    QTest::newRow("the layout") << int(AlignedView::kLayoutAt);
-    QTest::newRow("the report") << int(AlignedView::kReportAt);
-    QTest::newRow("the marks") << int(AlignedView::kMarksAt);
-    QTest::newRow("ready to show") << int(AlignedView::kReadyAt);
+    QTest::newRow("hashing the blocks") << 1 << false;
+    QTest::newRow("hashed") << engine(NcStage::Hashed) << false;
+    QTest::newRow("unique blocks found") << engine(NcStage::Partnered) << false;
+    QTest::newRow("aligned") << engine(NcStage::Aligned) << false;
+    QTest::newRow("checking the matches") << engine(NcStage::Verifying) << false;
+    QTest::newRow("pairing the differences") << engine(NcStage::Pairing) << false;
+    QTest::newRow("explaining the words") << engine(NcStage::Explaining) << false;
+    QTest::newRow("the engine done") << engine(NcStage::Done) << false;
+    QTest::newRow("the layout") << int(AlignedView::kLayoutAt) << false;
+    QTest::newRow("the report") << int(AlignedView::kReportAt) << false;
+    QTest::newRow("the marks") << int(AlignedView::kMarksAt) << false;
+    QTest::newRow("ready to show") << int(AlignedView::kReadyAt) << false;
+    // The motion comparison asks at its own stages: reading the programs, the alignment, the
+    // hunks measured, the words explained.
+    QTest::newRow("motion: reading the programs") << 1 << true;
+    QTest::newRow("motion: read") << engine(NcStage::Hashed) << true;
+    QTest::newRow("motion: aligned") << engine(NcStage::Aligned) << true;
+    QTest::newRow("motion: pairing and measuring the hunks") << engine(NcStage::Pairing) << true;
+    QTest::newRow("motion: explaining the words") << engine(NcStage::Explaining) << true;
+    QTest::newRow("motion: the engine done") << engine(NcStage::Done) << true;
+    QTest::newRow("motion: the report") << int(AlignedView::kReportAt) << true;
+    QTest::newRow("motion: ready to show") << int(AlignedView::kReadyAt) << true;
 }
 
 void TestAlignedRun::cancelIsHonouredAtEveryStage()
 {
     QFETCH(int, stage);
+    QFETCH(bool, motion);
     w->loadPair(longProgram(), longProgramEdited());
     Form1 &form = *w->form;
+    form.compareOptions.compareMotion = motion;
     action(form, "mnuCompare")->trigger();
     const QByteArray report = form.rr->utf8Text().toByteArray();
     const Ranges marks1 = form.f1->differenceMarks();
@@ -270,14 +284,24 @@ void TestAlignedRun::cancelIsHonouredAtEveryStage()
     QVERIFY(!form.f1->isReadOnly());
 }
 
+void TestAlignedRun::tooManyDifferencesShowTheFirstAndSaySo_data()
+{
+    QTest::addColumn<bool>("motion"); // "Compare the motion" ticked
+    QTest::newRow("as written") << false;
+    QTest::newRow("by motion") << true;
+}
+
 void TestAlignedRun::tooManyDifferencesShowTheFirstAndSaySo()
 {
+    QFETCH(bool, motion);
     w->loadPair(longProgram(), longProgramEdited());
     Form1 &form = *w->form;
+    form.compareOptions.compareMotion = motion;
     AlignedView &view = form.alignedView();
     action(form, "mnuCompareAligned")->trigger();
     QTRY_VERIFY(view.comparison());
     const NcComparison all = *view.comparison();
+    const QList<QByteArray> whole = form.rr->utf8Text().toByteArray().split('\n');
     QVERIFY(all.differences.size() > 2);
     const QByteArray text1 = form.f1->utf8Text().toByteArray();
 
@@ -292,8 +316,14 @@ void TestAlignedRun::tooManyDifferencesShowTheFirstAndSaySo()
     const QList<QByteArray> report = form.rr->utf8Text().toByteArray().split('\n');
     QCOMPARE(report[0],
              "more than 2 differences: the programs look unrelated; the first 2 are listed\r");
-    QCOMPARE(report[2].trimmed(), NcReport::differenceLine(all, all.differences[0]));
-    QCOMPARE(report[3].trimmed(), NcReport::differenceLine(all, all.differences[1]));
+    if (motion) {
+        // The lines of the whole report, the first hunk's path deviation among them.
+        QCOMPARE(report[2], whole[1]);
+        QCOMPARE(report[3], whole[2]);
+    } else {
+        QCOMPARE(report[2].trimmed(), NcReport::differenceLine(all, all.differences[0]));
+        QCOMPARE(report[3].trimmed(), NcReport::differenceLine(all, all.differences[1]));
+    }
     QCOMPARE(form.f1->utf8Text(), QByteArrayView(text1));
     QVERIFY(!form.f1->marks(MarkKind::Changed).isEmpty());
     // A report line still leads to its difference, the heading counted.

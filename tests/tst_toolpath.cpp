@@ -6,6 +6,7 @@
 
 #include <QClipboard>
 #include <QListWidget>
+#include <QProcess>
 #include <QStatusBar>
 
 namespace {
@@ -55,6 +56,8 @@ private slots:
     void marksComeWithCompareAlignedAndGoWithAnEdit();
     void nextDifferenceMovesTheMark();
     void summaryLinesGoToTheirBlocks();
+    void summaryIsTheCommandsSummary_data();
+    void summaryIsTheCommandsSummary();
     void placement_data();
     void placement();
     void placementIsRememberedPerScreen_data();
@@ -371,10 +374,12 @@ void TestToolpath::summaryLinesGoToTheirBlocks()
     const QListWidget *list = window->summaryList();
     QVERIFY(list->count() > 3);
     // The figures that differ, in words first, then each program's figures under its name.
-    QCOMPARE(list->item(0)->text(), QStringLiteral("5 figures differ:"));
+    QCOMPARE(list->item(0)->text(), QStringLiteral("6 figures differ:"));
     QListWidgetItem *deeper = list->item(1);
     QCOMPARE(deeper->text(),
              QStringLiteral("  cuts 10 mm further out in Y (Y max 50.000 → 60.000, line 5 / 5)"));
+    QCOMPARE(list->findItems(QStringLiteral("  path moves at most"), Qt::MatchStartsWith).size(),
+             1);
     QCOMPARE(list->findItems(QStringLiteral("a.nc: mm"), Qt::MatchStartsWith).size(), 1);
     QCOMPARE(list->findItems(QStringLiteral("b.nc: mm"), Qt::MatchStartsWith).size(), 1);
 
@@ -391,6 +396,56 @@ void TestToolpath::summaryLinesGoToTheirBlocks()
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
                       list->visualItemRect(list->item(0)).center());
     QCOMPARE(window->scene().caret(1), blockOfLine(*window->scene().program(1), 5));
+}
+
+void TestToolpath::summaryIsTheCommandsSummary_data()
+{
+    QTest::addColumn<QByteArray>("text1");
+    QTest::addColumn<QByteArray>("text2");
+    QTest::addColumn<QString>("shown"); // a line the summary must show
+    // A pocket wall with a notch; the notch moved 2 mm along the wall changes no figure but the
+    // path.
+    const QByteArray wall = "G21 G90 G17\r\nT1 M6\r\nS5000 M3\r\nG0 X0 Y0 Z5\r\n"
+                            "G1 Z-2 F300\r\nG1 X20\r\nG1 X20 Y-1\r\nG1 X24 Y-1\r\n"
+                            "G1 X24 Y0\r\nG1 X60\r\nG1 Y30\r\nG1 X0\r\nG1 Y0\r\nG0 Z5\r\nM30\r\n";
+    QTest::newRow("a notch moved 2 mm along the wall: the path deviation alone")
+            << wall << QByteArray(wall).replace("X20", "X22").replace("X24", "X26")
+            << QStringLiteral("  path moves at most 1.000 mm (lines 6–9 / 6–9)");
+    QTest::newRow("a cut 0.5 deeper, fed slower")
+            << wall << QByteArray(wall).replace("Z-2 F300", "Z-2.5 F250")
+            << QStringLiteral("  cuts 0.5 mm deeper (Z min -2.000 → -2.500, line 5 / 5)");
+    const QByteArray arcs = "G20 G90 G17\r\nG0 X0 Y0 Z0.2\r\nG1 Z-0.05 F20\r\n"
+                            "G2 X1 Y0 I0.5 J0\r\nG3 X0 Y0 I-0.5 J0\r\nG0 Z0.2\r\nM30\r\n";
+    QByteArray arcsInMm = "G21 G90 G17\r\nG0 X0 Y0 Z5.08\r\nG1 Z-1.27 F508\r\n"
+                          "G2 X25.4 Y0 I12.7 J0\r\nG3 X0 Y0 I-12.7 J0\r\nG0 Z5.08\r\nM30\r\n";
+    QTest::newRow("file 2 in mm: its figures converted")
+            << arcs << arcsInMm.replace("Z-1.27", "Z-2.54")
+            << QStringLiteral("  (file 2 is in mm: its figures are converted to inch)");
+    QTest::newRow("the same programs") << wall << wall << QStringLiteral("No figure differs");
+}
+
+// The summary beside the picture is velkor-diff --summary's text, line for line.
+void TestToolpath::summaryIsTheCommandsSummary()
+{
+    QFETCH(QByteArray, text1);
+    QFETCH(QByteArray, text2);
+    QFETCH(QString, shown);
+    w->loadBoth(text1, text2);
+    QVERIFY(open());
+    QStringList lines;
+    for (int k = 0; k < window->summaryList()->count(); ++k)
+        lines.append(window->summaryList()->item(k)->text());
+    QVERIFY2(lines.contains(shown), qPrintable(lines.join(QLatin1Char('\n'))));
+
+    QProcess command;
+    command.setWorkingDirectory(w->dir.path());
+    command.start(QStringLiteral(VELKOR_DIFF),
+                  {QStringLiteral("--summary"), QStringLiteral("a.nc"), QStringLiteral("b.nc")});
+    QVERIFY(command.waitForFinished(30000));
+    QString expected = QString::fromUtf8(command.readAllStandardOutput());
+    QVERIFY(expected.endsWith(QLatin1Char('\n')));
+    expected.chop(1);
+    QCOMPARE(lines.join(QLatin1Char('\n')), expected);
 }
 
 void TestToolpath::placement_data()

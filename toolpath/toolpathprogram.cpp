@@ -1,5 +1,6 @@
 #include "toolpathprogram.h"
 
+#include "backgroundwork.h"
 #include "ncreader.h"
 #include "nctools.h"
 
@@ -308,7 +309,8 @@ std::array<std::shared_ptr<const ToolpathProgram>, 2> toolpathPrograms(QByteArra
     };
     // Both at once, file 2 in its own unit until file 1's is known; read again in file 1's
     // where they differ.
-    std::future<Program> second = std::async(std::launch::async, read, text2, 1.0, std::nullopt);
+    std::future<Program> second
+            = BackgroundWork::start([&] { return read(text2, 1.0, std::nullopt); });
     std::array<Program, 2> programs {read(text1, 1, std::nullopt), second.get()};
     if (programs[0] && programs[1] && programs[1]->units != programs[0]->units) {
         const NcUnits units = programs[0]->units;

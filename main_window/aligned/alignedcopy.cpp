@@ -69,7 +69,9 @@ QList<qsizetype> AlignedView::chosenDifferences()
                     == end)
             --last;
         for (qsizetype line = lineOf(start); line <= last; ++line) {
-            const qsizetype k = line - reportLine(0);
+            const qsizetype k = differenceOn(line);
+            if (k >= 0 && reportLine(k) != line)
+                continue; // a path deviation's line
             if (k >= 0 && k < n)
                 chosen.append(k);
         }
@@ -98,7 +100,7 @@ void AlignedView::copyTo(Side target)
         emit message(QStringLiteral("Copy to File 1 and File 2 work on Compare Aligned's report"));
         return;
     }
-    if (shown->comparison.boundedAt) {
+    if (shown->comparison().boundedAt) {
         // What a copy leaves could not be told from the differences the bound left out.
         emit message(QStringLiteral("The comparison stopped at its bound: nothing can be copied "
                                     "from it"));
@@ -115,8 +117,8 @@ void AlignedView::copyTo(Side target)
                                     "or in the report"));
         return;
     }
-    const NcCopyPlan plan
-            = ncPlanCopy(shown->comparison, target == Side::File1 ? 1 : 2, chosen, lineEndOf(into));
+    const NcCopyPlan plan = ncPlanCopy(shown->comparison(), target == Side::File1 ? 1 : 2, chosen,
+                                       lineEndOf(into));
     const long firstLine = rr.SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
     auto result = std::make_unique<Result>();
     // The edit changes the text the layout reads.
@@ -134,13 +136,16 @@ void AlignedView::copyTo(Side target)
         into.SendScintilla(QsciScintillaBase::SCI_ENDUNDOACTION);
         const QByteArrayView text1 = f1.utf8Text();
         const QByteArrayView text2 = f2.utf8Text();
-        if (text1.size() + text2.size() <= recompareBytes) {
-            result = work(std::move(result), text1, text2, shown->comparison.options, {});
+        // The update from the edit is of the comparison as written: the motion's is made afresh.
+        if (text1.size() + text2.size() <= recompareBytes
+            || shown->run.mode != NcRequest::Mode::Written) {
+            result = work(std::move(result), text1, text2, shown->options, {});
             if (result->outOfMemory)
                 throw std::bad_alloc();
         } else {
-            result->comparison = ncAfterCopy(std::move(shown->comparison), plan,
-                                             target == Side::File1 ? text1 : text2);
+            result->options = shown->options;
+            result->run.written = ncAfterCopy(std::move(shown->run.written), plan,
+                                              target == Side::File1 ? text1 : text2);
             lay(*result);
         }
     } catch (const std::bad_alloc &) {

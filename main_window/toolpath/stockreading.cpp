@@ -1,6 +1,6 @@
 #include "stockreading.h"
 
-#include <QtConcurrent/QtConcurrentRun>
+#include "backgroundwork.h"
 
 #include <algorithm>
 
@@ -92,13 +92,13 @@ StockReading readStock(std::array<QByteArray, StockReading::sides> texts,
     auto read = [&](int side, std::optional<NcUnits> units) {
         return ncStockProgram(texts[side], NcStockCutters(), units);
     };
-    QFuture<NcStockProgram> second;
+    std::future<NcStockProgram> second;
     if (shown.size() > 1)
-        second = QtConcurrent::run(read, shown[1], std::nullopt);
+        second = BackgroundWork::start([&] { return read(shown[1], std::nullopt); });
     r.programs[shown[0]] = read(shown[0], std::nullopt);
     const NcUnits units = r.programs[shown[0]]->units;
     if (shown.size() > 1) {
-        r.programs[shown[1]] = second.result();
+        r.programs[shown[1]] = second.get();
         if (r.programs[shown[1]]->units != units)
             r.programs[shown[1]] = read(shown[1], units);
     }

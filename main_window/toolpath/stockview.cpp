@@ -1,5 +1,6 @@
 #include "stockview.h"
 
+#include "backgroundwork.h"
 #include "runprogress.h"
 #include "toolpathpicture.h"
 
@@ -7,7 +8,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 
@@ -60,8 +60,8 @@ void StockView::start()
     pending.reset();
     control = std::make_shared<StockReading::Control>();
     // The texts are the reading's own copies: the panes go on taking keys meanwhile.
-    watcher.setFuture(QtConcurrent::run([control = control, texts = std::move(running->texts),
-                                         names = running->names]() mutable {
+    watcher.setFuture(BackgroundWork::run([control = control, texts = std::move(running->texts),
+                                           names = running->names]() mutable {
         return readStock(std::move(texts), names, *control);
     }));
     progress->start([control = control] { return control->permille.load(); });

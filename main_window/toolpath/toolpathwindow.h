@@ -4,13 +4,16 @@
 #include "toolpathcanvas.h"
 #include "toolpathscene.h"
 
+#include "ncsummary.h"
+
+#include <QFutureWatcher>
 #include <QMainWindow>
 #include <QTimer>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
-#include <thread>
 
 class AlignedView;
 class MessageBoxes;
@@ -66,7 +69,7 @@ public:
     // Reads both panes' programs again now, and the comparison's marks.
     void refresh();
     // Whether the programs are being read again beside the window, after an edit.
-    bool isReading() const { return worker.joinable(); }
+    bool isReading() const { return worker.isRunning(); }
     void setView(ToolpathView v);
 
 protected:
@@ -83,9 +86,21 @@ private:
     QString screenKey() const;
     Pane &pane(int side) const { return *panes[side]; }
     using Programs = std::array<std::shared_ptr<const ToolpathProgram>, ToolpathScene::sides>;
-    void showPrograms(const Programs &programs);
+    // Both programs read, and the figures that differ between them as velkor-diff --summary
+    // finds them, the path's deviation included.
+    struct Reading
+    {
+        Programs programs;
+        QList<NcSummaryChange> changes;
+        quint64 edits = 0; // the edits seen when the texts were taken
+        bool cancelled = false;
+    };
+    // stop, when given, is asked between the stages: true leaves the reading cancelled.
+    static Reading read(QByteArrayView text1, QByteArrayView text2,
+                        const std::atomic<bool> *stop = nullptr);
+    void showPrograms(const Reading &reading);
     void readAfterEdits();
-    void readDone(Programs programs, quint64 editsRead);
+    void readDone();
     void paneEdited(int side);
     void caretMoved(int side);
     void comparisonChanged();
@@ -126,5 +141,7 @@ private:
     QTimer quiet;
     QStringList changed; // "File 1", "File 2": edited since the picture was made
     quint64 edits = 0; // edits seen, so a reading knows whether it is still of the text
-    std::thread worker;
+    QFutureWatcher<Reading> worker;
+    std::atomic<bool> stopReading = false;
+    QList<NcSummaryChange> changes; // the figures that differ, as the summary lists them
 };
