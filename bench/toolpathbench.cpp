@@ -31,7 +31,7 @@ struct Window : BenchTools::BenchWindow
 {
     void compareAligned()
     {
-        form.mnuCompareAligned->trigger();
+        form.findChild<QAction *>(QStringLiteral("mnuCompareAligned"))->trigger();
         while (form.alignedView().isRunning())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (!form.alignedView().comparison())
@@ -47,7 +47,7 @@ struct Window : BenchTools::BenchWindow
         }
         QElapsedTimer timer;
         timer.start();
-        form.mnuToolpath->trigger();
+        form.findChild<QAction *>(QStringLiteral("mnuToolpath"))->trigger();
         ToolpathWindow *window = form.toolpathWindow();
         QCoreApplication::processEvents();
         window->canvas()->repaint();
@@ -178,8 +178,8 @@ int main(int argc, char *argv[])
 
     QList<double> first, stock, diff, frames, clicks;
     Window w;
-    w.form.openFile(Workspace::PaneId::F1, a);
-    w.form.openFile(Workspace::PaneId::F2, b);
+    w.form.openFile(Side::File1, a);
+    w.form.openFile(Side::File2, b);
     w.compareAligned();
     const qint64 beforeToolpath = BenchTools::peakRssBytes();
     for (int i = 0; i < reps; ++i) {

@@ -25,24 +25,6 @@
 #include <thread>
 #include <vector>
 
-namespace {
-
-// A run this long shows how far it has come, on a terminal.
-constexpr qint64 kProgressAfterMs = 500;
-constexpr qint64 kProgressEveryMs = 100;
-// A pair of programs this large together is compared on several threads, as velkor-diff
-// compares one pair.
-constexpr qint64 kSharedOutBytes = qint64(8) << 20;
-
-using DiffOutput::complain;
-
-QString withoutTrailingSlash(QString path)
-{
-    while (path.size() > 1 && (path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\'))))
-        path.chop(1);
-    return path;
-}
-
 QList<FilePair> pairUp(const QList<FolderEntry> &files1, const QList<FolderEntry> &files2)
 {
     QList<FilePair> pairs;
@@ -64,6 +46,24 @@ QList<FilePair> pairUp(const QList<FolderEntry> &files1, const QList<FolderEntry
         }
     }
     return pairs;
+}
+
+namespace {
+
+// A run this long shows how far it has come, on a terminal.
+constexpr qint64 kProgressAfterMs = 500;
+constexpr qint64 kProgressEveryMs = 100;
+// A pair of programs this large together is compared on several threads, as velkor-diff
+// compares one pair.
+constexpr qint64 kSharedOutBytes = qint64(8) << 20;
+
+using DiffOutput::complain;
+
+QString withoutTrailingSlash(QString path)
+{
+    while (path.size() > 1 && (path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\'))))
+        path.chop(1);
+    return path;
 }
 
 constexpr qint64 kPiece = 256 * 1024;

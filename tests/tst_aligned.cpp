@@ -200,7 +200,7 @@ void TestAligned::reportAndMarksFollowTheEngine()
         QVERIFY(form.compareOptions.addTolerance(tolerance, &error));
     }
     form.compareOptions.compareMotion = motion;
-    form.mnuCompareAligned->trigger();
+    action(form, "mnuCompareAligned")->trigger();
     const QByteArray report = form.rr->utf8Text().toByteArray();
     NcOptions asWritten = form.compareOptions;
     asWritten.compareMotion = false;
@@ -261,7 +261,7 @@ void TestAligned::aBlockIsMarkedThroughItsEob()
 {
     w->loadPair("A1 EOB\r\nB2 Z-1.5 EOB\r\n", "A1 EOB\r\nB2 Z-2. EOB\r\nC3 EOB\r\n");
     Form1 &form = *w->form;
-    form.mnuCompareAligned->trigger();
+    action(form, "mnuCompareAligned")->trigger();
     QCOMPARE(form.f1->marks(MarkKind::Changed), (Ranges {{8, 22}}));
     QCOMPARE(form.f1->marks(MarkKind::Word), (Ranges {{11, 16}}));
     QCOMPARE(form.f2->marks(MarkKind::Changed), (Ranges {{8, 21}}));
@@ -291,7 +291,7 @@ void TestAligned::theLinesOnScreenAreDrawnWithTheirMarks()
     Form1 &form = *w->form;
     QString error;
     QVERIFY(form.compareOptions.addTolerance(QStringLiteral("Z=0.01"), &error));
-    form.mnuCompareAligned->trigger();
+    action(form, "mnuCompareAligned")->trigger();
     std::array<qsizetype, KindMarks::kinds> seen {};
     for (Pane *pane : {form.f1, form.f2}) {
         for (const unsigned long top : {0UL, 45UL, 190UL, 385UL}) {
@@ -355,7 +355,7 @@ void TestAligned::nextAndPreviousVisitEveryDifferenceInOrder()
 {
     w->loadPair(longProgram(), longProgramEdited());
     Form1 &form = *w->form;
-    form.mnuCompareAligned->trigger();
+    action(form, "mnuCompareAligned")->trigger();
     const NcComparison expected = w->engine();
     const qsizetype n = expected.differences.size();
     QCOMPARE(n, 4);
@@ -367,7 +367,7 @@ void TestAligned::nextAndPreviousVisitEveryDifferenceInOrder()
         checkShown(expected, k);
     }
     const ByteRange last1 = selectionOf(form.f1);
-    form.mnuNextDifference->trigger();
+    action(form, "mnuNextDifference")->trigger();
     QVERIFY2(form.statusLine().message().startsWith("Last difference"),
              qPrintable(form.statusLine().message()));
     QCOMPARE(selectionOf(form.f1), last1);
@@ -377,7 +377,7 @@ void TestAligned::nextAndPreviousVisitEveryDifferenceInOrder()
         QTest::keyClick(form.f1, Qt::Key_Up, Qt::AltModifier);
         checkShown(expected, k);
     }
-    form.mnuPreviousDifference->trigger();
+    action(form, "mnuPreviousDifference")->trigger();
     QVERIFY2(form.statusLine().message().startsWith("First difference"),
              qPrintable(form.statusLine().message()));
     checkShown(expected, 0);
@@ -387,22 +387,22 @@ void TestAligned::nextAndPreviousStartFromTheCaret()
 {
     w->loadPair(longProgram(), longProgramEdited());
     Form1 &form = *w->form;
-    form.mnuCompareAligned->trigger();
+    action(form, "mnuCompareAligned")->trigger();
     const NcComparison expected = w->engine();
 
     // In file 2, on the line between the second and third differences.
     form.f2->setFocus();
     form.f2->SendScintilla(QsciScintilla::SCI_GOTOLINE, 60UL);
-    form.mnuNextDifference->trigger();
+    action(form, "mnuNextDifference")->trigger();
     checkShown(expected, 2);
     form.f2->SendScintilla(QsciScintilla::SCI_GOTOLINE, 60UL);
-    form.mnuPreviousDifference->trigger();
+    action(form, "mnuPreviousDifference")->trigger();
     checkShown(expected, 1);
 
     // Past the last one in file 1.
     form.f1->setFocus();
     form.f1->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
-    form.mnuNextDifference->trigger();
+    action(form, "mnuNextDifference")->trigger();
     QVERIFY2(form.statusLine().message().startsWith("No difference after the caret"),
              qPrintable(form.statusLine().message()));
     QCOMPARE(form.alignedView().currentDifference(), 1);
@@ -410,10 +410,10 @@ void TestAligned::nextAndPreviousStartFromTheCaret()
     // In the report, from the line the caret is on; the summary line comes before the first.
     form.rr->setFocus();
     form.rr->SendScintilla(QsciScintilla::SCI_GOTOLINE, 3UL);
-    form.mnuNextDifference->trigger();
+    action(form, "mnuNextDifference")->trigger();
     checkShown(expected, 3);
     form.rr->SendScintilla(QsciScintilla::SCI_GOTOLINE, 0UL);
-    form.mnuNextDifference->trigger();
+    action(form, "mnuNextDifference")->trigger();
     checkShown(expected, 0);
 }
 
@@ -430,7 +430,7 @@ void TestAligned::doubleClickOnAReportLineShowsItsDifference()
     QFETCH(int, difference);
     w->loadPair(longProgram(), longProgramEdited());
     Form1 &form = *w->form;
-    form.mnuCompareAligned->trigger();
+    action(form, "mnuCompareAligned")->trigger();
     const NcComparison expected = w->engine();
 
     const auto line = static_cast<unsigned long>(difference + 1);
@@ -461,9 +461,9 @@ void TestAligned::sidesNotLoadedGetTheCompareMessages()
     QFETCH(QString, text);
     Form1 &form = *w->form;
     if (load1)
-        w->load(form.mnuOpen1, "a.nc", "A1 EOB\r\n");
+        w->load(action(form, "mnuOpen1"), "a.nc", "A1 EOB\r\n");
     if (load2)
-        w->load(form.mnuOpen2, "b.nc", "B1 EOB\r\n");
+        w->load(action(form, "mnuOpen2"), "b.nc", "B1 EOB\r\n");
     form.rr->setUtf8Text("kept\r\n");
     QTest::keySequence(form.f1, QKeySequence("Ctrl+Shift+R"));
     QCOMPARE(w->messages.shown.size(), 1);

@@ -68,7 +68,7 @@ void TestAlignedRun::editLoadAndCompareTakeTheMarksAway()
     QFETCH(QString, status);
     w->loadPair("A1 EOB\r\nB2 EOB\r\n", "A1 EOB\r\nB3 EOB\r\nC4 EOB\r\n");
     Form1 &form = *w->form;
-    form.mnuCompareAligned->trigger();
+    action(form, "mnuCompareAligned")->trigger();
     QVERIFY(!form.f1->marks(MarkKind::Changed).isEmpty());
     QVERIFY(!form.f2->marks(MarkKind::OnlyHere).isEmpty());
 
@@ -78,9 +78,9 @@ void TestAlignedRun::editLoadAndCompareTakeTheMarksAway()
         pane->setFocus();
         QTest::keyClick(pane, Qt::Key_N);
     } else if (change == "load2") {
-        w->load(form.mnuOpen2, "c.nc", "A1 EOB\r\n");
+        w->load(action(form, "mnuOpen2"), "c.nc", "A1 EOB\r\n");
     } else {
-        form.mnuCompare->trigger();
+        action(form, "mnuCompare")->trigger();
     }
     for (Pane *pane : {form.f1, form.f2}) {
         for (const MarkKind kind : {MarkKind::Changed, MarkKind::OnlyHere, MarkKind::Word})
@@ -90,14 +90,15 @@ void TestAlignedRun::editLoadAndCompareTakeTheMarksAway()
     if (status.isEmpty())
         return;
     QCOMPARE(form.findChild<QLabel *>("comparison")->text(), status);
-    form.mnuNextDifference->trigger();
+    action(form, "mnuNextDifference")->trigger();
     QCOMPARE(form.statusLine().message(), "Report out of date: run Compare Aligned again");
 
     // A load of the other file is told as well, until the next comparison.
-    w->load(change == "type1" ? form.mnuOpen2 : form.mnuOpen1, "d.nc", "A1 EOB\r\n");
+    w->load(change == "type1" ? action(form, "mnuOpen2") : action(form, "mnuOpen1"), "d.nc",
+            "A1 EOB\r\n");
     QTRY_COMPARE(form.findChild<QLabel *>("comparison")->text(),
                  "Report out of date: File 1 and File 2 changed");
-    form.mnuCompareAligned->trigger();
+    action(form, "mnuCompareAligned")->trigger();
     QVERIFY(form.findChild<QLabel *>("comparison")->text().startsWith("Aligned: "));
 }
 
@@ -105,15 +106,15 @@ void TestAlignedRun::alignedMarksReplaceTheCompareMarks()
 {
     w->loadPair("A1 EOB\r\nB2 EOB\r\n", "A1 EOB\r\nB3 EOB\r\n");
     Form1 &form = *w->form;
-    form.mnuCompare->trigger();
+    action(form, "mnuCompare")->trigger();
     QVERIFY(!form.f1->differenceMarks().isEmpty());
-    form.mnuCompareAligned->trigger();
+    action(form, "mnuCompareAligned")->trigger();
     QVERIFY(form.f1->differenceMarks().isEmpty());
     QVERIFY(form.f2->differenceMarks().isEmpty());
     QCOMPARE(form.f1->marks(MarkKind::Changed).size(), 1);
 
     // The Compare's report is its own again: a double-click there selects by block number.
-    form.mnuCompare->trigger();
+    action(form, "mnuCompare")->trigger();
     QCOMPARE(form.rr->utf8Text(), QByteArrayView("Line 1 : Similar\r\nLine 2 : Not similar\r\n"));
     form.showReportBlock(2);
     QCOMPARE(selectionOf(form.f1), (ByteRange {8, 14}));
@@ -123,13 +124,13 @@ void TestAlignedRun::aRunOnTheWorkerGivesTheSameResult()
 {
     w->loadPair(longProgram(), longProgramEdited());
     Form1 &form = *w->form;
-    form.mnuCompareAligned->trigger();
+    action(form, "mnuCompareAligned")->trigger();
     const QByteArray report = form.rr->utf8Text().toByteArray();
     const Ranges words = form.f1->marks(MarkKind::Word);
     form.rr->setUtf8Text("");
 
     form.alignedView().backgroundBytes = 0;
-    form.mnuCompareAligned->trigger();
+    action(form, "mnuCompareAligned")->trigger();
     QTRY_VERIFY(!form.alignedView().isRunning());
     QCOMPARE(form.rr->utf8Text(), QByteArrayView(report));
     QCOMPARE(form.f1->marks(MarkKind::Word), words);
@@ -141,7 +142,7 @@ void TestAlignedRun::aCancelledRunLeavesEverythingAsItWas()
 {
     w->loadPair(longProgram(), longProgramEdited());
     Form1 &form = *w->form;
-    form.mnuCompare->trigger();
+    action(form, "mnuCompare")->trigger();
     const QByteArray report = form.rr->utf8Text().toByteArray();
     const Ranges marks1 = form.f1->differenceMarks();
     const Ranges marks2 = form.f2->differenceMarks();
@@ -155,7 +156,7 @@ void TestAlignedRun::aCancelledRunLeavesEverythingAsItWas()
         while (!release && !view.isCancelling())
             QThread::msleep(1);
     };
-    form.mnuCompareAligned->trigger();
+    action(form, "mnuCompareAligned")->trigger();
     QVERIFY(view.isRunning());
     QTRY_VERIFY(view.progress().isShown());
     QVERIFY(form.findChild<QPushButton *>("cancel")->isVisible());
@@ -164,7 +165,7 @@ void TestAlignedRun::aCancelledRunLeavesEverythingAsItWas()
     form.f1->setFocus();
     QTest::keyClick(form.f1, Qt::Key_Q);
     QCOMPARE(form.f1->utf8Text(), QByteArrayView(w->text1));
-    form.mnuCompareAligned->trigger();
+    action(form, "mnuCompareAligned")->trigger();
     QVERIFY(form.statusLine().message().startsWith("A comparison is running"));
 
     QTest::keyClick(form.f1, Qt::Key_Escape);
@@ -181,7 +182,7 @@ void TestAlignedRun::aCancelledRunLeavesEverythingAsItWas()
     QVERIFY(!form.f2->isReadOnly());
 
     // The Cancel button does the same.
-    form.mnuCompareAligned->trigger();
+    action(form, "mnuCompareAligned")->trigger();
     QTRY_VERIFY(view.progress().isShown());
     QTest::mouseClick(form.findChild<QPushButton *>("cancel"), Qt::LeftButton);
     QTRY_VERIFY(!view.isRunning());
@@ -198,9 +199,9 @@ void TestAlignedRun::aLoadStopsARun()
         while (!view.isCancelling())
             QThread::msleep(1);
     };
-    form.mnuCompareAligned->trigger();
+    action(form, "mnuCompareAligned")->trigger();
     QVERIFY(view.isRunning());
-    w->load(form.mnuOpen2, "c.nc", "A1 EOB\r\n");
+    w->load(action(form, "mnuOpen2"), "c.nc", "A1 EOB\r\n");
     QVERIFY(!view.isRunning());
     QCOMPARE(form.f2->utf8Text(), QByteArrayView("A1 EOB\r\n"));
     QVERIFY(!form.f2->isReadOnly());
@@ -248,7 +249,7 @@ void TestAlignedRun::cancelIsHonouredAtEveryStage()
     w->loadPair(longProgram(), longProgramEdited());
     Form1 &form = *w->form;
     form.compareOptions.compareMotion = motion;
-    form.mnuCompare->trigger();
+    action(form, "mnuCompare")->trigger();
     const QByteArray report = form.rr->utf8Text().toByteArray();
     const Ranges marks1 = form.f1->differenceMarks();
     QVERIFY(!marks1.isEmpty());
@@ -268,7 +269,7 @@ void TestAlignedRun::cancelIsHonouredAtEveryStage()
         while (!view.isCancelling())
             QThread::msleep(1);
     };
-    form.mnuCompareAligned->trigger();
+    action(form, "mnuCompareAligned")->trigger();
     QTRY_VERIFY(reached >= 0);
     QCOMPARE(reached.load(), stage == 1 ? reached.load() : stage);
     QTest::keyClick(form.f1, Qt::Key_Escape);
@@ -297,7 +298,7 @@ void TestAlignedRun::tooManyDifferencesShowTheFirstAndSaySo()
     Form1 &form = *w->form;
     form.compareOptions.compareMotion = motion;
     AlignedView &view = form.alignedView();
-    form.mnuCompareAligned->trigger();
+    action(form, "mnuCompareAligned")->trigger();
     QTRY_VERIFY(view.comparison());
     const NcComparison all = *view.comparison();
     const QList<QByteArray> whole = form.rr->utf8Text().toByteArray().split('\n');
@@ -305,7 +306,7 @@ void TestAlignedRun::tooManyDifferencesShowTheFirstAndSaySo()
     const QByteArray text1 = form.f1->utf8Text().toByteArray();
 
     view.limits.differenceBytes = 2 * NcLimits::kBytesPerDifference;
-    form.mnuCompareAligned->trigger();
+    action(form, "mnuCompareAligned")->trigger();
     QTRY_VERIFY(!view.isRunning());
     QCOMPARE(w->messages.shown.size(), 1);
     QCOMPARE(w->messages.shown[0].text, "more than 2 differences: the programs look unrelated");
@@ -328,13 +329,13 @@ void TestAlignedRun::tooManyDifferencesShowTheFirstAndSaySo()
     // A report line still leads to its difference, the heading counted.
     QVERIFY(view.reportLineChosen(3));
     // Nothing is copied from a comparison that is not whole.
-    form.mnuCopyToFile2->trigger();
+    action(form, "mnuCopyToFile2")->trigger();
     QCOMPARE(form.statusLine().message(),
              "The comparison stopped at its bound: nothing can be copied from it");
     QCOMPARE(form.f2->utf8Text(), QByteArrayView(longProgramEdited()));
 
     view.limits = NcLimits();
-    form.mnuCompareAligned->trigger();
+    action(form, "mnuCompareAligned")->trigger();
     QTRY_VERIFY(!view.isRunning());
     QCOMPARE(view.comparison()->differences.size(), all.differences.size());
     QVERIFY(!form.rr->utf8Text().startsWith("more than"));
@@ -364,7 +365,7 @@ void TestAlignedRun::aReportTooLargeToHoldIsWrittenTheSame()
         view.limits.differenceBytes = bound * NcLimits::kBytesPerDifference;
     auto report = [&](qsizetype held) {
         view.heldReportBytes = held;
-        form.mnuCompareAligned->trigger();
+        action(form, "mnuCompareAligned")->trigger();
         [&] { QTRY_VERIFY(!view.isRunning()); }();
         return form.rr->utf8Text().toByteArray();
     };
@@ -386,7 +387,7 @@ void TestAlignedRun::scrollingOnePaneKeepsTheOtherAtTheMatchingBlock()
             + numberedLines(50, "M%1 G00 Z%1 EOB") + numberedLines(200, "N%1 G01 X%1 EOB", 100);
     w->loadPair(a, b);
     Form1 &form = *w->form;
-    form.mnuCompareAligned->trigger();
+    action(form, "mnuCompareAligned")->trigger();
     QCOMPARE(w->engine().differences.size(), 50);
 
     form.f1->SendScintilla(QsciScintilla::SCI_SETFIRSTVISIBLELINE, 150UL);
@@ -400,8 +401,8 @@ void TestAlignedRun::scrollingOnePaneKeepsTheOtherAtTheMatchingBlock()
     form.f2->SendScintilla(QsciScintilla::SCI_SETFIRSTVISIBLELINE, 20UL);
     QTRY_COMPARE(firstLine(form.f1), 20);
 
-    form.mnuScrollTogether->trigger();
-    QVERIFY(!form.mnuScrollTogether->isChecked());
+    action(form, "mnuScrollTogether")->trigger();
+    QVERIFY(!action(form, "mnuScrollTogether")->isChecked());
     form.f1->SendScintilla(QsciScintilla::SCI_SETFIRSTVISIBLELINE, 250UL);
     QTest::qWait(50);
     QCOMPARE(firstLine(form.f2), 20);

@@ -100,7 +100,7 @@ void TestStockView::cleanup()
 // Ctrl+T, then key 5 with the focus in the picture, as the user opens it.
 void TestStockView::openStock()
 {
-    w->form->mnuToolpath->trigger();
+    action(*w->form, "mnuToolpath")->trigger();
     window = w->form->toolpathWindow();
     QVERIFY(window);
     window->resize(900, 600);
@@ -266,7 +266,7 @@ void TestStockView::zoomKeepsThePlaceUnderThePointer()
         QCOMPARE(stock->describe(at), before);
     }
     QCOMPARE(stock->map().width(), width * 1.25);
-    window->fitAction()->trigger();
+    action(*window, "fit")->trigger();
     QCOMPARE(stock->map().width(), width);
 }
 

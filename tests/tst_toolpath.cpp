@@ -100,7 +100,7 @@ void TestToolpath::cleanup()
 
 ToolpathWindow *TestToolpath::open()
 {
-    w->form->mnuToolpath->trigger();
+    action(*w->form, "mnuToolpath")->trigger();
     window = w->form->toolpathWindow();
     if (window) {
         window->resize(800, 600);
@@ -149,13 +149,13 @@ void TestToolpath::ctrlTOpensTheWindowBeside()
     QCOMPARE(w->form->f1->geometry(), pane);
     QVERIFY(w->form->isEnabled());
     // A second Ctrl+T brings the same window forward.
-    w->form->mnuToolpath->trigger();
+    action(*w->form, "mnuToolpath")->trigger();
     QCOMPARE(w->form->toolpathWindow(), window);
 }
 
 void TestToolpath::oneProgramAlone()
 {
-    w->load(w->form->mnuOpen1, QStringLiteral("a.nc"), kRectangle);
+    w->load(action(*w->form, "mnuOpen1"), QStringLiteral("a.nc"), kRectangle);
     QVERIFY(open());
     QVERIFY(window->scene().program(0));
     QVERIFY(!window->scene().program(1));
@@ -167,8 +167,8 @@ void TestToolpath::oneProgramAlone()
 // below the legend instead, across the window's width, with none of it covered.
 void TestToolpath::aNarrowWindowFitsThePathBelowTheLegend()
 {
-    w->load(w->form->mnuOpen1, QStringLiteral("a-program-with-a-long-name-as-cam-writes-them.nc"),
-            kRectangle);
+    w->load(action(*w->form, "mnuOpen1"),
+            QStringLiteral("a-program-with-a-long-name-as-cam-writes-them.nc"), kRectangle);
     QVERIFY(open());
     window->resize(520, 700);
     QTRY_VERIFY(window->canvas()->width() < 520);
@@ -317,7 +317,7 @@ void TestToolpath::marksComeWithCompareAlignedAndGoWithAnEdit()
     QVERIFY(window->scene().marks(0).isEmpty());
     QVERIFY(pixelAt(beside) != changed);
 
-    w->form->mnuCompareAligned->trigger();
+    action(*w->form, "mnuCompareAligned")->trigger();
     for (int side = 0; side < 2; ++side) {
         const QList<ToolpathMarkedBlock> marks = window->scene().marks(side);
         QCOMPARE(marks.size(), 1);
@@ -359,10 +359,10 @@ void TestToolpath::nextDifferenceMovesTheMark()
 {
     w->loadBoth(kRectangle, kRectangleEdited);
     QVERIFY(open());
-    w->form->mnuCompareAligned->trigger();
+    action(*w->form, "mnuCompareAligned")->trigger();
     w->form->f1->setFocus();
     w->form->f1->SendScintilla(QsciScintilla::SCI_GOTOPOS, 0UL);
-    w->form->mnuNextDifference->trigger();
+    action(*w->form, "mnuNextDifference")->trigger();
     for (int side = 0; side < 2; ++side)
         QTRY_COMPARE(window->scene().caret(side), blockOfLine(*window->scene().program(side), 5));
 }
@@ -550,7 +550,7 @@ void TestToolpath::placementIsRememberedPerScreen()
     QVERIFY(QTest::qWaitFor([&] { return window->geometry() == moved; }));
     window->close();
     QTRY_VERIFY(!w->form->toolpathWindow());
-    w->form->mnuToolpath->trigger();
+    action(*w->form, "mnuToolpath")->trigger();
     window = w->form->toolpathWindow();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     if (kept) {
@@ -596,8 +596,8 @@ void TestToolpath::newFileIsFitted()
     }
     const QByteArray other = side == 0 ? QByteArray() : kRectangle;
     if (opened) {
-        w->load(side == 0 ? w->form->mnuOpen1 : w->form->mnuOpen2, QStringLiteral("far.nc"),
-                far + (side == 0 ? kRectangle : QByteArray()));
+        w->load(side == 0 ? action(*w->form, "mnuOpen1") : action(*w->form, "mnuOpen2"),
+                QStringLiteral("far.nc"), far + (side == 0 ? kRectangle : QByteArray()));
     } else {
         (side == 0 ? w->form->f1 : w->form->f2)->replaceAllAsEdit(far);
     }
@@ -637,8 +637,8 @@ void TestToolpath::summaryLineShowsEachPaneAtItsLine()
     lines2[line2 - 1] = "G1 X60 Y0";
     const QByteArray a = lines1.join('\n') + '\n', b = lines2.join('\n') + '\n';
     w->loadBoth(a, b);
-    QVERIFY(w->form->mnuScrollTogether->isChecked());
-    w->form->mnuCompareAligned->trigger();
+    QVERIFY(action(*w->form, "mnuScrollTogether")->isChecked());
+    action(*w->form, "mnuCompareAligned")->trigger();
     QVERIFY(open());
     // Scroll Together follows the comparison once it is made.
     QTRY_VERIFY(!window->scene().marks(0).isEmpty());
@@ -760,7 +760,7 @@ void TestToolpath::keysInTheWindow()
     QFETCH(QString, does);
     w->loadBoth(kRectangle, kRectangleEdited);
     if (does == "next")
-        w->form->mnuCompareAligned->trigger();
+        action(*w->form, "mnuCompareAligned")->trigger();
     QVERIFY(open());
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));

@@ -88,7 +88,7 @@ QList<qsizetype> AlignedView::chosenDifferences()
     return chosen;
 }
 
-void AlignedView::copyTo(int target)
+void AlignedView::copyTo(Side target)
 {
     if (running) {
         emit message(QStringLiteral("A comparison is running: Escape or Cancel stops it"));
@@ -106,9 +106,9 @@ void AlignedView::copyTo(int target)
                                     "from it"));
         return;
     }
-    Pane &into = target == 1 ? f1 : f2;
+    Pane &into = target == Side::File1 ? f1 : f2;
     if (into.isReadOnly()) {
-        emit message(QStringLiteral("File %1 is read-only").arg(target));
+        emit message(QStringLiteral("%1 is read-only").arg(sideLabel(target)));
         return;
     }
     const QList<qsizetype> chosen = chosenDifferences();
@@ -117,7 +117,8 @@ void AlignedView::copyTo(int target)
                                     "or in the report"));
         return;
     }
-    const NcCopyPlan plan = ncPlanCopy(shown->comparison(), target, chosen, lineEndOf(into));
+    const NcCopyPlan plan = ncPlanCopy(shown->comparison(), target == Side::File1 ? 1 : 2, chosen,
+                                       lineEndOf(into));
     const long firstLine = rr.SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
     auto result = std::make_unique<Result>();
     // The edit changes the text the layout reads.
@@ -143,14 +144,14 @@ void AlignedView::copyTo(int target)
                 throw std::bad_alloc();
         } else {
             result->options = shown->options;
-            result->run.written
-                    = ncAfterCopy(std::move(shown->run.written), plan, target == 1 ? text1 : text2);
+            result->run.written = ncAfterCopy(std::move(shown->run.written), plan,
+                                              target == Side::File1 ? text1 : text2);
             lay(*result);
         }
     } catch (const std::bad_alloc &) {
         into.SendScintilla(QsciScintillaBase::SCI_ENDUNDOACTION);
         clearAligned();
-        changedSides = {target == 1 ? QStringLiteral("File 1") : QStringLiteral("File 2")};
+        changedSides = {sideLabel(target)};
         emit status(QStringLiteral("Report out of date: %1 changed").arg(changedSides.first()),
                     QString());
         markOutdated();
@@ -162,8 +163,8 @@ void AlignedView::copyTo(int target)
     rr.SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE,
                      static_cast<unsigned long>(firstLine));
     const qsizetype copied = plan.differences.size();
-    emit message(
-            copied == 1
-                    ? QStringLiteral("1 difference copied to File %1").arg(target)
-                    : QStringLiteral("%1 differences copied to File %2").arg(copied).arg(target));
+    emit message(copied == 1 ? QStringLiteral("1 difference copied to %1").arg(sideLabel(target))
+                             : QStringLiteral("%1 differences copied to %2")
+                                       .arg(copied)
+                                       .arg(sideLabel(target)));
 }

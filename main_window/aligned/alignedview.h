@@ -6,6 +6,7 @@
 #include "outdatedmark.h"
 #include "runprogress.h"
 #include "scrolltogether.h"
+#include "side.h"
 
 #include <QFutureWatcher>
 #include <QObject>
@@ -40,7 +41,7 @@ public:
     // Brings the chosen differences into file `target` (1 or 2) as one edit, to undo as one, and
     // updates the report, the marks and the counts from that edit. The chosen differences: the
     // report lines selected, else the difference last gone to, else the one at the caret.
-    void copyTo(int target);
+    void copyTo(Side target);
     void next();
     void previous();
     // A report line was double-clicked: false unless the report pane holds the aligned report.

@@ -24,7 +24,6 @@ public:
 
 signals:
     void reloadChosen();
-    void keepChosen();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

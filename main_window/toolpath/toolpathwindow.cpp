@@ -203,6 +203,7 @@ void ToolpathWindow::createActions()
     views[0]->setChecked(true);
     bar->addSeparator();
     fitView = new QAction(QStringLiteral("&Fit"), this);
+    fitView->setObjectName(QStringLiteral("fit"));
     fitView->setShortcut(QKeySequence(Qt::Key_Home));
     fitView->setToolTip(QStringLiteral("Fit both paths in the window (Home)"));
     connect(fitView, &QAction::triggered, view,

@@ -53,7 +53,6 @@ public:
     QAction *stockViewAction() const { return stockAction; }
     bool isStockShown() const;
     void showStock();
-    QAction *fitAction() const { return fitView; }
     QAction *savePictureAction() const { return savePicture; }
     QAction *copyPictureAction() const { return copyPicture; }
     // The summary beside the picture: the figures that differ, in words first (each going to
