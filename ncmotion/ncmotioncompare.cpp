@@ -172,6 +172,7 @@ struct RegionOutcome
         qint32 b1, b2, after1, after2;
         QList<QByteArray> quantities;
         size_t span;
+        bool readPast = false;
     };
     struct Amount
     {
@@ -192,6 +193,11 @@ qint32 motionKind(const Reread &r)
     if (motion == 73 || (motion >= 81 && motion <= 89))
         return motion;
     return r.moves.isEmpty() ? -1 : r.moves.last().kind;
+}
+
+bool readPast(const NcBlockEffect &e)
+{
+    return e.status != NcBlockEffect::Interpreted || e.partly;
 }
 
 NcPoint scaled(const NcPoint &p, double scale)
@@ -383,6 +389,7 @@ void MotionComparer::add(RegionOutcome &outcome)
         d.written.after2 = o.after2;
         d.written.hunk = qint32(result.hunks - 1);
         d.quantities = std::move(o.quantities);
+        d.readPast = o.readPast;
         result.differences.append(std::move(d));
         ++(o.kind == NcDifference::Changed           ? result.changed
                    : o.kind == NcDifference::OnlyIn1 ? result.onlyIn1
@@ -532,8 +539,8 @@ void MotionComparer::hunk(size_t index, const Rereading &r1, const Rereading &r2
         for (const NcQuantityAmount &a : amounts)
             outcome.amounts.push_back(
                     {a.address, a.difference, side1.blocks[bx].line, side2.blocks[by].line});
-        outcome.differences.push_back(
-                {NcDifference::Changed, bx, by, bx - 1, by - 1, names, index});
+        outcome.differences.push_back({NcDifference::Changed, bx, by, bx - 1, by - 1, names, index,
+                                       readPast(p.effect) || readPast(q.effect)});
     };
     qint32 i = a0;
     qint32 j = b0;
@@ -545,7 +552,8 @@ void MotionComparer::hunk(size_t index, const Rereading &r1, const Rereading &r2
                                            side1.kept[size_t(i)] - 1,
                                            j > 0 ? side2.kept[size_t(j - 1)] : -1,
                                            {},
-                                           index});
+                                           index,
+                                           readPast(at1(i).effect)});
         for (; j < y1; ++j)
             outcome.differences.push_back({NcDifference::OnlyIn2,
                                            -1,
@@ -553,7 +561,8 @@ void MotionComparer::hunk(size_t index, const Rereading &r1, const Rereading &r2
                                            i > 0 ? side1.kept[size_t(i - 1)] : -1,
                                            side2.kept[size_t(j)] - 1,
                                            {},
-                                           index});
+                                           index,
+                                           readPast(at2(j).effect)});
     };
     for (const auto &[x, y] : pairs) {
         onlyUpTo(a0 + x, b0 + y);

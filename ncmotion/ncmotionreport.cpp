@@ -1,5 +1,6 @@
 #include "ncmotionreport.h"
 
+#include "ncfigures.h"
 #include "ncjsonwriter.h"
 #include "ncreport.h"
 #include "ncreportbuffer.h"
@@ -68,8 +69,12 @@ QByteArray summaryLine(const NcMotionComparison &c)
                 out += '/' + QByteArray::number(l.line2);
         }
     }
-    if (c.largestDeviation >= 0)
-        out += "; " + NcMotionReport::deviationText(c, c.deviations[c.largestDeviation]);
+    if (c.largestDeviation >= 0) {
+        const QByteArray deviation
+                = NcMotionReport::deviationText(c, c.deviations[c.largestDeviation]);
+        if (!deviation.isEmpty())
+            out += "; " + deviation;
+    }
     return out;
 }
 
@@ -116,7 +121,6 @@ QByteArray collected(const Write &write)
 
 // How many decimals a figure has in the text report; AsNumber: as NcReport::number writes it.
 constexpr int kAsNumber = -1;
-constexpr int kDeviationPlaces = 3;
 
 // Every number of the JSON document, rounded as the text report shows it.
 void writeFigure(NcJsonWriter &json, double value, int places)
@@ -126,13 +130,13 @@ void writeFigure(NcJsonWriter &json, double value, int places)
     json.real(QByteArray::number(value, 'f', places).toDouble());
 }
 
-void writeDeviation(NcJsonWriter &json, const NcHunkDeviation &d)
+void writeDeviation(NcJsonWriter &json, const NcHunkDeviation &d, NcUnits units)
 {
     json.begin('{');
     json.key("hunk");
     json.integer(d.hunk);
     json.key("path_deviation");
-    writeFigure(json, d.deviation, kDeviationPlaces);
+    json.real(NcFigures::rounded(d.deviation, NcFigure::Length, units));
     json.key("line1");
     json.integer(d.firstLine1);
     json.key("last_line1");
@@ -174,7 +178,7 @@ void writeSummary(NcJsonWriter &json, const NcMotionComparison &c)
     json.end(']');
     json.key("path_deviation");
     if (c.largestDeviation >= 0)
-        writeDeviation(json, c.deviations[c.largestDeviation]);
+        writeDeviation(json, c.deviations[c.largestDeviation], c.units1);
     else
         json.null();
     json.end('}');
@@ -232,7 +236,11 @@ namespace NcMotionReport {
 
 QByteArray deviationText(const NcMotionComparison &c, const NcHunkDeviation &d)
 {
-    return "path moves at most " + QByteArray::number(d.deviation, 'f', 3) + ' '
+    // A path that moves by less than the figure's last decimal has not moved.
+    if (!NcFigures::differ(d.deviation, 0, NcFigure::Length, c.units1))
+        return {};
+    return "path moves at most "
+            + NcFigures::fixed(d.deviation, NcFigure::Length, c.units1).toUtf8() + ' '
             + ncUnitsName(c.units1).toUtf8() + " (lines " + lines(d.firstLine1, d.lastLine1) + " / "
             + lines(d.firstLine2, d.lastLine2) + ')';
 }
@@ -252,9 +260,11 @@ bool writeMotionText(const NcMotionComparison &c, bool colour, const NcReport::O
                 if (k + 1 < c.differences.size()
                     && c.differences[k + 1].written.hunk == d.written.hunk)
                     return;
-                if (const NcHunkDeviation *deviation = deviationOf(c, d.written.hunk)) {
+                const NcHunkDeviation *deviation = deviationOf(c, d.written.hunk);
+                const QByteArray text = deviation ? deviationText(c, *deviation) : QByteArray();
+                if (!text.isEmpty()) {
                     out.append("  ");
-                    out.append(deviationText(c, *deviation));
+                    out.append(text);
                     out.append('\n');
                 }
             },
@@ -303,7 +313,7 @@ bool writeMotionJson(const NcMotionComparison &c, const QString &file1, const QS
     json.key("hunks");
     json.begin('[', ",\n    ", "\n    ", "\n  ");
     for (const NcHunkDeviation &d : c.deviations) {
-        writeDeviation(json, d);
+        writeDeviation(json, d, c.units1);
         if (!NcReportPieces::drain(out, output))
             return false;
     }
