@@ -308,6 +308,15 @@ void TestMotionCli::figuresThatRoundToNothing_data()
             << QByteArray() << QByteArray("G21\nG0 X3\n") << 1
             << QByteArrayList {"  extents.X none → 0 to 3 (line 0 / 2)", "  length.rapid 0 → 3"}
             << QByteArray();
+    // Times past what a count of hours tells: said so wherever a time is shown.
+    QTest::newRow("dwells past 10,000 h")
+            << QByteArray("G21\nG4 P100000000\nG4 P200000000\n")
+            << QByteArray("G21\nG4 P100000000\n") << 1
+            << QByteArrayList {"  runs more than 10,000 h shorter",
+                               "  time_s.dwell more than 10,000 h → more than 10,000 h",
+                               "  time             more than 10,000 h: cutting 0 s, rapid 0 s, "
+                               "dwell more than 10,000 h"}
+            << QByteArray();
     QTest::newRow("two empty programs") << QByteArray() << QByteArray() << 0
                                         << QByteArrayList {"No figure differs"} << QByteArray();
 }
