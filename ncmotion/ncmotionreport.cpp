@@ -33,6 +33,18 @@ NcComparison writtenView(const NcMotionComparison &c)
     return w;
 }
 
+// The kind of figure a largest amount is, by its address: P is a dwell's seconds.
+NcFigure largestKind(const QByteArray &address)
+{
+    if (address == "A" || address == "B" || address == "C")
+        return NcFigure::Angle;
+    if (address == "F" || address == "S")
+        return NcFigure::Rate;
+    if (address == "P")
+        return NcFigure::Seconds;
+    return NcFigure::Length;
+}
+
 QByteArray summaryLine(const NcMotionComparison &c)
 {
     QByteArray out;
@@ -56,18 +68,18 @@ QByteArray summaryLine(const NcMotionComparison &c)
     if (c.converted())
         out += "; file 2 converted from " + ncUnitsName(c.units2).toUtf8() + " to "
                 + ncUnitsName(c.units1).toUtf8();
-    if (!c.largest.isEmpty()) {
-        out += "; largest: ";
-        bool first = true;
-        for (const NcLargest &l : c.largest) {
-            if (!first)
-                out += ", ";
-            first = false;
-            out += l.address + ' ' + NcReport::number(l.difference) + " at line "
-                    + QByteArray::number(l.line1);
-            if (l.line2 != l.line1)
-                out += '/' + QByteArray::number(l.line2);
-        }
+    bool first = true;
+    for (const NcLargest &l : c.largest) {
+        // As its figure shows it, in file 1's unit; one that rounds to nothing is not shown.
+        const NcFigure kind = largestKind(l.address);
+        if (!NcFigures::differ(l.difference, 0, kind, c.units1))
+            continue;
+        out += first ? "; largest: " : ", ";
+        first = false;
+        out += l.address + ' ' + NcFigures::shortest(l.difference, kind, c.units1).toUtf8()
+                + " at line " + QByteArray::number(l.line1);
+        if (l.line2 != l.line1)
+            out += '/' + QByteArray::number(l.line2);
     }
     if (c.largestDeviation >= 0) {
         const QByteArray deviation
@@ -168,7 +180,7 @@ void writeSummary(NcJsonWriter &json, const NcMotionComparison &c)
         json.key("address");
         json.string(QByteArrayView(l.address));
         json.key("difference");
-        writeFigure(json, l.difference, kAsNumber);
+        json.real(NcFigures::rounded(l.difference, largestKind(l.address), c.units1));
         json.key("line1");
         json.integer(l.line1);
         json.key("line2");
