@@ -48,7 +48,8 @@ struct Side
     QList<NcTool> tools;
     bool lathe = false;
     NcUnits units = NcUnits::Millimetre;
-    double scale = 1;
+    double scale = 1; // to the first program's unit
+    double keyScale = 1; // to the unit both are keyed and measured in (inch, for two units)
     NcProgramSummary summary;
 
     QByteArrayView block(qint32 b) const { return text.sliced(blocks[b].start, blocks[b].length); }
@@ -61,7 +62,7 @@ bool readSide(Side &side, const NcOptions &options, const NcMotionCompareOptions
     side.blocks = ncBlocks(side.text);
     NcMotionReader reader(side.text);
     NcSummaryBuilder summary(&reader.tools);
-    NcEffectKeys keys {&options, side.scale, !options.tolerances.isEmpty(), {}};
+    NcEffectKeys keys {&options, side.scale, side.keyScale, !options.tolerances.isEmpty(), {}};
     QList<NcMove> moves;
     QList<NcMotionWarning> warnings;
     NcBlockEffect previous;
@@ -184,6 +185,7 @@ struct RegionOutcome
         qint32 b1, b2, after1, after2;
         QList<QByteArray> quantities;
         size_t span;
+        bool readPast = false;
     };
     struct Amount
     {
@@ -204,6 +206,11 @@ qint32 motionKind(const Reread &r)
     if (motion == 73 || (motion >= 81 && motion <= 89))
         return motion;
     return r.moves.isEmpty() ? -1 : r.moves.last().kind;
+}
+
+bool readPast(const NcBlockEffect &e)
+{
+    return e.status != NcBlockEffect::Interpreted || e.partly;
 }
 
 NcPoint scaled(const NcPoint &p, double scale)
@@ -269,7 +276,7 @@ bool MotionComparer::same(qint32 i, qint32 j) const
     return e1 - s1 == e2 - s2
             && ncSameWithinTolerance(options, side1.values.data() + s1,
                                      side1.tolerances.data() + s1, side2.values.data() + s2,
-                                     e1 - s1);
+                                     e1 - s1, side1.keyScale);
 }
 
 // The matched kept blocks, increasing in both.
@@ -336,11 +343,26 @@ bool MotionComparer::readBoth()
             return false;
     }
     if (side1.units != side2.units) {
-        // The second program is compared in the first one's unit.
+        // The second program's figures are given in the first one's unit, and both are keyed
+        // and measured in inch, the coarser unit, so that either order finds the same blocks
+        // alike and every difference found shows in either unit.
+        const bool inchFirst = side1.units == NcUnits::Inch;
+        if (!inchFirst) {
+            side1 = Side {};
+            side1.text = result.text1;
+            side1.keyScale = 1 / 25.4;
+        }
         side2 = Side {};
         side2.text = result.text2;
-        side2.scale = side1.units == NcUnits::Inch ? 1 / 25.4 : 25.4;
-        if (!readSide(side2, options, how, asked))
+        side2.scale = inchFirst ? 1 / 25.4 : 25.4;
+        side2.keyScale = inchFirst ? 1 / 25.4 : 1;
+        auto again1 = std::async(std::launch::async, [&] {
+            return inchFirst || readSide(side1, options, how, told);
+        });
+        const bool read2 = readSide(side2, options, how, asked);
+        if (!read2)
+            stopped = true;
+        if (!again1.get() || !read2)
             return false;
     }
     return goOn(NcStage::Hashed);
@@ -462,6 +484,7 @@ void MotionComparer::add(RegionOutcome &outcome)
         d.written.after2 = o.after2;
         d.written.hunk = qint32(result.hunks - 1);
         d.quantities = std::move(o.quantities);
+        d.readPast = o.readPast;
         result.differences.append(std::move(d));
         ++(o.kind == NcDifference::Changed           ? result.changed
                    : o.kind == NcDifference::OnlyIn1 ? result.onlyIn1
@@ -493,16 +516,16 @@ bool MotionComparer::sameEffect(qint32 x, const Rereading &r1, qint32 y, const R
         const qint32 b = side.kept[size_t(k)];
         const Reread &block = r.at(b);
         Values v;
-        v.key = ncBlockKey({&options, side.scale, true, {}}, block.effect, r.previous(b),
-                           block.moves.constData(), block.moves.size(), side.block(b), side.tools,
-                           v.values, v.tolerances);
+        v.key = ncBlockKey({&options, side.scale, side.keyScale, true, {}}, block.effect,
+                           r.previous(b), block.moves.constData(), block.moves.size(),
+                           side.block(b), side.tools, v.values, v.tolerances);
         return v;
     };
     const Values v1 = valuesOf(side1, r1, x);
     const Values v2 = valuesOf(side2, r2, y);
     return v1.key.candidate == v2.key.candidate && v1.values.size() == v2.values.size()
             && ncSameWithinTolerance(options, v1.values.data(), v1.tolerances.data(),
-                                     v2.values.data(), qsizetype(v1.values.size()));
+                                     v2.values.data(), qsizetype(v1.values.size()), side1.keyScale);
 }
 
 RegionOutcome MotionComparer::region(const Region &region) const
@@ -547,11 +570,12 @@ RegionOutcome MotionComparer::region(const Region &region) const
                 out.add(m);
         return out;
     };
-    const NcPathPoints path1 = path(r1, side1.scale);
-    const NcPathPoints path2 = path(r2, side2.scale);
+    const NcPathPoints path1 = path(r1, side1.keyScale);
+    const NcPathPoints path2 = path(r2, side2.keyScale);
     outcome.drawn = true;
     NcHunkDeviation &d = outcome.deviation;
-    d.deviation = swapped ? ncPathDeviation(path2, path1) : ncPathDeviation(path1, path2);
+    d.deviation = (swapped ? ncPathDeviation(path2, path1) : ncPathDeviation(path1, path2))
+            / side1.keyScale;
     for (size_t s = region.first; s <= region.last; ++s) {
         const HunkSpan &h = spans[s];
         if (h.a0 < h.a1) {
@@ -579,7 +603,7 @@ void MotionComparer::hunk(size_t index, const Rereading &r1, const Rereading &r2
         out.reserve(size_t(k1 - k0));
         for (qint32 k = k0; k < k1; ++k) {
             const Reread &r = at(k);
-            out.push_back({!r.moves.isEmpty(), motionKind(r), scaled(r.effect.end, side.scale)});
+            out.push_back({!r.moves.isEmpty(), motionKind(r), scaled(r.effect.end, side.keyScale)});
         }
         return out;
     };
@@ -599,20 +623,20 @@ void MotionComparer::hunk(size_t index, const Rereading &r1, const Rereading &r2
         const Reread &p = at1(x);
         const Reread &q = at2(y);
         QList<NcQuantityAmount> amounts;
-        const QList<QByteArray> names
-                = ncNameDifferences(options,
-                                    {&p.effect, p.moves.constData(), p.moves.size(),
-                                     side1.block(side1.kept[size_t(x)]), &side1.tools, side1.scale},
-                                    {&q.effect, q.moves.constData(), q.moves.size(),
-                                     side2.block(side2.kept[size_t(y)]), &side2.tools, side2.scale},
-                                    amounts);
+        const QList<QByteArray> names = ncNameDifferences(
+                options,
+                {&p.effect, p.moves.constData(), p.moves.size(), side1.block(side1.kept[size_t(x)]),
+                 &side1.tools, side1.scale, side1.keyScale},
+                {&q.effect, q.moves.constData(), q.moves.size(), side2.block(side2.kept[size_t(y)]),
+                 &side2.tools, side2.scale, side2.keyScale},
+                amounts);
         const qint32 bx = side1.kept[size_t(x)];
         const qint32 by = side2.kept[size_t(y)];
         for (const NcQuantityAmount &a : amounts)
             outcome.amounts.push_back(
                     {a.address, a.difference, side1.blocks[bx].line, side2.blocks[by].line});
-        outcome.differences.push_back(
-                {NcDifference::Changed, bx, by, bx - 1, by - 1, names, index});
+        outcome.differences.push_back({NcDifference::Changed, bx, by, bx - 1, by - 1, names, index,
+                                       readPast(p.effect) || readPast(q.effect)});
     };
     qint32 i = a0;
     qint32 j = b0;
@@ -624,7 +648,8 @@ void MotionComparer::hunk(size_t index, const Rereading &r1, const Rereading &r2
                                            side1.kept[size_t(i)] - 1,
                                            j > 0 ? side2.kept[size_t(j - 1)] : -1,
                                            {},
-                                           index});
+                                           index,
+                                           readPast(at1(i).effect)});
         for (; j < y1; ++j)
             outcome.differences.push_back({NcDifference::OnlyIn2,
                                            -1,
@@ -632,7 +657,8 @@ void MotionComparer::hunk(size_t index, const Rereading &r1, const Rereading &r2
                                            i > 0 ? side1.kept[size_t(i - 1)] : -1,
                                            side2.kept[size_t(j)] - 1,
                                            {},
-                                           index});
+                                           index,
+                                           readPast(at2(j).effect)});
     };
     for (const auto &[x, y] : pairs) {
         onlyUpTo(a0 + x, b0 + y);

@@ -15,6 +15,9 @@ struct NcMotionDifference
 {
     NcDifference written; // kind, blocks, hunk, and the words that differ as written
     QList<QByteArray> quantities; // what differs in effect: "end Z -6.625 → -7", "feed 300 → 280"
+    // A block of it is read past (not interpreted, in whole or in part, or after the program's
+    // end): its text may be all that differs, and no figure shows that.
+    bool readPast = false;
 };
 
 // How far the new path is from the old over one hunk whose blocks move.

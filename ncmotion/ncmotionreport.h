@@ -10,7 +10,8 @@
 // The motion comparison and the summaries as people and scripts read them.
 namespace NcMotionReport {
 
-// "path moves at most 0.012 mm (lines 6398–6408 / 6398–6459)"
+// "path moves at most 0.012 mm (lines 6398–6408 / 6398–6459)", in file 1's unit; empty where
+// the deviation rounds to nothing there.
 QByteArray deviationText(const NcMotionComparison &c, const NcHunkDeviation &d);
 
 // The summary line, one line per difference (what differs in effect, then as written), and
