@@ -246,7 +246,7 @@ void TestRecovery::copyDueWhileItsMemoryIsMadeReadyIsTaken()
     QSignalSpy copied(&copies, &RecoveryCopies::copied);
     QSignalSpy written(&copies, &RecoveryCopies::written);
     // One edit: no later keystroke brings the copy on.
-    form.f1->SendScintilla(QsciScintilla::SCI_APPENDTEXT, 2UL, "C\r");
+    form.f1->SendScintilla(QsciScintilla::SCI_APPENDTEXT, uintptr_t(2), "C\r");
     QTest::qWait(100);
     QCOMPARE(copied.size(), 0); // due, and waiting for its memory
     QTRY_COMPARE(written.size(), 1);

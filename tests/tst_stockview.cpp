@@ -321,7 +321,7 @@ void TestStockView::anEditIsFollowed()
     pane->setFocus();
     pane->SendScintilla(QsciScintilla::SCI_SETSEL, static_cast<unsigned long>(at + 4),
                         long(at + 5));
-    pane->SendScintilla(QsciScintilla::SCI_REPLACESEL, 0UL, "8");
+    pane->SendScintilla(QsciScintilla::SCI_REPLACESEL, uintptr_t(0), "8");
     QVERIFY(stock->isOutOfDate());
     QVERIFY(stock->describe(screenOf(35, 30)).endsWith(QStringLiteral("(before the edit)")));
     QTRY_VERIFY(!stock->isOutOfDate() && !stock->isReading());
