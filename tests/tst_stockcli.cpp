@@ -235,6 +235,12 @@ void TestStockCli::picture()
     QFETCH(QStringList, files);
     QFETCH(QString, name);
     const CommandRun r = run(QStringList {"--stock", "--stock-picture", name} + files);
+    if (name.endsWith(".svg") && r.err.contains("made without Qt SVG")) {
+        // A build without Qt SVG says so, and makes no file.
+        QCOMPARE(r.status, 2);
+        QVERIFY(!QFile::exists(dir.filePath(name)));
+        QSKIP("this build has no Qt SVG");
+    }
     QVERIFY2(r.status == (files.size() == 2 ? 1 : 0), r.err.constData());
     QFile file(dir.filePath(name));
     QVERIFY(file.open(QIODevice::ReadOnly));

@@ -712,7 +712,11 @@ void TestToolpath::pictureCanBeKept()
     w->loadBoth(kRectangle, kRectangleEdited);
     QVERIFY(open());
     // Save Picture offers a name beside file 2 and writes what it is given.
+#ifdef VELKOR_HAVE_SVG
     const QString svg = w->dir.filePath("kept.svg");
+#else
+    const QString svg = w->dir.filePath("kept.png"); // a build without Qt SVG writes PNG only
+#endif
     w->saveChooser.answers = {svg};
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
@@ -720,7 +724,11 @@ void TestToolpath::pictureCanBeKept()
     QCOMPARE(w->saveChooser.asked, 1);
     QCOMPARE(w->saveChooser.title, QStringLiteral("Save Picture"));
     QVERIFY(w->saveChooser.filter.contains("*.svg"));
+#ifdef VELKOR_HAVE_SVG
     QVERIFY(w->read(svg).contains("File 2: b.nc"));
+#else
+    QVERIFY(w->read(svg).startsWith("\x89PNG"));
+#endif
     QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Picture saved to ") + svg);
     // A place that cannot be written: a warning, and nothing else happens.
     w->saveChooser.answers = {w->dir.filePath("none/kept.png")};
