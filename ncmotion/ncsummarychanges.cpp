@@ -76,7 +76,7 @@ public:
             return;
         QString from = shown(v1, kind, QString()), to = shown(v2, kind, unit);
         // Durations go to whole seconds from a minute on: two that differ must not read alike.
-        if (kind == NcFigure::Seconds && from == to) {
+        if (kind == NcFigure::Seconds && from == to && fixed(v1, kind) != fixed(v2, kind)) {
             from = fixed(v1, kind) + QStringLiteral(" s");
             to = fixed(v2, kind) + QStringLiteral(" s");
         }
