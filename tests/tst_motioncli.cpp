@@ -52,6 +52,20 @@ QByteArray showsNothing(const QByteArray &report)
     }
     return {};
 }
+
+// A line of the summary's changes that names its figure as the JSON does ("length.rapid",
+// "tools.T1.time_s") and not in words.
+QByteArray namesAFigure(const QByteArray &report)
+{
+    static const QRegularExpression name(QStringLiteral("^  [a-z_]+\\.[A-Za-z0-9_.]+ "));
+    for (const QByteArray &line : report.split('\n')) {
+        if (line.isEmpty())
+            break;
+        if (name.match(QString::fromUtf8(line)).hasMatch())
+            return line;
+    }
+    return {};
+}
 // kV1's motion in inch, exactly: figures converted, nothing differs.
 const QByteArray kMm = "G21 G90\nT1 M6\nS8000 M3\nG0 X0 Y0 Z5.08\nG1 Z-2.54 F254\nX25.4\n"
                        "G2 X50.8 Y25.4 R25.4\nG0 Z5.08\nM30\n";
@@ -354,6 +368,7 @@ void TestMotionCli::figuresThatRoundToNothing()
     for (const QByteArray &line : lines)
         QVERIFY2(report.contains(line), r.out.constData());
     QVERIFY2(showsNothing(r.out).isEmpty(), showsNothing(r.out).constData());
+    QVERIFY2(namesAFigure(r.out).isEmpty(), namesAFigure(r.out).constData());
     // The same either way round.
     QCOMPARE(run({"--summary", "r2.nc", "r1.nc"}).status, status);
     // --motion names the blocks, yet gives no path deviation that reads as nothing.
