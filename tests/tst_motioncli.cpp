@@ -346,6 +346,9 @@ void TestMotionCli::figuresThatRoundToNothing_data()
                                "  X max 100.000 → 100.500 mm (line 2 / 2)",
                                "  cutting length 100.000 → 100.500 mm"}
             << QByteArray();
+    QTest::newRow("rapid times that read the same once shown are no line of their own")
+            << QByteArray("G21\nG0 X96.67\n") << QByteArray("G21\nG0 X103.33\n") << 1
+            << QByteArrayList {"  rapid length 96.670 → 103.330 mm"} << QByteArray();
     QTest::newRow("two empty programs") << QByteArray() << QByteArray() << 0
                                         << QByteArrayList {"No figure differs"} << QByteArray();
 }
