@@ -9,6 +9,7 @@
 #include "ncreader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <future>
 #include <memory>
@@ -19,6 +20,9 @@ namespace {
 
 // A saved state every so many blocks lets a hunk be read again from just before it.
 constexpr qint32 kCheckpointEvery = 64;
+// A region is read again in windows of about so many blocks of both sides, each window on a
+// thread of its own.
+constexpr qint32 kWindowBlocks = 8192;
 
 // Whether a block's moves draw part of the path.
 bool drawsPath(const QList<NcMove> &moves)
@@ -101,53 +105,115 @@ void readSide(Side &side, const NcOptions &options, const NcMotionCompareOptions
         side.summary = summary.finish(reader, how.rapidRate / side.scale);
 }
 
-// One block read again: its effect and moves.
-struct Reread
+// Reads blocks [from, to] of a side again from the saved state before the block before them,
+// appending each one's moves to moves and handing it to keep(block, effect, previous), which
+// may take its moves out again; previous is the effect of the block before it.
+template<typename Keep>
+void readAgain(const Side &side, qint32 from, qint32 to, QList<NcMove> &moves, Keep &&keep)
 {
-    NcBlockEffect effect;
-    QList<NcMove> moves;
-};
-
-// Blocks [from, to] of a side read again, and the effect of the block before them.
-struct Rereading
-{
-    qint32 from = 0;
-    std::vector<Reread> blocks;
-    NcBlockEffect before;
-
-    const Reread &at(qint32 block) const { return blocks[size_t(block - from)]; }
-    const NcBlockEffect &previous(qint32 block) const
-    {
-        return block > from ? at(block - 1).effect : before;
-    }
-};
-
-Rereading reread(const Side &side, qint32 from, qint32 to)
-{
-    Rereading out;
-    out.from = from;
     if (from > to)
-        return out;
+        return;
     NcMotionReader reader = NcMotionReader::again(side.lathe);
     reader.knowTools(side.tools); // so that tool indices come out as before
-    const qint32 start = from / kCheckpointEvery * kCheckpointEvery;
-    reader.restore(side.checkpoints[size_t(from / kCheckpointEvery)]);
-    out.blocks.reserve(size_t(to - from + 1));
-    QList<NcMove> moves;
+    const qint32 checkpoint = from > 0 ? (from - 1) / kCheckpointEvery : 0;
+    reader.restore(side.checkpoints[size_t(checkpoint)]);
     QList<NcMotionWarning> warnings;
-    for (qint32 b = start; b <= to; ++b) {
-        // Each block's moves handed over, not shared: clearing a shared list would give the
-        // next block a buffer as large as this one's, and a cycle of thousands of moves to
-        // every block after it.
-        moves = {};
+    NcBlockEffect previous;
+    for (qint32 b = checkpoint * kCheckpointEvery; b <= to; ++b) {
         warnings.clear();
+        const qsizetype first = moves.size();
         const NcBlockEffect e = reader.read(b, side.block(b), moves, warnings);
         if (b < from)
-            out.before = e;
+            moves.resize(first);
         else
-            out.blocks.push_back({e, std::exchange(moves, {})});
+            keep(b, e, previous);
+        previous = e;
     }
+}
+
+// Blocks of a side read again and held, with the effect of the block before each and their
+// moves in one list; the blocks between them only read.
+struct Rereading
+{
+    std::vector<qint32> blocks; // increasing
+    std::vector<NcBlockEffect> effects;
+    std::vector<NcBlockEffect> previous;
+    QList<NcMove> moves; // each effect's firstMove and moveCount say where its own are
+
+    size_t at(qint32 block) const
+    {
+        return size_t(std::lower_bound(blocks.begin(), blocks.end(), block) - blocks.begin());
+    }
+    const NcMove *movesOf(const NcBlockEffect &e) const { return moves.constData() + e.firstMove; }
+};
+
+// Reads blocks [from, to] of a side again, holding those in held (increasing, within them);
+// the moves of each are added to path where one is given.
+Rereading reread(const Side &side, qint32 from, qint32 to, std::vector<qint32> &&held,
+                 NcPathPoints *path)
+{
+    Rereading out;
+    out.blocks = std::move(held);
+    out.effects.reserve(out.blocks.size());
+    out.previous.reserve(out.blocks.size());
+    size_t next = 0;
+    readAgain(side, from, to, out.moves,
+              [&](qint32 b, const NcBlockEffect &e, const NcBlockEffect &previous) {
+                  const qsizetype first = e.firstMove;
+                  for (qint32 k = 0; path && k < e.moveCount; ++k)
+                      path->add(out.moves[first + k]);
+                  if (next < out.blocks.size() && out.blocks[next] == b) {
+                      out.effects.push_back(e);
+                      out.previous.push_back(previous);
+                      ++next;
+                  } else {
+                      out.moves.resize(first);
+                  }
+              });
     return out;
+}
+
+// The motion's kind as pairing compares it: a cycle's G code, else the last move's kind.
+qint32 motionKind(const NcBlockEffect &e, const NcMove *moves)
+{
+    if (e.motion == 73 || (e.motion >= 81 && e.motion <= 89))
+        return e.motion;
+    return e.moveCount == 0 ? -1 : moves[e.moveCount - 1].kind;
+}
+
+NcPoint scaled(const NcPoint &p, double scale)
+{
+    return {p.x * scale, p.y * scale, p.z * scale};
+}
+
+NcPairingBlock pairingBlock(const Side &side, const NcBlockEffect &e, const NcMove *moves)
+{
+    return {e.moveCount > 0, motionKind(e, moves), scaled(e.end, side.scale)};
+}
+
+// Kept blocks [k0, k1) of a side as pairing sees them, read again one by one.
+std::vector<NcPairingBlock> pairingBlocks(const Side &side, qint32 k0, qint32 k1)
+{
+    std::vector<NcPairingBlock> out;
+    out.reserve(size_t(k1 - k0));
+    QList<NcMove> moves;
+    qint32 k = k0;
+    readAgain(side, side.kept[size_t(k0)], side.kept[size_t(k1 - 1)], moves,
+              [&](qint32 b, const NcBlockEffect &e, const NcBlockEffect &) {
+                  if (k < k1 && b == side.kept[size_t(k)]) {
+                      out.push_back(pairingBlock(side, e, moves.constData() + e.firstMove));
+                      ++k;
+                  }
+                  moves.clear();
+              });
+    return out;
+}
+
+// The first block of a hunk on a side (or, where it has none there, the block just after the
+// one before it), k0 and k1 its kept blocks.
+qint32 firstBlock(const Side &s, qint32 k0, qint32 k1)
+{
+    return k0 < k1 ? s.kept[size_t(k0)] : k0 > 0 ? s.kept[size_t(k0 - 1)] + 1 : 0;
 }
 
 // A stretch of kept blocks that differs: [a0, a1) on side 1 against [b0, b1) on side 2.
@@ -156,50 +222,79 @@ struct HunkSpan
     qint32 a0, a1, b0, b1;
 };
 
+// How a hunk's blocks are paired: known before its blocks are read again (by position, or
+// found from a reading of its own where the hunk is too long to read with the others), or
+// found where they are read, from the blocks read then.
+struct HunkPairs
+{
+    enum How : quint8 { ByPosition, Listed, WhereRead };
+    How how = ByPosition;
+    qint32 count = 0; // ByPosition: pairs (k, k) for k below it
+    std::vector<std::pair<qint32, qint32>> listed;
+
+    std::pair<qint32, qint32> operator[](qint32 k) const
+    {
+        return how == ByPosition ? std::pair(k, k) : listed[size_t(k)];
+    }
+    qint32 size() const { return how == ByPosition ? count : qint32(listed.size()); }
+    // The hunk's steps: each pair with the blocks only in one side before it, then those after
+    // the last pair; a hunk paired where it is read is one step.
+    qint32 steps() const { return how == WhereRead ? 1 : size() + 1; }
+};
+
 // Hunks whose paths are measured together, from the first one's start to the move that leaves
 // the last: after a block both programs share that draws, the tool stands at the same point in
 // both, but one that does not (a tool change, the spindle) may have a move of one program on
-// one side of it and the same move of the other on the other side. Spans [first, last].
+// one side of it and the same move of the other on the other side. Spans [first, last], read
+// again over blocks [from1, to1] and [from2, to2].
 struct Region
 {
     size_t first, last;
+    bool draws = false; // a hunk block draws part of the path, so the region has a deviation
+    qint32 from1 = 0, to1 = -1, from2 = 0, to2 = -1;
 };
 
-// What one region adds to the comparison, made apart from the others and added in order.
-struct RegionOutcome
+// A step of a region's hunks: its span, and the step in that hunk.
+struct StepAt
+{
+    size_t span;
+    qint32 step;
+};
+
+// A part of a region read again on one thread, steps [begin, end) over blocks [from1, to1] and
+// [from2, to2]: what it reads it drops once its differences and its part of the path are made,
+// so that a region of any length holds little more than its path.
+struct Window
+{
+    size_t region;
+    StepAt begin, end;
+    qint32 from1, to1, from2, to2;
+};
+
+// What one window adds to the comparison, made apart from the others and added in order.
+struct WindowOutcome
 {
     struct Difference
     {
-        NcDifference::Kind kind;
         qint32 b1, b2, after1, after2;
-        QList<QByteArray> quantities;
-        size_t span;
-    };
-    struct Amount
-    {
-        QByteArray address;
-        double difference;
-        qint32 line1, line2;
+        quint32 span;
+        qint32 quantities; // how many, in order in the window's piece
+        NcDifference::Kind kind;
     };
     std::vector<Difference> differences;
-    std::vector<Amount> amounts; // in the order they were met
+    NcQuantityRange::Piece quantities;
+    NcLargestByAddress largest;
+    QList<NcPoint> path1, path2; // the window's part of each path, where its region draws
+};
+
+// The deviation of a region, measured by whichever thread finishes its last window.
+struct RegionOutcome
+{
+    size_t firstWindow = 0, windows = 0;
+    std::atomic<size_t> left = 0; // windows not yet done
     bool drawn = false; // deviation holds the path's deviation over the region
     NcHunkDeviation deviation; // its hunk is given when the region is added
 };
-
-// The motion's kind as pairing compares it: a cycle's G code, else the last move's kind.
-qint32 motionKind(const Reread &r)
-{
-    const quint8 motion = r.effect.motion;
-    if (motion == 73 || (motion >= 81 && motion <= 89))
-        return motion;
-    return r.moves.isEmpty() ? -1 : r.moves.last().kind;
-}
-
-NcPoint scaled(const NcPoint &p, double scale)
-{
-    return {p.x * scale, p.y * scale, p.z * scale};
-}
 
 class MotionComparer
 {
@@ -214,10 +309,19 @@ public:
 private:
     bool same(qint32 i, qint32 j) const;
     QList<NcMatch> align() const;
+    Region regionOf(size_t first, size_t last) const;
+    HunkPairs pairsOf(const HunkSpan &span) const;
+    std::vector<std::pair<qint32, qint32>> pair(const std::vector<NcPairingBlock> &blocks1,
+                                                const std::vector<NcPairingBlock> &blocks2) const;
+    void cut(size_t index);
+    void step(size_t span, const HunkPairs &p, qint32 k, const Rereading &r1, const Rereading &r2,
+              WindowOutcome &outcome) const;
     bool sameEffect(qint32 x, const Rereading &r1, qint32 y, const Rereading &r2) const;
-    RegionOutcome region(const Region &region) const;
-    void hunk(size_t index, const Rereading &r1, const Rereading &r2, RegionOutcome &outcome) const;
-    void add(RegionOutcome &outcome);
+    void window(const Window &w, WindowOutcome &outcome) const;
+    void changed(size_t span, qint32 x, qint32 y, const Rereading &r1, const Rereading &r2,
+                 WindowOutcome &outcome) const;
+    void measure(size_t index);
+    void add(size_t index);
 
     const NcOptions &options;
     const NcMotionCompareOptions &how;
@@ -228,6 +332,11 @@ private:
     // not by the order they were given in, so that B against A is A against B mirrored.
     bool swapped = false;
     std::vector<HunkSpan> spans;
+    std::vector<HunkPairs> pairs; // per span
+    std::vector<Region> regions;
+    std::vector<Window> windows;
+    std::vector<WindowOutcome> windowOutcomes;
+    std::unique_ptr<RegionOutcome[]> regionOutcomes;
     NcLargestByAddress largest;
     size_t lastSpan = size_t(-1); // the span of the last difference added
 };
@@ -332,22 +441,50 @@ void MotionComparer::run()
         return drawing(side1, before.a1, after.a0) == 0 && drawing(side2, before.b1, after.b0) == 0
                 && !(balanced(before) && balanced(after));
     };
-    std::vector<Region> regions;
     for (size_t k = 0; k < spans.size(); ++k) {
         if (k > 0 && together(spans[k - 1], spans[k]))
             regions.back().last = k;
         else
             regions.push_back({k, k});
     }
-    // Each region is read again and measured on its own, on as many threads as there are;
-    // what they find is added in order.
-    std::vector<RegionOutcome> outcomes(regions.size());
-    NcCores::forEach(regions.size(), [&](size_t k, unsigned) {
-        outcomes[k] = region(regions[k]);
+    for (Region &r : regions)
+        r = regionOf(r.first, r.last);
+    // Hunks too long to read with the others are paired first, each from a reading of its own.
+    pairs.resize(spans.size());
+    std::vector<size_t> listed;
+    for (size_t s = 0; s < spans.size(); ++s) {
+        pairs[s] = pairsOf(spans[s]);
+        if (pairs[s].how == HunkPairs::Listed)
+            listed.push_back(s);
+    }
+    NcCores::forEach(listed.size(), [&](size_t k, unsigned) {
+        const HunkSpan &h = spans[listed[k]];
+        pairs[listed[k]].listed
+                = pair(pairingBlocks(side1, h.a0, h.a1), pairingBlocks(side2, h.b0, h.b1));
         return true;
     });
-    for (RegionOutcome &outcome : outcomes)
-        add(outcome);
+    // Each region is read again in windows, on as many threads as there are, and measured by
+    // the thread that ends its last; what they find is added in order.
+    regionOutcomes = std::make_unique<RegionOutcome[]>(regions.size());
+    for (size_t r = 0; r < regions.size(); ++r) {
+        regionOutcomes[r].firstWindow = windows.size();
+        cut(r);
+        regionOutcomes[r].windows = windows.size() - regionOutcomes[r].firstWindow;
+        regionOutcomes[r].left = regionOutcomes[r].windows;
+    }
+    windowOutcomes.resize(windows.size());
+    NcCores::forEach(windows.size(), [&](size_t k, unsigned) {
+        window(windows[k], windowOutcomes[k]);
+        if (regionOutcomes[windows[k].region].left.fetch_sub(1) == 1)
+            measure(windows[k].region);
+        return true;
+    });
+    qsizetype differences = 0;
+    for (const WindowOutcome &w : windowOutcomes)
+        differences += qsizetype(w.differences.size());
+    result.differences.reserve(differences);
+    for (size_t r = 0; r < regions.size(); ++r)
+        add(r);
     result.largest = largest.values();
     std::sort(result.largest.begin(), result.largest.end(),
               [](const NcLargest &a, const NcLargest &b) { return a.address < b.address; });
@@ -369,37 +506,202 @@ void MotionComparer::run()
     }
 }
 
-// Hunks are numbered as they are added, those whose blocks all turned out the same left out.
-void MotionComparer::add(RegionOutcome &outcome)
+Region MotionComparer::regionOf(size_t first, size_t last) const
 {
-    for (RegionOutcome::Difference &o : outcome.differences) {
-        if (o.span != lastSpan) {
-            lastSpan = o.span;
-            ++result.hunks;
-        }
-        NcMotionDifference d;
-        d.written.kind = o.kind;
-        d.written.block1 = o.b1;
-        d.written.block2 = o.b2;
-        d.written.after1 = o.after1;
-        d.written.after2 = o.after2;
-        d.written.hunk = qint32(result.hunks - 1);
-        d.quantities = std::move(o.quantities);
-        result.differences.append(std::move(d));
-        ++(o.kind == NcDifference::Changed           ? result.changed
-                   : o.kind == NcDifference::OnlyIn1 ? result.onlyIn1
-                                                     : result.onlyIn2);
+    Region region {first, last};
+    for (size_t s = first; s <= last && !region.draws; ++s) {
+        const HunkSpan &h = spans[s];
+        region.draws = std::find(side1.draws.begin() + h.a0, side1.draws.begin() + h.a1, true)
+                        != side1.draws.begin() + h.a1
+                || std::find(side2.draws.begin() + h.b0, side2.draws.begin() + h.b1, true)
+                        != side2.draws.begin() + h.b1;
     }
-    for (const RegionOutcome::Amount &a : outcome.amounts)
-        ncNoteLargest(largest, a.address, a.difference, a.line1, a.line2);
-    if (!outcome.drawn || outcome.differences.empty())
+    // Each side is read again from its first hunk block up to the move that leaves the region:
+    // the first block after the last hunk that draws, however many comments come before it.
+    // Each kept block is looked at by one region at most: the nearest before it that draws.
+    auto lastBlock = [&region](const Side &s, qint32 k1) {
+        for (qint32 k = k1; region.draws && k < qint32(s.kept.size()); ++k)
+            if (s.draws[size_t(k)])
+                return s.kept[size_t(k)];
+        return k1 > 0 ? s.kept[size_t(k1 - 1)] : -1;
+    };
+    region.from1 = firstBlock(side1, spans[first].a0, spans[first].a1);
+    region.from2 = firstBlock(side2, spans[first].b0, spans[first].b1);
+    region.to1 = lastBlock(side1, spans[last].a1);
+    region.to2 = lastBlock(side2, spans[last].b1);
+    return region;
+}
+
+HunkPairs MotionComparer::pairsOf(const HunkSpan &h) const
+{
+    HunkPairs p;
+    const qint32 n = h.a1 - h.a0;
+    const qint32 m = h.b1 - h.b0;
+    if (n == 0 || m == 0 || ncPairedByPosition(n, m)) {
+        p.count = std::min(n, m);
+        return p;
+    }
+    const qint32 blocks = side1.kept[size_t(h.a1 - 1)] - side1.kept[size_t(h.a0)]
+            + side2.kept[size_t(h.b1 - 1)] - side2.kept[size_t(h.b0)] + 2;
+    p.how = blocks <= kWindowBlocks ? HunkPairs::WhereRead : HunkPairs::Listed;
+    return p;
+}
+
+std::vector<std::pair<qint32, qint32>>
+MotionComparer::pair(const std::vector<NcPairingBlock> &blocks1,
+                     const std::vector<NcPairingBlock> &blocks2) const
+{
+    if (!swapped)
+        return ncPairHunk(blocks1, blocks2);
+    std::vector<std::pair<qint32, qint32>> out = ncPairHunk(blocks2, blocks1);
+    for (auto &[x, y] : out)
+        std::swap(x, y);
+    return out;
+}
+
+// Cuts a region into windows of about kWindowBlocks blocks read, between one step of its hunks
+// and the next.
+void MotionComparer::cut(size_t index)
+{
+    const Region &r = regions[index];
+    Window w {index, {r.first, 0}, {}, r.from1, r.to1, r.from2, r.to2};
+    for (size_t s = r.first; s <= r.last; ++s) {
+        const HunkSpan &h = spans[s];
+        const HunkPairs &p = pairs[s];
+        for (qint32 k = 0; k < p.steps(); ++k) {
+            // Where the blocks of the steps after this one begin.
+            qint32 next1, next2;
+            if (p.how != HunkPairs::WhereRead && k < p.size()) {
+                next1 = side1.kept[size_t(h.a0 + p[k].first)] + 1;
+                next2 = side2.kept[size_t(h.b0 + p[k].second)] + 1;
+            } else if (s < r.last) {
+                next1 = firstBlock(side1, spans[s + 1].a0, spans[s + 1].a1);
+                next2 = firstBlock(side2, spans[s + 1].b0, spans[s + 1].b1);
+            } else {
+                continue;
+            }
+            if ((next1 - w.from1) + (next2 - w.from2) < kWindowBlocks)
+                continue;
+            w.end = {s, k + 1};
+            w.to1 = next1 - 1;
+            w.to2 = next2 - 1;
+            windows.push_back(w);
+            w.begin = w.end;
+            w.from1 = next1;
+            w.from2 = next2;
+        }
+    }
+    w.end = {r.last + 1, 0};
+    w.to1 = r.to1;
+    w.to2 = r.to2;
+    windows.push_back(w);
+}
+
+// Calls step(span, k) for each step of a window's hunks, in order.
+template<typename Visit>
+void forSteps(const Window &w, const Region &region, const std::vector<HunkPairs> &pairs,
+              Visit &&step)
+{
+    for (size_t s = w.begin.span; s <= std::min(w.end.span, region.last); ++s) {
+        const qint32 k0 = s == w.begin.span ? w.begin.step : 0;
+        const qint32 k1 = s == w.end.span ? w.end.step : pairs[s].steps();
+        for (qint32 k = k0; k < k1; ++k)
+            step(s, k);
+    }
+}
+
+void MotionComparer::window(const Window &w, WindowOutcome &outcome) const
+{
+    const Region &region = regions[w.region];
+    // The blocks that pairing and naming look at: every block of a hunk paired here, and the
+    // blocks of the pairs; of the others, only their moves are taken.
+    std::vector<qint32> held1, held2;
+    forSteps(w, region, pairs, [&](size_t s, qint32 k) {
+        const HunkSpan &h = spans[s];
+        const HunkPairs &p = pairs[s];
+        if (p.how == HunkPairs::WhereRead) {
+            held1.insert(held1.end(), side1.kept.begin() + h.a0, side1.kept.begin() + h.a1);
+            held2.insert(held2.end(), side2.kept.begin() + h.b0, side2.kept.begin() + h.b1);
+        } else if (k < p.size()) {
+            held1.push_back(side1.kept[size_t(h.a0 + p[k].first)]);
+            held2.push_back(side2.kept[size_t(h.b0 + p[k].second)]);
+        }
+    });
+    NcPathPoints path1(side1.scale);
+    NcPathPoints path2(side2.scale);
+    const Rereading r1
+            = reread(side1, w.from1, w.to1, std::move(held1), region.draws ? &path1 : nullptr);
+    const Rereading r2
+            = reread(side2, w.from2, w.to2, std::move(held2), region.draws ? &path2 : nullptr);
+    auto heldPairing = [](const Side &side, const Rereading &r, qint32 k0, qint32 k1) {
+        std::vector<NcPairingBlock> out;
+        out.reserve(size_t(k1 - k0));
+        for (qint32 k = k0; k < k1; ++k) {
+            const NcBlockEffect &e = r.effects[r.at(side.kept[size_t(k)])];
+            out.push_back(pairingBlock(side, e, r.movesOf(e)));
+        }
+        return out;
+    };
+    forSteps(w, region, pairs, [&](size_t s, qint32 k) {
+        const HunkSpan &h = spans[s];
+        if (pairs[s].how != HunkPairs::WhereRead)
+            return step(s, pairs[s], k, r1, r2, outcome);
+        HunkPairs found;
+        found.how = HunkPairs::Listed;
+        found.listed = pair(heldPairing(side1, r1, h.a0, h.a1), heldPairing(side2, r2, h.b0, h.b1));
+        for (qint32 f = 0; f < found.steps(); ++f)
+            step(s, found, f, r1, r2, outcome);
+    });
+    outcome.quantities.text.squeeze();
+    outcome.quantities.ends.shrink_to_fit();
+    outcome.path1 = path1.points();
+    outcome.path2 = path2.points();
+}
+
+// One step of a hunk: the blocks only in one side up to its k-th pair, then the pair, or up to
+// the hunk's end after the last.
+void MotionComparer::step(size_t span, const HunkPairs &p, qint32 k, const Rereading &r1,
+                          const Rereading &r2, WindowOutcome &outcome) const
+{
+    const auto [a0, a1, b0, b1] = spans[span];
+    qint32 i = a0 + (k > 0 ? p[k - 1].first + 1 : 0);
+    qint32 j = b0 + (k > 0 ? p[k - 1].second + 1 : 0);
+    const qint32 x = k < p.size() ? a0 + p[k].first : a1;
+    const qint32 y = k < p.size() ? b0 + p[k].second : b1;
+    for (; i < x; ++i)
+        outcome.differences.push_back({side1.kept[size_t(i)], -1, side1.kept[size_t(i)] - 1,
+                                       j > 0 ? side2.kept[size_t(j - 1)] : -1, quint32(span), 0,
+                                       NcDifference::OnlyIn1});
+    for (; j < y; ++j)
+        outcome.differences.push_back(
+                {-1, side2.kept[size_t(j)], i > 0 ? side1.kept[size_t(i - 1)] : -1,
+                 side2.kept[size_t(j)] - 1, quint32(span), 0, NcDifference::OnlyIn2});
+    if (k < p.size())
+        changed(span, x, y, r1, r2, outcome);
+}
+
+void MotionComparer::changed(size_t span, qint32 x, qint32 y, const Rereading &r1,
+                             const Rereading &r2, WindowOutcome &outcome) const
+{
+    if (sameEffect(x, r1, y, r2))
         return;
-    NcHunkDeviation &d = outcome.deviation;
-    d.hunk = qint32(result.hunks - 1);
-    if (result.largestDeviation < 0
-        || d.deviation > result.deviations[result.largestDeviation].deviation)
-        result.largestDeviation = qint32(result.deviations.size());
-    result.deviations.append(d);
+    const qint32 bx = side1.kept[size_t(x)];
+    const qint32 by = side2.kept[size_t(y)];
+    const NcBlockEffect &p = r1.effects[r1.at(bx)];
+    const NcBlockEffect &q = r2.effects[r2.at(by)];
+    QList<NcQuantityAmount> amounts;
+    const QList<QByteArray> names = ncNameDifferences(
+            options, {&p, r1.movesOf(p), p.moveCount, side1.block(bx), &side1.tools, side1.scale},
+            {&q, r2.movesOf(q), q.moveCount, side2.block(by), &side2.tools, side2.scale}, amounts);
+    for (const NcQuantityAmount &a : amounts)
+        ncNoteLargest(outcome.largest, a.address, a.difference, side1.blocks[bx].line,
+                      side2.blocks[by].line);
+    for (const QByteArray &name : names) {
+        outcome.quantities.text.append(name);
+        outcome.quantities.ends.push_back(quint32(outcome.quantities.text.size()));
+    }
+    outcome.differences.push_back(
+            {bx, by, bx - 1, by - 1, quint32(span), qint32(names.size()), NcDifference::Changed});
 }
 
 // Whether two blocks do the same within the tolerances, or within a millionth of the unit
@@ -414,11 +716,11 @@ bool MotionComparer::sameEffect(qint32 x, const Rereading &r1, qint32 y, const R
     };
     auto valuesOf = [this](const Side &side, const Rereading &r, qint32 k) {
         const qint32 b = side.kept[size_t(k)];
-        const Reread &block = r.at(b);
+        const size_t at = r.at(b);
+        const NcBlockEffect &e = r.effects[at];
         Values v;
-        v.key = ncBlockKey({&options, side.scale, true, {}}, block.effect, r.previous(b),
-                           block.moves.constData(), block.moves.size(), side.block(b), side.tools,
-                           v.values, v.tolerances);
+        v.key = ncBlockKey({&options, side.scale, true, {}}, e, r.previous[at], r.movesOf(e),
+                           e.moveCount, side.block(b), side.tools, v.values, v.tolerances);
         return v;
     };
     const Values v1 = valuesOf(side1, r1, x);
@@ -428,53 +730,42 @@ bool MotionComparer::sameEffect(qint32 x, const Rereading &r1, qint32 y, const R
                                      v2.values.data(), qsizetype(v1.values.size()));
 }
 
-RegionOutcome MotionComparer::region(const Region &region) const
+// A region's path deviation, once all its windows are read: their parts of each path joined,
+// as one reading of the whole would have made them.
+void MotionComparer::measure(size_t index)
 {
-    RegionOutcome outcome;
-    const HunkSpan &first = spans[region.first];
-    const HunkSpan &last = spans[region.last];
-    // Each side is read again from its first hunk block (or, where that hunk has none there,
-    // from just after the block before it) up to the move that leaves the region: the first
-    // block after the last hunk that draws, however many comments come before it.
-    auto firstBlock = [](const Side &s, qint32 k0, qint32 k1) {
-        return k0 < k1 ? s.kept[size_t(k0)] : k0 > 0 ? s.kept[size_t(k0 - 1)] + 1 : 0;
-    };
-    bool draws = false;
-    for (size_t s = region.first; s <= region.last && !draws; ++s) {
-        const HunkSpan &h = spans[s];
-        draws = std::find(side1.draws.begin() + h.a0, side1.draws.begin() + h.a1, true)
-                        != side1.draws.begin() + h.a1
-                || std::find(side2.draws.begin() + h.b0, side2.draws.begin() + h.b1, true)
-                        != side2.draws.begin() + h.b1;
-    }
-    // Each kept block is looked at by one region at most: the nearest before it that draws.
-    auto lastBlock = [draws](const Side &s, qint32 k1) {
-        for (qint32 k = k1; draws && k < qint32(s.kept.size()); ++k)
-            if (s.draws[size_t(k)])
-                return s.kept[size_t(k)];
-        return k1 > 0 ? s.kept[size_t(k1 - 1)] : -1;
-    };
-    const Rereading r1
-            = reread(side1, firstBlock(side1, first.a0, first.a1), lastBlock(side1, last.a1));
-    const Rereading r2
-            = reread(side2, firstBlock(side2, first.b0, first.b1), lastBlock(side2, last.b1));
-    for (size_t s = region.first; s <= region.last; ++s)
-        hunk(s, r1, r2, outcome);
-    if (!draws || outcome.differences.empty())
-        return outcome;
-
-    auto path = [](const Rereading &r, double scale) {
-        NcPathPoints out(scale);
-        for (const Reread &b : r.blocks)
-            for (const NcMove &m : b.moves)
-                out.add(m);
+    const Region &region = regions[index];
+    RegionOutcome &o = regionOutcomes[index];
+    const auto begin = windowOutcomes.begin() + qsizetype(o.firstWindow);
+    const auto end = begin + qsizetype(o.windows);
+    const bool differs = std::any_of(begin, end,
+                                     [](const WindowOutcome &w) { return !w.differences.empty(); });
+    auto joined = [&](QList<NcPoint> WindowOutcome::*part) {
+        QList<NcPoint> out;
+        qsizetype size = 0;
+        for (auto w = begin; w != end; ++w)
+            size += ((*w).*part).size();
+        out.reserve(size);
+        for (auto w = begin; w != end; ++w) {
+            const QList<NcPoint> points = std::exchange((*w).*part, {});
+            // A part begins where its first move does, which the part before may end at.
+            const qsizetype from
+                    = !out.isEmpty() && !points.isEmpty() && out.last() == points.first();
+            for (qsizetype k = from; k < points.size(); ++k)
+                out.append(points[k]);
+        }
         return out;
     };
-    const NcPathPoints path1 = path(r1, side1.scale);
-    const NcPathPoints path2 = path(r2, side2.scale);
-    outcome.drawn = true;
-    NcHunkDeviation &d = outcome.deviation;
-    d.deviation = swapped ? ncPathDeviation(path2, path1) : ncPathDeviation(path1, path2);
+    if (!region.draws || !differs) {
+        for (auto w = begin; w != end; ++w)
+            w->path1 = w->path2 = {};
+        return;
+    }
+    const QList<NcPoint> path1 = joined(&WindowOutcome::path1);
+    const QList<NcPoint> path2 = joined(&WindowOutcome::path2);
+    o.drawn = true;
+    NcHunkDeviation &d = o.deviation;
+    d.deviation = swapped ? ncPolylineDeviation(path2, path1) : ncPolylineDeviation(path1, path2);
     for (size_t s = region.first; s <= region.last; ++s) {
         const HunkSpan &h = spans[s];
         if (h.a0 < h.a1) {
@@ -488,85 +779,69 @@ RegionOutcome MotionComparer::region(const Region &region) const
             d.lastLine2 = side2.blocks[side2.kept[size_t(h.b1 - 1)]].line;
         }
     }
-    return outcome;
 }
 
-void MotionComparer::hunk(size_t index, const Rereading &r1, const Rereading &r2,
-                          RegionOutcome &outcome) const
+// Hunks are numbered as they are added, those whose blocks all turned out the same left out.
+void MotionComparer::add(size_t index)
 {
-    const auto [a0, a1, b0, b1] = spans[index];
-    auto at1 = [&](qint32 k) -> const Reread & { return r1.at(side1.kept[size_t(k)]); };
-    auto at2 = [&](qint32 k) -> const Reread & { return r2.at(side2.kept[size_t(k)]); };
-    auto pairing = [](const Side &side, auto at, qint32 k0, qint32 k1) {
-        std::vector<NcPairingBlock> out;
-        out.reserve(size_t(k1 - k0));
-        for (qint32 k = k0; k < k1; ++k) {
-            const Reread &r = at(k);
-            out.push_back({!r.moves.isEmpty(), motionKind(r), scaled(r.effect.end, side.scale)});
+    RegionOutcome &region = regionOutcomes[index];
+    bool differs = false;
+    for (size_t k = region.firstWindow; k < region.firstWindow + region.windows; ++k) {
+        WindowOutcome w = std::exchange(windowOutcomes[k], {});
+        qint32 quantity = qint32(result.quantityTexts.size());
+        for (const WindowOutcome::Difference &o : w.differences) {
+            if (o.span != lastSpan) {
+                lastSpan = o.span;
+                ++result.hunks;
+            }
+            NcMotionDifference d;
+            d.written.kind = o.kind;
+            d.written.block1 = o.b1;
+            d.written.block2 = o.b2;
+            d.written.after1 = o.after1;
+            d.written.after2 = o.after2;
+            d.written.hunk = qint32(result.hunks - 1);
+            d.firstQuantity = quantity;
+            d.quantityCount = o.quantities;
+            quantity += o.quantities;
+            result.differences.append(d);
+            ++(o.kind == NcDifference::Changed           ? result.changed
+                       : o.kind == NcDifference::OnlyIn1 ? result.onlyIn1
+                                                         : result.onlyIn2);
         }
-        return out;
-    };
-    const std::vector<NcPairingBlock> blocks1 = pairing(side1, at1, a0, a1);
-    const std::vector<NcPairingBlock> blocks2 = pairing(side2, at2, b0, b1);
-    std::vector<std::pair<qint32, qint32>> pairs;
-    if (swapped) {
-        pairs = ncPairHunk(blocks2, blocks1);
-        for (auto &[x, y] : pairs)
-            std::swap(x, y);
-    } else {
-        pairs = ncPairHunk(blocks1, blocks2);
+        differs = differs || !w.differences.empty();
+        result.quantityTexts.appendPiece(std::move(w.quantities));
+        ncMergeLargest(largest, w.largest);
     }
-    auto changed = [&](qint32 x, qint32 y) {
-        if (sameEffect(x, r1, y, r2))
-            return;
-        const Reread &p = at1(x);
-        const Reread &q = at2(y);
-        QList<NcQuantityAmount> amounts;
-        const QList<QByteArray> names
-                = ncNameDifferences(options,
-                                    {&p.effect, p.moves.constData(), p.moves.size(),
-                                     side1.block(side1.kept[size_t(x)]), &side1.tools, side1.scale},
-                                    {&q.effect, q.moves.constData(), q.moves.size(),
-                                     side2.block(side2.kept[size_t(y)]), &side2.tools, side2.scale},
-                                    amounts);
-        const qint32 bx = side1.kept[size_t(x)];
-        const qint32 by = side2.kept[size_t(y)];
-        for (const NcQuantityAmount &a : amounts)
-            outcome.amounts.push_back(
-                    {a.address, a.difference, side1.blocks[bx].line, side2.blocks[by].line});
-        outcome.differences.push_back(
-                {NcDifference::Changed, bx, by, bx - 1, by - 1, names, index});
-    };
-    qint32 i = a0;
-    qint32 j = b0;
-    auto onlyUpTo = [&](qint32 x1, qint32 y1) {
-        for (; i < x1; ++i)
-            outcome.differences.push_back({NcDifference::OnlyIn1,
-                                           side1.kept[size_t(i)],
-                                           -1,
-                                           side1.kept[size_t(i)] - 1,
-                                           j > 0 ? side2.kept[size_t(j - 1)] : -1,
-                                           {},
-                                           index});
-        for (; j < y1; ++j)
-            outcome.differences.push_back({NcDifference::OnlyIn2,
-                                           -1,
-                                           side2.kept[size_t(j)],
-                                           i > 0 ? side1.kept[size_t(i - 1)] : -1,
-                                           side2.kept[size_t(j)] - 1,
-                                           {},
-                                           index});
-    };
-    for (const auto &[x, y] : pairs) {
-        onlyUpTo(a0 + x, b0 + y);
-        changed(a0 + x, b0 + y);
-        i = a0 + x + 1;
-        j = b0 + y + 1;
-    }
-    onlyUpTo(a1, b1);
+    if (!region.drawn || !differs)
+        return;
+    NcHunkDeviation &d = region.deviation;
+    d.hunk = qint32(result.hunks - 1);
+    if (result.largestDeviation < 0
+        || d.deviation > result.deviations[result.largestDeviation].deviation)
+        result.largestDeviation = qint32(result.deviations.size());
+    result.deviations.append(d);
 }
 
 } // namespace
+
+NcQuantityRange NcQuantityStore::range(qint64 first, qint32 count) const
+{
+    if (count == 0)
+        return {nullptr, 0, 0};
+    const size_t piece
+            = size_t(std::upper_bound(starts.begin(), starts.end(), first) - starts.begin()) - 1;
+    return {&pieces[piece], qint32(first - starts[piece]), count};
+}
+
+void NcQuantityStore::appendPiece(NcQuantityRange::Piece &&piece)
+{
+    if (piece.ends.empty())
+        return;
+    starts.push_back(total);
+    total += qint64(piece.ends.size());
+    pieces.push_back(std::move(piece));
+}
 
 NcComparison ncMotionAsComparison(const NcMotionComparison &motion)
 {

@@ -24,11 +24,14 @@ QString described(const NcMotionComparison &c)
     QStringList out;
     for (const NcMotionDifference &d : c.differences) {
         static const char *kinds[] = {"changed", "only in 1", "only in 2"};
+        QByteArrayList quantities;
+        for (QByteArrayView q : c.quantities(d))
+            quantities << q.toByteArray();
         out << QStringLiteral("%1 %2/%3: %4")
                         .arg(QLatin1String(kinds[d.written.kind]))
                         .arg(c.line1(d))
                         .arg(c.line2(d))
-                        .arg(QString::fromUtf8(d.quantities.join("; ")));
+                        .arg(QString::fromUtf8(quantities.join("; ")));
     }
     return out.join(QStringLiteral(" | "));
 }
@@ -656,9 +659,10 @@ void TestNcMotionCompare::sameAnswerBothWays()
     QCOMPARE(back.differs, differs);
     QCOMPARE(NcMotionCheck::mirrorFault(a, b), QString());
     // Every moved block is a change of where it ends, never of its kind of motion.
-    for (const NcMotionDifference &d : ncCompareMotion(a, b, NcOptions()).differences) {
-        for (const QByteArray &q : d.quantities)
-            QVERIFY2(!q.startsWith("motion "), q.constData());
+    const NcMotionComparison moved = ncCompareMotion(a, b, NcOptions());
+    for (const NcMotionDifference &d : moved.differences) {
+        for (QByteArrayView q : moved.quantities(d))
+            QVERIFY2(!q.startsWith("motion "), q.toByteArray().constData());
     }
 }
 
