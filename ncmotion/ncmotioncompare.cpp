@@ -13,6 +13,7 @@
 #include <cmath>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <utility>
 
@@ -22,7 +23,7 @@ namespace {
 constexpr qint32 kCheckpointEvery = 64;
 // A region is read again in windows of about so many blocks of both sides, each window on a
 // thread of its own.
-constexpr qint32 kWindowBlocks = 8192;
+constexpr qint32 kWindowBlocks = 2048;
 
 // Whether a block's moves draw part of the path.
 bool drawsPath(const QList<NcMove> &moves)
@@ -56,6 +57,7 @@ struct Side
 void readSide(Side &side, const NcOptions &options, const NcMotionCompareOptions &how)
 {
     side.blocks = ncBlocks(side.text);
+    side.blocks.squeeze(); // held to the end: the room its growth left over would add up
     NcMotionReader reader(side.text);
     NcSummaryBuilder summary(&reader.tools);
     NcEffectKeys keys {&options, side.scale, !options.tolerances.isEmpty(), {}};
@@ -147,15 +149,13 @@ struct Rereading
     const NcMove *movesOf(const NcBlockEffect &e) const { return moves.constData() + e.firstMove; }
 };
 
-// Reads blocks [from, to] of a side again, holding those in held (increasing, within them);
-// the moves of each are added to path where one is given.
-Rereading reread(const Side &side, qint32 from, qint32 to, std::vector<qint32> &&held,
-                 NcPathPoints *path)
+// Reads blocks [from, to] of a side again into out, holding those in out.blocks (increasing,
+// within them); the moves of each are added to path where one is given.
+void reread(const Side &side, qint32 from, qint32 to, NcPathPoints *path, Rereading &out)
 {
-    Rereading out;
-    out.blocks = std::move(held);
-    out.effects.reserve(out.blocks.size());
-    out.previous.reserve(out.blocks.size());
+    out.effects.clear();
+    out.previous.clear();
+    out.moves.clear();
     size_t next = 0;
     readAgain(side, from, to, out.moves,
               [&](qint32 b, const NcBlockEffect &e, const NcBlockEffect &previous) {
@@ -170,7 +170,6 @@ Rereading reread(const Side &side, qint32 from, qint32 to, std::vector<qint32> &
                       out.moves.resize(first);
                   }
               });
-    return out;
 }
 
 // The motion's kind as pairing compares it: a cycle's G code, else the last move's kind.
@@ -284,16 +283,37 @@ struct WindowOutcome
     std::vector<Difference> differences;
     NcQuantityRange::Piece quantities;
     NcLargestByAddress largest;
+    bool differs = false; // differences is not empty, once the window is read
     QList<NcPoint> path1, path2; // the window's part of each path, where its region draws
 };
 
-// The deviation of a region, measured by whichever thread finishes its last window.
+// What a thread reads its windows with, kept from one to the next: memory given back and asked
+// for again on every window would be cleared by the system each time.
+struct WindowScratch
+{
+    Rereading read1, read2;
+    std::vector<double> values1, values2;
+    std::vector<qint8> tolerances1, tolerances2;
+};
+
+// A region's two paths, waiting to be measured.
+struct Measuring
+{
+    size_t region;
+    QList<NcPoint> path1, path2;
+};
+
+// The deviation of a region, measured once its last window is read: by the thread that read
+// it, or, for a long region, by one of kMeasuring threads of their own while the comparison
+// goes on. More at once would hold more paths than the rest of the comparison.
+constexpr size_t kMeasuring = 2;
 struct RegionOutcome
 {
     size_t firstWindow = 0, windows = 0;
     std::atomic<size_t> left = 0; // windows not yet done
-    bool drawn = false; // deviation holds the path's deviation over the region
-    NcHunkDeviation deviation; // its hunk is given when the region is added
+    bool drawn = false; // the region draws and differs: it has a deviation
+    double deviation = 0;
+    qint32 hunk = -1; // the last hunk of its differences, once added
 };
 
 class MotionComparer
@@ -314,14 +334,16 @@ private:
     std::vector<std::pair<qint32, qint32>> pair(const std::vector<NcPairingBlock> &blocks1,
                                                 const std::vector<NcPairingBlock> &blocks2) const;
     void cut(size_t index);
-    void step(size_t span, const HunkPairs &p, qint32 k, const Rereading &r1, const Rereading &r2,
+    void step(size_t span, const HunkPairs &p, qint32 k, WindowScratch &scratch,
               WindowOutcome &outcome) const;
-    bool sameEffect(qint32 x, const Rereading &r1, qint32 y, const Rereading &r2) const;
-    void window(const Window &w, WindowOutcome &outcome) const;
-    void changed(size_t span, qint32 x, qint32 y, const Rereading &r1, const Rereading &r2,
+    bool sameEffect(qint32 x, qint32 y, WindowScratch &scratch) const;
+    void window(const Window &w, WindowOutcome &outcome, WindowScratch &scratch) const;
+    void changed(size_t span, qint32 x, qint32 y, WindowScratch &scratch,
                  WindowOutcome &outcome) const;
     void measure(size_t index);
+    void measureInTurn();
     void add(size_t index);
+    void addDeviation(size_t index);
 
     const NcOptions &options;
     const NcMotionCompareOptions &how;
@@ -337,6 +359,13 @@ private:
     std::vector<Window> windows;
     std::vector<WindowOutcome> windowOutcomes;
     std::unique_ptr<RegionOutcome[]> regionOutcomes;
+    std::mutex adding; // windows are added in order, by whichever thread ends the next one
+    std::vector<bool> read; // per window, under adding
+    size_t added = 0;
+    std::mutex waiting; // the regions waiting to be measured, and the threads measuring them
+    std::vector<Measuring> toMeasure;
+    size_t measuring = 0;
+    std::vector<std::future<void>> measurers;
     NcLargestByAddress largest;
     size_t lastSpan = size_t(-1); // the span of the last difference added
 };
@@ -428,6 +457,14 @@ void MotionComparer::run()
     }
     if (i < n1 || j < n2)
         spans.push_back({i, n1, j, n2});
+    for (Side *side : {&side1, &side2}) {
+        // What only the alignment reads.
+        side->exact = {};
+        side->candidate = {};
+        side->values = {};
+        side->tolerances = {};
+        side->valueStart = {};
+    }
     // A hunk whose blocks draw as often on each side keeps its moves to itself; one that draws
     // more often on one side may have a move that the other program makes across the blocks
     // that follow it, so the two are measured together unless one of those blocks draws.
@@ -473,18 +510,19 @@ void MotionComparer::run()
         regionOutcomes[r].left = regionOutcomes[r].windows;
     }
     windowOutcomes.resize(windows.size());
-    NcCores::forEach(windows.size(), [&](size_t k, unsigned) {
-        window(windows[k], windowOutcomes[k]);
+    read.resize(windows.size());
+    std::vector<WindowScratch> scratch(NcCores::count());
+    NcCores::forEach(windows.size(), [&](size_t k, unsigned worker) {
+        window(windows[k], windowOutcomes[k], scratch[worker]);
         if (regionOutcomes[windows[k].region].left.fetch_sub(1) == 1)
             measure(windows[k].region);
+        const std::lock_guard lock(adding);
+        read[k] = true;
+        while (added < windows.size() && read[added])
+            add(added++);
         return true;
     });
-    qsizetype differences = 0;
-    for (const WindowOutcome &w : windowOutcomes)
-        differences += qsizetype(w.differences.size());
-    result.differences.reserve(differences);
-    for (size_t r = 0; r < regions.size(); ++r)
-        add(r);
+    scratch = {};
     result.largest = largest.values();
     std::sort(result.largest.begin(), result.largest.end(),
               [](const NcLargest &a, const NcLargest &b) { return a.address < b.address; });
@@ -493,17 +531,27 @@ void MotionComparer::run()
     result.summary1 = std::move(side1.summary);
     result.summary2 = std::move(side2.summary);
     if (how.explainWords) {
-        // As the written comparison explains its words, on every core.
-        QList<NcDifference> written;
-        written.reserve(result.differences.size());
-        for (const NcMotionDifference &d : std::as_const(result.differences))
-            written.append(d.written);
+        // As the written comparison explains its words, on every core, a piece at a time so
+        // that the differences are not all copied at once.
+        constexpr qsizetype kPiece = qsizetype(1) << 16;
         NcLargestByAddress largestWritten, withinWritten; // the motion's own amounts count
-        ncExplainAll({options, result.text1, result.blocks1, result.text2, result.blocks2}, written,
-                     result.wordRecords, result.keptWords, largestWritten, withinWritten);
-        for (qsizetype k = 0; k < written.size(); ++k)
-            result.differences[k].written = written[k];
+        for (qsizetype from = 0; from < result.differences.size(); from += kPiece) {
+            const qsizetype to = std::min(from + kPiece, result.differences.size());
+            QList<NcDifference> written;
+            written.reserve(to - from);
+            for (qsizetype k = from; k < to; ++k)
+                written.append(result.differences[k].written);
+            ncExplainAll({options, result.text1, result.blocks1, result.text2, result.blocks2},
+                         written, result.wordRecords, result.keptWords, largestWritten,
+                         withinWritten);
+            for (qsizetype k = from; k < to; ++k)
+                result.differences[k].written = written[k - from];
+        }
     }
+    for (std::future<void> &m : measurers)
+        m.get();
+    for (size_t r = 0; r < regions.size(); ++r)
+        addDeviation(r);
 }
 
 Region MotionComparer::regionOf(size_t first, size_t last) const
@@ -610,12 +658,17 @@ void forSteps(const Window &w, const Region &region, const std::vector<HunkPairs
     }
 }
 
-void MotionComparer::window(const Window &w, WindowOutcome &outcome) const
+void MotionComparer::window(const Window &w, WindowOutcome &outcome, WindowScratch &scratch) const
 {
     const Region &region = regions[w.region];
     // The blocks that pairing and naming look at: every block of a hunk paired here, and the
     // blocks of the pairs; of the others, only their moves are taken.
-    std::vector<qint32> held1, held2;
+    Rereading &r1 = scratch.read1;
+    Rereading &r2 = scratch.read2;
+    std::vector<qint32> &held1 = r1.blocks;
+    std::vector<qint32> &held2 = r2.blocks;
+    held1.clear();
+    held2.clear();
     forSteps(w, region, pairs, [&](size_t s, qint32 k) {
         const HunkSpan &h = spans[s];
         const HunkPairs &p = pairs[s];
@@ -629,10 +682,8 @@ void MotionComparer::window(const Window &w, WindowOutcome &outcome) const
     });
     NcPathPoints path1(side1.scale);
     NcPathPoints path2(side2.scale);
-    const Rereading r1
-            = reread(side1, w.from1, w.to1, std::move(held1), region.draws ? &path1 : nullptr);
-    const Rereading r2
-            = reread(side2, w.from2, w.to2, std::move(held2), region.draws ? &path2 : nullptr);
+    reread(side1, w.from1, w.to1, region.draws ? &path1 : nullptr, r1);
+    reread(side2, w.from2, w.to2, region.draws ? &path2 : nullptr, r2);
     auto heldPairing = [](const Side &side, const Rereading &r, qint32 k0, qint32 k1) {
         std::vector<NcPairingBlock> out;
         out.reserve(size_t(k1 - k0));
@@ -645,13 +696,14 @@ void MotionComparer::window(const Window &w, WindowOutcome &outcome) const
     forSteps(w, region, pairs, [&](size_t s, qint32 k) {
         const HunkSpan &h = spans[s];
         if (pairs[s].how != HunkPairs::WhereRead)
-            return step(s, pairs[s], k, r1, r2, outcome);
+            return step(s, pairs[s], k, scratch, outcome);
         HunkPairs found;
         found.how = HunkPairs::Listed;
         found.listed = pair(heldPairing(side1, r1, h.a0, h.a1), heldPairing(side2, r2, h.b0, h.b1));
         for (qint32 f = 0; f < found.steps(); ++f)
-            step(s, found, f, r1, r2, outcome);
+            step(s, found, f, scratch, outcome);
     });
+    outcome.differs = !outcome.differences.empty();
     outcome.quantities.text.squeeze();
     outcome.quantities.ends.shrink_to_fit();
     outcome.path1 = path1.points();
@@ -660,8 +712,8 @@ void MotionComparer::window(const Window &w, WindowOutcome &outcome) const
 
 // One step of a hunk: the blocks only in one side up to its k-th pair, then the pair, or up to
 // the hunk's end after the last.
-void MotionComparer::step(size_t span, const HunkPairs &p, qint32 k, const Rereading &r1,
-                          const Rereading &r2, WindowOutcome &outcome) const
+void MotionComparer::step(size_t span, const HunkPairs &p, qint32 k, WindowScratch &scratch,
+                          WindowOutcome &outcome) const
 {
     const auto [a0, a1, b0, b1] = spans[span];
     qint32 i = a0 + (k > 0 ? p[k - 1].first + 1 : 0);
@@ -677,14 +729,16 @@ void MotionComparer::step(size_t span, const HunkPairs &p, qint32 k, const Rerea
                 {-1, side2.kept[size_t(j)], i > 0 ? side1.kept[size_t(i - 1)] : -1,
                  side2.kept[size_t(j)] - 1, quint32(span), 0, NcDifference::OnlyIn2});
     if (k < p.size())
-        changed(span, x, y, r1, r2, outcome);
+        changed(span, x, y, scratch, outcome);
 }
 
-void MotionComparer::changed(size_t span, qint32 x, qint32 y, const Rereading &r1,
-                             const Rereading &r2, WindowOutcome &outcome) const
+void MotionComparer::changed(size_t span, qint32 x, qint32 y, WindowScratch &scratch,
+                             WindowOutcome &outcome) const
 {
-    if (sameEffect(x, r1, y, r2))
+    if (sameEffect(x, y, scratch))
         return;
+    const Rereading &r1 = scratch.read1;
+    const Rereading &r2 = scratch.read2;
     const qint32 bx = side1.kept[size_t(x)];
     const qint32 by = side2.kept[size_t(y)];
     const NcBlockEffect &p = r1.effects[r1.at(bx)];
@@ -706,117 +760,140 @@ void MotionComparer::changed(size_t span, qint32 x, qint32 y, const Rereading &r
 
 // Whether two blocks do the same within the tolerances, or within a millionth of the unit
 // where none is given: keys that differ only by a position's rounding to that millionth.
-bool MotionComparer::sameEffect(qint32 x, const Rereading &r1, qint32 y, const Rereading &r2) const
+bool MotionComparer::sameEffect(qint32 x, qint32 y, WindowScratch &scratch) const
 {
-    struct Values
-    {
-        NcBlockKey key;
-        std::vector<double> values;
-        std::vector<qint8> tolerances;
-    };
-    auto valuesOf = [this](const Side &side, const Rereading &r, qint32 k) {
+    auto keyOf = [this](const Side &side, const Rereading &r, qint32 k, std::vector<double> &values,
+                        std::vector<qint8> &tolerances) {
         const qint32 b = side.kept[size_t(k)];
         const size_t at = r.at(b);
         const NcBlockEffect &e = r.effects[at];
-        Values v;
-        v.key = ncBlockKey({&options, side.scale, true, {}}, e, r.previous[at], r.movesOf(e),
-                           e.moveCount, side.block(b), side.tools, v.values, v.tolerances);
-        return v;
+        values.clear();
+        tolerances.clear();
+        return ncBlockKey({&options, side.scale, true, {}}, e, r.previous[at], r.movesOf(e),
+                          e.moveCount, side.block(b), side.tools, values, tolerances);
     };
-    const Values v1 = valuesOf(side1, r1, x);
-    const Values v2 = valuesOf(side2, r2, y);
-    return v1.key.candidate == v2.key.candidate && v1.values.size() == v2.values.size()
-            && ncSameWithinTolerance(options, v1.values.data(), v1.tolerances.data(),
-                                     v2.values.data(), qsizetype(v1.values.size()));
+    const NcBlockKey key1 = keyOf(side1, scratch.read1, x, scratch.values1, scratch.tolerances1);
+    const NcBlockKey key2 = keyOf(side2, scratch.read2, y, scratch.values2, scratch.tolerances2);
+    return key1.candidate == key2.candidate && scratch.values1.size() == scratch.values2.size()
+            && ncSameWithinTolerance(options, scratch.values1.data(), scratch.tolerances1.data(),
+                                     scratch.values2.data(), qsizetype(scratch.values1.size()));
 }
 
 // A region's path deviation, once all its windows are read: their parts of each path joined,
 // as one reading of the whole would have made them.
 void MotionComparer::measure(size_t index)
 {
-    const Region &region = regions[index];
     RegionOutcome &o = regionOutcomes[index];
     const auto begin = windowOutcomes.begin() + qsizetype(o.firstWindow);
     const auto end = begin + qsizetype(o.windows);
-    const bool differs = std::any_of(begin, end,
-                                     [](const WindowOutcome &w) { return !w.differences.empty(); });
+    o.drawn = regions[index].draws
+            && std::any_of(begin, end, [](const WindowOutcome &w) { return w.differs; });
     auto joined = [&](QList<NcPoint> WindowOutcome::*part) {
         QList<NcPoint> out;
         qsizetype size = 0;
         for (auto w = begin; w != end; ++w)
             size += ((*w).*part).size();
-        out.reserve(size);
+        out.reserve(o.drawn ? size : 0);
         for (auto w = begin; w != end; ++w) {
             const QList<NcPoint> points = std::exchange((*w).*part, {});
             // A part begins where its first move does, which the part before may end at.
             const qsizetype from
                     = !out.isEmpty() && !points.isEmpty() && out.last() == points.first();
-            for (qsizetype k = from; k < points.size(); ++k)
+            for (qsizetype k = from; o.drawn && k < points.size(); ++k)
                 out.append(points[k]);
         }
         return out;
     };
-    if (!region.draws || !differs) {
-        for (auto w = begin; w != end; ++w)
-            w->path1 = w->path2 = {};
+    Measuring m {index, joined(&WindowOutcome::path1), joined(&WindowOutcome::path2)};
+    if (!o.drawn)
+        return;
+    if (o.windows == 1) {
+        o.deviation = swapped ? ncPolylineDeviation(m.path2, m.path1)
+                              : ncPolylineDeviation(m.path1, m.path2);
         return;
     }
-    const QList<NcPoint> path1 = joined(&WindowOutcome::path1);
-    const QList<NcPoint> path2 = joined(&WindowOutcome::path2);
-    o.drawn = true;
-    NcHunkDeviation &d = o.deviation;
-    d.deviation = swapped ? ncPolylineDeviation(path2, path1) : ncPolylineDeviation(path1, path2);
-    for (size_t s = region.first; s <= region.last; ++s) {
-        const HunkSpan &h = spans[s];
-        if (h.a0 < h.a1) {
-            d.firstLine1
-                    = d.firstLine1 ? d.firstLine1 : side1.blocks[side1.kept[size_t(h.a0)]].line;
-            d.lastLine1 = side1.blocks[side1.kept[size_t(h.a1 - 1)]].line;
+    const std::lock_guard lock(waiting);
+    toMeasure.push_back(std::move(m));
+    if (measuring < kMeasuring) {
+        ++measuring;
+        measurers.push_back(std::async(std::launch::async, [this] { measureInTurn(); }));
+    }
+}
+
+// Measures the regions waiting, one after another, until none is left.
+void MotionComparer::measureInTurn()
+{
+    for (;;) {
+        Measuring m;
+        {
+            const std::lock_guard lock(waiting);
+            if (toMeasure.empty()) {
+                --measuring;
+                return;
+            }
+            m = std::move(toMeasure.front());
+            toMeasure.erase(toMeasure.begin());
         }
-        if (h.b0 < h.b1) {
-            d.firstLine2
-                    = d.firstLine2 ? d.firstLine2 : side2.blocks[side2.kept[size_t(h.b0)]].line;
-            d.lastLine2 = side2.blocks[side2.kept[size_t(h.b1 - 1)]].line;
-        }
+        regionOutcomes[m.region].deviation = swapped ? ncPolylineDeviation(m.path2, m.path1)
+                                                     : ncPolylineDeviation(m.path1, m.path2);
     }
 }
 
 // Hunks are numbered as they are added, those whose blocks all turned out the same left out.
+// A window's path is left to its region's measuring.
 void MotionComparer::add(size_t index)
 {
-    RegionOutcome &region = regionOutcomes[index];
-    bool differs = false;
-    for (size_t k = region.firstWindow; k < region.firstWindow + region.windows; ++k) {
-        WindowOutcome w = std::exchange(windowOutcomes[k], {});
-        qint32 quantity = qint32(result.quantityTexts.size());
-        for (const WindowOutcome::Difference &o : w.differences) {
-            if (o.span != lastSpan) {
-                lastSpan = o.span;
-                ++result.hunks;
-            }
-            NcMotionDifference d;
-            d.written.kind = o.kind;
-            d.written.block1 = o.b1;
-            d.written.block2 = o.b2;
-            d.written.after1 = o.after1;
-            d.written.after2 = o.after2;
-            d.written.hunk = qint32(result.hunks - 1);
-            d.firstQuantity = quantity;
-            d.quantityCount = o.quantities;
-            quantity += o.quantities;
-            result.differences.append(d);
-            ++(o.kind == NcDifference::Changed           ? result.changed
-                       : o.kind == NcDifference::OnlyIn1 ? result.onlyIn1
-                                                         : result.onlyIn2);
+    WindowOutcome &w = windowOutcomes[index];
+    qint32 quantity = qint32(result.quantityTexts.size());
+    for (const WindowOutcome::Difference &o : w.differences) {
+        if (o.span != lastSpan) {
+            lastSpan = o.span;
+            ++result.hunks;
         }
-        differs = differs || !w.differences.empty();
-        result.quantityTexts.appendPiece(std::move(w.quantities));
-        ncMergeLargest(largest, w.largest);
+        NcMotionDifference d;
+        d.written.kind = o.kind;
+        d.written.block1 = o.b1;
+        d.written.block2 = o.b2;
+        d.written.after1 = o.after1;
+        d.written.after2 = o.after2;
+        d.written.hunk = qint32(result.hunks - 1);
+        d.firstQuantity = quantity;
+        d.quantityCount = o.quantities;
+        quantity += o.quantities;
+        result.differences.append(d);
+        ++(o.kind == NcDifference::Changed           ? result.changed
+                   : o.kind == NcDifference::OnlyIn1 ? result.onlyIn1
+                                                     : result.onlyIn2);
     }
-    if (!region.drawn || !differs)
+    result.quantityTexts.appendPiece(std::move(w.quantities));
+    ncMergeLargest(largest, w.largest);
+    w.differences = {};
+    w.largest = {};
+    regionOutcomes[windows[index].region].hunk = qint32(result.hunks - 1);
+}
+
+void MotionComparer::addDeviation(size_t index)
+{
+    RegionOutcome &o = regionOutcomes[index];
+    if (!o.drawn)
         return;
-    NcHunkDeviation &d = region.deviation;
-    d.hunk = qint32(result.hunks - 1);
+    NcHunkDeviation d;
+    d.hunk = o.hunk;
+    d.deviation = o.deviation;
+    const Region &region = regions[index];
+    for (size_t s = region.first; s <= region.last; ++s) {
+        const HunkSpan &h = spans[s];
+        if (h.a0 < h.a1) {
+            d.firstLine1
+                    = d.firstLine1 ? d.firstLine1 : result.blocks1[side1.kept[size_t(h.a0)]].line;
+            d.lastLine1 = result.blocks1[side1.kept[size_t(h.a1 - 1)]].line;
+        }
+        if (h.b0 < h.b1) {
+            d.firstLine2
+                    = d.firstLine2 ? d.firstLine2 : result.blocks2[side2.kept[size_t(h.b0)]].line;
+            d.lastLine2 = result.blocks2[side2.kept[size_t(h.b1 - 1)]].line;
+        }
+    }
     if (result.largestDeviation < 0
         || d.deviation > result.deviations[result.largestDeviation].deviation)
         result.largestDeviation = qint32(result.deviations.size());
