@@ -25,6 +25,13 @@ constexpr qint32 kCheckpointEvery = 64;
 // thread of its own.
 constexpr qint32 kWindowBlocks = 2048;
 
+// Gives a vector's memory back (assigning {} would only empty it).
+template<typename T>
+void release(std::vector<T> &v)
+{
+    std::vector<T>().swap(v);
+}
+
 // Whether a block's moves draw part of the path.
 bool drawsPath(const QList<NcMove> &moves)
 {
@@ -459,11 +466,11 @@ void MotionComparer::run()
         spans.push_back({i, n1, j, n2});
     for (Side *side : {&side1, &side2}) {
         // What only the alignment reads.
-        side->exact = {};
-        side->candidate = {};
-        side->values = {};
-        side->tolerances = {};
-        side->valueStart = {};
+        release(side->exact);
+        release(side->candidate);
+        release(side->values);
+        release(side->tolerances);
+        release(side->valueStart);
     }
     // A hunk whose blocks draw as often on each side keeps its moves to itself; one that draws
     // more often on one side may have a move that the other program makes across the blocks
@@ -522,7 +529,7 @@ void MotionComparer::run()
             add(added++);
         return true;
     });
-    scratch = {};
+    release(scratch);
     result.largest = largest.values();
     std::sort(result.largest.begin(), result.largest.end(),
               [](const NcLargest &a, const NcLargest &b) { return a.address < b.address; });
@@ -867,7 +874,7 @@ void MotionComparer::add(size_t index)
     }
     result.quantityTexts.appendPiece(std::move(w.quantities));
     ncMergeLargest(largest, w.largest);
-    w.differences = {};
+    release(w.differences);
     w.largest = {};
     regionOutcomes[windows[index].region].hunk = qint32(result.hunks - 1);
 }
