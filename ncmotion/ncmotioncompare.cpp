@@ -9,7 +9,6 @@
 #include "ncreader.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <future>
 #include <memory>
@@ -290,7 +289,6 @@ struct WindowOutcome
     std::vector<Difference> differences;
     NcQuantityRange::Piece quantities;
     NcLargestByAddress largest;
-    bool differs = false; // differences is not empty, once the window is read
     QList<NcPoint> path1, path2; // the window's part of each path, where its region draws
 };
 
@@ -310,14 +308,15 @@ struct Measuring
     QList<NcPoint> path1, path2;
 };
 
-// The deviation of a region, measured once its last window is read: by the thread that read
+// The deviation of a region, measured once its last window is added: by the thread that added
 // it, or, for a long region, by one of kMeasuring threads of their own while the comparison
 // goes on. More at once would hold more paths than the rest of the comparison.
 constexpr size_t kMeasuring = 2;
 struct RegionOutcome
 {
     size_t firstWindow = 0, windows = 0;
-    std::atomic<size_t> left = 0; // windows not yet done
+    QList<NcPoint> path1, path2; // its windows' parts, joined as they are added
+    bool differs = false;
     bool drawn = false; // the region draws and differs: it has a deviation
     double deviation = 0;
     qint32 hunk = -1; // the last hunk of its differences, once added
@@ -349,7 +348,7 @@ private:
                  WindowOutcome &outcome) const;
     void measure(size_t index);
     void measureInTurn();
-    void add(size_t index);
+    void add(size_t index, std::vector<size_t> &added);
     void addDeviation(size_t index);
 
     const NcOptions &options;
@@ -514,19 +513,21 @@ void MotionComparer::run()
         regionOutcomes[r].firstWindow = windows.size();
         cut(r);
         regionOutcomes[r].windows = windows.size() - regionOutcomes[r].firstWindow;
-        regionOutcomes[r].left = regionOutcomes[r].windows;
     }
     windowOutcomes.resize(windows.size());
     read.resize(windows.size());
     std::vector<WindowScratch> scratch(NcCores::count());
     NcCores::forEach(windows.size(), [&](size_t k, unsigned worker) {
         window(windows[k], windowOutcomes[k], scratch[worker]);
-        if (regionOutcomes[windows[k].region].left.fetch_sub(1) == 1)
-            measure(windows[k].region);
-        const std::lock_guard lock(adding);
-        read[k] = true;
-        while (added < windows.size() && read[added])
-            add(added++);
+        std::vector<size_t> whole; // regions whose last window this thread added
+        {
+            const std::lock_guard lock(adding);
+            read[k] = true;
+            while (added < windows.size() && read[added])
+                add(added++, whole);
+        }
+        for (size_t r : whole)
+            measure(r);
         return true;
     });
     release(scratch);
@@ -710,7 +711,6 @@ void MotionComparer::window(const Window &w, WindowOutcome &outcome, WindowScrat
         for (qint32 f = 0; f < found.steps(); ++f)
             step(s, found, f, scratch, outcome);
     });
-    outcome.differs = !outcome.differences.empty();
     outcome.quantities.text.squeeze();
     outcome.quantities.ends.shrink_to_fit();
     outcome.path1 = path1.points();
@@ -786,32 +786,12 @@ bool MotionComparer::sameEffect(qint32 x, qint32 y, WindowScratch &scratch) cons
                                      scratch.values2.data(), qsizetype(scratch.values1.size()));
 }
 
-// A region's path deviation, once all its windows are read: their parts of each path joined,
-// as one reading of the whole would have made them.
+// A region's path deviation, once all its windows are added.
 void MotionComparer::measure(size_t index)
 {
     RegionOutcome &o = regionOutcomes[index];
-    const auto begin = windowOutcomes.begin() + qsizetype(o.firstWindow);
-    const auto end = begin + qsizetype(o.windows);
-    o.drawn = regions[index].draws
-            && std::any_of(begin, end, [](const WindowOutcome &w) { return w.differs; });
-    auto joined = [&](QList<NcPoint> WindowOutcome::*part) {
-        QList<NcPoint> out;
-        qsizetype size = 0;
-        for (auto w = begin; w != end; ++w)
-            size += ((*w).*part).size();
-        out.reserve(o.drawn ? size : 0);
-        for (auto w = begin; w != end; ++w) {
-            const QList<NcPoint> points = std::exchange((*w).*part, {});
-            // A part begins where its first move does, which the part before may end at.
-            const qsizetype from
-                    = !out.isEmpty() && !points.isEmpty() && out.last() == points.first();
-            for (qsizetype k = from; o.drawn && k < points.size(); ++k)
-                out.append(points[k]);
-        }
-        return out;
-    };
-    Measuring m {index, joined(&WindowOutcome::path1), joined(&WindowOutcome::path2)};
+    o.drawn = regions[index].draws && o.differs;
+    Measuring m {index, std::move(o.path1), std::move(o.path2)};
     if (!o.drawn)
         return;
     if (o.windows == 1) {
@@ -847,8 +827,9 @@ void MotionComparer::measureInTurn()
 }
 
 // Hunks are numbered as they are added, those whose blocks all turned out the same left out.
-// A window's path is left to its region's measuring.
-void MotionComparer::add(size_t index)
+// A window's parts of the paths join its region's, which whole holds when its last window is
+// added.
+void MotionComparer::add(size_t index, std::vector<size_t> &whole)
 {
     WindowOutcome &w = windowOutcomes[index];
     qint32 quantity = qint32(result.quantityTexts.size());
@@ -874,9 +855,21 @@ void MotionComparer::add(size_t index)
     }
     result.quantityTexts.appendPiece(std::move(w.quantities));
     ncMergeLargest(largest, w.largest);
+    RegionOutcome &region = regionOutcomes[windows[index].region];
+    region.hunk = qint32(result.hunks - 1);
+    region.differs = region.differs || !w.differences.empty();
     release(w.differences);
     w.largest = {};
-    regionOutcomes[windows[index].region].hunk = qint32(result.hunks - 1);
+    auto join = [](QList<NcPoint> &path, QList<NcPoint> part) {
+        // A part begins where its first move does, which the part before may end at.
+        if (!path.isEmpty() && !part.isEmpty() && path.last() == part.first())
+            part.removeFirst();
+        path.append(std::move(part));
+    };
+    join(region.path1, std::exchange(w.path1, {}));
+    join(region.path2, std::exchange(w.path2, {}));
+    if (index + 1 == region.firstWindow + region.windows)
+        whole.push_back(windows[index].region);
 }
 
 void MotionComparer::addDeviation(size_t index)
