@@ -38,14 +38,14 @@ using BenchTools::Unasked;
 struct Window : BenchTools::BenchWindow
 {
     // A file that does not load is told in a message, which ends the run.
-    void open(Workspace::PaneId side, const QString &path) { form.openFile(side, path); }
+    void open(Side side, const QString &path) { form.openFile(side, path); }
 
     // Compare Aligned until its report and marks are in, as the user waits for it.
     double compareAligned()
     {
         QElapsedTimer timer;
         timer.start();
-        form.mnuCompareAligned->trigger();
+        form.findChild<QAction *>(QStringLiteral("mnuCompareAligned"))->trigger();
         while (form.alignedView().isRunning())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         const double ms = timer.nsecsElapsed() / 1e6;
@@ -74,7 +74,7 @@ QList<double> nextDifferenceMs(Window &w, int count)
     for (int i = 0; i < count; ++i) {
         QElapsedTimer timer;
         timer.start();
-        form.mnuNextDifference->trigger();
+        form.findChild<QAction *>(QStringLiteral("mnuNextDifference"))->trigger();
         w.repaintPanes();
         times.append(timer.nsecsElapsed() / 1e6);
     }
@@ -108,16 +108,16 @@ int main(int argc, char *argv[])
     QStringList args = app.arguments().mid(1);
     if (args.value(0) == "--peak-rss" && args.size() == 3) {
         Window w;
-        w.open(Workspace::PaneId::F1, args[1]);
-        w.open(Workspace::PaneId::F2, args[2]);
+        w.open(Side::File1, args[1]);
+        w.open(Side::File2, args[2]);
         const double ms = w.compareAligned();
         std::printf("%lld %.3f\n", static_cast<long long>(BenchTools::peakRssBytes()), ms);
         return 0;
     }
     if (args.value(0) == "--progress" && args.size() == 3) {
         Window w;
-        w.open(Workspace::PaneId::F1, args[1]);
-        w.open(Workspace::PaneId::F2, args[2]);
+        w.open(Side::File1, args[1]);
+        w.open(Side::File2, args[2]);
         QElapsedTimer clock;
         std::mutex hold;
         QList<std::pair<qint64, int>> told; // ms, permille
@@ -173,8 +173,8 @@ int main(int argc, char *argv[])
     qsizetype differences = 0;
     Window w;
     for (int i = 0; i < reps; ++i) {
-        w.open(Workspace::PaneId::F1, a);
-        w.open(Workspace::PaneId::F2, b);
+        w.open(Side::File1, a);
+        w.open(Side::File2, b);
         aligned.append(w.compareAligned());
         differences = w.form.alignedView().comparison()->differences.size();
         diff.append(BenchTools::diffIMs(a, b));
@@ -182,8 +182,8 @@ int main(int argc, char *argv[])
             next = nextDifferenceMs(w, int(std::min<qsizetype>(differences, 200)));
         keystroke.append(markedKeystrokeMs(w));
 
-        w.open(Workspace::PaneId::F2, shifted);
-        w.open(Workspace::PaneId::F1, a);
+        w.open(Side::File2, shifted);
+        w.open(Side::File1, a);
         alignedShifted.append(w.compareAligned());
         diffShifted.append(BenchTools::diffIMs(a, shifted));
     }

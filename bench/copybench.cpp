@@ -28,11 +28,11 @@ using BenchTools::Unasked;
 
 struct Window : BenchTools::BenchWindow
 {
-    void open(Workspace::PaneId side, const QString &path) { form.openFile(side, path); }
+    void open(Side side, const QString &path) { form.openFile(side, path); }
 
     void compareAligned()
     {
-        form.mnuCompareAligned->trigger();
+        form.findChild<QAction *>(QStringLiteral("mnuCompareAligned"))->trigger();
         while (form.alignedView().isRunning())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (!form.alignedView().comparison())
@@ -58,7 +58,7 @@ struct Window : BenchTools::BenchWindow
     {
         QElapsedTimer timer;
         timer.start();
-        form.mnuCopyToFile2->trigger();
+        form.findChild<QAction *>(QStringLiteral("mnuCopyToFile2"))->trigger();
         QCoreApplication::processEvents();
         for (Pane *pane : {form.f1, form.f2, form.rr})
             pane->repaint();
@@ -91,8 +91,8 @@ int main(int argc, char *argv[])
     Window w;
 
     // One difference at a time, at twenty places from the top of the files to their end.
-    w.open(Workspace::PaneId::F1, a);
-    w.open(Workspace::PaneId::F2, b);
+    w.open(Side::File1, a);
+    w.open(Side::File2, b);
     w.compareAligned();
     const qsizetype differences = w.differences();
     if (differences < 1000)
@@ -108,7 +108,7 @@ int main(int argc, char *argv[])
 
     QList<double> many;
     for (int i = 0; i < reps; ++i) {
-        w.open(Workspace::PaneId::F2, b);
+        w.open(Side::File2, b);
         w.compareAligned();
         const qsizetype before = w.differences();
         w.selectReportLines(1, 1000);
@@ -121,7 +121,7 @@ int main(int argc, char *argv[])
     QList<double> saved, diff;
     const QByteArray edited = readAll(b);
     for (int i = 0; i < reps; ++i) {
-        w.open(Workspace::PaneId::F1, a);
+        w.open(Side::File1, a);
         Pane *f1 = w.form.f1;
         f1->setFocus();
         f1->SendScintilla(QsciScintilla::SCI_TARGETWHOLEDOCUMENT);
@@ -130,7 +130,7 @@ int main(int argc, char *argv[])
         QCoreApplication::processEvents();
         QElapsedTimer timer;
         timer.start();
-        w.form.mnuCompareWithSaved->trigger();
+        w.form.findChild<QAction *>(QStringLiteral("mnuCompareWithSaved"))->trigger();
         while (w.form.alignedView().isRunning())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         saved.append(timer.nsecsElapsed() / 1e6);

@@ -70,7 +70,7 @@ struct Window : BenchTools::BenchWindow
 {
     void load(const QString &path)
     {
-        if (form.workspace().loadFile1(path).kind != LoadResult::Loaded)
+        if (form.workspace().loadFile(Side::File1, path).kind != LoadResult::Loaded)
             Unasked::fail("the program did not load");
         form.f1->setFocus();
         QCoreApplication::processEvents();
@@ -88,7 +88,7 @@ struct Window : BenchTools::BenchWindow
 
     void ask(const QString &find, const QString &with, bool expression)
     {
-        form.mnuReplace->trigger();
+        form.findChild<QAction *>(QStringLiteral("mnuReplace"))->trigger();
         form.findBar->findField->setText(find);
         form.findBar->replaceField->setText(with);
         form.findBar->regularExpression->setChecked(expression);
@@ -104,7 +104,8 @@ struct Window : BenchTools::BenchWindow
         QList<double> times;
         for (int i = 0; i < reps; ++i) {
             form.f1->SendScintilla(QsciScintilla::SCI_GOTOPOS, 0UL);
-            times.append(timed([&] { form.mnuFindNext->trigger(); }));
+            times.append(timed(
+                    [&] { form.findChild<QAction *>(QStringLiteral("mnuFindNext"))->trigger(); }));
             if (form.f1->SendScintilla(QsciScintilla::SCI_GETSELECTIONSTART) != expected)
                 Unasked::fail("Find Next did not select the match in the last line");
         }
@@ -126,9 +127,9 @@ struct Window : BenchTools::BenchWindow
                 || form.f1->utf8Text().contains("G02"))
                 Unasked::fail(qPrintable(QStringLiteral("Replace All went wrong: ") + said));
         }
-        form.mnuUndo->trigger();
+        form.findChild<QAction *>(QStringLiteral("mnuUndo"))->trigger();
         const bool undone = !form.f1->utf8Text().contains("G03");
-        form.mnuRedo->trigger();
+        form.findChild<QAction *>(QStringLiteral("mnuRedo"))->trigger();
         if (!undone || form.f1->SendScintilla(QsciScintilla::SCI_CANUNDO) != 1)
             Unasked::fail("Replace All was not one undo step");
         return times;

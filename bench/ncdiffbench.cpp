@@ -6,7 +6,8 @@
 // DATA holds, as scripts/bench makes them: a1000000.nc and b1000000.nc (5% case changes, 1%
 // edits), shifted1000000.nc (a with one block put in at the top), t1000000.nc and t1000000.rec (a
 // with 10% of the blocks moved within 0.001 plus inserted and deleted blocks, and where those
-// are), u1000000.nc (an unrelated program of the same size), a5000000.nc and b5000000.nc.
+// are), u1000000.nc (an unrelated program of the same size), r1000000.nc (random arcs and lines,
+// unrelated too), a5000000.nc and b5000000.nc.
 #include "benchtools.h"
 
 #include <QCoreApplication>
@@ -155,7 +156,7 @@ int main(int argc, char *argv[])
     const QString a = file("a1000000.nc"), b = file("b1000000.nc"),
                   shifted = file("shifted1000000.nc"), close = file("t1000000.nc"),
                   unrelated = file("u1000000.nc"), a5 = file("a5000000.nc"),
-                  b5 = file("b5000000.nc");
+                  b5 = file("b5000000.nc"), random = file("r1000000.nc");
     const bool haveNumdiff = !QStandardPaths::findExecutable(QStringLiteral("numdiff")).isEmpty();
 
     // The answers first: timing a wrong answer would be no use.
@@ -173,10 +174,12 @@ int main(int argc, char *argv[])
     std::printf("ncdiff_tolerance_pair: exactly the %zu inserted and deleted blocks\n",
                 expected.size());
 
-    Tool nc {velkorDiff, {}, {}}, ncShifted = nc, ncUnrelated = nc, nc5 = nc, ncPlainClose = nc;
+    Tool nc {velkorDiff, {}, {}}, ncShifted = nc, ncUnrelated = nc, nc5 = nc, ncPlainClose = nc,
+                                  ncRandom = nc;
+    Tool ncRandomJson {velkorDiff, {"--json"}, {}};
     Tool ncClose {velkorDiff, {"--tolerance", "0.001"}, {}};
     Tool diff {QStringLiteral("diff"), {"-i"}, {}}, diffShifted = diff, diffClose = diff,
-                                                    diffUnrelated = diff;
+                                                    diffUnrelated = diff, diffRandom = diff;
     Tool numdiff {QStringLiteral("numdiff"), {"-a", "0.001"}, {}}, numdiffClose = numdiff;
     // Taken in turns, so that a slow spell of the machine falls on every figure alike. The
     // five-fold pair goes right after the pair it is set against: after the unrelated pair, whose
@@ -197,6 +200,9 @@ int main(int argc, char *argv[])
             numdiffClose.time(a, close);
         ncUnrelated.time(a, unrelated);
         diffUnrelated.time(a, unrelated);
+        ncRandom.time(a, random);
+        ncRandomJson.time(a, random);
+        diffRandom.time(a, random);
     }
     const double rss = peakRssBytes(velkorDiff, {a, b});
     const double inputBytes = double(QFileInfo(a).size() + QFileInfo(b).size());
@@ -249,6 +255,11 @@ int main(int argc, char *argv[])
     print("ncdiff_tolerance_peak_rss_vs_input_bytes", rssClose / inputClose);
     print("ncdiff_unrelated_vs_diff_i", ncUnrelated.ms() / diffUnrelated.ms());
     print("ncdiff_unrelated_peak_rss_vs_input_bytes", rssUnrelated / inputUnrelated);
+    print("ncdiff_unrelated_random_ms", ncRandom.ms());
+    print("ncdiff_unrelated_random_json_ms", ncRandomJson.ms());
+    print("diff_i_unrelated_random_ms", diffRandom.ms());
+    print("ncdiff_unrelated_random_vs_diff_i", ncRandom.ms() / diffRandom.ms());
+    print("ncdiff_unrelated_random_json_vs_diff_i", ncRandomJson.ms() / diffRandom.ms());
     print("ncdiff_peak_rss_vs_input_bytes", rss / inputBytes);
     print("ncdiff_growth_5x_in_turns", nc5.ms() / nc.ms());
     print("ncdiff_growth_5x", warm5 / warm1);

@@ -276,11 +276,33 @@ bool folder(const FolderOptions &o)
 
 } // namespace
 
+// Arcs and lines with random values, as an unrelated program that shares nothing but its
+// addresses with another: "G02 X.. Y.. I.. J.." and "G01 X.. Y.. F..", one a line.
+QByteArray randomArcsAndLines(qint64 lines, quint32 seed)
+{
+    std::mt19937 rng(seed);
+    auto value = [&](double range) {
+        return QByteArray::number(std::uniform_real_distribution<double>(-range, range)(rng), 'f',
+                                  3);
+    };
+    QByteArray out;
+    out.reserve(lines * 40);
+    for (qint64 k = 0; k < lines; ++k) {
+        if (rng() % 2 == 0)
+            out += "G02 X" + value(500) + " Y" + value(500) + " I" + value(50) + " J" + value(50);
+        else
+            out += "G01 X" + value(500) + " Y" + value(500) + " F"
+                    + QByteArray::number(100 + rng() % 2000);
+        out += " EOB\r\n";
+    }
+    return out;
+}
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.addPositionalArgument("mode", "program or derive");
+    parser.addPositionalArgument("mode", "program, random, folder or derive");
     parser.addOptions(
             {{"lines", "line count", "N", "1000000"},
              {"out", "output file", "FILE"},
@@ -319,6 +341,11 @@ int main(int argc, char *argv[])
         o.latin1 = parser.value("latin1").toDouble();
         return save(parser.value("out"), program(o)) ? 0 : 1;
     }
+    if (args[0] == "random")
+        return save(parser.value("out"),
+                    randomArcsAndLines(parser.value("lines").toLongLong(), seed))
+                ? 0
+                : 1;
     if (args[0] == "folder") {
         const FolderOptions o {parser.value("out"),
                                parser.value("copy"),

@@ -26,7 +26,6 @@ using BenchTools::print;
 
 using BenchTools::Unasked;
 
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -42,7 +41,7 @@ int main(int argc, char *argv[])
     }
     BenchTools::BenchWindow w;
     Form1 &form = w.form;
-    if (!form.openFile(Workspace::PaneId::F1, args[0]) || !form.workspace().bLoaded1())
+    if (!form.openFile(Side::File1, args[0]) || !form.workspace().bLoaded1())
         Unasked::fail("the program did not load");
     Pane *pane = form.f1;
     pane->setFocus();

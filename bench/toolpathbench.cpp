@@ -1,7 +1,8 @@
 // Times the toolpath window in the real main window on a large pair of NC programs: from
 // Ctrl+T to the first complete picture of both paths with the marks of a Compare Aligned on
 // them, frames while zooming and panning, and a click on a segment until its block is selected
-// in its pane. Set against GNU diff -i on the same files in the same run.
+// in its pane; then key 5 until the Stock view's first picture, set against the paths' own.
+// Set against GNU diff -i on the same files in the same run.
 //
 //   velkortoolpathbench [--reps N] A B
 #include "benchtools.h"
@@ -30,7 +31,7 @@ struct Window : BenchTools::BenchWindow
 {
     void compareAligned()
     {
-        form.mnuCompareAligned->trigger();
+        form.findChild<QAction *>(QStringLiteral("mnuCompareAligned"))->trigger();
         while (form.alignedView().isRunning())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (!form.alignedView().comparison())
@@ -46,7 +47,7 @@ struct Window : BenchTools::BenchWindow
         }
         QElapsedTimer timer;
         timer.start();
-        form.mnuToolpath->trigger();
+        form.findChild<QAction *>(QStringLiteral("mnuToolpath"))->trigger();
         ToolpathWindow *window = form.toolpathWindow();
         QCoreApplication::processEvents();
         window->canvas()->repaint();
@@ -54,6 +55,23 @@ struct Window : BenchTools::BenchWindow
         const ToolpathScene &scene = window->scene();
         if (!scene.program(0) || !scene.program(1) || scene.marks(0).isEmpty())
             Unasked::fail("the picture lacks a path or the marks");
+        return ms;
+    }
+
+    // Key 5 in the window just opened until the stock of both programs is drawn.
+    double firstStockPicture()
+    {
+        ToolpathWindow *window = form.toolpathWindow();
+        QElapsedTimer timer;
+        timer.start();
+        window->stockViewAction()->trigger();
+        while (window->stockView()->isReading())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        window->stockView()->repaint();
+        const double ms = timer.nsecsElapsed() / 1e6;
+        const StockReading *stock = window->stockView()->reading();
+        if (!stock || stock->cancelled || !stock->difference)
+            Unasked::fail("the Stock view lacks a stock");
         return ms;
     }
 };
@@ -158,10 +176,10 @@ int main(int argc, char *argv[])
     }
     const QString a = args[0], b = args[1];
 
-    QList<double> first, diff, frames, clicks;
+    QList<double> first, stock, diff, frames, clicks;
     Window w;
-    w.form.openFile(Workspace::PaneId::F1, a);
-    w.form.openFile(Workspace::PaneId::F2, b);
+    w.form.openFile(Side::File1, a);
+    w.form.openFile(Side::File2, b);
     w.compareAligned();
     const qint64 beforeToolpath = BenchTools::peakRssBytes();
     for (int i = 0; i < reps; ++i) {
@@ -176,18 +194,28 @@ int main(int argc, char *argv[])
     frames = frameMs(window->canvas());
     clicks = clickMs(w, window);
     const qint64 input = QFileInfo(a).size() + QFileInfo(b).size();
-
+    const qint64 pathsPeak = BenchTools::peakRssBytes();
     const qsizetype segments
             = window->scene().program(0)->points.size() + window->scene().program(1)->points.size();
+    // The Stock view last, so that the figures above are of the paths alone.
+    for (int i = 0; i < reps; ++i) {
+        w.firstPicture();
+        stock.append(w.firstStockPicture());
+    }
+
     print("toolpath_points", double(segments));
     print("toolpath_first_picture_ms", median(first));
     print("toolpath_diff_i_ms", median(diff));
     print("toolpath_first_picture_vs_diff_i", median(first) / median(diff));
+    print("toolpath_stock_first_picture_ms", median(stock));
+    print("toolpath_stock_first_picture_vs_paths", median(stock) / median(first));
     print("toolpath_frame_ms", median(frames));
     print("toolpath_frame_max_ms", *std::max_element(frames.begin(), frames.end()));
     print("toolpath_click_ms", median(clicks));
     print("toolpath_click_max_ms", *std::max_element(clicks.begin(), clicks.end()));
     print("toolpath_peak_rss_before_window_vs_input_bytes", double(beforeToolpath) / double(input));
-    print("toolpath_peak_rss_vs_input_bytes", double(BenchTools::peakRssBytes()) / double(input));
+    print("toolpath_peak_rss_vs_input_bytes", double(pathsPeak) / double(input));
+    print("toolpath_stock_peak_rss_vs_input_bytes",
+          double(BenchTools::peakRssBytes()) / double(input));
     return 0;
 }

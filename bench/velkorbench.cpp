@@ -99,11 +99,11 @@ struct EndToEnd
 EndToEnd openAndCompare(Window &w, const QString &a, const QString &b)
 {
     EndToEnd t;
-    t.open1 = w.open(w.form.mnuOpen1, a);
-    t.open2 = w.open(w.form.mnuOpen2, b);
+    t.open1 = w.open(w.form.findChild<QAction *>(QStringLiteral("mnuOpen1")), a);
+    t.open2 = w.open(w.form.findChild<QAction *>(QStringLiteral("mnuOpen2")), b);
     QElapsedTimer timer;
     timer.start();
-    w.form.mnuCompare->trigger();
+    w.form.findChild<QAction *>(QStringLiteral("mnuCompare"))->trigger();
     w.form.repaint(); // what the user then sees, marks included
     t.compare = timer.nsecsElapsed() / 1e6;
     if (w.form.rr->utf8Text().isEmpty()) {
@@ -163,7 +163,7 @@ double firstKeyAfterCompareMs(Window &w)
     Pane *pane = w.form.f1;
     QList<double> times;
     for (int i = 0; i < 5; ++i) {
-        w.form.mnuCompare->trigger();
+        w.form.findChild<QAction *>(QStringLiteral("mnuCompare"))->trigger();
         if (pane->differenceMarks().isEmpty()) {
             std::fprintf(stderr, "velkorbench: the compare marked nothing\n");
             std::exit(1);
@@ -192,7 +192,7 @@ double firstKeyAfterCompareMs(Window &w)
 double pageDownAfterCompareMs(Window &w)
 {
     Pane *pane = w.form.f1;
-    w.form.mnuCompare->trigger();
+    w.form.findChild<QAction *>(QStringLiteral("mnuCompare"))->trigger();
     pane->setFocus();
     pane->SendScintilla(QsciScintilla::SCI_GOTOPOS, 0UL);
     QCoreApplication::processEvents();

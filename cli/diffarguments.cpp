@@ -6,6 +6,7 @@
 #include "picture.h"
 
 #include "motionarguments.h"
+#include "stockarguments.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -108,7 +109,9 @@ struct Options
 
 bool readFiles(const QStringList &files, DiffArguments &result, QString *error)
 {
-    if (files.size() == 2 || (files.size() == 1 && result.mode == DiffArguments::Mode::Summary)) {
+    const bool one = result.mode == DiffArguments::Mode::Summary
+            || result.mode == DiffArguments::Mode::Stock;
+    if (files.size() == 2 || (files.size() == 1 && one)) {
         result.file1 = files[0];
         result.file2 = files.value(1);
         return true;
@@ -126,12 +129,11 @@ bool readComparison(const QCommandLineParser &parser, const Options &o, DiffArgu
 {
     NcOptions &options = result.options;
     result.tolerances = parser.values(o.tolerance);
-    options.ignoreBlockNumbers = parser.isSet(o.ignoreBlockNumbers);
-    options.ignoreComments = parser.isSet(o.ignoreComments);
-    options.ignoreSpaces = parser.isSet(o.ignoreSpace);
-    options.numbersByValue = parser.isSet(o.numbersByValue);
-    options.ignoreWordOrder = parser.isSet(o.ignoreWordOrder);
-    options.ignoreCase = !parser.isSet(o.caseSensitive);
+    for (const NcOptions::Flag &flag : NcOptions::flags()) {
+        if (flag.commandLine)
+            options.*flag.member
+                    = parser.isSet(QLatin1String(flag.commandLine)) != flag.commandLineTurnsOff;
+    }
     for (const QString &spec : parser.values(o.tolerance)) {
         QString why;
         if (!options.addTolerance(spec, &why)) {
@@ -193,12 +195,13 @@ bool readDiffArguments(const QStringList &arguments, DiffArguments &result, QStr
     parser.addOptions({o.recursive, o.include, o.allFiles, o.gitExternal});
     parser.addOptions(pictureOptions());
     parser.addOptions(motionOptions());
+    parser.addOptions(stockOptions());
     parser.addPositionalArgument(QStringLiteral("FILE1"), QStringLiteral("The first program."));
     parser.addPositionalArgument(QStringLiteral("FILE2"), QStringLiteral("The second program."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
 
-    if (!parser.parse(withGitSeparator(withColourValue(arguments)))) {
+    if (!parser.parse(withStockValue(withGitSeparator(withColourValue(arguments))))) {
         *error = parser.errorText();
         return false;
     }
@@ -217,7 +220,7 @@ bool readDiffArguments(const QStringList &arguments, DiffArguments &result, QStr
     result.include = parser.values(o.include);
     result.allFiles = parser.isSet(o.allFiles);
     result.gitExternal = parser.isSet(o.gitExternal);
-    return readMotionArguments(parser, result, error)
+    return readMotionArguments(parser, result, error) && readStockArguments(parser, result, error)
             && (result.recursive || result.gitExternal || result.allFiles
                                 || !result.include.isEmpty()
                         ? readModeArguments(parser.positionalArguments(), result, error)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ncoptions.h"
+#include "stocksettings.h"
 
 #include <QSize>
 #include <QString>
@@ -11,7 +12,8 @@ struct DiffArguments
 {
     enum class Output { Text, Json, Brief, Blocks, BlocksBrief, Picture };
     enum class Colour { Never, Always, Auto };
-    enum class Mode { Words, Summary, Motion }; // compare as written, summarise, compare motion
+    // compare as written, summarise, compare motion, compare the stock left
+    enum class Mode { Words, Summary, Motion, Stock };
 
     NcOptions options;
     QStringList tolerances; // the --tolerance specs as given
@@ -39,6 +41,7 @@ struct DiffArguments
     QString picture; // --picture: the file to write
     QByteArray rawPicture; // its name's bytes, where they do not survive being read as text
     QSize pictureSize {1200, 900};
+    StockSettings stock; // --stock
 };
 
 // Reads the arguments (the program name first, as main() gets them). --help and --version are

@@ -1,16 +1,15 @@
 #include "folderreport.h"
 
+#include "exitstatus.h"
+
 #include "folderwalk.h"
+#include "ncreport.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 namespace {
-
-constexpr int kSame = 0;
-constexpr int kDifferent = 1;
-constexpr int kTrouble = 2;
 
 QByteArray jsonObject(const QJsonObject &object)
 {
@@ -33,19 +32,8 @@ QString figures(qint64 n)
 QString differences(qint64 changed, qint64 only1, qint64 only2, const QString &dir1,
                     const QString &dir2)
 {
-    const qint64 total = changed + only1 + only2;
-    QStringList kinds;
-    const std::pair<qint64, QString> parts[] = {{changed, QStringLiteral(" changed")},
-                                                {only1, QStringLiteral(" only in ") + dir1},
-                                                {only2, QStringLiteral(" only in ") + dir2}};
-    for (const auto &[count, text] : parts) {
-        if (count > 0)
-            kinds.append(QString::number(count) + text);
-    }
-    return QStringLiteral("%1 difference%2 (%3)")
-            .arg(total)
-            .arg(total == 1 ? "" : "s")
-            .arg(kinds.join(QStringLiteral(", ")));
+    return NcReport::differencesPhrase({changed, only1, only2}, dir1, dir2,
+                                       NcReport::Phrase::Parenthesised);
 }
 
 } // namespace
@@ -106,9 +94,9 @@ QByteArray FolderReport::end() const
 int FolderReport::status() const
 {
     if (totals.trouble > 0)
-        return kTrouble;
-    return totals.different + totals.only1 + totals.only2 + totals.leftOutDifferent > 0 ? kDifferent
-                                                                                        : kSame;
+        return ExitStatus::Trouble;
+    return ExitStatus::of(totals.different + totals.only1 + totals.only2 + totals.leftOutDifferent
+                          > 0);
 }
 
 void FolderReport::trouble()
@@ -177,8 +165,8 @@ QByteArray FolderReport::textLine(const FilePair &pair, const PairOutcome &o) co
             return (pair.relative + QStringLiteral(": ")
                     + differences(o.changed, o.only1, o.only2, dir1, dir2) + QLatin1Char('\n'))
                     .toUtf8();
-        QString text = pair.relative + QStringLiteral(": ") + figures(o.figures)
-                + QLatin1Char('\n');
+        QString text
+                = pair.relative + QStringLiteral(": ") + figures(o.figures) + QLatin1Char('\n');
         for (const QString &line : o.inWords)
             text += QStringLiteral("  ") + line + QLatin1Char('\n');
         return text.toUtf8();

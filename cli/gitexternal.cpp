@@ -1,12 +1,11 @@
 #include "gitexternal.h"
 
 #include "console.h"
+#include "exitstatus.h"
 
 #include <QProcess>
 
 namespace {
-
-constexpr int kTrouble = 2;
 
 QString side(const QString &file, const QString &prefix, const QString &path)
 {
@@ -35,7 +34,7 @@ int gitExternalDiff(const DiffArguments &arguments,
         // git names a path that is being merged and has no two sides yet.
         const QByteArray line
                 = QStringLiteral("velkor-diff %1: unmerged, not compared\n").arg(path).toUtf8();
-        return Console::writeStdout(line) ? 0 : kTrouble;
+        return Console::writeStdout(line) ? 0 : ExitStatus::Trouble;
     }
     // A renamed file's new path comes after git's seven arguments.
     const QString newPath = git.size() > 7 ? git[7] : path;
@@ -46,6 +45,6 @@ int gitExternalDiff(const DiffArguments &arguments,
     const QByteArray header
             = QStringLiteral("velkor-diff %1 %2\n").arg(named.label1, named.label2).toUtf8();
     if (!Console::writeStdout(header))
-        return kTrouble;
-    return compareFiles(named) == kTrouble ? kTrouble : 0;
+        return ExitStatus::Trouble;
+    return compareFiles(named) == ExitStatus::Trouble ? ExitStatus::Trouble : 0;
 }

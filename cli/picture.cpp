@@ -2,6 +2,7 @@
 
 #include "console.h"
 #include "diffoutput.h"
+#include "exitstatus.h"
 #include "filenamebytes.h"
 #include "toolpathpicture.h"
 
@@ -31,21 +32,21 @@ bool readSize(const QString &text, QSize &size)
             && size.height() <= kLargestSide;
 }
 
+} // namespace
+
 // The picture's file, opened by its name's bytes where the name does not survive decoding.
-bool openPicture(const DiffArguments &a, QFile &file, QString *why)
+bool openPictureFile(const QString &name, const QByteArray &raw, QFile &file, QString *why)
 {
-    if (a.rawPicture.isEmpty()) {
-        file.setFileName(a.picture);
+    if (raw.isEmpty()) {
+        file.setFileName(name);
         if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return true;
         *why = file.errorString();
         return false;
     }
-    const int handle = FileNameBytes::openForWriting(a.rawPicture, why);
+    const int handle = FileNameBytes::openForWriting(raw, why);
     return handle >= 0 && file.open(handle, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
 }
-
-} // namespace
 
 QList<QCommandLineOption> pictureOptions()
 {
@@ -104,15 +105,16 @@ bool readPictureOptions(const QCommandLineParser &parser, DiffArguments &result,
     return true;
 }
 
-QByteArray pictureNameBytes(const QString &decoded, int argc, char **argv)
+QByteArray pictureNameBytes(const QString &decoded, int argc, char **argv, const char *option)
 {
+    const QByteArray bare(option), joined = bare + '=';
     QByteArray found;
     for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
         QByteArray name;
-        if (std::strcmp(argv[i], "--picture") == 0 && i + 1 < argc)
+        if (bare == argv[i] && i + 1 < argc)
             name = argv[++i];
-        else if (std::strncmp(argv[i], "--picture=", 10) == 0)
-            name = argv[i] + 10;
+        else if (std::strncmp(argv[i], joined.constData(), size_t(joined.size())) == 0)
+            name = argv[i] + joined.size();
         else
             continue;
         // The last one given is the one the option takes.
@@ -126,8 +128,10 @@ std::unique_ptr<QCoreApplication> diffApplication(int &argc, char **argv)
 {
     bool picture = false;
     for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
-        picture = picture || std::strcmp(argv[i], "--picture") == 0
-                || std::strncmp(argv[i], "--picture=", 10) == 0;
+        for (const char *option : {"--picture", "--stock-picture"})
+            picture = picture || std::strcmp(argv[i], option) == 0
+                    || (std::strncmp(argv[i], option, std::strlen(option)) == 0
+                        && argv[i][std::strlen(option)] == '=');
     if (!picture)
         return std::make_unique<QCoreApplication>(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -151,7 +155,7 @@ bool drawPicture(const DiffArguments &a, const ToolpathPrograms &programs,
     QFile file;
     QString why;
     const bool svg = a.picture.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive);
-    if (toolpathRefusesSvg(svg, &why) || !openPicture(a, file, &why)
+    if (toolpathRefusesSvg(svg, &why) || !openPictureFile(a.picture, a.rawPicture, file, &why)
         || !writeToolpathPicture(scene, a.pictureSize, file, svg, &why)) {
         DiffOutput::complain(QStringLiteral("%1: %2").arg(a.picture, why));
         return false;
@@ -166,6 +170,6 @@ int writePicture(const DiffArguments &a, const ProgramFile &p1, const ProgramFil
     const ToolpathPrograms programs = toolpathPrograms(p1.text, p2.text);
     const NcComparison comparison = comparing.get();
     if (!drawPicture(a, programs, &comparison))
-        return 2;
-    return comparison.summary.total() > 0 ? 1 : 0;
+        return ExitStatus::Trouble;
+    return ExitStatus::of(comparison.summary.total() > 0);
 }

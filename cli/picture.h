@@ -12,6 +12,7 @@
 #include <memory>
 
 class QCommandLineParser;
+class QFile;
 
 // velkor-diff --picture FILE.png|FILE.svg [--picture-size WxH]: the top view of both
 // programs' toolpaths, fitted, with the differences of the aligned comparison in colour, drawn
@@ -21,7 +22,11 @@ bool readPictureOptions(const QCommandLineParser &parser, DiffArguments &result,
 
 // The bytes of --picture's file name as the system gave them, where the name does not survive
 // being read as text; empty otherwise.
-QByteArray pictureNameBytes(const QString &decoded, int argc, char **argv);
+QByteArray pictureNameBytes(const QString &decoded, int argc, char **argv,
+                            const char *option = "--picture");
+
+// Opens a picture's file for writing, by its name's bytes where they are given.
+bool openPictureFile(const QString &name, const QByteArray &raw, QFile &file, QString *why);
 
 // The command's application object. A picture draws text, which needs a GUI application: it
 // gets one on the offscreen platform, so no display is needed.

@@ -1,16 +1,13 @@
 #include "recursive.h"
 
+#include "comparemodes.h"
 #include "console.h"
 #include "diffoutput.h"
+#include "exitstatus.h"
 #include "folderreport.h"
 #include "folderwalk.h"
 #include "linedecoding.h"
 #include "nccores.h"
-#include "ncdiff.h"
-#include "ncmotioncompare.h"
-#include "ncmotionreport.h"
-#include "ncreport.h"
-#include "ncsummary.h"
 #include "programfile.h"
 #include "programtypes.h"
 
@@ -27,25 +24,6 @@
 #include <mutex>
 #include <thread>
 #include <vector>
-
-namespace {
-
-constexpr int kTrouble = 2;
-// A run this long shows how far it has come, on a terminal.
-constexpr qint64 kProgressAfterMs = 500;
-constexpr qint64 kProgressEveryMs = 100;
-// A pair of programs this large together is compared on several threads, as velkor-diff
-// compares one pair.
-constexpr qint64 kSharedOutBytes = qint64(8) << 20;
-
-using DiffOutput::complain;
-
-QString withoutTrailingSlash(QString path)
-{
-    while (path.size() > 1 && (path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\'))))
-        path.chop(1);
-    return path;
-}
 
 QList<FilePair> pairUp(const QList<FolderEntry> &files1, const QList<FolderEntry> &files2)
 {
@@ -68,6 +46,24 @@ QList<FilePair> pairUp(const QList<FolderEntry> &files1, const QList<FolderEntry
         }
     }
     return pairs;
+}
+
+namespace {
+
+// A run this long shows how far it has come, on a terminal.
+constexpr qint64 kProgressAfterMs = 500;
+constexpr qint64 kProgressEveryMs = 100;
+// A pair of programs this large together is compared on several threads, as velkor-diff
+// compares one pair.
+constexpr qint64 kSharedOutBytes = qint64(8) << 20;
+
+using DiffOutput::complain;
+
+QString withoutTrailingSlash(QString path)
+{
+    while (path.size() > 1 && (path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\'))))
+        path.chop(1);
+    return path;
 }
 
 constexpr qint64 kPiece = 256 * 1024;
@@ -121,18 +117,13 @@ void counted(PairOutcome &outcome, qint64 changed, qint64 only1, qint64 only2)
 // The report of a pair that is the same byte for byte, as the comparison would give it.
 QByteArray sameReport(const FilePair &pair, const DiffArguments &a)
 {
-    if (a.mode == DiffArguments::Mode::Motion) {
-        NcMotionComparison none;
-        none.options = a.options;
-        return NcMotionReport::motionJson(none, pair.path1, pair.path2);
-    }
-    NcComparison none;
-    none.options = a.options;
-    return NcReport::json(none, pair.path1, pair.path2);
+    NcRunResult none;
+    none.mode = requestFor(a, false).mode;
+    none.written.options = none.motion.options = a.options;
+    return NcRunReport::json(none, pair.path1, pair.path2);
 }
 
-// One pair compared as velkor-diff compares two files, words as written or, with --motion, what
-// each block makes the machine do.
+// One pair compared as velkor-diff compares two files, in the mode asked.
 PairOutcome compare(const FilePair &pair, const DiffArguments &a)
 {
     PairOutcome outcome;
@@ -160,48 +151,27 @@ PairOutcome compare(const FilePair &pair, const DiffArguments &a)
         outcome.kind = PairOutcome::Trouble;
         return outcome;
     }
+    const NcRunResult result = ncRun(program1.text, program2.text, requestFor(a, json));
     if (summary) {
-        NcMotionCompareOptions how;
-        how.summaries = true;
-        how.rapidRate = a.rapidRate;
-        how.explainWords = false;
-        const NcMotionComparison both
-                = ncCompareMotion(program1.text, program2.text, a.options, how);
-        const QList<NcSummaryChange> changes
-                = ncSummaryChanges(both.summary1, both.summary2, &both);
-        outcome.kind = changes.isEmpty() ? PairOutcome::Same : PairOutcome::Different;
-        outcome.figures = changes.size();
-        for (const NcSummaryChange &change : changes) {
+        outcome.kind = result.different() ? PairOutcome::Different : PairOutcome::Same;
+        outcome.figures = result.changes.size();
+        for (const NcSummaryChange &change : result.changes) {
             if (change.inWords)
                 outcome.inWords.append(change.text);
         }
-        if (json) {
-            // The single pair's summary, named as every file of the folder report is.
-            QJsonObject object = QJsonDocument::fromJson(
-                                         NcMotionReport::summaryJson({{pair.path1, &both.summary1},
-                                                                      {pair.path2, &both.summary2}},
-                                                                     changes))
-                                         .object();
-            object[QStringLiteral("file1")] = pair.path1;
-            object[QStringLiteral("file2")] = pair.path2;
-            outcome.json = QJsonDocument(object).toJson();
-        }
-        return outcome;
+    } else {
+        counted(outcome, result.changed(), result.onlyIn1(), result.onlyIn2());
     }
-    if (a.mode == DiffArguments::Mode::Motion) {
-        NcMotionCompareOptions how;
-        how.explainWords = json;
-        const NcMotionComparison c = ncCompareMotion(program1.text, program2.text, a.options, how);
-        counted(outcome, c.changed, c.onlyIn1, c.onlyIn2);
-        if (json)
-            outcome.json = NcMotionReport::motionJson(c, pair.path1, pair.path2);
+    if (!json)
         return outcome;
+    outcome.json = NcRunReport::json(result, pair.path1, pair.path2);
+    if (summary) {
+        // The single pair's summary, named as every file of the folder report is.
+        QJsonObject object = QJsonDocument::fromJson(outcome.json).object();
+        object[QStringLiteral("file1")] = pair.path1;
+        object[QStringLiteral("file2")] = pair.path2;
+        outcome.json = QJsonDocument(object).toJson();
     }
-    const NcComparison comparison = ncCompare(program1.text, program2.text, a.options);
-    counted(outcome, comparison.summary.changed, comparison.summary.onlyIn1,
-            comparison.summary.onlyIn2);
-    if (json)
-        outcome.json = NcReport::json(comparison, pair.path1, pair.path2);
     return outcome;
 }
 
@@ -305,7 +275,7 @@ int compareFolders(const DiffArguments &a)
         }
     }
     if (!folders)
-        return kTrouble;
+        return ExitStatus::Trouble;
 
     const FileFilter filter = a.allFiles
             ? FileFilter::everyFile()
@@ -349,7 +319,7 @@ int compareFolders(const DiffArguments &a)
     written = written && Console::writeStdout(pending + report.end());
     if (!written) {
         complain(QStringLiteral("cannot write the report to standard output"));
-        return kTrouble;
+        return ExitStatus::Trouble;
     }
     return report.status();
 }

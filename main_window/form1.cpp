@@ -55,13 +55,15 @@ QIcon maskedIcon(QLatin1String name)
     return QIcon(image);
 }
 
+// A row's item is found by its name too, as the tests find it.
 template<typename Receiver>
 struct MenuRow
 {
     QAction *&item;
+    const char *name;
     const char *text;
     QKeySequence shortcut;
-    void (Receiver::*command)();
+    std::function<void(Receiver &)> command; // a member function, or one that names the side
 };
 
 // Each row's item, with its caption and shortcut, running its command on `receiver`.
@@ -70,9 +72,11 @@ void makeMenuItems(QWidget *window, Receiver *receiver, const MenuRow<Receiver> 
 {
     for (const MenuRow<Receiver> &row : rows) {
         row.item = new QAction(QString::fromLatin1(row.text), window);
+        row.item->setObjectName(QLatin1String(row.name));
         row.item->setShortcut(row.shortcut);
         row.item->setShortcutContext(Qt::WindowShortcut);
-        QObject::connect(row.item, &QAction::triggered, receiver, row.command);
+        QObject::connect(row.item, &QAction::triggered, receiver,
+                         [receiver, command = row.command] { command(*receiver); });
     }
 }
 
@@ -124,36 +128,44 @@ void Form1::createImageList()
 void Form1::createActions()
 {
     const MenuRow<Form1> rows[] = {
-            {mnuOpen1, "Open File &1", QKeySequence(Qt::CTRL | Qt::Key_F1), &Form1::openFile1},
-            {mnuOpen2, "Open File &2", QKeySequence(Qt::CTRL | Qt::Key_F2), &Form1::openFile2},
-            {mnuSave, "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), &Form1::save},
-            {mnuSaveAs, "Save &As...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+            {mnuOpen1, "mnuOpen1", "Open File &1", QKeySequence(Qt::CTRL | Qt::Key_F1),
+             [](Form1 &form) { form.openFile(Side::File1); }},
+            {mnuOpen2, "mnuOpen2", "Open File &2", QKeySequence(Qt::CTRL | Qt::Key_F2),
+             [](Form1 &form) { form.openFile(Side::File2); }},
+            {mnuSave, "mnuSave", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), &Form1::save},
+            {mnuSaveAs, "mnuSaveAs", "Save &As...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
              &Form1::saveAs},
-            {mnuExit, "E&xit", QKeySequence(Qt::CTRL | Qt::Key_X), &Form1::exitProgram},
-            {mnuCompare, "&Compare", QKeySequence(Qt::CTRL | Qt::Key_R), &Form1::compare},
-            {mnuCompareAligned, "Compare &Aligned", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R),
-             &Form1::compareAligned},
-            {mnuNextDifference, "&Next Difference", QKeySequence(Qt::ALT | Qt::Key_Down),
-             &Form1::nextDifference},
-            {mnuPreviousDifference, "&Previous Difference", QKeySequence(Qt::ALT | Qt::Key_Up),
-             &Form1::previousDifference},
-            {mnuCopyToFile2, "Copy to File &2", QKeySequence(Qt::ALT | Qt::Key_Right),
-             &Form1::copyToFile2},
-            {mnuCopyToFile1, "Copy to File &1", QKeySequence(Qt::ALT | Qt::Key_Left),
-             &Form1::copyToFile1},
-            {mnuCompareWithSaved, "Compare with &Saved", QKeySequence(), &Form1::compareWithSaved},
-            {mnuCompareOptions, "Compare &Options...", QKeySequence(), &Form1::showCompareOptions},
-            {mnuToolpath, "Tool&path", QKeySequence(Qt::CTRL | Qt::Key_T), &Form1::showToolpath},
-            {mnuHelp, "&Help", QKeySequence(Qt::Key_F1), &Form1::showHelp},
-            {mnuTechSupp, "&Technical Support", QKeySequence(), &Form1::techSupport},
-            {mnuAbout, "&About", QKeySequence(), &Form1::showAbout},
+            {mnuExit, "mnuExit", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_X), &Form1::exitProgram},
+            {mnuCompare, "mnuCompare", "&Compare", QKeySequence(Qt::CTRL | Qt::Key_R),
+             &Form1::compare},
+            {mnuCompareAligned, "mnuCompareAligned", "Compare &Aligned",
+             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), &Form1::compareAligned},
+            {mnuNextDifference, "mnuNextDifference", "&Next Difference",
+             QKeySequence(Qt::ALT | Qt::Key_Down), &Form1::nextDifference},
+            {mnuPreviousDifference, "mnuPreviousDifference", "&Previous Difference",
+             QKeySequence(Qt::ALT | Qt::Key_Up), &Form1::previousDifference},
+            {mnuCopyToFile2, "mnuCopyToFile2", "Copy to File &2",
+             QKeySequence(Qt::ALT | Qt::Key_Right), [](Form1 &form) { form.copyTo(Side::File2); }},
+            {mnuCopyToFile1, "mnuCopyToFile1", "Copy to File &1",
+             QKeySequence(Qt::ALT | Qt::Key_Left), [](Form1 &form) { form.copyTo(Side::File1); }},
+            {mnuCompareWithSaved, "mnuCompareWithSaved", "Compare with &Saved", QKeySequence(),
+             [](Form1 &form) { form.compareWithSaved(); }},
+            {mnuCompareOptions, "mnuCompareOptions", "Compare &Options...", QKeySequence(),
+             &Form1::showCompareOptions},
+            {mnuToolpath, "mnuToolpath", "Tool&path", QKeySequence(Qt::CTRL | Qt::Key_T),
+             &Form1::showToolpath},
+            {mnuHelp, "mnuHelp", "&Help", QKeySequence(Qt::Key_F1), &Form1::showHelp},
+            {mnuTechSupp, "mnuTechSupp", "&Technical Support", QKeySequence(), &Form1::techSupport},
+            {mnuAbout, "mnuAbout", "&About", QKeySequence(), &Form1::showAbout},
     };
     makeMenuItems(this, this, rows);
-    for (QAction **separator : {&mnuSep01, &mnuSep04}) {
+    for (auto [separator, name] : {std::pair {&mnuSep01, "mnuSep01"}, {&mnuSep04, "mnuSep04"}}) {
         *separator = new QAction(this);
+        (*separator)->setObjectName(QLatin1String(name));
         (*separator)->setSeparator(true);
     }
     mnuScrollTogether = new QAction(QStringLiteral("Scroll &Together"), this);
+    mnuScrollTogether->setObjectName(QStringLiteral("mnuScrollTogether"));
     mnuScrollTogether->setCheckable(true);
     mnuScrollTogether->setChecked(aligned.scrollTogether().isEnabled());
     connect(mnuScrollTogether, &QAction::toggled, this,
@@ -164,24 +176,30 @@ void Form1::createActions()
 void Form1::createEditActions()
 {
     const MenuRow<EditCommands> rows[] = {
-            {mnuUndo, "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), &EditCommands::undo},
-            {mnuRedo, "&Redo", QKeySequence(Qt::CTRL | Qt::Key_Y), &EditCommands::redo},
-            {mnuCut, "Cu&t", QKeySequence(Qt::SHIFT | Qt::Key_Delete), &EditCommands::cut},
-            {mnuCopy, "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C), &EditCommands::copy},
-            {mnuPaste, "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V), &EditCommands::paste},
-            {mnuSelectAll, "Select &All", QKeySequence(Qt::CTRL | Qt::Key_A),
+            {mnuUndo, "mnuUndo", "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), &EditCommands::undo},
+            {mnuRedo, "mnuRedo", "&Redo", QKeySequence(Qt::CTRL | Qt::Key_Y), &EditCommands::redo},
+            {mnuCut, "mnuCut", "Cu&t", QKeySequence(Qt::SHIFT | Qt::Key_Delete),
+             &EditCommands::cut},
+            {mnuCopy, "mnuCopy", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C), &EditCommands::copy},
+            {mnuPaste, "mnuPaste", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V),
+             &EditCommands::paste},
+            {mnuSelectAll, "mnuSelectAll", "Select &All", QKeySequence(Qt::CTRL | Qt::Key_A),
              &EditCommands::selectAll},
-            {mnuFind, "&Find...", QKeySequence(Qt::CTRL | Qt::Key_F), &EditCommands::find},
-            {mnuFindNext, "Find &Next", QKeySequence(Qt::Key_F3), &EditCommands::findNext},
-            {mnuFindPrevious, "Find Pre&vious", QKeySequence(Qt::SHIFT | Qt::Key_F3),
-             &EditCommands::findPrevious},
-            {mnuReplace, "R&eplace...", QKeySequence(Qt::CTRL | Qt::Key_H), &EditCommands::replace},
-            {mnuGoToLine, "&Go to Line...", QKeySequence(Qt::CTRL | Qt::Key_G),
+            {mnuFind, "mnuFind", "&Find...", QKeySequence(Qt::CTRL | Qt::Key_F),
+             &EditCommands::find},
+            {mnuFindNext, "mnuFindNext", "Find &Next", QKeySequence(Qt::Key_F3),
+             &EditCommands::findNext},
+            {mnuFindPrevious, "mnuFindPrevious", "Find Pre&vious",
+             QKeySequence(Qt::SHIFT | Qt::Key_F3), &EditCommands::findPrevious},
+            {mnuReplace, "mnuReplace", "R&eplace...", QKeySequence(Qt::CTRL | Qt::Key_H),
+             &EditCommands::replace},
+            {mnuGoToLine, "mnuGoToLine", "&Go to Line...", QKeySequence(Qt::CTRL | Qt::Key_G),
              &EditCommands::goToLine},
     };
     makeMenuItems(this, edit, rows);
-    for (QAction **separator : {&mnuSep02, &mnuSep03}) {
+    for (auto [separator, name] : {std::pair {&mnuSep02, "mnuSep02"}, {&mnuSep03, "mnuSep03"}}) {
         *separator = new QAction(this);
+        (*separator)->setObjectName(QLatin1String(name));
         (*separator)->setSeparator(true);
     }
 }
@@ -206,6 +224,12 @@ void Form1::createMenus()
                               mnuToolpath});
     mnuHelpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
     mnuHelpMenu->addActions({mnuHelp, mnuTechSupp, mnuAbout});
+    const std::pair<QMenu *, const char *> menus[]
+            = {{mnuFileMenu, "mnuFileMenu"},   {mnuRecent1, "mnuRecent1"},
+               {mnuRecent2, "mnuRecent2"},     {mnuEditMenu, "mnuEditMenu"},
+               {mnuToolsMenu, "mnuToolsMenu"}, {mnuHelpMenu, "mnuHelpMenu"}};
+    for (const auto &[menu, name] : menus)
+        menu->setObjectName(QLatin1String(name));
 }
 
 void Form1::createToolbar()
@@ -277,9 +301,9 @@ void Form1::createPanes()
         connect(pane, &Pane::edited, this, [this, side] { differencesOutdated(side); });
     }
     connect(f1, &Pane::fileDropped, this,
-            [this](const QString &path) { openFile(Workspace::PaneId::F1, path); });
+            [this](const QString &path) { openFile(Side::File1, path); });
     connect(f2, &Pane::fileDropped, this,
-            [this](const QString &path) { openFile(Workspace::PaneId::F2, path); });
+            [this](const QString &path) { openFile(Side::File2, path); });
     connect(rr, &QsciScintillaBase::SCN_DOUBLECLICK, this,
             [this](int, int line, int) { reportDoubleClicked(line); });
     connect(&aligned, &AlignedView::status, this, &Form1::setComparisonStatus);
@@ -351,9 +375,9 @@ void Form1::openCommandLineFiles(const QStringList &paths)
     QMetaObject::invokeMethod(
             this,
             [this, files, named = paths.size()] {
-                openFile(Workspace::PaneId::F1, files[0]);
+                openFile(Side::File1, files[0]);
                 if (files.size() > 1)
-                    openFile(Workspace::PaneId::F2, files[1]);
+                    openFile(Side::File2, files[1]);
                 if (named > 2)
                     status.showMessage(QStringLiteral("%1 files were named; the first two are open")
                                                .arg(named));
@@ -410,44 +434,36 @@ void Form1::toolbar1ButtonClick(QAction *button)
     struct TagCommand
     {
         const char *tag;
-        void (Form1::*command)();
+        std::function<void(Form1 &)> command;
     };
-    static constexpr TagCommand dispatch[] = {
-            {"open1", &Form1::openFile1}, {"open2", &Form1::openFile2}, {"save", &Form1::save},
-            {"comp", &Form1::compare},    {"help", &Form1::showHelp},
+    static const TagCommand dispatch[] = {
+            {"open1", [](Form1 &form) { form.openFile(Side::File1); }},
+            {"open2", [](Form1 &form) { form.openFile(Side::File2); }},
+            {"save", &Form1::save},
+            {"comp", &Form1::compare},
+            {"help", &Form1::showHelp},
     };
     const QString tag = button->data().toString();
     for (const TagCommand &entry : dispatch) {
         if (tag == QLatin1String(entry.tag)) {
-            (this->*entry.command)();
+            entry.command(*this);
             return;
         }
     }
 }
 
-void Form1::openFile1()
+bool Form1::openFile(Side side, const std::optional<QString> &path)
 {
-    openFile(Workspace::PaneId::F1);
-}
-
-void Form1::openFile2()
-{
-    openFile(Workspace::PaneId::F2);
-}
-
-bool Form1::openFile(Workspace::PaneId side, const std::optional<QString> &path)
-{
-    if (!guard.mayReplace(side))
+    const Workspace::PaneId pane = Workspace::paneOf(side);
+    if (!guard.mayReplace(pane))
         return false;
     aligned.stop(); // it reads the pane's text as it stands
-    const bool first = side == Workspace::PaneId::F1;
-    const LoadResult result = path ? (first ? ws.loadFile1(*path) : ws.loadFile2(*path))
-                                   : (first ? ws.loadFile1() : ws.loadFile2());
-    showFileStatus(side);
+    const LoadResult result = path ? ws.loadFile(side, *path) : ws.loadFile(side);
+    showFileStatus(pane);
     if (result.kind == LoadResult::Failed)
         warn(result.message);
     if (result.kind == LoadResult::Loaded)
-        recent->add(first ? ws.sFile1() : ws.sFile2());
+        recent->add(ws.sFile(side));
     disk->follow();
     return true;
 }
@@ -456,8 +472,8 @@ bool Form1::openFile(Workspace::PaneId side, const std::optional<QString> &path)
 void Form1::reloadFromDisk(Workspace::PaneId side)
 {
     aligned.stop();
-    const bool first = side == Workspace::PaneId::F1;
-    const LoadResult result = first ? ws.loadFile1(ws.sFile1()) : ws.loadFile2(ws.sFile2());
+    const Side loaded = side == Workspace::PaneId::F1 ? Side::File1 : Side::File2;
+    const LoadResult result = ws.loadFile(loaded, ws.sFile(loaded));
     showFileStatus(side);
     if (result.kind == LoadResult::Failed)
         warn(result.message);
@@ -490,16 +506,16 @@ void Form1::offerRecovery()
 // Undo goes back to what is on disk, and nothing is written until the user saves.
 void Form1::recover(const RecoveryCopies::Copy &copy)
 {
-    const auto side = copy.side == 1 ? Workspace::PaneId::F1 : Workspace::PaneId::F2;
-    Pane *pane = copy.side == 1 ? f1 : f2;
+    const Side side = copy.side == 1 ? Side::File1 : Side::File2;
+    Pane *pane = side == Side::File1 ? f1 : f2;
     if (!copy.file.isEmpty() && QFileInfo(copy.file).isFile())
         openFile(side, copy.file);
     pane->replaceAllAsEdit(RecoveryCopies::textOf(copy));
-    showFileStatus(side);
+    showFileStatus(Workspace::paneOf(side));
     status.showMessage(RecoveryQuestion::recoveredMessage(copy));
 }
 
-void Form1::openRecent(int side, const QString &path)
+void Form1::openRecent(Side side, const QString &path)
 {
     if (!QFileInfo(path).isFile()) {
         recent->remove(path);
@@ -507,7 +523,7 @@ void Form1::openRecent(int side, const QString &path)
                      .arg(QDir::toNativeSeparators(path)));
         return;
     }
-    openFile(side == 1 ? Workspace::PaneId::F1 : Workspace::PaneId::F2, path);
+    openFile(side, path);
 }
 
 void Form1::warn(const QString &text)
@@ -603,14 +619,9 @@ void Form1::compareAligned()
         aligned.compare(compareOptions);
 }
 
-void Form1::copyToFile2()
+void Form1::copyTo(Side target)
 {
-    aligned.copyTo(2);
-}
-
-void Form1::copyToFile1()
-{
-    aligned.copyTo(1);
+    aligned.copyTo(target);
 }
 
 void Form1::compareWithSaved()

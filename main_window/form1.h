@@ -21,6 +21,7 @@
 #include <QIcon>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -69,6 +70,50 @@ public:
     QToolBar *Toolbar1;
     QHash<QString, QIcon> ImageList1;
 
+    FindBar *findBar;
+
+    void save();
+    void saveAs();
+    void compare();
+    void compareAligned();
+    void nextDifference();
+    void previousDifference();
+    void copyTo(Side target); // the differences chosen in Compare Aligned's report
+    void compareWithSaved(); // the file pane last used
+    void showToolpath();
+    ToolpathWindow *toolpathWindow() const { return toolpath; }
+    void exitProgram();
+    void showHelp();
+    void techSupport();
+    void showAbout();
+
+    void toolbar1ButtonClick(QAction *button);
+
+    // Loads a file into file pane F1 or F2, first asking Save / Discard / Cancel when that pane
+    // has unsaved edits. Without a path the open-file dialog asks for one; a path given (a
+    // dropped file, the command line) is used as it stands. False when the user kept the
+    // edits, so that nothing was loaded or cleared.
+    bool openFile(Side side, const std::optional<QString> &path = std::nullopt);
+
+    // At start: copies of unsaved edits that a Velkor which did not end normally left are
+    // offered once, Recover / Discard / Later.
+    void offerRecovery();
+    RecoveryCopies &recoveryCopies() { return *recovery; }
+    DiskChanges &diskChanges() { return *disk; }
+
+    // The desktop session is ending: the same question as Exit, and a Cancel keeps it going.
+    void commitData(SessionEnding &session);
+
+    // Selects block number `number` (1-based) in both file panes, as a report line names it.
+    void showReportBlock(qint32 number);
+
+protected:
+    void formLoad() override;
+    void formResize() override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // The menus and their items; the tests find them by these names.
     QMenu *mnuFileMenu;
     QMenu *mnuEditMenu;
     QMenu *mnuToolsMenu;
@@ -108,52 +153,7 @@ public:
     QAction *mnuHelp;
     QAction *mnuTechSupp;
     QAction *mnuAbout;
-    FindBar *findBar;
 
-    void openFile1();
-    void openFile2();
-    void save();
-    void saveAs();
-    void compare();
-    void compareAligned();
-    void nextDifference();
-    void previousDifference();
-    void copyToFile2();
-    void copyToFile1();
-    void compareWithSaved(); // the file pane last used
-    void showToolpath();
-    ToolpathWindow *toolpathWindow() const { return toolpath; }
-    void exitProgram();
-    void showHelp();
-    void techSupport();
-    void showAbout();
-
-    void toolbar1ButtonClick(QAction *button);
-
-    // Loads a file into file pane F1 or F2, first asking Save / Discard / Cancel when that pane
-    // has unsaved edits. Without a path the open-file dialog asks for one; a path given (a
-    // dropped file, the command line) is used as it stands. False when the user kept the
-    // edits, so that nothing was loaded or cleared.
-    bool openFile(Workspace::PaneId side, const std::optional<QString> &path = std::nullopt);
-
-    // At start: copies of unsaved edits that a Velkor which did not end normally left are
-    // offered once, Recover / Discard / Later.
-    void offerRecovery();
-    RecoveryCopies &recoveryCopies() { return *recovery; }
-    DiskChanges &diskChanges() { return *disk; }
-
-    // The desktop session is ending: the same question as Exit, and a Cancel keeps it going.
-    void commitData(SessionEnding &session);
-
-    // Selects block number `number` (1-based) in both file panes, as a report line names it.
-    void showReportBlock(qint32 number);
-
-protected:
-    void formLoad() override;
-    void formResize() override;
-    void closeEvent(QCloseEvent *event) override;
-
-private:
     void createImageList();
     void createActions();
     void createEditActions();
@@ -170,7 +170,7 @@ private:
     void reportDoubleClicked(int line);
     void compareWithSaved(Pane &pane);
     void warn(const QString &text);
-    void openRecent(int side, const QString &path);
+    void openRecent(Side side, const QString &path);
     Workspace::PaneId focusedPaneId() const;
     void recover(const RecoveryCopies::Copy &copy);
     void reloadFromDisk(Workspace::PaneId side);

@@ -42,11 +42,6 @@ void StatusLine::setField(Field field, const QString &text, const QString &toolT
     fit();
 }
 
-QString StatusLine::fieldText(Field field) const
-{
-    return fields.at(field)->text();
-}
-
 QString StatusLine::fieldToolTip(Field field) const
 {
     return fields.at(field)->toolTip();

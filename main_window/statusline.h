@@ -26,7 +26,6 @@ public:
     // then left out, and only then the first; a message shown takes its room from them all.
     Field addField(const QString &name);
     void setField(Field field, const QString &text, const QString &toolTip = QString());
-    QString fieldText(Field field) const;
     QString fieldToolTip(Field field) const;
 
     // A file pane's field: "<side>: <file name>", " (modified)" after it while the pane has

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "comparenc.h"
+#include "caserule.h"
 #include "ncblocks.h"
 #include "ncoptions.h"
 

@@ -237,23 +237,6 @@ NcCopyPlan ncPlanCopy(const NcComparison &c, int target, QList<qsizetype> differ
     return plan;
 }
 
-QByteArray ncApplyCopy(QByteArrayView text, const NcCopyPlan &plan)
-{
-    QByteArray out;
-    qsizetype grown = 0;
-    for (const NcCopyEdit &e : plan.edits)
-        grown += e.text.size() - (e.end - e.start);
-    out.reserve(text.size() + grown);
-    qsizetype at = 0;
-    for (const NcCopyEdit &e : plan.edits) {
-        out.append(text.sliced(at, e.start - at));
-        out.append(e.text);
-        at = e.end;
-    }
-    out.append(text.sliced(at));
-    return out;
-}
-
 namespace {
 
 // The target's blocks after the edits, in place: the runs of blocks between the edits move by
@@ -371,8 +354,8 @@ void explainAgain(NcComparison &c)
     c.keptWords.clear();
     for (NcDifference &d : c.differences)
         d.firstWord = d.wordCount = 0;
-    ncExplainAll({c.options, c.text1, c.blocks1, c.text2, c.blocks2}, c.differences,
-                 c.wordRecords, c.keptWords, largest, largestWithin);
+    ncExplainAll({c.options, c.text1, c.blocks1, c.text2, c.blocks2}, c.differences, c.wordRecords,
+                 c.keptWords, largest, largestWithin);
     c.summary.largest = largest.values();
     c.summary.largestWithinTolerance = largestWithin.values();
 }
@@ -441,10 +424,10 @@ NcComparison ncAfterCopy(NcComparison before, const NcCopyPlan &plan, QByteArray
             // so the largest differences among them.
             const bool whole = d.wordCount == 1
                     && (kept ? c.keptWords[record.keptIndex()].address.isEmpty()
-                                       && c.keptWords[record.keptIndex()].in1
-                                       && c.keptWords[record.keptIndex()].in2
+                                        && c.keptWords[record.keptIndex()].in1
+                                        && c.keptWords[record.keptIndex()].in2
                              : record.addressLength == 0 && (record.flags & NcWordRecord::In1)
-                                       && (record.flags & NcWordRecord::In2));
+                                        && (record.flags & NcWordRecord::In2));
             wholeBlocks = wholeBlocks || whole;
             if (!kept)
                 continue;

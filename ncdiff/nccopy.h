@@ -47,9 +47,6 @@ struct NcCopyPlan
 NcCopyPlan ncPlanCopy(const NcComparison &c, int target, QList<qsizetype> differences,
                       QByteArrayView lineEnd);
 
-// The target's text with the plan's edits made.
-QByteArray ncApplyCopy(QByteArrayView text, const NcCopyPlan &plan);
-
 // The comparison after the plan's edits, newTarget being the target's text with them made (it
 // must outlive the result, as the source's text must): the differences brought across are gone
 // and the others stand where the edits moved them, as Compare Aligned of the new texts finds

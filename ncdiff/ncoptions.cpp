@@ -93,22 +93,37 @@ QString NcOptions::tolerancesText() const
     return groups.join(QLatin1Char(' '));
 }
 
+const QList<NcOptions::Flag> &NcOptions::flags()
+{
+    static const QList<Flag> all = {
+            {&NcOptions::ignoreCase, "ignoreCase", "ignore_case", nullptr, "Ignore letter &case",
+             "case-sensitive", true},
+            {&NcOptions::ignoreSpaces, "ignoreSpaces", "ignore_spaces", "ignore spaces",
+             "Ignore &spaces", "ignore-space", false},
+            {&NcOptions::ignoreBlockNumbers, "ignoreBlockNumbers", "ignore_block_numbers",
+             "ignore block numbers", "Ignore &block numbers", "ignore-block-numbers", false},
+            {&NcOptions::ignoreComments, "ignoreComments", "ignore_comments", "ignore comments",
+             "Ignore co&mments", "ignore-comments", false},
+            {&NcOptions::numbersByValue, "numbersByValue", "numbers_by_value", "numbers by value",
+             "Compare &numbers by value (X1.0 = X1)", "numbers-by-value", false},
+            {&NcOptions::ignoreWordOrder, "ignoreWordOrder", "ignore_word_order",
+             "ignore word order", "Ignore &word order within a block", "ignore-word-order", false},
+            // velkor-diff --motion is a mode of its own, and the JSON says it by its schema.
+            {&NcOptions::compareMotion, "compareMotion", nullptr, "compare the motion",
+             "Compare the m&otion", nullptr, false},
+    };
+    return all;
+}
+
 QString NcOptions::describe() const
 {
     QStringList parts;
+    // Letter case is said either way, first.
     parts.append(ignoreCase ? QStringLiteral("ignore case") : QStringLiteral("case counts"));
-    if (ignoreSpaces)
-        parts.append(QStringLiteral("ignore spaces"));
-    if (ignoreBlockNumbers)
-        parts.append(QStringLiteral("ignore block numbers"));
-    if (ignoreComments)
-        parts.append(QStringLiteral("ignore comments"));
-    if (numbersByValue)
-        parts.append(QStringLiteral("numbers by value"));
-    if (ignoreWordOrder)
-        parts.append(QStringLiteral("ignore word order"));
-    if (compareMotion)
-        parts.append(QStringLiteral("compare the motion"));
+    for (const Flag &flag : flags()) {
+        if (flag.words && this->*flag.member)
+            parts.append(QLatin1String(flag.words));
+    }
     if (!tolerances.isEmpty())
         parts.append(QStringLiteral("tolerance ") + tolerancesText());
     return parts.join(QStringLiteral(", "));

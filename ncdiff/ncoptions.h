@@ -41,4 +41,19 @@ struct NcOptions
     QString describe() const;
 
     static const QByteArrayList axisAddresses;
+
+    // Each choice that is on or off, named as each place that offers or records it names it:
+    // the one list of them for the report's words, the JSON, the settings, the dialog and the
+    // command line.
+    struct Flag
+    {
+        bool NcOptions::*member;
+        const char *name; // the settings' key under "compare/", and the dialog's check box
+        const char *json; // in the JSON report's options; null: not there
+        const char *words; // as describe() says it when on; null: said otherwise
+        const char *caption; // the dialog's check box
+        const char *commandLine; // velkor-diff's option; null: the command has its own way
+        bool commandLineTurnsOff; // the command's option turns it off ("--case-sensitive")
+    };
+    static const QList<Flag> &flags();
 };

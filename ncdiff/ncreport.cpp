@@ -42,13 +42,6 @@ void appendLine(NcReportBuffer &out, qint32 line)
         out.append('-');
 }
 
-void appendCount(NcReportBuffer &out, qint64 count, const char *one, const char *many)
-{
-    out.appendInteger(count);
-    out.append(' ');
-    out.append(count == 1 ? one : many);
-}
-
 void appendLargest(NcReportBuffer &out, const QList<NcLargest> &largest)
 {
     bool first = true;
@@ -173,21 +166,9 @@ void appendSummaryLine(NcReportBuffer &out, const NcComparison &c)
     if (s.total() == 0) {
         out.append("No differences");
     } else {
-        appendCount(out, s.total(), "difference", "differences");
-        out.append(':');
-        const std::pair<qint64, const char *> kinds[] = {{s.changed, "changed"},
-                                                         {s.onlyIn1, "only in file 1"},
-                                                         {s.onlyIn2, "only in file 2"}};
-        bool first = true;
-        for (const auto &[count, name] : kinds) {
-            if (count == 0)
-                continue;
-            out.append(first ? " " : ", ");
-            first = false;
-            out.appendInteger(count);
-            out.append(' ');
-            out.append(name);
-        }
+        out.append(differencesPhrase({s.changed, s.onlyIn1, s.onlyIn2}, QStringLiteral("file 1"),
+                                     QStringLiteral("file 2"), Phrase::Colon)
+                           .toUtf8());
     }
     out.append(" (");
     out.append(c.options.describe().toUtf8());
@@ -206,10 +187,41 @@ void appendSummaryLine(NcReportBuffer &out, const NcComparison &c)
 
 QByteArray boundMessage(const NcComparison &comparison)
 {
-    if (!comparison.boundedAt)
+    return boundMessage(comparison.boundedAt);
+}
+
+QByteArray boundMessage(qint64 boundedAt)
+{
+    if (!boundedAt)
         return {};
-    return "more than " + QByteArray::number(comparison.boundedAt)
+    return "more than " + QByteArray::number(boundedAt)
             + " differences: the programs look unrelated";
+}
+
+QString kindsPhrase(const KindCounts &counts, const QString &side1, const QString &side2)
+{
+    const std::pair<qint64, QString> kinds[]
+            = {{counts.changed, QStringLiteral(" changed")},
+               {counts.onlyIn1, QStringLiteral(" only in ") + side1},
+               {counts.onlyIn2, QStringLiteral(" only in ") + side2},
+               {counts.withinTolerance, QStringLiteral(" within tolerance")}};
+    QStringList parts;
+    for (const auto &[count, name] : kinds) {
+        if (count > 0)
+            parts.append(QString::number(count) + name);
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+QString differencesPhrase(const KindCounts &counts, const QString &side1, const QString &side2,
+                          Phrase how, const QString &qualifier)
+{
+    const QString noun = QString::number(counts.total())
+            + (counts.total() == 1 ? QStringLiteral(" difference") : QStringLiteral(" differences"))
+            + qualifier;
+    const QString kinds = kindsPhrase(counts, side1, side2);
+    return how == Phrase::Colon ? noun + QStringLiteral(": ") + kinds
+                                : noun + QStringLiteral(" (") + kinds + QLatin1Char(')');
 }
 
 QByteArray summaryLine(const NcComparison &comparison)

@@ -26,6 +26,24 @@ QByteArray differenceLine(const NcComparison &comparison, const NcDifference &di
 // "more than N differences: the programs look unrelated", for a comparison that stopped at
 // its memory bound; empty for one that did not.
 QByteArray boundMessage(const NcComparison &comparison);
+QByteArray boundMessage(qint64 boundedAt);
+
+// The differences counted by kind, as every report and the status line say them.
+struct KindCounts
+{
+    qint64 changed = 0;
+    qint64 onlyIn1 = 0;
+    qint64 onlyIn2 = 0;
+    qint64 withinTolerance = 0; // said only where given
+    qint64 total() const { return changed + onlyIn1 + onlyIn2; }
+};
+// "5 changed, 6 only in File 1, 2 within tolerance": the kinds that occur, each side named.
+QString kindsPhrase(const KindCounts &counts, const QString &side1, const QString &side2);
+// "17 differences: 5 changed, 6 only in file 1" (colon), "3 differences (2 changed, 1 only in
+// new)" (parenthesised); `qualifier` follows the noun (" in motion"). For a count above 0.
+enum class Phrase { Colon, Parenthesised };
+QString differencesPhrase(const KindCounts &counts, const QString &side1, const QString &side2,
+                          Phrase how, const QString &qualifier = {});
 
 // The summary line, then one line per difference, each ending in lineEnd.
 QByteArray text(const NcComparison &comparison, QByteArrayView lineEnd = "\n", bool colour = false);

@@ -26,18 +26,12 @@ void writeLargest(JsonWriter &json, const QList<NcLargest> &largest)
 
 void writeOptions(JsonWriter &json, const NcOptions &o)
 {
-    const std::pair<const char *, bool> flags[] = {
-            {"ignore_case", o.ignoreCase},
-            {"ignore_spaces", o.ignoreSpaces},
-            {"ignore_block_numbers", o.ignoreBlockNumbers},
-            {"ignore_comments", o.ignoreComments},
-            {"numbers_by_value", o.numbersByValue},
-            {"ignore_word_order", o.ignoreWordOrder},
-    };
     json.begin('{');
-    for (const auto &[name, value] : flags) {
-        json.key(name);
-        json.boolean(value);
+    for (const NcOptions::Flag &flag : NcOptions::flags()) {
+        if (!flag.json)
+            continue;
+        json.key(flag.json);
+        json.boolean(o.*flag.member);
     }
     json.key("tolerances");
     json.begin('{');

@@ -53,6 +53,10 @@ QString ncOutOfBounds(const NcWords &words, const NcStep &step, const QList<NcMo
         return QStringLiteral("%1 is beyond ±1000000000, more than a machine moves; the block is "
                               "not interpreted")
                 .arg(quoted(words.troubleText));
+    case NcWords::TooSlow:
+        return QStringLiteral("%1 is a feed below 0.000000001, slower than a machine moves; the "
+                              "block is not interpreted")
+                .arg(quoted(words.troubleText));
     case NcWords::None:
         break;
     }

@@ -12,6 +12,9 @@
 
 // The largest magnitude of a written value, and of a position in the program's unit.
 inline constexpr double kNcLargestValue = 1e9;
+// The slowest feed other than 0, so that a length over a feed (and every sum of them) stays
+// finite.
+inline constexpr double kNcSmallestFeed = 1e-9;
 
 // How many moves the counts of one program may make: the larger of `floor` and `perByte`
 // times its size in bytes, a turn of a helix costing `perTurn` (about as many points as it is

@@ -72,19 +72,17 @@ struct Positions
     Hash &exact;
     bool tolerant;
     double scale;
+    double keyScale;
     const NcOptions &options;
     std::vector<double> &values;
     std::vector<qint8> &tolerances;
 
     void add(double v, const char *address)
     {
-        v *= scale;
-        if (!tolerant) {
-            exact.add(v);
+        exact.add(v * keyScale);
+        if (!tolerant)
             return;
-        }
-        exact.add(v);
-        values.push_back(v);
+        values.push_back(v * scale);
         tolerances.push_back(qint8(options.toleranceIndex(address)));
     }
 };
@@ -145,7 +143,8 @@ NcBlockKey ncBlockKey(const NcEffectKeys &how, const NcBlockEffect &e, const NcB
         both(3);
         both(ncHash(ncUnknownCodes(ncReadWords(blockText))));
     }
-    Positions positions {exact, how.tolerant, how.scale, *how.options, values, tolerances};
+    Positions positions {exact,        how.tolerant, how.scale, how.keyScale,
+                         *how.options, values,       tolerances};
     qsizetype drawnMoves = 0;
     for (qsizetype k = 0; k < count; ++k) {
         const NcMove &m = moves[k];
@@ -165,12 +164,12 @@ NcBlockKey ncBlockKey(const NcEffectKeys &how, const NcBlockEffect &e, const NcB
         }
         // What a count beyond the budget left undrawn still tells two programs apart.
         if (m.undrawn > 0) {
-            exact.add(m.undrawn * how.scale);
-            candidate.add(m.undrawn * how.scale);
+            exact.add(m.undrawn * how.keyScale);
+            candidate.add(m.undrawn * how.keyScale);
         }
         if (m.isCut()) {
-            exact.add(m.feed * how.scale);
-            candidate.add(m.feed * how.scale);
+            exact.add(m.feed * how.keyScale);
+            candidate.add(m.feed * how.keyScale);
         }
     }
     if (drawnMoves > 0) {
@@ -219,11 +218,13 @@ NcBlockKey ncBlockKey(const NcEffectKeys &how, const NcBlockEffect &e, const NcB
 }
 
 bool ncSameWithinTolerance(const NcOptions &options, const double *values1,
-                           const qint8 *tolerances1, const double *values2, qsizetype count)
+                           const qint8 *tolerances1, const double *values2, qsizetype count,
+                           double keyScale)
 {
+    const double quantum = kQuantum / keyScale;
     for (qsizetype k = 0; k < count; ++k) {
         const double allowed = std::max(
-                tolerances1[k] >= 0 ? options.tolerances[tolerances1[k]].tolerance : 0.0, kQuantum);
+                tolerances1[k] >= 0 ? options.tolerances[tolerances1[k]].tolerance : 0.0, quantum);
         if (std::abs(values1[k] - values2[k]) > allowed * (1 + 1e-9))
             return false;
     }
@@ -251,9 +252,10 @@ QList<QByteArray> ncNameDifferences(const NcOptions &options, const NcEffectView
             out << "not interpreted " + (u1.isEmpty() ? QByteArray("none") : u1) + " → "
                             + (u2.isEmpty() ? QByteArray("none") : u2);
     }
+    const double quantum = kQuantum / a.keyScale;
     auto differs = [&](double v1, double v2, const char *address) {
         const qint32 t = options.toleranceIndex(address);
-        const double allowed = std::max(t >= 0 ? options.tolerances[t].tolerance : 0.0, kQuantum);
+        const double allowed = std::max(t >= 0 ? options.tolerances[t].tolerance : 0.0, quantum);
         return std::abs(v1 - v2) > allowed * (1 + 1e-9);
     };
     auto amount = [&](const char *label, const char *address, double v1, double v2, bool position) {

@@ -12,11 +12,14 @@
 class NcCanonical;
 
 // A block's resolved effect as keys the aligner can compare: equal keys, equal effect. Each
-// side's figures are first taken to the first program's unit (scale).
+// side's positions are keyed times keyScale (programs in two units both in mm, so that the keys
+// are the same whichever is given first), and compared within tolerances times scale (in the
+// first program's unit, as tolerances are given).
 struct NcEffectKeys
 {
     const NcOptions *options = nullptr;
     double scale = 1;
+    double keyScale = 1;
     bool tolerant = false; // positions compared within tolerances: candidate keys leave them out
     // Text not interpreted is keyed as the written comparison sees it under the options; made
     // when first needed.
@@ -41,8 +44,11 @@ NcBlockKey ncBlockKey(const NcEffectKeys &how, const NcBlockEffect &effect,
                       std::vector<double> &values, std::vector<qint8> &tolerances);
 
 // Whether two blocks' positions are the same within the tolerances (values as above).
+// Where no tolerance is given they must be within the keys' millionth (of an inch when the
+// first program is keyed times keyScale 1/25.4), so that either order gives the same answer.
 bool ncSameWithinTolerance(const NcOptions &options, const double *values1,
-                           const qint8 *tolerances1, const double *values2, qsizetype count);
+                           const qint8 *tolerances1, const double *values2, qsizetype count,
+                           double keyScale = 1);
 
 // One side of a changed pair, as the report names what differs.
 struct NcEffectView
@@ -53,6 +59,7 @@ struct NcEffectView
     QByteArrayView text;
     const QList<NcTool> *tools = nullptr;
     double scale = 1;
+    double keyScale = 1; // as the side was keyed: a position differs by the keys' millionth
 };
 
 // The largest amount by which a named quantity differs, for the report's summary.

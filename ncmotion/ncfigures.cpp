@@ -56,13 +56,31 @@ bool differ(double a, double b, NcFigure kind, NcUnits units)
     return rounded(d, kind, units) != 0;
 }
 
+namespace {
+
+bool pastShown(double value, NcFigure kind)
+{
+    return kind == NcFigure::Seconds && !(std::abs(value) < kNcLongestShownSeconds);
+}
+
+QString pastShownText(double value)
+{
+    return value < 0 ? QStringLiteral("-more than 10,000 h") : QStringLiteral("more than 10,000 h");
+}
+
+} // namespace
+
 QString fixed(double value, NcFigure kind, NcUnits units)
 {
+    if (pastShown(value, kind))
+        return pastShownText(value);
     return QString::number(rounded(value, kind, units), 'f', decimals(kind, units));
 }
 
 QString shortest(double value, NcFigure kind, NcUnits units)
 {
+    if (pastShown(value, kind))
+        return pastShownText(value);
     return QString::fromUtf8(NcReport::number(rounded(value, kind, units)));
 }
 

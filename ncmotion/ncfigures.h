@@ -16,6 +16,9 @@ enum class NcFigure : quint8 {
     Count, // whole numbers
 };
 
+// The longest time shown as a number: beyond it a time reads "more than 10,000 h".
+inline constexpr double kNcLongestShownSeconds = 10000.0 * 3600;
+
 namespace NcFigures {
 
 int decimals(NcFigure kind, NcUnits units);
@@ -28,7 +31,8 @@ double rounded(double value, NcFigure kind, NcUnits units);
 // or more for a length in mm).
 bool differ(double a, double b, NcFigure kind, NcUnits units);
 
-// "10.000": every decimal the figure has.
+// "10.000": every decimal the figure has. A time beyond kNcLongestShownSeconds (or not finite)
+// reads "more than 10,000 h", here and in shortest().
 QString fixed(double value, NcFigure kind, NcUnits units);
 // "10", "-6.625": the rounded value without trailing zeros.
 QString shortest(double value, NcFigure kind, NcUnits units);

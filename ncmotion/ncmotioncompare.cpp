@@ -9,7 +9,9 @@
 #include "ncreader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -23,12 +25,20 @@ constexpr qint32 kCheckpointEvery = 64;
 // A region is read again in windows of about so many blocks of both sides, each window on a
 // thread of its own.
 constexpr qint32 kWindowBlocks = 2048;
+// Blocks read, and regions measured, between two questions whether to go on.
+constexpr qint32 kBlocksBetweenChecks = 1 << 16;
+constexpr size_t kRegionsBetweenChecks = 4096;
 
 // Gives a vector's memory back (assigning {} would only empty it).
 template<typename T>
 void release(std::vector<T> &v)
 {
     std::vector<T>().swap(v);
+}
+
+bool isReadPast(const NcBlockEffect &e)
+{
+    return e.status != NcBlockEffect::Interpreted || e.partly;
 }
 
 // Whether a block's moves draw part of the path.
@@ -45,6 +55,7 @@ struct Side
     QList<NcBlock> blocks;
     std::vector<qint32> kept; // the blocks that do something, by index
     std::vector<bool> draws; // per kept block: whether it draws part of the path
+    std::vector<bool> readPast; // per kept block: whether it is read past, in whole or in part
     std::vector<quint64> exact;
     std::vector<quint64> candidate;
     std::vector<double> values; // tolerant only: positions of the kept blocks
@@ -54,19 +65,22 @@ struct Side
     QList<NcTool> tools;
     bool lathe = false;
     NcUnits units = NcUnits::Millimetre;
-    double scale = 1;
+    double scale = 1; // to the first program's unit
+    double keyScale = 1; // to the unit both are keyed and measured in (inch, for two units)
     NcProgramSummary summary;
 
     QByteArrayView block(qint32 b) const { return text.sliced(blocks[b].start, blocks[b].length); }
 };
 
-void readSide(Side &side, const NcOptions &options, const NcMotionCompareOptions &how)
+// Reads one program's blocks; goOn is asked now and then, and false stops the reading.
+bool readSide(Side &side, const NcOptions &options, const NcMotionCompareOptions &how,
+              const std::function<bool(double done)> &goOn)
 {
     side.blocks = ncBlocks(side.text);
     side.blocks.squeeze(); // held to the end: the room its growth left over would add up
     NcMotionReader reader(side.text);
     NcSummaryBuilder summary(&reader.tools);
-    NcEffectKeys keys {&options, side.scale, !options.tolerances.isEmpty(), {}};
+    NcEffectKeys keys {&options, side.scale, side.keyScale, !options.tolerances.isEmpty(), {}};
     QList<NcMove> moves;
     QList<NcMotionWarning> warnings;
     NcBlockEffect previous;
@@ -75,6 +89,8 @@ void readSide(Side &side, const NcOptions &options, const NcMotionCompareOptions
     side.exact.reserve(size_t(n));
     side.checkpoints.reserve(size_t(n / kCheckpointEvery + 1));
     for (qint32 b = 0; b < n; ++b) {
+        if (b % kBlocksBetweenChecks == 0 && !goOn(double(b) / n))
+            return false;
         if (b % kCheckpointEvery == 0)
             side.checkpoints.push_back(reader.state());
         moves.clear();
@@ -97,6 +113,7 @@ void readSide(Side &side, const NcOptions &options, const NcMotionCompareOptions
         }
         side.kept.push_back(b);
         side.draws.push_back(drawsPath(moves));
+        side.readPast.push_back(isReadPast(e));
         side.exact.push_back(key.exact);
         if (keys.tolerant) {
             side.candidate.push_back(key.candidate);
@@ -111,6 +128,7 @@ void readSide(Side &side, const NcOptions &options, const NcMotionCompareOptions
     if (how.summaries)
         // The rate is given in the first program's unit.
         side.summary = summary.finish(reader, how.rapidRate / side.scale);
+    return true;
 }
 
 // Reads blocks [from, to] of a side again from the saved state before the block before them,
@@ -193,7 +211,7 @@ NcPoint scaled(const NcPoint &p, double scale)
 
 NcPairingBlock pairingBlock(const Side &side, const NcBlockEffect &e, const NcMove *moves)
 {
-    return {e.moveCount > 0, motionKind(e, moves), scaled(e.end, side.scale)};
+    return {e.moveCount > 0, motionKind(e, moves), scaled(e.end, side.keyScale)};
 }
 
 // Kept blocks [k0, k1) of a side as pairing sees them, read again one by one.
@@ -283,7 +301,8 @@ struct WindowOutcome
     {
         qint32 b1, b2, after1, after2;
         quint32 span;
-        qint32 quantities; // how many, in order in the window's piece
+        quint16 quantities; // how many, in order in the window's piece
+        bool readPast;
         NcDifference::Kind kind;
     };
     std::vector<Difference> differences;
@@ -317,6 +336,8 @@ struct RegionOutcome
     size_t firstWindow = 0, windows = 0;
     QList<NcPoint> path1, path2; // its windows' parts, joined as they are added
     bool differs = false;
+    bool cut = false; // the memory bound left out some of its differences
+    NcLargestByAddress largest; // its windows' amounts, which count once it is added whole
     bool drawn = false; // the region draws and differs: it has a deviation
     double deviation = 0;
     qint32 hunk = -1; // the last hunk of its differences, once added
@@ -326,15 +347,21 @@ class MotionComparer
 {
 public:
     MotionComparer(const NcOptions &options, const NcMotionCompareOptions &how,
-                   NcMotionComparison &result)
-        : options(options), how(how), result(result)
+                   const NcProgress &progress, const NcLimits &limits, NcMotionComparison &result)
+        : options(options),
+          how(how),
+          progress(progress),
+          mostDifferences(limits.mostDifferences()),
+          result(result)
     { }
 
-    void run();
+    // False when progress said stop.
+    bool run();
 
 private:
     bool same(qint32 i, qint32 j) const;
-    QList<NcMatch> align() const;
+    QList<NcMatch> align();
+    bool readBoth();
     Region regionOf(size_t first, size_t last) const;
     HunkPairs pairsOf(const HunkSpan &span) const;
     std::vector<std::pair<qint32, qint32>> pair(const std::vector<NcPairingBlock> &blocks1,
@@ -348,11 +375,27 @@ private:
                  WindowOutcome &outcome) const;
     void measure(size_t index);
     void measureInTurn();
+    double deviation(const Measuring &m) const;
     void add(size_t index, std::vector<size_t> &added);
     void addDeviation(size_t index);
+    bool full();
+    bool explain();
+    // Asked between the steps of a stage, on the calling thread: false once the caller said
+    // stop. The bar is never told less than it was.
+    bool goOn(int permille)
+    {
+        told = std::max(told, permille);
+        if (!stopped && progress && !progress(told))
+            stopped = true;
+        return !stopped;
+    }
 
     const NcOptions &options;
     const NcMotionCompareOptions &how;
+    const NcProgress &progress;
+    const qint64 mostDifferences;
+    int told = 0;
+    std::atomic<bool> stopped = false;
     NcMotionComparison &result;
     Side side1;
     Side side2;
@@ -383,11 +426,11 @@ bool MotionComparer::same(qint32 i, qint32 j) const
     return e1 - s1 == e2 - s2
             && ncSameWithinTolerance(options, side1.values.data() + s1,
                                      side1.tolerances.data() + s1, side2.values.data() + s2,
-                                     e1 - s1);
+                                     e1 - s1, side1.keyScale);
 }
 
 // The matched kept blocks, increasing in both.
-QList<NcMatch> MotionComparer::align() const
+QList<NcMatch> MotionComparer::align()
 {
     const bool tolerant = !options.tolerances.isEmpty();
     const qint32 n1 = qint32(side1.kept.size());
@@ -420,10 +463,12 @@ QList<NcMatch> MotionComparer::align() const
             return swapped ? same(head + j, head + i) : same(head + i, head + j);
         };
     }
+    input.keepGoing = [this] { return goOn(NcStage::Aligning); };
     for (qint32 k = 0; k < head; ++k)
         matches.append({k, k});
     QList<NcMatch> middle;
-    ncAlign(input, middle, head);
+    if (!ncAlign(input, middle, head))
+        return {};
     for (const NcMatch &m : std::as_const(middle))
         matches.append(swapped ? NcMatch {m.j, m.i} : m);
     for (qint32 k = 0; k < tail; ++k)
@@ -431,38 +476,72 @@ QList<NcMatch> MotionComparer::align() const
     return matches;
 }
 
-void MotionComparer::run()
+// Both programs read side by side; the calling thread tells the progress.
+bool MotionComparer::readBoth()
 {
     side1.text = result.text1;
     side2.text = result.text2;
+    const auto asked = [this](double done) { return goOn(int(NcStage::Hashing * done)); };
+    const auto told = [this](double) { return !stopped.load(); };
     {
-        auto second = std::async(std::launch::async, [this] { readSide(side2, options, how); });
-        readSide(side1, options, how);
-        second.get();
+        auto second = std::async(std::launch::async,
+                                 [this, &told] { return readSide(side2, options, how, told); });
+        const bool first = readSide(side1, options, how, asked);
+        if (!first)
+            stopped = true;
+        if (!second.get() || !first)
+            return false;
     }
     if (side1.units != side2.units) {
-        // The second program is compared in the first one's unit.
+        // The second program's figures are given in the first one's unit, and both are keyed
+        // and measured in inch, the coarser unit, so that either order finds the same blocks
+        // alike and every difference found shows in either unit.
+        const bool inchFirst = side1.units == NcUnits::Inch;
+        if (!inchFirst) {
+            side1 = Side {};
+            side1.text = result.text1;
+            side1.keyScale = 1 / 25.4;
+        }
         side2 = Side {};
         side2.text = result.text2;
-        side2.scale = side1.units == NcUnits::Inch ? 1 / 25.4 : 25.4;
-        readSide(side2, options, how);
+        side2.scale = inchFirst ? 1 / 25.4 : 25.4;
+        side2.keyScale = inchFirst ? 1 / 25.4 : 1;
+        auto again1 = std::async(std::launch::async,
+                                 [&] { return inchFirst || readSide(side1, options, how, told); });
+        const bool read2 = readSide(side2, options, how, asked);
+        if (!read2)
+            stopped = true;
+        if (!again1.get() || !read2)
+            return false;
     }
+    return goOn(NcStage::Hashed);
+}
+
+bool MotionComparer::run()
+{
+    if (!readBoth())
+        return false;
     result.units1 = side1.units;
     result.units2 = side2.units;
     swapped = std::string_view(result.text2.data(), size_t(result.text2.size()))
             < std::string_view(result.text1.data(), size_t(result.text1.size()));
     const qint32 n1 = qint32(side1.kept.size());
     const qint32 n2 = qint32(side2.kept.size());
-    qint32 i = 0;
-    qint32 j = 0;
-    for (const NcMatch &m : align()) {
-        if (m.i > i || m.j > j)
-            spans.push_back({i, m.i, j, m.j});
-        i = m.i + 1;
-        j = m.j + 1;
+    {
+        const QList<NcMatch> matches = align();
+        if (stopped || !goOn(NcStage::Aligned))
+            return false;
+        qint32 i = 0;
+        qint32 j = 0;
+        for (const NcMatch &m : matches) {
+            if (m.i > i || m.j > j)
+                spans.push_back({i, m.i, j, m.j});
+            i = m.i + 1;
+            j = m.j + 1;
+        }
+        if (i < n1 || j < n2)
+            spans.push_back({i, n1, j, n2});
     }
-    if (i < n1 || j < n2)
-        spans.push_back({i, n1, j, n2});
     for (Side *side : {&side1, &side2}) {
         // What only the alignment reads.
         release(side->exact);
@@ -504,10 +583,8 @@ void MotionComparer::run()
         const HunkSpan &h = spans[listed[k]];
         pairs[listed[k]].listed
                 = pair(pairingBlocks(side1, h.a0, h.a1), pairingBlocks(side2, h.b0, h.b1));
-        return true;
+        return !stopped;
     });
-    // Each region is read again in windows, on as many threads as there are, and measured by
-    // the thread that ends its last; what they find is added in order.
     regionOutcomes = std::make_unique<RegionOutcome[]>(regions.size());
     for (size_t r = 0; r < regions.size(); ++r) {
         regionOutcomes[r].firstWindow = windows.size();
@@ -516,20 +593,32 @@ void MotionComparer::run()
     }
     windowOutcomes.resize(windows.size());
     read.resize(windows.size());
+    // Each region is read again in windows, on as many threads as there are, and measured once
+    // its last window is added; windows are added in order as they end, a batch of regions at a
+    // time, so that the memory bound and a stop are honoured between batches.
     std::vector<WindowScratch> scratch(NcCores::count());
-    NcCores::forEach(windows.size(), [&](size_t k, unsigned worker) {
-        window(windows[k], windowOutcomes[k], scratch[worker]);
-        std::vector<size_t> whole; // regions whose last window this thread added
-        {
-            const std::lock_guard lock(adding);
-            read[k] = true;
-            while (added < windows.size() && read[added])
-                add(added++, whole);
-        }
-        for (size_t r : whole)
-            measure(r);
-        return true;
-    });
+    for (size_t from = 0; from < regions.size() && !full(); from += kRegionsBetweenChecks) {
+        const size_t to = std::min(regions.size(), from + kRegionsBetweenChecks);
+        if (!goOn(NcStage::Pairing
+                  + int(qint64(NcStage::Explaining - NcStage::Pairing - 1) * from
+                        / qint64(regions.size()))))
+            return false;
+        const size_t first = regionOutcomes[from].firstWindow;
+        const size_t last = regionOutcomes[to - 1].firstWindow + regionOutcomes[to - 1].windows;
+        NcCores::forEach(last - first, [&](size_t k, unsigned worker) {
+            window(windows[first + k], windowOutcomes[first + k], scratch[worker]);
+            std::vector<size_t> whole; // regions whose last window this thread added
+            {
+                const std::lock_guard lock(adding);
+                read[first + k] = true;
+                while (added < windows.size() && read[added])
+                    add(added++, whole);
+            }
+            for (size_t r : whole)
+                measure(r);
+            return true;
+        });
+    }
     release(scratch);
     result.largest = largest.values();
     std::sort(result.largest.begin(), result.largest.end(),
@@ -538,28 +627,52 @@ void MotionComparer::run()
     result.blocks2 = std::move(side2.blocks);
     result.summary1 = std::move(side1.summary);
     result.summary2 = std::move(side2.summary);
-    if (how.explainWords) {
-        // As the written comparison explains its words, on every core, a piece at a time so
-        // that the differences are not all copied at once.
-        constexpr qsizetype kPiece = qsizetype(1) << 16;
-        NcLargestByAddress largestWritten, withinWritten; // the motion's own amounts count
-        for (qsizetype from = 0; from < result.differences.size(); from += kPiece) {
-            const qsizetype to = std::min(from + kPiece, result.differences.size());
-            QList<NcDifference> written;
-            written.reserve(to - from);
-            for (qsizetype k = from; k < to; ++k)
-                written.append(result.differences[k].written);
-            ncExplainAll({options, result.text1, result.blocks1, result.text2, result.blocks2},
-                         written, result.wordRecords, result.keptWords, largestWritten,
-                         withinWritten);
-            for (qsizetype k = from; k < to; ++k)
-                result.differences[k].written = written[k - from];
-        }
-    }
+    if (how.explainWords && !explain())
+        return false;
     for (std::future<void> &m : measurers)
         m.get();
     for (size_t r = 0; r < regions.size(); ++r)
         addDeviation(r);
+    return goOn(NcStage::Done);
+}
+
+// As the written comparison explains its words, on every core, a piece at a time so that the
+// differences are not all copied at once.
+bool MotionComparer::explain()
+{
+    constexpr qsizetype kPiece = qsizetype(1) << 16;
+    NcLargestByAddress largestWritten, withinWritten; // the motion's own amounts count
+    const qsizetype count = result.differences.size();
+    if (!goOn(NcStage::Explaining))
+        return false;
+    for (qsizetype from = 0; from < count; from += kPiece) {
+        const qsizetype to = std::min(from + kPiece, count);
+        QList<NcDifference> written;
+        written.reserve(to - from);
+        for (qsizetype k = from; k < to; ++k)
+            written.append(result.differences[k].written);
+        const auto asked = [&](double done) {
+            return goOn(NcStage::Explaining
+                        + int((NcStage::Done - NcStage::Explaining - 1)
+                              * (double(from) + done * double(to - from)) / double(count)));
+        };
+        if (!ncExplainAll({options, result.text1, result.blocks1, result.text2, result.blocks2},
+                          written, result.wordRecords, result.keptWords, largestWritten,
+                          withinWritten, asked))
+            return false;
+        for (qsizetype k = from; k < to; ++k)
+            result.differences[k].written = written[k - from];
+    }
+    return true;
+}
+
+// Whether the differences have reached the memory bound.
+bool MotionComparer::full()
+{
+    if (result.differences.size() < mostDifferences)
+        return false;
+    result.boundedAt = mostDifferences;
+    return true;
 }
 
 Region MotionComparer::regionOf(size_t first, size_t last) const
@@ -688,8 +801,8 @@ void MotionComparer::window(const Window &w, WindowOutcome &outcome, WindowScrat
             held2.push_back(side2.kept[size_t(h.b0 + p[k].second)]);
         }
     });
-    NcPathPoints path1(side1.scale);
-    NcPathPoints path2(side2.scale);
+    NcPathPoints path1(side1.keyScale);
+    NcPathPoints path2(side2.keyScale);
     reread(side1, w.from1, w.to1, region.draws ? &path1 : nullptr, r1);
     reread(side2, w.from2, w.to2, region.draws ? &path2 : nullptr, r2);
     auto heldPairing = [](const Side &side, const Rereading &r, qint32 k0, qint32 k1) {
@@ -730,11 +843,12 @@ void MotionComparer::step(size_t span, const HunkPairs &p, qint32 k, WindowScrat
     for (; i < x; ++i)
         outcome.differences.push_back({side1.kept[size_t(i)], -1, side1.kept[size_t(i)] - 1,
                                        j > 0 ? side2.kept[size_t(j - 1)] : -1, quint32(span), 0,
-                                       NcDifference::OnlyIn1});
+                                       side1.readPast[size_t(i)], NcDifference::OnlyIn1});
     for (; j < y; ++j)
-        outcome.differences.push_back(
-                {-1, side2.kept[size_t(j)], i > 0 ? side1.kept[size_t(i - 1)] : -1,
-                 side2.kept[size_t(j)] - 1, quint32(span), 0, NcDifference::OnlyIn2});
+        outcome.differences.push_back({-1, side2.kept[size_t(j)],
+                                       i > 0 ? side1.kept[size_t(i - 1)] : -1,
+                                       side2.kept[size_t(j)] - 1, quint32(span), 0,
+                                       side2.readPast[size_t(j)], NcDifference::OnlyIn2});
     if (k < p.size())
         changed(span, x, y, scratch, outcome);
 }
@@ -751,9 +865,13 @@ void MotionComparer::changed(size_t span, qint32 x, qint32 y, WindowScratch &scr
     const NcBlockEffect &p = r1.effects[r1.at(bx)];
     const NcBlockEffect &q = r2.effects[r2.at(by)];
     QList<NcQuantityAmount> amounts;
-    const QList<QByteArray> names = ncNameDifferences(
-            options, {&p, r1.movesOf(p), p.moveCount, side1.block(bx), &side1.tools, side1.scale},
-            {&q, r2.movesOf(q), q.moveCount, side2.block(by), &side2.tools, side2.scale}, amounts);
+    const QList<QByteArray> names
+            = ncNameDifferences(options,
+                                {&p, r1.movesOf(p), p.moveCount, side1.block(bx), &side1.tools,
+                                 side1.scale, side1.keyScale},
+                                {&q, r2.movesOf(q), q.moveCount, side2.block(by), &side2.tools,
+                                 side2.scale, side2.keyScale},
+                                amounts);
     for (const NcQuantityAmount &a : amounts)
         ncNoteLargest(outcome.largest, a.address, a.difference, side1.blocks[bx].line,
                       side2.blocks[by].line);
@@ -761,8 +879,9 @@ void MotionComparer::changed(size_t span, qint32 x, qint32 y, WindowScratch &scr
         outcome.quantities.text.append(name);
         outcome.quantities.ends.push_back(quint32(outcome.quantities.text.size()));
     }
-    outcome.differences.push_back(
-            {bx, by, bx - 1, by - 1, quint32(span), qint32(names.size()), NcDifference::Changed});
+    outcome.differences.push_back({bx, by, bx - 1, by - 1, quint32(span), quint16(names.size()),
+                                   side1.readPast[size_t(x)] || side2.readPast[size_t(y)],
+                                   NcDifference::Changed});
 }
 
 // Whether two blocks do the same within the tolerances, or within a millionth of the unit
@@ -776,27 +895,27 @@ bool MotionComparer::sameEffect(qint32 x, qint32 y, WindowScratch &scratch) cons
         const NcBlockEffect &e = r.effects[at];
         values.clear();
         tolerances.clear();
-        return ncBlockKey({&options, side.scale, true, {}}, e, r.previous[at], r.movesOf(e),
-                          e.moveCount, side.block(b), side.tools, values, tolerances);
+        return ncBlockKey({&options, side.scale, side.keyScale, true, {}}, e, r.previous[at],
+                          r.movesOf(e), e.moveCount, side.block(b), side.tools, values, tolerances);
     };
     const NcBlockKey key1 = keyOf(side1, scratch.read1, x, scratch.values1, scratch.tolerances1);
     const NcBlockKey key2 = keyOf(side2, scratch.read2, y, scratch.values2, scratch.tolerances2);
     return key1.candidate == key2.candidate && scratch.values1.size() == scratch.values2.size()
             && ncSameWithinTolerance(options, scratch.values1.data(), scratch.tolerances1.data(),
-                                     scratch.values2.data(), qsizetype(scratch.values1.size()));
+                                     scratch.values2.data(), qsizetype(scratch.values1.size()),
+                                     side1.keyScale);
 }
 
 // A region's path deviation, once all its windows are added.
 void MotionComparer::measure(size_t index)
 {
     RegionOutcome &o = regionOutcomes[index];
-    o.drawn = regions[index].draws && o.differs;
+    o.drawn = regions[index].draws && o.differs && !o.cut;
     Measuring m {index, std::move(o.path1), std::move(o.path2)};
     if (!o.drawn)
         return;
     if (o.windows == 1) {
-        o.deviation = swapped ? ncPolylineDeviation(m.path2, m.path1)
-                              : ncPolylineDeviation(m.path1, m.path2);
+        o.deviation = deviation(m);
         return;
     }
     const std::lock_guard lock(waiting);
@@ -805,6 +924,14 @@ void MotionComparer::measure(size_t index)
         ++measuring;
         measurers.push_back(std::async(std::launch::async, [this] { measureInTurn(); }));
     }
+}
+
+// The paths are measured in the unit both are keyed in; the deviation is given in the first
+// program's.
+double MotionComparer::deviation(const Measuring &m) const
+{
+    return (swapped ? ncPolylineDeviation(m.path2, m.path1) : ncPolylineDeviation(m.path1, m.path2))
+            / side1.keyScale;
 }
 
 // Measures the regions waiting, one after another, until none is left.
@@ -821,8 +948,7 @@ void MotionComparer::measureInTurn()
             m = std::move(toMeasure.front());
             toMeasure.erase(toMeasure.begin());
         }
-        regionOutcomes[m.region].deviation = swapped ? ncPolylineDeviation(m.path2, m.path1)
-                                                     : ncPolylineDeviation(m.path1, m.path2);
+        regionOutcomes[m.region].deviation = deviation(m);
     }
 }
 
@@ -832,8 +958,14 @@ void MotionComparer::measureInTurn()
 void MotionComparer::add(size_t index, std::vector<size_t> &whole)
 {
     WindowOutcome &w = windowOutcomes[index];
+    RegionOutcome &region = regionOutcomes[windows[index].region];
     qint32 quantity = qint32(result.quantityTexts.size());
     for (const WindowOutcome::Difference &o : w.differences) {
+        // Past the memory bound the rest is left out, and a region cut short is not measured.
+        if (region.cut || full()) {
+            region.cut = true;
+            break;
+        }
         if (o.span != lastSpan) {
             lastSpan = o.span;
             ++result.hunks;
@@ -847,6 +979,7 @@ void MotionComparer::add(size_t index, std::vector<size_t> &whole)
         d.written.hunk = qint32(result.hunks - 1);
         d.firstQuantity = quantity;
         d.quantityCount = o.quantities;
+        d.readPast = o.readPast;
         quantity += o.quantities;
         result.differences.append(d);
         ++(o.kind == NcDifference::Changed           ? result.changed
@@ -854,22 +987,27 @@ void MotionComparer::add(size_t index, std::vector<size_t> &whole)
                                                      : result.onlyIn2);
     }
     result.quantityTexts.appendPiece(std::move(w.quantities));
-    ncMergeLargest(largest, w.largest);
-    RegionOutcome &region = regionOutcomes[windows[index].region];
+    ncMergeLargest(region.largest, w.largest);
     region.hunk = qint32(result.hunks - 1);
     region.differs = region.differs || !w.differences.empty();
     release(w.differences);
     w.largest = {};
-    auto join = [](QList<NcPoint> &path, QList<NcPoint> part) {
+    auto join = [&region](QList<NcPoint> &path, QList<NcPoint> part) {
         // A part begins where its first move does, which the part before may end at.
         if (!path.isEmpty() && !part.isEmpty() && path.last() == part.first())
             part.removeFirst();
-        path.append(std::move(part));
+        if (!region.cut)
+            path.append(std::move(part));
     };
     join(region.path1, std::exchange(w.path1, {}));
     join(region.path2, std::exchange(w.path2, {}));
-    if (index + 1 == region.firstWindow + region.windows)
-        whole.push_back(windows[index].region);
+    if (index + 1 < region.firstWindow + region.windows)
+        return;
+    // The region's amounts count when all of it is added.
+    if (!region.cut)
+        ncMergeLargest(largest, region.largest);
+    region.largest = {};
+    whole.push_back(windows[index].region);
 }
 
 void MotionComparer::addDeviation(size_t index)
@@ -938,16 +1076,24 @@ NcComparison ncMotionAsComparison(const NcMotionComparison &motion)
     c.summary.onlyIn2 = motion.onlyIn2;
     c.summary.hunks = motion.hunks;
     c.summary.largest = motion.largest;
+    c.cancelled = motion.cancelled;
+    c.boundedAt = motion.boundedAt;
     return c;
 }
 
 NcMotionComparison ncCompareMotion(QByteArrayView text1, QByteArrayView text2,
-                                   const NcOptions &options, const NcMotionCompareOptions &how)
+                                   const NcOptions &options, const NcMotionCompareOptions &how,
+                                   const NcProgress &progress, const NcLimits &limits)
 {
     NcMotionComparison result;
     result.options = options;
     result.text1 = text1;
     result.text2 = text2;
-    MotionComparer(options, how, result).run();
+    if (!MotionComparer(options, how, progress, limits, result).run()) {
+        NcMotionComparison cancelled;
+        cancelled.options = options;
+        cancelled.cancelled = true;
+        return cancelled;
+    }
     return result;
 }

@@ -19,7 +19,10 @@ struct NcMotionDifference
     // What differs in effect: "end Z -6.625 → -7", "feed 300 → 280", read with
     // NcMotionComparison::quantities().
     qint32 firstQuantity = 0;
-    qint32 quantityCount = 0;
+    quint16 quantityCount = 0;
+    // A block of it is read past (not interpreted, in whole or in part, or after the program's
+    // end): its text may be all that differs, and no figure shows that.
+    bool readPast = false;
 };
 
 // The quantities of one difference, read back as texts: for (QByteArrayView q : c.quantities(d)).
@@ -117,6 +120,10 @@ struct NcMotionComparison
     // Filled when asked for: each program's summary, read in the same pass.
     NcProgramSummary summary1;
     NcProgramSummary summary2;
+    bool cancelled = false; // the run was stopped; nothing else is filled
+    // Not 0: more differences than this were found, which the memory bound left out; the
+    // differences here are the first ones.
+    qint64 boundedAt = 0;
 
     qint64 total() const { return changed + onlyIn1 + onlyIn2; }
     bool converted() const { return units1 != units2; } // file 2's figures are in file 1's unit
@@ -145,6 +152,8 @@ struct NcMotionCompareOptions
 // difference with its words, the counts and the largest amounts.
 NcComparison ncMotionAsComparison(const NcMotionComparison &motion);
 
+// Progress and the memory bound as ncCompare takes them, at the same stages.
 NcMotionComparison ncCompareMotion(QByteArrayView text1, QByteArrayView text2,
-                                   const NcOptions &options,
-                                   const NcMotionCompareOptions &how = {});
+                                   const NcOptions &options, const NcMotionCompareOptions &how = {},
+                                   const NcProgress &progress = {},
+                                   const NcLimits &limits = NcLimits());

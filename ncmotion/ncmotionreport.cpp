@@ -1,5 +1,6 @@
 #include "ncmotionreport.h"
 
+#include "ncfigures.h"
 #include "ncjsonwriter.h"
 #include "ncreport.h"
 #include "ncreportbuffer.h"
@@ -32,44 +33,52 @@ NcComparison writtenView(const NcMotionComparison &c)
     return w;
 }
 
+// The kind of figure a largest amount is, by its address: P is a dwell's seconds.
+NcFigure largestKind(const QByteArray &address)
+{
+    if (address == "A" || address == "B" || address == "C")
+        return NcFigure::Angle;
+    if (address == "F" || address == "S")
+        return NcFigure::Rate;
+    if (address == "P")
+        return NcFigure::Seconds;
+    return NcFigure::Length;
+}
+
 QByteArray summaryLine(const NcMotionComparison &c)
 {
     QByteArray out;
     if (c.total() == 0) {
         out = "No differences in motion";
     } else {
-        out = QByteArray::number(c.total())
-                + (c.total() == 1 ? " difference in motion:" : " differences in motion:");
-        const std::pair<qint64, const char *> kinds[] = {{c.changed, "changed"},
-                                                         {c.onlyIn1, "only in file 1"},
-                                                         {c.onlyIn2, "only in file 2"}};
-        bool first = true;
-        for (const auto &[count, name] : kinds) {
-            if (count == 0)
-                continue;
-            out += (first ? " " : ", ") + QByteArray::number(count) + ' ' + name;
-            first = false;
-        }
+        out = NcReport::differencesPhrase({c.changed, c.onlyIn1, c.onlyIn2},
+                                          QStringLiteral("file 1"), QStringLiteral("file 2"),
+                                          NcReport::Phrase::Colon, QStringLiteral(" in motion"))
+                      .toUtf8();
     }
     out += " (motion, " + c.options.describe().toUtf8() + ')';
     if (c.converted())
         out += "; file 2 converted from " + ncUnitsName(c.units2).toUtf8() + " to "
                 + ncUnitsName(c.units1).toUtf8();
-    if (!c.largest.isEmpty()) {
-        out += "; largest: ";
-        bool first = true;
-        for (const NcLargest &l : c.largest) {
-            if (!first)
-                out += ", ";
-            first = false;
-            out += l.address + ' ' + NcReport::number(l.difference) + " at line "
-                    + QByteArray::number(l.line1);
-            if (l.line2 != l.line1)
-                out += '/' + QByteArray::number(l.line2);
-        }
+    bool first = true;
+    for (const NcLargest &l : c.largest) {
+        // As its figure shows it, in file 1's unit; one that rounds to nothing is not shown.
+        const NcFigure kind = largestKind(l.address);
+        if (!NcFigures::differ(l.difference, 0, kind, c.units1))
+            continue;
+        out += first ? "; largest: " : ", ";
+        first = false;
+        out += l.address + ' ' + NcFigures::shortest(l.difference, kind, c.units1).toUtf8()
+                + " at line " + QByteArray::number(l.line1);
+        if (l.line2 != l.line1)
+            out += '/' + QByteArray::number(l.line2);
     }
-    if (c.largestDeviation >= 0)
-        out += "; " + NcMotionReport::deviationText(c, c.deviations[c.largestDeviation]);
+    if (c.largestDeviation >= 0) {
+        const QByteArray deviation
+                = NcMotionReport::deviationText(c, c.deviations[c.largestDeviation]);
+        if (!deviation.isEmpty())
+            out += "; " + deviation;
+    }
     return out;
 }
 
@@ -117,7 +126,6 @@ QByteArray collected(const Write &write)
 
 // How many decimals a figure has in the text report; kAsNumber: as NcReport::number writes it.
 constexpr int kAsNumber = -1;
-constexpr int kDeviationPlaces = 3;
 
 // Every number of the JSON document, rounded as the text report shows it.
 void writeFigure(NcJsonWriter &json, double value, int places)
@@ -127,13 +135,13 @@ void writeFigure(NcJsonWriter &json, double value, int places)
     json.real(QByteArray::number(value, 'f', places).toDouble());
 }
 
-void writeDeviation(NcJsonWriter &json, const NcHunkDeviation &d)
+void writeDeviation(NcJsonWriter &json, const NcHunkDeviation &d, NcUnits units)
 {
     json.begin('{');
     json.key("hunk");
     json.integer(d.hunk);
     json.key("path_deviation");
-    writeFigure(json, d.deviation, kDeviationPlaces);
+    json.real(NcFigures::rounded(d.deviation, NcFigure::Length, units));
     json.key("line1");
     json.integer(d.firstLine1);
     json.key("last_line1");
@@ -165,7 +173,7 @@ void writeSummary(NcJsonWriter &json, const NcMotionComparison &c)
         json.key("address");
         json.string(QByteArrayView(l.address));
         json.key("difference");
-        writeFigure(json, l.difference, kAsNumber);
+        json.real(NcFigures::rounded(l.difference, largestKind(l.address), c.units1));
         json.key("line1");
         json.integer(l.line1);
         json.key("line2");
@@ -175,7 +183,7 @@ void writeSummary(NcJsonWriter &json, const NcMotionComparison &c)
     json.end(']');
     json.key("path_deviation");
     if (c.largestDeviation >= 0)
-        writeDeviation(json, c.deviations[c.largestDeviation]);
+        writeDeviation(json, c.deviations[c.largestDeviation], c.units1);
     else
         json.null();
     json.end('}');
@@ -233,30 +241,37 @@ namespace NcMotionReport {
 
 QByteArray deviationText(const NcMotionComparison &c, const NcHunkDeviation &d)
 {
-    return "path moves at most " + QByteArray::number(d.deviation, 'f', kDeviationPlaces) + ' '
+    // A path that moves by less than the figure's last decimal has not moved.
+    if (!NcFigures::differ(d.deviation, 0, NcFigure::Length, c.units1))
+        return {};
+    return "path moves at most "
+            + NcFigures::fixed(d.deviation, NcFigure::Length, c.units1).toUtf8() + ' '
             + ncUnitsName(c.units1).toUtf8() + " (lines " + lines(d.firstLine1, d.lastLine1) + " / "
             + lines(d.firstLine2, d.lastLine2) + ')';
 }
 
-bool writeMotionText(const NcMotionComparison &c, bool colour, const NcReport::Output &output)
+bool writeMotionText(const NcMotionComparison &c, bool colour, const NcReport::Output &output,
+                     QByteArrayView lineEnd)
 {
     const NcComparison view = writtenView(c);
-    if (!output(summaryLine(c) + '\n'))
+    if (!output(summaryLine(c).append(lineEnd)))
         return false;
     return NcReportPieces::writeLines(
             c.differences.size(),
             [&](NcReportBuffer &out, qsizetype k) {
                 const NcMotionDifference &d = c.differences[k];
                 appendDifferenceLine(out, view, c, d, colour);
-                out.append('\n');
+                out.append(lineEnd);
                 // A hunk's path deviation after its last difference.
                 if (k + 1 < c.differences.size()
                     && c.differences[k + 1].written.hunk == d.written.hunk)
                     return;
-                if (const NcHunkDeviation *deviation = deviationOf(c, d.written.hunk)) {
+                const NcHunkDeviation *deviation = deviationOf(c, d.written.hunk);
+                const QByteArray text = deviation ? deviationText(c, *deviation) : QByteArray();
+                if (!text.isEmpty()) {
                     out.append("  ");
-                    out.append(deviationText(c, *deviation));
-                    out.append('\n');
+                    out.append(text);
+                    out.append(lineEnd);
                 }
             },
             output);
@@ -304,7 +319,7 @@ bool writeMotionJson(const NcMotionComparison &c, const QString &file1, const QS
     json.key("hunks");
     json.begin('[', ",\n    ", "\n    ", "\n  ");
     for (const NcHunkDeviation &d : c.deviations) {
-        writeDeviation(json, d);
+        writeDeviation(json, d, c.units1);
         if (!NcReportPieces::drain(out, output))
             return false;
     }

@@ -10,7 +10,8 @@
 // The motion comparison and the summaries as people and scripts read them.
 namespace NcMotionReport {
 
-// "path moves at most 0.012 mm (lines 6398–6408 / 6398–6459)"
+// "path moves at most 0.012 mm (lines 6398–6408 / 6398–6459)", in file 1's unit; empty where
+// the deviation rounds to nothing there.
 QByteArray deviationText(const NcMotionComparison &c, const NcHunkDeviation &d);
 
 // The summary line, one line per difference (what differs in effect, then as written), and
@@ -19,7 +20,8 @@ QByteArray motionText(const NcMotionComparison &c, bool colour = false);
 QByteArray motionJson(const NcMotionComparison &c, const QString &file1, const QString &file2);
 // The same handed to output in pieces as they are written, so that a report of a million
 // differences is never held whole. False when output said stop.
-bool writeMotionText(const NcMotionComparison &c, bool colour, const NcReport::Output &output);
+bool writeMotionText(const NcMotionComparison &c, bool colour, const NcReport::Output &output,
+                     QByteArrayView lineEnd = "\n");
 bool writeMotionJson(const NcMotionComparison &c, const QString &file1, const QString &file2,
                      const NcReport::Output &output);
 

@@ -25,6 +25,10 @@ constexpr qsizetype kTwoThreads = 1 << 16;
 // is cut as finely as the zig-zag). Far more than any real pair needs; past it a piece counts
 // with the most it could be away, never less.
 constexpr qint64 kSplitsPerSegment = 256;
+// Segments looked at by the nearest searches, per segment of both paths: paths whose segments
+// lie over each other by the thousand (a cycle's pecks) defeat the tree's boxes, and past this
+// a point or piece counts with a bound from above rather than its search.
+constexpr qint64 kVisitsPerSegment = 64;
 
 struct Segment
 {
@@ -92,6 +96,8 @@ public:
 
     Segment segment(qint32 k) const { return path[k]; }
     qint32 size() const { return path.size(); }
+    // Segments the searches have looked at so far.
+    mutable qint64 visited = 0;
 
     // The distance to the nearest segment, and which it is (the first of those as near);
     // near: a segment likely to be close, whose distance bounds the search from the start.
@@ -99,10 +105,12 @@ public:
     {
         double best = pointSegment(p, path[near]);
         which = near;
-        // Boxes as near as the best are opened too, so that a segment as near with a smaller
-        // index is found; a little more, since a box's distance is rounded otherwise than a
-        // segment's.
-        double reach = best * best * (1 + 1e-9);
+        // Only boxes that could hold a nearer segment are opened: one as near as the best may
+        // hold thousands as near (a peck cycle's legs over each other), and opening them all for
+        // every point would take time as the square of the path. A little less than the best,
+        // since a box's distance is rounded otherwise than a segment's.
+        auto reachOf = [](double d) { return d * d * (1 - 1e-12); };
+        double reach = reachOf(best);
         struct Open
         {
             qint32 node;
@@ -113,17 +121,18 @@ public:
         stack[depth++] = {0, boxDistance2(nodes[0], p)};
         while (depth > 0) {
             const Open open = stack[--depth];
-            if (!(open.distance2 <= reach))
+            if (!(open.distance2 < reach))
                 continue;
             const Node &node = nodes[size_t(open.node)];
             if (node.count > 0) {
                 for (qint32 k = node.first; k < node.first + node.count; ++k) {
                     const qint32 index = leaves[size_t(k)];
+                    ++visited;
                     const double d = pointSegment(p, path[index]);
                     if (d < best || (d == best && index < which)) {
                         best = d;
                         which = index;
-                        reach = best * best * (1 + 1e-9);
+                        reach = reachOf(best);
                     }
                 }
                 continue;
@@ -312,10 +321,18 @@ double directed(const Polyline &from, const SegmentTree &tree, double best,
     };
     const QList<NcPoint> &points = from.points;
     std::vector<Nearest> nearest(size_t(points.size()));
+    const qint64 visits = kVisitsPerSegment * (qint64(from.size()) + qint64(tree.size()));
     qint32 near = 0;
     for (qsizetype k = 0; k < points.size(); ++k) {
         Nearest &n = nearest[size_t(k)];
-        n.distance = distanceOrBound(tree, points[k], near, near + 1, n.segment, best);
+        if (tree.visited > visits) {
+            // The distance to any one segment is at least the nearest's.
+            n.segment = std::min(near, tree.size() - 1);
+            n.distance = pointSegment(points[k], tree.segment(n.segment));
+            best = std::max(best, n.distance);
+        } else {
+            n.distance = distanceOrBound(tree, points[k], near, near + 1, n.segment, best);
+        }
         near = n.segment;
     }
     qint64 splits = kSplitsPerSegment * (qint64(from.size()) + qint64(tree.size()));
@@ -333,7 +350,7 @@ double directed(const Polyline &from, const SegmentTree &tree, double best,
             if (most <= best + precision.resolution || length <= precision.shortest
                 || covered(p, tree, best + precision.resolution))
                 continue;
-            if (splits-- <= 0) {
+            if (splits-- <= 0 || tree.visited > visits) {
                 best = std::max(best, most);
                 continue;
             }

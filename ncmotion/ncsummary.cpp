@@ -9,8 +9,6 @@
 namespace {
 
 constexpr double kRapidMillimetresPerMinute = 5000;
-// Past this a run time says nothing a count of hours could: no run takes it.
-constexpr double kLongestShown = 10000.0 * 3600; // seconds
 
 // The smallest and largest X Y Z of a move, found once for every extents it counts in.
 struct MoveBox
@@ -256,8 +254,8 @@ QString ncDurationText(double seconds)
     const bool negative = seconds < 0;
     seconds = std::abs(seconds);
     QString text;
-    if (!(seconds < kLongestShown)) {
-        text = QStringLiteral("more than 10,000 h");
+    if (!(seconds < kNcLongestShownSeconds)) {
+        text = NcFigures::shortest(seconds, NcFigure::Seconds, NcUnits::Millimetre);
     } else if (seconds < 60) {
         text = QString::number(std::round(seconds * 10) / 10) + QStringLiteral(" s");
     } else {

@@ -1,5 +1,6 @@
 #include "nceffectkey.h"
 #include "ncmotioncompare.h"
+#include "ncmotionreport.h"
 #include "ncsummary.h"
 
 #include <QSet>
@@ -263,6 +264,35 @@ void extentFigures(Changes &c, const QString &prefix, const NcExtents &e1, const
     }
 }
 
+// Blocks read past whose text differs: no figure shows them, yet the programs differ there.
+void readPastChanges(Changes &c, const NcMotionComparison &motion)
+{
+    qint64 count = 0;
+    const NcMotionDifference *first = nullptr;
+    for (const NcMotionDifference &d : motion.differences) {
+        if (!d.readPast)
+            continue;
+        first = first ? first : &d;
+        ++count;
+    }
+    if (!first)
+        return;
+    const qint32 line1 = motion.line1(*first);
+    const qint32 line2 = motion.line2(*first);
+    const QString lines
+            = QStringLiteral("%1 / %2").arg(line1 ? QString::number(line1) : QStringLiteral("-"),
+                                            line2 ? QString::number(line2) : QStringLiteral("-"));
+    c.words(QStringLiteral("not_interpreted.text"),
+            count == 1 ? QStringLiteral("1 block that is not interpreted or not run differs as "
+                                        "written (line %1)")
+                                 .arg(lines)
+                       : QStringLiteral("%1 blocks that are not interpreted or not run differ as "
+                                        "written (first at line %2)")
+                                 .arg(count)
+                                 .arg(lines),
+            line1, line2);
+}
+
 void scaleRange(NcRange &r, double f)
 {
     r.min *= f;
@@ -319,19 +349,10 @@ QList<NcSummaryChange> ncSummaryChanges(const NcProgramSummary &a, const NcProgr
                 NcFigure::Seconds, a.totalTime(), b.totalTime(), 0, 0);
     if (motion && motion->largestDeviation >= 0) {
         const NcHunkDeviation &d = motion->deviations[motion->largestDeviation];
-        if (c.differ(d.deviation, 0, NcFigure::Length)) {
-            auto lines = [](qint32 first, qint32 last) {
-                return first == 0       ? QStringLiteral("-")
-                        : first == last ? QString::number(first)
-                                        : QStringLiteral("%1–%2").arg(first).arg(last);
-            };
-            c.wordsWithValues(QStringLiteral("path_deviation"),
-                              QStringLiteral("path moves at most %1 %2 (lines %3 / %4)")
-                                      .arg(c.fixed(d.deviation), unit,
-                                           lines(d.firstLine1, d.lastLine1),
-                                           lines(d.firstLine2, d.lastLine2)),
+        const QByteArray text = NcMotionReport::deviationText(*motion, d);
+        if (!text.isEmpty())
+            c.wordsWithValues(QStringLiteral("path_deviation"), QString::fromUtf8(text),
                               NcFigure::Length, 0, d.deviation, d.firstLine1, d.firstLine2);
-        }
     }
     if (a.notInterpreted != b.notInterpreted)
         c.wordsWithValues(QStringLiteral("not_interpreted.count"),
@@ -340,6 +361,9 @@ QList<NcSummaryChange> ncSummaryChanges(const NcProgramSummary &a, const NcProgr
                                   .arg(b.notInterpreted),
                           NcFigure::Count, double(a.notInterpreted), double(b.notInterpreted),
                           a.notInterpretedLines.value(0), b.notInterpretedLines.value(0));
+    // Where the counts of blocks read past differ, the summary says so already.
+    if (motion && a.notInterpreted == b.notInterpreted && a.notRun == b.notRun)
+        readPastChanges(c, *motion);
     if (a.warningCount != b.warningCount)
         c.wordsWithValues(
                 QStringLiteral("warnings"),

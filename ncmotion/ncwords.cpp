@@ -3,6 +3,7 @@
 #include "ncblocks.h"
 #include "ncbounds.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -15,8 +16,9 @@ using NcChar::isLetter;
 // The number at the start of [p, end) as the tokenizer takes it ([+-] digits [. digits] or
 // [+-] . digits), read in the same pass: its end, or null when there is none. Up to 15 digits
 // the value is their integer over a power of ten, which one division rounds correctly; longer
-// ones go to the library, and ok is false when it cannot read them.
-const char *readNumber(const char *p, const char *end, double &value, bool &ok)
+// ones go to the library, and ok is false when it cannot read them. One too small for a double
+// (a point and hundreds of zeros) reads as 0, with tiny set.
+const char *readNumber(const char *p, const char *end, double &value, bool &ok, bool &tiny)
 {
     static constexpr double tens[]
             = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
@@ -51,6 +53,13 @@ const char *readNumber(const char *p, const char *end, double &value, bool &ok)
     if (count > 15) {
         const std::from_chars_result r = std::from_chars(digitsStart, q, value);
         ok = r.ec == std::errc() && r.ptr == q && std::isfinite(negative ? -value : value);
+        // Out of range with nothing but zeros before the point: too small, not too large.
+        const char *point = std::find(digitsStart, q, '.');
+        if (!ok && r.ptr == q && std::all_of(digitsStart, point, [](char c) { return c == '0'; })) {
+            ok = true;
+            tiny = true;
+            value = 0;
+        }
     } else {
         value = decimals > 0 ? double(digits) / tens[decimals] : double(digits);
     }
@@ -142,7 +151,8 @@ NcWords ncReadWords(QByteArrayView block)
             ++k;
         double value = 0;
         bool ok = false;
-        const char *after = readNumber(k, end, value, ok);
+        bool tiny = false;
+        const char *after = readNumber(k, end, value, ok, tiny);
         // Letters with no number after them, or an address of more than one.
         if (!after || j - i != 1) {
             w.interpretable = false;
@@ -156,6 +166,11 @@ NcWords ncReadWords(QByteArrayView block)
         // A block number's value is never used; any other must be one a position can hold.
         if (!ok || (letter != 'N' && !(std::abs(value) <= kNcLargestValue))) {
             markTrouble(w, NcWords::OutOfRange, i, after);
+            return w;
+        }
+        // A feed is divided by: one this slow would make a time past what can be counted.
+        if (letter == 'F' && (tiny || (value != 0 && std::abs(value) < kNcSmallestFeed))) {
+            markTrouble(w, NcWords::TooSlow, i, after);
             return w;
         }
         if (letter == 'O') {

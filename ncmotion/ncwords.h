@@ -10,9 +10,9 @@ struct NcWords
 {
     bool interpretable = true;
     // Why a block cannot be interpreted where a program's author should be told: a number
-    // beyond what the model holds (not finite, or beyond kNcLargestValue), or one written with
-    // an exponent, which controls reject.
-    enum Trouble : quint8 { None, OutOfRange, Exponent };
+    // beyond what the model holds (not finite, or beyond kNcLargestValue), a feed slower than
+    // kNcSmallestFeed, or a number written with an exponent, which controls reject.
+    enum Trouble : quint8 { None, OutOfRange, TooSlow, Exponent };
     Trouble trouble = None;
     QByteArrayView troubleText; // the word as written
     quint32 letters = 0; // bit (letter - 'A') for each letter written

@@ -4,15 +4,37 @@
 #include "form1.h"
 #include "pane.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDropEvent>
 #include <QFile>
+#include <QMenu>
 #include <QMimeData>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
+
+// A menu item or menu of the window, found by its name as a user's tools would find it.
+template<typename T = QAction>
+T *named(const QObject &window, const char *name)
+{
+    T *found = window.findChild<T *>(QLatin1String(name));
+    if (!found)
+        qFatal("the window has no %s", name);
+    return found;
+}
+
+inline QAction *action(const QObject &window, const char *name)
+{
+    return named<QAction>(window, name);
+}
+
+inline QMenu *menu(const QObject &window, const char *name)
+{
+    return named<QMenu>(window, name);
+}
 
 struct ShownMessage
 {
@@ -174,8 +196,8 @@ public:
     void loadBoth(const QByteArray &a, const QByteArray &b)
     {
         chooser.answers = {write("a.nc", a), write("b.nc", b)};
-        form->mnuOpen1->trigger();
-        form->mnuOpen2->trigger();
+        action(*form, "mnuOpen1")->trigger();
+        action(*form, "mnuOpen2")->trigger();
     }
 
     // An edit at the end of the pane, made with the focus there, as the user would make it.

@@ -15,8 +15,8 @@ namespace NcMotionCheck {
 // Empty when B against A is A against B mirrored: the same blocks changed, those only in one
 // file only in the other, the same path deviations over the same lines swapped, and for the
 // summary the same figures with the values and lines swapped (so the same exit status).
-// Otherwise what differs. Pairs in two units are left out: each is keyed in its first file's
-// unit.
+// Otherwise what differs. A pair in two units gives its figures in the first file's unit each
+// way: the same blocks, the same path deviations once in mm, and the same exit status.
 inline QString mirrorFault(QByteArrayView a, QByteArrayView b, const NcOptions &options = {})
 {
     NcMotionCompareOptions how;
@@ -24,8 +24,6 @@ inline QString mirrorFault(QByteArrayView a, QByteArrayView b, const NcOptions &
     how.explainWords = false;
     const NcMotionComparison ab = ncCompareMotion(a, b, options, how);
     const NcMotionComparison ba = ncCompareMotion(b, a, options, how);
-    if (ab.converted())
-        return {};
     QStringList faults;
     auto counts = [](const NcMotionComparison &c, bool mirrored) {
         return QStringLiteral("%1 changed, %2 only in 1, %3 only in 2, %4 hunks")
@@ -48,13 +46,15 @@ inline QString mirrorFault(QByteArrayView a, QByteArrayView b, const NcOptions &
     };
     if (blocks(ab, false) != blocks(ba, true))
         faults << QStringLiteral("blocks %1 against %2").arg(blocks(ab, false), blocks(ba, true));
+    // In mm, to 12 digits: a length in inch is another double once converted.
     auto deviations = [](const NcMotionComparison &c, bool mirrored) {
         QStringList out;
+        const double mm = c.converted() && c.units1 == NcUnits::Inch ? 25.4 : 1;
         for (const NcHunkDeviation &d : c.deviations) {
             const QString lines1 = QStringLiteral("%1-%2").arg(d.firstLine1).arg(d.lastLine1);
             const QString lines2 = QStringLiteral("%1-%2").arg(d.firstLine2).arg(d.lastLine2);
             out << QStringLiteral("%1 at %2 / %3")
-                            .arg(d.deviation, 0, 'g', 17)
+                            .arg(d.deviation * mm, 0, 'g', c.converted() ? 12 : 17)
                             .arg(mirrored ? lines2 : lines1, mirrored ? lines1 : lines2);
         }
         return out.join(QStringLiteral(", "));
@@ -78,8 +78,18 @@ inline QString mirrorFault(QByteArrayView a, QByteArrayView b, const NcOptions &
         out.sort();
         return out.join(QStringLiteral(", "));
     };
-    const QString summary1 = figures(ncSummaryChanges(ab.summary1, ab.summary2, &ab), false);
-    const QString summary2 = figures(ncSummaryChanges(ba.summary1, ba.summary2, &ba), true);
+    const QList<NcSummaryChange> changes1 = ncSummaryChanges(ab.summary1, ab.summary2, &ab);
+    const QList<NcSummaryChange> changes2 = ncSummaryChanges(ba.summary1, ba.summary2, &ba);
+    if (ab.converted()) {
+        // Each way in its first file's unit, rounded there: the same answer, not the same digits.
+        if (changes1.isEmpty() != changes2.isEmpty())
+            faults << QStringLiteral("summary %1 figures against %2")
+                              .arg(changes1.size())
+                              .arg(changes2.size());
+        return faults.join(QStringLiteral("; "));
+    }
+    const QString summary1 = figures(changes1, false);
+    const QString summary2 = figures(changes2, true);
     if (summary1 != summary2)
         faults << QStringLiteral("summary %1 against %2").arg(summary1, summary2);
     return faults.join(QStringLiteral("; "));

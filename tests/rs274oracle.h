@@ -75,14 +75,30 @@ inline bool run(const QByteArray &program, QList<Move> &moves, QString *error)
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(dir.path());
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(root() + QStringLiteral("/usr/bin/rs274"),
-            {QStringLiteral("-v"), dir.filePath(QStringLiteral("sim.var")), QStringLiteral("-t"),
-             examples + QStringLiteral("common/tool.tbl"), QStringLiteral("-g"), in.fileName(),
-             dir.filePath(QStringLiteral("out.txt"))});
-    p.closeWriteChannel();
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+    const QStringList arguments {QStringLiteral("-v"),
+                                 dir.filePath(QStringLiteral("sim.var")),
+                                 QStringLiteral("-t"),
+                                 examples + QStringLiteral("common/tool.tbl"),
+                                 QStringLiteral("-g"),
+                                 in.fileName(),
+                                 dir.filePath(QStringLiteral("out.txt"))};
+    // Once more where it could not be started or did not run to its end (a loaded machine
+    // under the sanitizers), never where it ran and refused the program.
+    for (int attempt = 0;; ++attempt) {
+        p.start(root() + QStringLiteral("/usr/bin/rs274"), arguments);
+        p.closeWriteChannel();
+        const bool finished = p.waitForFinished(60000);
+        if (finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+            break;
+        const bool ran = finished && p.exitStatus() == QProcess::NormalExit;
         p.kill();
+        p.waitForFinished();
+        if (!ran && attempt == 0)
+            continue;
         *error = QString::fromUtf8(p.readAll()).simplified();
+        if (error->isEmpty())
+            *error = ran ? QStringLiteral("rs274 ended with status %1").arg(p.exitCode())
+                         : QStringLiteral("rs274 did not run: %1").arg(p.errorString());
         return false;
     }
     QFile out(dir.filePath(QStringLiteral("out.txt")));

@@ -1,4 +1,5 @@
 #include "alignedwindow.h"
+#include "ncmotionreport.h"
 #include "ncreport.h"
 
 #include <QBitArray>
@@ -132,40 +133,57 @@ void TestAligned::reportAndMarksFollowTheEngine_data()
     QTest::addColumn<QByteArray>("a");
     QTest::addColumn<QByteArray>("b");
     QTest::addColumn<QString>("tolerance");
+    QTest::addColumn<bool>("motion"); // "Compare the motion" ticked
+    // What the report must name, the motion's quantity and the path's deviation.
+    QTest::addColumn<QByteArrayList>("named");
 
     const QByteArray program = "N10 G90 G21 EOB\r\nN20 G00 X0. Y0. Z5. EOB\r\n"
                                "N30 G01 Z-1.5 F300 EOB\r\nN40 X10. Y20. EOB\r\nN50 M30 EOB\r\n";
-    QTest::newRow("one word changed")
-            << program << QByteArray(program).replace("Z-1.5", "Z-2.") << QString();
+    QTest::newRow("one word changed") << program << QByteArray(program).replace("Z-1.5", "Z-2.")
+                                      << QString() << false << QByteArrayList();
     QTest::newRow("a block only in file 2, in the middle")
-            << program << QByteArray(program).replace("N40", "N35 G04 P1 EOB\r\nN40") << QString();
+            << program << QByteArray(program).replace("N40", "N35 G04 P1 EOB\r\nN40") << QString()
+            << false << QByteArrayList();
     QTest::newRow("a block only in file 1, at the end")
-            << program << QByteArray(program).replace("N50 M30 EOB\r\n", "") << QString();
+            << program << QByteArray(program).replace("N50 M30 EOB\r\n", "") << QString() << false
+            << QByteArrayList();
     QTest::newRow("a block only in file 2, before the first")
-            << program << "% EOB\r\n" + program << QString();
+            << program << "% EOB\r\n" + program << QString() << false << QByteArrayList();
     QTest::newRow("numbers within tolerance beside a real change")
             << program << QByteArray(program).replace("X10.", "X10.004").replace("F300", "F320")
-            << QStringLiteral("X,Y,Z=0.01");
+            << QStringLiteral("X,Y,Z=0.01") << false << QByteArrayList();
     QTest::newRow("two blocks on one line")
             << QByteArray("A1 EOB B2 EOB\r\nC3 EOB\r\n")
-            << QByteArray("A1 EOB B5 EOB\r\nC3 EOB\r\n") << QString();
+            << QByteArray("A1 EOB B5 EOB\r\nC3 EOB\r\n") << QString() << false << QByteArrayList();
     QTest::newRow("LF line ends") << QByteArray(program).replace("\r\n", "\n")
                                   << QByteArray(program)
                                              .replace("\r\n", "\n")
                                              .replace("Z-1.5", "Z-2.")
                                              .replace("N40 ", "")
-                                  << QString();
-    QTest::newRow("only letter case differs") << program << program.toLower() << QString();
+                                  << QString() << false << QByteArrayList();
+    QTest::newRow("only letter case differs")
+            << program << program.toLower() << QString() << false << QByteArrayList();
     QTest::newRow("every block changed")
-            << numberedLines(6, "N%1 X1 EOB") << numberedLines(6, "N%1 X2 EOB") << QString();
+            << numberedLines(6, "N%1 X1 EOB") << numberedLines(6, "N%1 X2 EOB") << QString()
+            << false << QByteArrayList();
     QTest::newRow("a block commented out")
             << program << QByteArray(program).replace("N40 X10. Y20. EOB", "(N40 X10. Y20.) EOB")
-            << QString();
+            << QString() << false << QByteArrayList();
     QTest::newRow("a block uncommented, in another letter case")
             << QByteArray(program).replace("N30 G01 Z-1.5 F300", ";n30 g01 z-1.5 f300") << program
-            << QString();
-    QTest::newRow("nothing in common") << QByteArray("A1 EOB\r\nB2 EOB\r\n")
-                                       << QByteArray("(NOTE)\r\nM30 EOB\r\n") << QString();
+            << QString() << false << QByteArrayList();
+    QTest::newRow("nothing in common")
+            << QByteArray("A1 EOB\r\nB2 EOB\r\n") << QByteArray("(NOTE)\r\nM30 EOB\r\n")
+            << QString() << false << QByteArrayList();
+    // A cut 0.5 deeper reads as that, not as a rewording: velkor-diff --motion's report.
+    const QByteArray cut = "G21 G90 G17\r\nG0 X0 Y0 Z5\r\nG1 Z-1 F300\r\nG1 X10\r\nG1 Y10\r\n"
+                           "G0 Z5\r\nM30\r\n";
+    QTest::newRow("compared by motion: a cut 0.5 deeper")
+            << cut << QByteArray(cut).replace("Z-1 F300", "Z-1.5 F300") << QString() << true
+            << QByteArrayList {"end Z -1 → -1.5", "path moves at most 0.500 mm"};
+    QTest::newRow("compared by motion: a block only in file 2 and a feed changed")
+            << cut << QByteArray(cut).replace("G1 X10\r\n", "G1 X10 F250\r\nG4 P1\r\n") << QString()
+            << true << QByteArrayList {"feed 300 → 250", "only in file 2"};
 }
 
 void TestAligned::reportAndMarksFollowTheEngine()
@@ -173,23 +191,38 @@ void TestAligned::reportAndMarksFollowTheEngine()
     QFETCH(QByteArray, a);
     QFETCH(QByteArray, b);
     QFETCH(QString, tolerance);
+    QFETCH(bool, motion);
+    QFETCH(QByteArrayList, named);
     w->loadPair(a, b);
     Form1 &form = *w->form;
     if (!tolerance.isEmpty()) {
         QString error;
         QVERIFY(form.compareOptions.addTolerance(tolerance, &error));
     }
-    form.mnuCompareAligned->trigger();
-    const NcComparison expected = w->engine(form.compareOptions);
+    form.compareOptions.compareMotion = motion;
+    action(form, "mnuCompareAligned")->trigger();
+    const QByteArray report = form.rr->utf8Text().toByteArray();
+    NcOptions asWritten = form.compareOptions;
+    asWritten.compareMotion = false;
+    const NcMotionComparison byMotion = ncCompareMotion(a, b, asWritten);
+    const NcComparison expected = motion ? ncMotionAsComparison(byMotion) : w->engine(asWritten);
 
-    // The report: the summary, then the differences in order.
-    const QList<QByteArray> lines = form.rr->utf8Text().toByteArray().split('\n');
-    QCOMPARE(lines.size(), expected.differences.size() + 2); // after the last line end, nothing
-    QCOMPARE(lines.value(0), NcReport::summaryLine(expected) + "\r");
-    for (qsizetype k = 0; k < expected.differences.size(); ++k)
-        QCOMPARE(lines.value(k + 1),
-                 NcReport::differenceLine(expected, expected.differences[k]) + "\r");
-    QVERIFY(lines.last().isEmpty());
+    if (motion) {
+        // velkor-diff --motion's report, in the report pane's line ends.
+        QCOMPARE(report, NcMotionReport::motionText(byMotion).replace("\n", "\r\n"));
+        QVERIFY(byMotion.total() > 0);
+    } else {
+        // The report: the summary, then the differences in order.
+        const QList<QByteArray> lines = report.split('\n');
+        QCOMPARE(lines.size(), expected.differences.size() + 2); // after the last line end, nothing
+        QCOMPARE(lines.value(0), NcReport::summaryLine(expected) + "\r");
+        for (qsizetype k = 0; k < expected.differences.size(); ++k)
+            QCOMPARE(lines.value(k + 1),
+                     NcReport::differenceLine(expected, expected.differences[k]) + "\r");
+        QVERIFY(lines.last().isEmpty());
+    }
+    for (const QByteArray &words : named)
+        QVERIFY2(report.contains(words), report.constData());
 
     // The marks, by kind, over the blocks and words the engine names.
     for (const int side : {1, 2}) {
@@ -228,7 +261,7 @@ void TestAligned::aBlockIsMarkedThroughItsEob()
 {
     w->loadPair("A1 EOB\r\nB2 Z-1.5 EOB\r\n", "A1 EOB\r\nB2 Z-2. EOB\r\nC3 EOB\r\n");
     Form1 &form = *w->form;
-    form.mnuCompareAligned->trigger();
+    action(form, "mnuCompareAligned")->trigger();
     QCOMPARE(form.f1->marks(MarkKind::Changed), (Ranges {{8, 22}}));
     QCOMPARE(form.f1->marks(MarkKind::Word), (Ranges {{11, 16}}));
     QCOMPARE(form.f2->marks(MarkKind::Changed), (Ranges {{8, 21}}));
@@ -258,7 +291,7 @@ void TestAligned::theLinesOnScreenAreDrawnWithTheirMarks()
     Form1 &form = *w->form;
     QString error;
     QVERIFY(form.compareOptions.addTolerance(QStringLiteral("Z=0.01"), &error));
-    form.mnuCompareAligned->trigger();
+    action(form, "mnuCompareAligned")->trigger();
     std::array<qsizetype, KindMarks::kinds> seen {};
     for (Pane *pane : {form.f1, form.f2}) {
         for (const unsigned long top : {0UL, 45UL, 190UL, 385UL}) {
@@ -322,7 +355,7 @@ void TestAligned::nextAndPreviousVisitEveryDifferenceInOrder()
 {
     w->loadPair(longProgram(), longProgramEdited());
     Form1 &form = *w->form;
-    form.mnuCompareAligned->trigger();
+    action(form, "mnuCompareAligned")->trigger();
     const NcComparison expected = w->engine();
     const qsizetype n = expected.differences.size();
     QCOMPARE(n, 4);
@@ -334,7 +367,7 @@ void TestAligned::nextAndPreviousVisitEveryDifferenceInOrder()
         checkShown(expected, k);
     }
     const ByteRange last1 = selectionOf(form.f1);
-    form.mnuNextDifference->trigger();
+    action(form, "mnuNextDifference")->trigger();
     QVERIFY2(form.statusLine().message().startsWith("Last difference"),
              qPrintable(form.statusLine().message()));
     QCOMPARE(selectionOf(form.f1), last1);
@@ -344,7 +377,7 @@ void TestAligned::nextAndPreviousVisitEveryDifferenceInOrder()
         QTest::keyClick(form.f1, Qt::Key_Up, Qt::AltModifier);
         checkShown(expected, k);
     }
-    form.mnuPreviousDifference->trigger();
+    action(form, "mnuPreviousDifference")->trigger();
     QVERIFY2(form.statusLine().message().startsWith("First difference"),
              qPrintable(form.statusLine().message()));
     checkShown(expected, 0);
@@ -354,22 +387,22 @@ void TestAligned::nextAndPreviousStartFromTheCaret()
 {
     w->loadPair(longProgram(), longProgramEdited());
     Form1 &form = *w->form;
-    form.mnuCompareAligned->trigger();
+    action(form, "mnuCompareAligned")->trigger();
     const NcComparison expected = w->engine();
 
     // In file 2, on the line between the second and third differences.
     form.f2->setFocus();
     form.f2->SendScintilla(QsciScintilla::SCI_GOTOLINE, 60UL);
-    form.mnuNextDifference->trigger();
+    action(form, "mnuNextDifference")->trigger();
     checkShown(expected, 2);
     form.f2->SendScintilla(QsciScintilla::SCI_GOTOLINE, 60UL);
-    form.mnuPreviousDifference->trigger();
+    action(form, "mnuPreviousDifference")->trigger();
     checkShown(expected, 1);
 
     // Past the last one in file 1.
     form.f1->setFocus();
     form.f1->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
-    form.mnuNextDifference->trigger();
+    action(form, "mnuNextDifference")->trigger();
     QVERIFY2(form.statusLine().message().startsWith("No difference after the caret"),
              qPrintable(form.statusLine().message()));
     QCOMPARE(form.alignedView().currentDifference(), 1);
@@ -377,10 +410,10 @@ void TestAligned::nextAndPreviousStartFromTheCaret()
     // In the report, from the line the caret is on; the summary line comes before the first.
     form.rr->setFocus();
     form.rr->SendScintilla(QsciScintilla::SCI_GOTOLINE, 3UL);
-    form.mnuNextDifference->trigger();
+    action(form, "mnuNextDifference")->trigger();
     checkShown(expected, 3);
     form.rr->SendScintilla(QsciScintilla::SCI_GOTOLINE, 0UL);
-    form.mnuNextDifference->trigger();
+    action(form, "mnuNextDifference")->trigger();
     checkShown(expected, 0);
 }
 
@@ -397,7 +430,7 @@ void TestAligned::doubleClickOnAReportLineShowsItsDifference()
     QFETCH(int, difference);
     w->loadPair(longProgram(), longProgramEdited());
     Form1 &form = *w->form;
-    form.mnuCompareAligned->trigger();
+    action(form, "mnuCompareAligned")->trigger();
     const NcComparison expected = w->engine();
 
     const auto line = static_cast<unsigned long>(difference + 1);
@@ -428,9 +461,9 @@ void TestAligned::sidesNotLoadedGetTheCompareMessages()
     QFETCH(QString, text);
     Form1 &form = *w->form;
     if (load1)
-        w->load(form.mnuOpen1, "a.nc", "A1 EOB\r\n");
+        w->load(action(form, "mnuOpen1"), "a.nc", "A1 EOB\r\n");
     if (load2)
-        w->load(form.mnuOpen2, "b.nc", "B1 EOB\r\n");
+        w->load(action(form, "mnuOpen2"), "b.nc", "B1 EOB\r\n");
     form.rr->setUtf8Text("kept\r\n");
     QTest::keySequence(form.f1, QKeySequence("Ctrl+Shift+R"));
     QCOMPARE(w->messages.shown.size(), 1);

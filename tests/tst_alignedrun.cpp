@@ -27,6 +27,7 @@ private slots:
     void aLoadStopsARun();
     void cancelIsHonouredAtEveryStage_data();
     void cancelIsHonouredAtEveryStage();
+    void tooManyDifferencesShowTheFirstAndSaySo_data();
     void tooManyDifferencesShowTheFirstAndSaySo();
     void aReportTooLargeToHoldIsWrittenTheSame_data();
     void aReportTooLargeToHoldIsWrittenTheSame();
@@ -67,7 +68,7 @@ void TestAlignedRun::editLoadAndCompareTakeTheMarksAway()
     QFETCH(QString, status);
     w->loadPair("A1 EOB\r\nB2 EOB\r\n", "A1 EOB\r\nB3 EOB\r\nC4 EOB\r\n");
     Form1 &form = *w->form;
-    form.mnuCompareAligned->trigger();
+    action(form, "mnuCompareAligned")->trigger();
     QVERIFY(!form.f1->marks(MarkKind::Changed).isEmpty());
     QVERIFY(!form.f2->marks(MarkKind::OnlyHere).isEmpty());
 
@@ -77,9 +78,9 @@ void TestAlignedRun::editLoadAndCompareTakeTheMarksAway()
         pane->setFocus();
         QTest::keyClick(pane, Qt::Key_N);
     } else if (change == "load2") {
-        w->load(form.mnuOpen2, "c.nc", "A1 EOB\r\n");
+        w->load(action(form, "mnuOpen2"), "c.nc", "A1 EOB\r\n");
     } else {
-        form.mnuCompare->trigger();
+        action(form, "mnuCompare")->trigger();
     }
     for (Pane *pane : {form.f1, form.f2}) {
         for (const MarkKind kind : {MarkKind::Changed, MarkKind::OnlyHere, MarkKind::Word})
@@ -89,14 +90,15 @@ void TestAlignedRun::editLoadAndCompareTakeTheMarksAway()
     if (status.isEmpty())
         return;
     QCOMPARE(form.findChild<QLabel *>("comparison")->text(), status);
-    form.mnuNextDifference->trigger();
+    action(form, "mnuNextDifference")->trigger();
     QCOMPARE(form.statusLine().message(), "Report out of date: run Compare Aligned again");
 
     // A load of the other file is told as well, until the next comparison.
-    w->load(change == "type1" ? form.mnuOpen2 : form.mnuOpen1, "d.nc", "A1 EOB\r\n");
+    w->load(change == "type1" ? action(form, "mnuOpen2") : action(form, "mnuOpen1"), "d.nc",
+            "A1 EOB\r\n");
     QTRY_COMPARE(form.findChild<QLabel *>("comparison")->text(),
                  "Report out of date: File 1 and File 2 changed");
-    form.mnuCompareAligned->trigger();
+    action(form, "mnuCompareAligned")->trigger();
     QVERIFY(form.findChild<QLabel *>("comparison")->text().startsWith("Aligned: "));
 }
 
@@ -104,15 +106,15 @@ void TestAlignedRun::alignedMarksReplaceTheCompareMarks()
 {
     w->loadPair("A1 EOB\r\nB2 EOB\r\n", "A1 EOB\r\nB3 EOB\r\n");
     Form1 &form = *w->form;
-    form.mnuCompare->trigger();
+    action(form, "mnuCompare")->trigger();
     QVERIFY(!form.f1->differenceMarks().isEmpty());
-    form.mnuCompareAligned->trigger();
+    action(form, "mnuCompareAligned")->trigger();
     QVERIFY(form.f1->differenceMarks().isEmpty());
     QVERIFY(form.f2->differenceMarks().isEmpty());
     QCOMPARE(form.f1->marks(MarkKind::Changed).size(), 1);
 
     // The Compare's report is its own again: a double-click there selects by block number.
-    form.mnuCompare->trigger();
+    action(form, "mnuCompare")->trigger();
     QCOMPARE(form.rr->utf8Text(), QByteArrayView("Line 1 : Similar\r\nLine 2 : Not similar\r\n"));
     form.showReportBlock(2);
     QCOMPARE(selectionOf(form.f1), (ByteRange {8, 14}));
@@ -122,13 +124,13 @@ void TestAlignedRun::aRunOnTheWorkerGivesTheSameResult()
 {
     w->loadPair(longProgram(), longProgramEdited());
     Form1 &form = *w->form;
-    form.mnuCompareAligned->trigger();
+    action(form, "mnuCompareAligned")->trigger();
     const QByteArray report = form.rr->utf8Text().toByteArray();
     const Ranges words = form.f1->marks(MarkKind::Word);
     form.rr->setUtf8Text("");
 
     form.alignedView().backgroundBytes = 0;
-    form.mnuCompareAligned->trigger();
+    action(form, "mnuCompareAligned")->trigger();
     QTRY_VERIFY(!form.alignedView().isRunning());
     QCOMPARE(form.rr->utf8Text(), QByteArrayView(report));
     QCOMPARE(form.f1->marks(MarkKind::Word), words);
@@ -140,7 +142,7 @@ void TestAlignedRun::aCancelledRunLeavesEverythingAsItWas()
 {
     w->loadPair(longProgram(), longProgramEdited());
     Form1 &form = *w->form;
-    form.mnuCompare->trigger();
+    action(form, "mnuCompare")->trigger();
     const QByteArray report = form.rr->utf8Text().toByteArray();
     const Ranges marks1 = form.f1->differenceMarks();
     const Ranges marks2 = form.f2->differenceMarks();
@@ -154,7 +156,7 @@ void TestAlignedRun::aCancelledRunLeavesEverythingAsItWas()
         while (!release && !view.isCancelling())
             QThread::msleep(1);
     };
-    form.mnuCompareAligned->trigger();
+    action(form, "mnuCompareAligned")->trigger();
     QVERIFY(view.isRunning());
     QTRY_VERIFY(view.progress().isShown());
     QVERIFY(form.findChild<QPushButton *>("cancel")->isVisible());
@@ -163,7 +165,7 @@ void TestAlignedRun::aCancelledRunLeavesEverythingAsItWas()
     form.f1->setFocus();
     QTest::keyClick(form.f1, Qt::Key_Q);
     QCOMPARE(form.f1->utf8Text(), QByteArrayView(w->text1));
-    form.mnuCompareAligned->trigger();
+    action(form, "mnuCompareAligned")->trigger();
     QVERIFY(form.statusLine().message().startsWith("A comparison is running"));
 
     QTest::keyClick(form.f1, Qt::Key_Escape);
@@ -180,7 +182,7 @@ void TestAlignedRun::aCancelledRunLeavesEverythingAsItWas()
     QVERIFY(!form.f2->isReadOnly());
 
     // The Cancel button does the same.
-    form.mnuCompareAligned->trigger();
+    action(form, "mnuCompareAligned")->trigger();
     QTRY_VERIFY(view.progress().isShown());
     QTest::mouseClick(form.findChild<QPushButton *>("cancel"), Qt::LeftButton);
     QTRY_VERIFY(!view.isRunning());
@@ -197,9 +199,9 @@ void TestAlignedRun::aLoadStopsARun()
         while (!view.isCancelling())
             QThread::msleep(1);
     };
-    form.mnuCompareAligned->trigger();
+    action(form, "mnuCompareAligned")->trigger();
     QVERIFY(view.isRunning());
-    w->load(form.mnuOpen2, "c.nc", "A1 EOB\r\n");
+    w->load(action(form, "mnuOpen2"), "c.nc", "A1 EOB\r\n");
     QVERIFY(!view.isRunning());
     QCOMPARE(form.f2->utf8Text(), QByteArrayView("A1 EOB\r\n"));
     QVERIFY(!form.f2->isReadOnly());
@@ -213,29 +215,41 @@ void TestAlignedRun::cancelIsHonouredAtEveryStage_data()
     // Each stage asks whether to go on, the engine's scaled into the bar's first part. (The
     // alignment's own search asks only after a long stretch of work, which this pair is not.)
     QTest::addColumn<int>("stage");
-    const auto engine = [](int permille) {
-        return permille * AlignedView::kEngineShare / NcStage::Done;
-    };
-    QTest::newRow("hashing the blocks") << 1;
-    QTest::newRow("hashed") << engine(NcStage::Hashed);
-    QTest::newRow("unique blocks found") << engine(NcStage::Partnered);
-    QTest::newRow("aligned") << engine(NcStage::Aligned);
-    QTest::newRow("checking the matches") << engine(NcStage::Verifying);
-    QTest::newRow("pairing the differences") << engine(NcStage::Pairing);
-    QTest::newRow("explaining the words") << engine(NcStage::Explaining);
-    QTest::newRow("the engine done") << engine(NcStage::Done);
-    QTest::newRow("the layout") << int(AlignedView::kLayoutAt);
-    QTest::newRow("the report") << int(AlignedView::kReportAt);
-    QTest::newRow("the marks") << int(AlignedView::kMarksAt);
-    QTest::newRow("ready to show") << int(AlignedView::kReadyAt);
+    QTest::addColumn<bool>("motion"); // "Compare the motion" ticked
+    const auto engine
+            = [](int permille) { return permille * AlignedView::kEngineShare / NcStage::Done; };
+    QTest::newRow("hashing the blocks") << 1 << false;
+    QTest::newRow("hashed") << engine(NcStage::Hashed) << false;
+    QTest::newRow("unique blocks found") << engine(NcStage::Partnered) << false;
+    QTest::newRow("aligned") << engine(NcStage::Aligned) << false;
+    QTest::newRow("checking the matches") << engine(NcStage::Verifying) << false;
+    QTest::newRow("pairing the differences") << engine(NcStage::Pairing) << false;
+    QTest::newRow("explaining the words") << engine(NcStage::Explaining) << false;
+    QTest::newRow("the engine done") << engine(NcStage::Done) << false;
+    QTest::newRow("the layout") << int(AlignedView::kLayoutAt) << false;
+    QTest::newRow("the report") << int(AlignedView::kReportAt) << false;
+    QTest::newRow("the marks") << int(AlignedView::kMarksAt) << false;
+    QTest::newRow("ready to show") << int(AlignedView::kReadyAt) << false;
+    // The motion comparison asks at its own stages: reading the programs, the alignment, the
+    // hunks measured, the words explained.
+    QTest::newRow("motion: reading the programs") << 1 << true;
+    QTest::newRow("motion: read") << engine(NcStage::Hashed) << true;
+    QTest::newRow("motion: aligned") << engine(NcStage::Aligned) << true;
+    QTest::newRow("motion: pairing and measuring the hunks") << engine(NcStage::Pairing) << true;
+    QTest::newRow("motion: explaining the words") << engine(NcStage::Explaining) << true;
+    QTest::newRow("motion: the engine done") << engine(NcStage::Done) << true;
+    QTest::newRow("motion: the report") << int(AlignedView::kReportAt) << true;
+    QTest::newRow("motion: ready to show") << int(AlignedView::kReadyAt) << true;
 }
 
 void TestAlignedRun::cancelIsHonouredAtEveryStage()
 {
     QFETCH(int, stage);
+    QFETCH(bool, motion);
     w->loadPair(longProgram(), longProgramEdited());
     Form1 &form = *w->form;
-    form.mnuCompare->trigger();
+    form.compareOptions.compareMotion = motion;
+    action(form, "mnuCompare")->trigger();
     const QByteArray report = form.rr->utf8Text().toByteArray();
     const Ranges marks1 = form.f1->differenceMarks();
     QVERIFY(!marks1.isEmpty());
@@ -255,7 +269,7 @@ void TestAlignedRun::cancelIsHonouredAtEveryStage()
         while (!view.isCancelling())
             QThread::msleep(1);
     };
-    form.mnuCompareAligned->trigger();
+    action(form, "mnuCompareAligned")->trigger();
     QTRY_VERIFY(reached >= 0);
     QCOMPARE(reached.load(), stage == 1 ? reached.load() : stage);
     QTest::keyClick(form.f1, Qt::Key_Escape);
@@ -270,19 +284,29 @@ void TestAlignedRun::cancelIsHonouredAtEveryStage()
     QVERIFY(!form.f1->isReadOnly());
 }
 
+void TestAlignedRun::tooManyDifferencesShowTheFirstAndSaySo_data()
+{
+    QTest::addColumn<bool>("motion"); // "Compare the motion" ticked
+    QTest::newRow("as written") << false;
+    QTest::newRow("by motion") << true;
+}
+
 void TestAlignedRun::tooManyDifferencesShowTheFirstAndSaySo()
 {
+    QFETCH(bool, motion);
     w->loadPair(longProgram(), longProgramEdited());
     Form1 &form = *w->form;
+    form.compareOptions.compareMotion = motion;
     AlignedView &view = form.alignedView();
-    form.mnuCompareAligned->trigger();
+    action(form, "mnuCompareAligned")->trigger();
     QTRY_VERIFY(view.comparison());
     const NcComparison all = *view.comparison();
+    const QList<QByteArray> whole = form.rr->utf8Text().toByteArray().split('\n');
     QVERIFY(all.differences.size() > 2);
     const QByteArray text1 = form.f1->utf8Text().toByteArray();
 
     view.limits.differenceBytes = 2 * NcLimits::kBytesPerDifference;
-    form.mnuCompareAligned->trigger();
+    action(form, "mnuCompareAligned")->trigger();
     QTRY_VERIFY(!view.isRunning());
     QCOMPARE(w->messages.shown.size(), 1);
     QCOMPARE(w->messages.shown[0].text, "more than 2 differences: the programs look unrelated");
@@ -290,21 +314,28 @@ void TestAlignedRun::tooManyDifferencesShowTheFirstAndSaySo()
     QVERIFY(view.comparison());
     QCOMPARE(view.comparison()->differences.size(), 2);
     const QList<QByteArray> report = form.rr->utf8Text().toByteArray().split('\n');
-    QCOMPARE(report[0], "more than 2 differences: the programs look unrelated; the first 2 are listed\r");
-    QCOMPARE(report[2].trimmed(), NcReport::differenceLine(all, all.differences[0]));
-    QCOMPARE(report[3].trimmed(), NcReport::differenceLine(all, all.differences[1]));
+    QCOMPARE(report[0],
+             "more than 2 differences: the programs look unrelated; the first 2 are listed\r");
+    if (motion) {
+        // The lines of the whole report, the first hunk's path deviation among them.
+        QCOMPARE(report[2], whole[1]);
+        QCOMPARE(report[3], whole[2]);
+    } else {
+        QCOMPARE(report[2].trimmed(), NcReport::differenceLine(all, all.differences[0]));
+        QCOMPARE(report[3].trimmed(), NcReport::differenceLine(all, all.differences[1]));
+    }
     QCOMPARE(form.f1->utf8Text(), QByteArrayView(text1));
     QVERIFY(!form.f1->marks(MarkKind::Changed).isEmpty());
     // A report line still leads to its difference, the heading counted.
     QVERIFY(view.reportLineChosen(3));
     // Nothing is copied from a comparison that is not whole.
-    form.mnuCopyToFile2->trigger();
+    action(form, "mnuCopyToFile2")->trigger();
     QCOMPARE(form.statusLine().message(),
              "The comparison stopped at its bound: nothing can be copied from it");
     QCOMPARE(form.f2->utf8Text(), QByteArrayView(longProgramEdited()));
 
     view.limits = NcLimits();
-    form.mnuCompareAligned->trigger();
+    action(form, "mnuCompareAligned")->trigger();
     QTRY_VERIFY(!view.isRunning());
     QCOMPARE(view.comparison()->differences.size(), all.differences.size());
     QVERIFY(!form.rr->utf8Text().startsWith("more than"));
@@ -334,7 +365,7 @@ void TestAlignedRun::aReportTooLargeToHoldIsWrittenTheSame()
         view.limits.differenceBytes = bound * NcLimits::kBytesPerDifference;
     auto report = [&](qsizetype held) {
         view.heldReportBytes = held;
-        form.mnuCompareAligned->trigger();
+        action(form, "mnuCompareAligned")->trigger();
         [&] { QTRY_VERIFY(!view.isRunning()); }();
         return form.rr->utf8Text().toByteArray();
     };
@@ -356,7 +387,7 @@ void TestAlignedRun::scrollingOnePaneKeepsTheOtherAtTheMatchingBlock()
             + numberedLines(50, "M%1 G00 Z%1 EOB") + numberedLines(200, "N%1 G01 X%1 EOB", 100);
     w->loadPair(a, b);
     Form1 &form = *w->form;
-    form.mnuCompareAligned->trigger();
+    action(form, "mnuCompareAligned")->trigger();
     QCOMPARE(w->engine().differences.size(), 50);
 
     form.f1->SendScintilla(QsciScintilla::SCI_SETFIRSTVISIBLELINE, 150UL);
@@ -370,8 +401,8 @@ void TestAlignedRun::scrollingOnePaneKeepsTheOtherAtTheMatchingBlock()
     form.f2->SendScintilla(QsciScintilla::SCI_SETFIRSTVISIBLELINE, 20UL);
     QTRY_COMPARE(firstLine(form.f1), 20);
 
-    form.mnuScrollTogether->trigger();
-    QVERIFY(!form.mnuScrollTogether->isChecked());
+    action(form, "mnuScrollTogether")->trigger();
+    QVERIFY(!action(form, "mnuScrollTogether")->isChecked());
     form.f1->SendScintilla(QsciScintilla::SCI_SETFIRSTVISIBLELINE, 250UL);
     QTest::qWait(50);
     QCOMPARE(firstLine(form.f2), 20);

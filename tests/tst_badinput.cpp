@@ -63,10 +63,22 @@ struct SideUnderTest
 static SideUnderTest side(Form1 &form, int k)
 {
     const Workspace &ws = form.workspace();
-    return k == 1 ? SideUnderTest {form.mnuOpen1, form.mnuOpen2, form.f1,       form.f2,
-                                   ws.bLoaded1(), ws.nLines1(),  ws.bLoaded2(), ws.nLines2()}
-                  : SideUnderTest {form.mnuOpen2, form.mnuOpen1, form.f2,       form.f1,
-                                   ws.bLoaded2(), ws.nLines2(),  ws.bLoaded1(), ws.nLines1()};
+    return k == 1 ? SideUnderTest {action(form, "mnuOpen1"),
+                                   action(form, "mnuOpen2"),
+                                   form.f1,
+                                   form.f2,
+                                   ws.bLoaded1(),
+                                   ws.nLines1(),
+                                   ws.bLoaded2(),
+                                   ws.nLines2()}
+                  : SideUnderTest {action(form, "mnuOpen2"),
+                                   action(form, "mnuOpen1"),
+                                   form.f2,
+                                   form.f1,
+                                   ws.bLoaded2(),
+                                   ws.nLines2(),
+                                   ws.bLoaded1(),
+                                   ws.nLines1()};
 }
 
 void TestBadInput::refusedPicks_data()
@@ -112,9 +124,17 @@ void TestBadInput::refusedPicks()
         QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
 #endif
     if (pick == "utf16le.nc")
-        w->write(pick, QByteArray("\xFF\xFEG\0" "0\0 \0X\0" "1\0\r\0\n\0", 14));
+        w->write(pick,
+                 QByteArray("\xFF\xFEG\0"
+                            "0\0 \0X\0"
+                            "1\0\r\0\n\0",
+                            14));
     if (pick == "utf16be.nc")
-        w->write(pick, QByteArray("\xFE\xFF\0G\0" "0\0 \0X\0" "1\0\r\0\n", 14));
+        w->write(pick,
+                 QByteArray("\xFE\xFF\0G\0"
+                            "0\0 \0X\0"
+                            "1\0\r\0\n",
+                            14));
     if (pick == " other.nc ")
         path = w->dir.path() + "/ other.nc ";
     w->chooser.answers = {path};
@@ -164,14 +184,14 @@ void TestBadInput::oddFilesLoadWhole()
     QFETCH(int, lines);
     Form1 &form = *w->form;
     w->chooser.answers = {w->write("2.nc", "G00 EOB\r\n"), w->write("odd.nc", file)};
-    form.mnuOpen2->trigger();
-    form.mnuOpen1->trigger();
+    action(form, "mnuOpen2")->trigger();
+    action(form, "mnuOpen1")->trigger();
     QVERIFY(w->messages.shown.isEmpty());
     QVERIFY(form.f1->utf8Text() == QByteArrayView(pane));
     QCOMPARE(form.workspace().nLines1(), lines);
     QCOMPARE(form.f2->utf8Text(), QByteArrayView("G00 EOB\r\n"));
 
-    form.mnuCompare->trigger();
+    action(form, "mnuCompare")->trigger();
     QVERIFY(w->messages.shown.isEmpty());
     QVERIFY(form.rr->utf8Text().startsWith("Line 1 : "));
 }
@@ -192,7 +212,7 @@ void TestBadInput::fileDeletedBetweenChoosingAndOpening()
     file.write("A EOB\r\n");
     file.close();
     chooser.answers = {path};
-    form.mnuOpen1->trigger();
+    action(form, "mnuOpen1")->trigger();
     QCOMPARE(messages.shown.size(), 1);
     QVERIFY(messages.shown[0].text.contains(QDir::toNativeSeparators(path)));
     QVERIFY(!form.workspace().bLoaded1());

@@ -116,8 +116,10 @@ void TestCompareCoverage::saysWhatTheReportLeavesOut()
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(bytes);
     }
-    QCOMPARE(ws.loadFile1(dir.filePath(QStringLiteral("1.nc"))).kind, LoadResult::Loaded);
-    QCOMPARE(ws.loadFile2(dir.filePath(QStringLiteral("2.nc"))).kind, LoadResult::Loaded);
+    QCOMPARE(ws.loadFile(Side::File1, dir.filePath(QStringLiteral("1.nc"))).kind,
+             LoadResult::Loaded);
+    QCOMPARE(ws.loadFile(Side::File2, dir.filePath(QStringLiteral("2.nc"))).kind,
+             LoadResult::Loaded);
     CompareCoverage coverage;
     ws.CompareNC({}, &coverage);
 

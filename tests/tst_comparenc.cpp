@@ -57,8 +57,8 @@ void TestCompareNC::loadBoth(const QByteArray &file1, const QByteArray &file2)
         file.write(bytes);
         chooser.answers.append(path);
     }
-    QCOMPARE(ws->loadFile1().kind, LoadResult::Loaded);
-    QCOMPARE(ws->loadFile2().kind, LoadResult::Loaded);
+    QCOMPARE(ws->loadFile(Side::File1).kind, LoadResult::Loaded);
+    QCOMPARE(ws->loadFile(Side::File2).kind, LoadResult::Loaded);
 }
 
 void TestCompareNC::splitsAtEveryMarker_data()
@@ -209,7 +209,7 @@ void TestCompareNC::paneEmptiedByBlankLoadStillCompares()
 {
     loadBoth("A EOB\r\nB EOB\r\n", "A EOB\r\nB EOB\r\n");
     chooser.answers = {QString()};
-    ws->loadFile1();
+    ws->loadFile(Side::File1);
     QCOMPARE(ws->nLines1(), 2);
     ws->CompareNC();
     QCOMPARE(rr.text, QByteArray("Line 1 : Not similar\r\nLine 2 : Not similar\r\n"));

@@ -172,7 +172,7 @@ void TestCompareOptions::badToleranceIsRefusedWithItsReason()
 
     CompareOptionsDialog *dialog = open();
     QVERIFY(dialog);
-    dialog->ignoreSpaces->click();
+    dialog->findChild<QCheckBox *>("ignoreSpaces")->click();
     for (int row = 0; row < rows.size(); ++row) {
         const QStringList cells = rows[row].split('=');
         setRow(dialog, row, cells[0], cells[1]);
@@ -244,8 +244,9 @@ void TestCompareOptions::restoreDefaults()
 
     CompareOptionsDialog *dialog = open();
     QVERIFY(dialog);
-    QVERIFY(!dialog->ignoreCase->isChecked()); // it opens on the options in force
-    QVERIFY(dialog->ignoreComments->isChecked());
+    QVERIFY(!dialog->findChild<QCheckBox *>("ignoreCase")
+                     ->isChecked()); // it opens on the options in force
+    QVERIFY(dialog->findChild<QCheckBox *>("ignoreComments")->isChecked());
     QCOMPARE(dialog->tolerances->rowCount(), 2);
     setRow(dialog, 2, "Z", "abc");
     dialog->buttons->button(QDialogButtonBox::RestoreDefaults)->click();
@@ -260,15 +261,15 @@ void TestCompareOptions::cancelChangesNothing()
 {
     CompareOptionsDialog *dialog = open();
     QVERIFY(dialog);
-    dialog->numbersByValue->click();
+    dialog->findChild<QCheckBox *>("numbersByValue")->click();
     setRow(dialog, 0, "F", "5");
     clickOk(dialog);
     const NcOptions before = w->form->compareOptions;
 
     dialog = open();
     QVERIFY(dialog);
-    dialog->numbersByValue->click();
-    dialog->ignoreSpaces->click();
+    dialog->findChild<QCheckBox *>("numbersByValue")->click();
+    dialog->findChild<QCheckBox *>("ignoreSpaces")->click();
     setRow(dialog, 0, "F", "10");
     dialog->buttons->button(QDialogButtonBox::Cancel)->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -281,9 +282,9 @@ void TestCompareOptions::optionsAreRememberedForTheNextRun()
 {
     CompareOptionsDialog *dialog = open();
     QVERIFY(dialog);
-    dialog->ignoreCase->click();
-    dialog->ignoreBlockNumbers->click();
-    dialog->compareMotion->click();
+    dialog->findChild<QCheckBox *>("ignoreCase")->click();
+    dialog->findChild<QCheckBox *>("ignoreBlockNumbers")->click();
+    dialog->findChild<QCheckBox *>("compareMotion")->click();
     setRow(dialog, 0, "X", "0.001");
     setRow(dialog, 1, "Y", "0.001");
     setRow(dialog, 2, "S", "50");

@@ -103,8 +103,8 @@ void TestCompareStatus::statusSaysWhatTheReportCovers()
     QFETCH(QByteArray, report);
     QFETCH(QString, status);
 
-    w->load(w->form->mnuOpen1, "a.nc", file1);
-    w->load(w->form->mnuOpen2, "b.nc", file2);
+    w->load(action(*w->form, "mnuOpen1"), "a.nc", file1);
+    w->load(action(*w->form, "mnuOpen2"), "b.nc", file2);
     w->form->f1->setFocus();
     QTest::keyClick(w->form->f1, Qt::Key_R, Qt::ControlModifier);
     QCOMPARE(w->form->rr->utf8Text(), QByteArrayView(report));
@@ -114,9 +114,9 @@ void TestCompareStatus::statusSaysWhatTheReportCovers()
 
 void TestCompareStatus::guardMessageLeavesTheStatusAlone()
 {
-    w->load(w->form->mnuOpen1, "a.nc", program(3, "\r\n"));
+    w->load(action(*w->form, "mnuOpen1"), "a.nc", program(3, "\r\n"));
     const QString before = comparisonStatus();
-    w->form->mnuCompare->trigger();
+    action(*w->form, "mnuCompare")->trigger();
     QCOMPARE(w->messages.shown.size(), 1);
     QCOMPARE(comparisonStatus(), before);
 }
@@ -140,9 +140,9 @@ void TestCompareStatus::longStatusTakesTheFreeWidth()
     w->form->resize(windowWidth, 800);
     const QByteArray noMarkers = "N10 G01 X1\r\nN20 G01 X2\r\nN30 G01 X3\r\n";
     const QByteArray changed = "N10 G01 X1\r\nN20 G01 X5\r\nN30 G01 X3\r\n";
-    w->load(w->form->mnuOpen1, "first file with a long name.nc", noMarkers);
-    w->load(w->form->mnuOpen2, "second file with a long name.nc", changed);
-    w->form->mnuCompare->trigger();
+    w->load(action(*w->form, "mnuOpen1"), "first file with a long name.nc", noMarkers);
+    w->load(action(*w->form, "mnuOpen2"), "second file with a long name.nc", changed);
+    action(*w->form, "mnuCompare")->trigger();
     const QString status = comparisonStatus();
     QVERIFY(status.endsWith("File 2 has no EOB markers — Compare Aligned shows them"));
     auto *field = w->form->statusBar()->findChild<ElidedLabel *>("comparison");
@@ -209,21 +209,21 @@ void TestCompareStatus::answersAreReadableAtTheStartingSize()
     QFETCH(QString, status);
     Form1 &form = *w->form;
     const QSize starting = form.size();
-    w->load(form.mnuOpen1, "first version of the job.nc",
+    w->load(action(form, "mnuOpen1"), "first version of the job.nc",
             "G0 X0 Y0 EOB\r\nG1 Z-1. EOB\r\nG1 X5 EOB\r\nM30 EOB\r\n");
-    w->load(form.mnuOpen2, "second version of the job.nc",
+    w->load(action(form, "mnuOpen2"), "second version of the job.nc",
             "G0 X0 Y0 EOB\r\nG1 Z-1.5 EOB\r\nM30 EOB\r\n");
     form.f1->setFocus();
     form.f1->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0);
     for (const QString &step : steps) {
         if (step == "aligned")
-            form.mnuCompareAligned->trigger();
+            action(form, "mnuCompareAligned")->trigger();
         else if (step == "next")
-            form.mnuNextDifference->trigger();
+            action(form, "mnuNextDifference")->trigger();
         else if (step == "previous")
-            form.mnuPreviousDifference->trigger();
+            action(form, "mnuPreviousDifference")->trigger();
         else if (step == "copy")
-            form.mnuCopyToFile2->trigger();
+            action(form, "mnuCopyToFile2")->trigger();
         else if (step == "edit")
             QTest::keyClick(form.f1, Qt::Key_Space);
         QCoreApplication::processEvents();

@@ -97,7 +97,7 @@ Shown shown(Form1 &form)
 void agreesWithAFreshCompare(Form1 &form)
 {
     const Shown afterCopy = shown(form);
-    form.mnuCompareAligned->trigger();
+    action(form, "mnuCompareAligned")->trigger();
     const Shown fresh = shown(form);
     QCOMPARE(afterCopy.report, fresh.report);
     QCOMPARE(afterCopy.status, fresh.status);
@@ -125,7 +125,7 @@ void selectReportLines(Form1 &form, int first, int last)
 void undoIn(Form1 &form, Pane *pane)
 {
     pane->setFocus();
-    form.mnuUndo->trigger();
+    action(form, "mnuUndo")->trigger();
 }
 
 const QByteArrayList kBase = {"N10 G01 X1", "N20 G01 X2", "N30 G01 X3", "N40 G01 X4"};
@@ -200,13 +200,13 @@ void TestCopy::eachKindInEachDirection()
     Pane *from = target == 2 ? form.f1 : form.f2;
     const QByteArray before = into->utf8Text().toByteArray();
     const QByteArray source = from->utf8Text().toByteArray();
-    form.mnuCompareAligned->trigger();
+    action(form, "mnuCompareAligned")->trigger();
     const Shown original = shown(form);
 
     form.f1->setFocus();
     form.f1->SendScintilla(QsciScintilla::SCI_GOTOPOS, 0UL);
-    form.mnuNextDifference->trigger();
-    (target == 2 ? form.mnuCopyToFile2 : form.mnuCopyToFile1)->trigger();
+    action(form, "mnuNextDifference")->trigger();
+    (target == 2 ? action(form, "mnuCopyToFile2") : action(form, "mnuCopyToFile1"))->trigger();
 
     QCOMPARE(into->utf8Text(), asLoaded(*w, program(sourceBlocks, targetWriting)));
     QCOMPARE(from->utf8Text(), source);
@@ -216,7 +216,7 @@ void TestCopy::eachKindInEachDirection()
 
     undoIn(form, into);
     QCOMPARE(into->utf8Text(), before);
-    form.mnuCompareAligned->trigger();
+    action(form, "mnuCompareAligned")->trigger();
     QCOMPARE(shown(form), original);
 }
 
@@ -242,12 +242,12 @@ void TestCopy::theDifferenceChosen()
     const QByteArrayList blocks2 = {"N10 G01 X7", "N20 G01 X2", "N30 G01 X8", "N40 G01 X4"};
     w->loadPair(program(kBase, crlf), program(blocks2, crlf));
     Form1 &form = *w->form;
-    form.mnuCompareAligned->trigger();
+    action(form, "mnuCompareAligned")->trigger();
     if (how == "next") {
         form.f1->setFocus();
         form.f1->SendScintilla(QsciScintilla::SCI_GOTOPOS, 0UL);
-        form.mnuNextDifference->trigger();
-        form.mnuNextDifference->trigger();
+        action(form, "mnuNextDifference")->trigger();
+        action(form, "mnuNextDifference")->trigger();
     } else if (how == "caret1") {
         form.f1->setFocus();
         const long pos = form.f1->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, 2UL) + 5;
@@ -297,15 +297,15 @@ void TestCopy::everyDifferenceOfALongerPair()
     w->form->compareOptions = options;
     w->loadPair(longProgram(), edited);
     Form1 &form = *w->form;
-    form.mnuCompareAligned->trigger();
+    action(form, "mnuCompareAligned")->trigger();
     const qsizetype count = form.alignedView().comparison()->differences.size();
     QCOMPARE(count, tolerance ? 5 : 6);
     for (qsizetype k = 0; k < count; ++k) {
         w->loadPair(longProgram(), edited);
-        form.mnuCompareAligned->trigger();
+        action(form, "mnuCompareAligned")->trigger();
         const NcComparison before = w->engine(options);
         selectReportLines(form, int(k + 1), int(k + 1));
-        (target == 2 ? form.mnuCopyToFile2 : form.mnuCopyToFile1)->trigger();
+        (target == 2 ? action(form, "mnuCopyToFile2") : action(form, "mnuCopyToFile1"))->trigger();
         QCOMPARE(form.alignedView().comparison()->differences.size(), count - 1);
         agreesWithAFreshCompare(form);
         if (QTest::currentTestFailed())
@@ -353,13 +353,13 @@ void TestCopy::manyAtOnce()
             .replace("N90 G01 X90 Y1", "N90 G01 X7 X9");
     w->loadPair(QByteArray(longProgram()).replace("N90 G01 X90 Y1", "N90 G01 X9 X7"), edited);
     Form1 &form = *w->form;
-    form.mnuCompareAligned->trigger();
+    action(form, "mnuCompareAligned")->trigger();
     const qsizetype count = form.alignedView().comparison()->differences.size();
     QVERIFY(count >= 7);
     Pane *into = target == 2 ? form.f2 : form.f1;
     const QByteArray before = into->utf8Text().toByteArray();
     selectReportLines(form, firstLine, lastLine ? lastLine : int(count));
-    (target == 2 ? form.mnuCopyToFile2 : form.mnuCopyToFile1)->trigger();
+    (target == 2 ? action(form, "mnuCopyToFile2") : action(form, "mnuCopyToFile1"))->trigger();
     const qsizetype copied = (lastLine ? lastLine : count) - std::max(firstLine, 1) + 1;
     QCOMPARE(form.alignedView().comparison()->differences.size(), count - copied);
     if (!lastLine)
@@ -403,10 +403,10 @@ void TestCopy::blocksSharingALine()
 
     w->loadPair(file1, file2);
     Form1 &form = *w->form;
-    form.mnuCompareAligned->trigger();
+    action(form, "mnuCompareAligned")->trigger();
     QCOMPARE(form.alignedView().comparison()->differences.size(), 1);
     selectReportLines(form, 1, 1);
-    form.mnuCopyToFile2->trigger();
+    action(form, "mnuCopyToFile2")->trigger();
     QCOMPARE(form.f2->utf8Text(), asLoaded(*w, expected2));
     agreesWithAFreshCompare(form);
 }
@@ -423,7 +423,7 @@ void TestCopy::compareWithSaved()
     form.f1->SendScintilla(QsciScintilla::SCI_REPLACESEL, uintptr_t(0), "X2.5");
     form.f2->setFocus();
     form.f1->setFocus();
-    form.mnuCompareWithSaved->trigger();
+    action(form, "mnuCompareWithSaved")->trigger();
 
     const QByteArray edited = form.f1->utf8Text().toByteArray();
     const QByteArray report = form.rr->utf8Text().toByteArray();
@@ -439,16 +439,16 @@ void TestCopy::compareWithSaved()
     // Next goes to the edit in File 1 and leaves File 2 alone.
     const ByteRange selection2 = selectionOf(form.f2);
     form.f1->SendScintilla(QsciScintilla::SCI_GOTOPOS, 0UL);
-    form.mnuNextDifference->trigger();
+    action(form, "mnuNextDifference")->trigger();
     QCOMPARE(form.f1->selectedText(), QString("N20 G01 X2.5 EOB"));
     QCOMPARE(selectionOf(form.f2), selection2);
     // The copy commands are for two files.
-    form.mnuCopyToFile2->trigger();
+    action(form, "mnuCopyToFile2")->trigger();
     QCOMPARE(form.f2->utf8Text(), asLoaded(*w, saved));
     QVERIFY(form.statusLine().message().contains("Compare Aligned"));
 
     // A load into the other pane leaves it standing; the next edit of File 1 does not.
-    w->load(form.mnuOpen2, "other.nc", "N10 G00 X0 EOB\r\n");
+    w->load(action(form, "mnuOpen2"), "other.nc", "N10 G00 X0 EOB\r\n");
     QCoreApplication::processEvents();
     QVERIFY(form.alignedView().comparison());
     QCOMPARE(form.f1->marks(MarkKind::Changed).size(), 1);
@@ -465,10 +465,10 @@ void TestCopy::compareWithSavedWithoutEdits()
 {
     w->loadPair(program(kBase, {"\r\n", true}), program(kBase, {"\n", false}));
     Form1 &form = *w->form;
-    form.mnuCompareAligned->trigger();
+    action(form, "mnuCompareAligned")->trigger();
     const QByteArray report = form.rr->utf8Text().toByteArray();
     form.f2->setFocus();
-    form.mnuCompareWithSaved->trigger();
+    action(form, "mnuCompareWithSaved")->trigger();
     QCOMPARE(form.statusLine().message(),
              QString("File 2 has no unsaved edits: it is the same as its file"));
     QCOMPARE(form.rr->utf8Text(), report);
@@ -481,7 +481,7 @@ void TestCopy::newOptionsRunCompareAlignedAgain()
     w->loadPair(program(kBase, crlf),
                 program({"N11 G01 X1", "N21 G01 X2", "N30 G01 X3", "N40 G01 X5"}, crlf));
     Form1 &form = *w->form;
-    form.mnuCompareAligned->trigger();
+    action(form, "mnuCompareAligned")->trigger();
     QVERIFY(form.rr->utf8Text().startsWith("3 differences"));
     form.showCompareOptions();
     CompareOptionsDialog *dialog = form.compareOptionsDialog();
@@ -524,7 +524,8 @@ void TestCopy::reportPaneSaysItIsOutOfDate()
     Form1 &form = *w->form;
     w->loadPair("N10 G0 X0 EOB\r\nN20 G1 Z-1. EOB\r\nN30 X5 EOB\r\n",
                 "N10 G0 X0 EOB\r\nN20 G1 Z-2. EOB\r\nN30 X6 EOB\r\n");
-    QAction *compare = comparison == "aligned" ? form.mnuCompareAligned : form.mnuCompare;
+    QAction *compare = comparison == "aligned" ? action(form, "mnuCompareAligned")
+                                               : action(form, "mnuCompare");
     compare->trigger();
     auto *mark = form.rr->findChild<QLabel *>(QStringLiteral("reportOutOfDate"));
     QVERIFY(mark);
@@ -535,8 +536,8 @@ void TestCopy::reportPaneSaysItIsOutOfDate()
     if (change.contains("copy")) {
         form.f1->SendScintilla(QsciScintilla::SCI_GOTOPOS, 0UL);
         form.f1->setFocus();
-        form.mnuNextDifference->trigger();
-        form.mnuCopyToFile2->trigger();
+        action(form, "mnuNextDifference")->trigger();
+        action(form, "mnuCopyToFile2")->trigger();
         QCoreApplication::processEvents();
         QVERIFY(form.rr->text().startsWith("1 difference"));
         QVERIFY(!mark->isVisible());
@@ -548,7 +549,7 @@ void TestCopy::reportPaneSaysItIsOutOfDate()
         QTest::keyClick(form.f1, Qt::Key_Space);
     }
     if (change.contains("load"))
-        w->load(form.mnuOpen2, "c.nc", "N10 G0 X0 EOB\r\n");
+        w->load(action(form, "mnuOpen2"), "c.nc", "N10 G0 X0 EOB\r\n");
     const QString report = form.rr->text();
     QTRY_VERIFY(mark->isVisible());
     QCOMPARE(form.alignedView().outdatedMark().text(), line);

@@ -109,7 +109,7 @@ void TestDifferences::differingBlocksAreMarkedInBothPanes()
     QFETCH(Ranges, marks2);
     w->loadBoth(a, b);
     Form1 &form = *w->form;
-    form.mnuCompare->trigger();
+    action(form, "mnuCompare")->trigger();
     QCOMPARE(form.f1->differenceMarks(), marks1);
     QCOMPARE(form.f2->differenceMarks(), marks2);
     QVERIFY(form.rr->differenceMarks().isEmpty());
@@ -123,15 +123,15 @@ void TestDifferences::nextCompareOrLoadReplacesTheMarks()
 {
     Form1 &form = *w->form;
     w->loadBoth("A EOB\r\nB EOB\r\n", "A EOB\r\nX EOB\r\n");
-    form.mnuCompare->trigger();
+    action(form, "mnuCompare")->trigger();
     QCOMPARE(form.f1->differenceMarks().size(), 1);
 
     w->chooser.answers = {w->write("c.nc", "Q EOB\r\nB EOB\r\n")};
-    form.mnuOpen2->trigger();
+    action(form, "mnuOpen2")->trigger();
     QTRY_VERIFY(form.f1->differenceMarks().isEmpty());
     QVERIFY(form.f2->differenceMarks().isEmpty());
 
-    form.mnuCompare->trigger();
+    action(form, "mnuCompare")->trigger();
     QCOMPARE(form.f1->differenceMarks(), (Ranges {{0, 5}}));
     QCOMPARE(form.f2->differenceMarks(), (Ranges {{0, 5}}));
     QCOMPARE(form.rr->utf8Text(), QByteArrayView("Line 1 : Not similar\r\nLine 2 : Similar\r\n"));
@@ -141,7 +141,7 @@ void TestDifferences::editingAfterCompareLeavesNoStaleMark()
 {
     Form1 &form = *w->form;
     w->loadBoth("A EOB\r\nB EOB\r\n", "A EOB\r\nX EOB\r\n");
-    form.mnuCompare->trigger();
+    action(form, "mnuCompare")->trigger();
     form.f2->setFocus();
     form.f2->SendScintilla(QsciScintilla::SCI_GOTOPOS, 0UL);
     QTest::keyClick(form.f2, Qt::Key_Z);
@@ -161,7 +161,7 @@ void TestDifferences::marksAreDrawnWhereTheViewGoes()
         b += "N" + QByteArray::number(i) + " G01 X2 EOB\r\n";
     }
     w->loadBoth(a, b);
-    form.mnuCompare->trigger();
+    action(form, "mnuCompare")->trigger();
     const Ranges marks = form.f1->differenceMarks();
     QCOMPARE(marks.size(), 5000);
     QCOMPARE(marks[0], (ByteRange {0, 13}));
@@ -229,7 +229,7 @@ void TestDifferences::doubleClickOnAReportLineSelectsItsBlocks()
     QFETCH(ByteRange, selection2);
     Form1 &form = *w->form;
     w->loadBoth("A EOB\r\nB\r\nC\r\n", "A EOB\r\nB EOB\r\nC EOB\r\n");
-    form.mnuCompare->trigger();
+    action(form, "mnuCompare")->trigger();
     QCOMPARE(
             form.rr->utf8Text(),
             QByteArrayView("Line 1 : Similar\r\nLine 2 : Not similar\r\nLine 3 : Not similar\r\n"));
@@ -280,7 +280,7 @@ void TestDifferences::droppedMissingFileIsReported()
 {
     Form1 &form = *w->form;
     w->chooser.answers = {w->write("1.nc", "A EOB\r\n")};
-    form.mnuOpen1->trigger();
+    action(form, "mnuOpen1")->trigger();
     QVERIFY(dropFile(form.f1, w->dir.filePath("vanished.nc")));
     QCOMPARE(w->messages.shown.size(), 1);
     QVERIFY(w->messages.shown[0].text.contains("vanished.nc"));

@@ -115,9 +115,9 @@ void TestEditMenu::clipboardAndUndo()
 
     Form1 &form = *w->form;
     const QHash<QString, QAction *> actions = {
-            {"cut", form.mnuCut},     {"copy", form.mnuCopy},
-            {"paste", form.mnuPaste}, {"selectAll", form.mnuSelectAll},
-            {"undo", form.mnuUndo},   {"redo", form.mnuRedo},
+            {"cut", action(form, "mnuCut")},     {"copy", action(form, "mnuCopy")},
+            {"paste", action(form, "mnuPaste")}, {"selectAll", action(form, "mnuSelectAll")},
+            {"undo", action(form, "mnuUndo")},   {"redo", action(form, "mnuRedo")},
     };
     Pane *target = this->pane(pane);
     target->setUtf8Text("G00 X1 EOB\r\n");
@@ -136,7 +136,7 @@ void TestEditMenu::clipboardAndUndo()
     }
 
     if (fromMenu) {
-        form.mnuFind->trigger();
+        action(form, "mnuFind")->trigger();
         QVERIFY(form.findBar->findField->hasFocus());
         actions.value(command)->trigger();
     } else {
@@ -193,7 +193,7 @@ void TestEditMenu::findFieldKeepsItsOwnEditingKeys()
 {
     Form1 &form = *w->form;
     form.f1->setUtf8Text("G00 X1 EOB\r\n");
-    form.mnuFind->trigger();
+    action(form, "mnuFind")->trigger();
     QLineEdit *field = form.findBar->findField;
     QGuiApplication::clipboard()->setText(QStringLiteral("X1"));
     QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
@@ -211,10 +211,10 @@ void TestEditMenu::findBarSitsBelowThePanesAndEscapeHidesIt()
 {
     Form1 &form = *w->form;
     w->chooser.answers = {w->write("1.nc", "G00 X1 EOB\r\nG01 X2 EOB\r\n")};
-    form.mnuOpen1->trigger();
+    action(form, "mnuOpen1")->trigger();
     form.f2->setFocus();
     QTRY_VERIFY(form.f2->hasFocus());
-    form.mnuReplace->trigger();
+    action(form, "mnuReplace")->trigger();
     FindBar &bar = *form.findBar;
     QVERIFY(bar.isVisible());
     QTRY_VERIFY(form.rr->mapTo(&form, QPoint(0, form.rr->height())).y()
@@ -233,11 +233,11 @@ void TestEditMenu::findStartsFromTheSelection()
     form.f1->setUtf8Text("G00 X1 EOB\r\nG00 X2 EOB\r\n");
     form.f1->setFocus();
     form.f1->SendScintilla(QsciScintilla::SCI_SETSEL, 4UL, 6L);
-    form.mnuFind->trigger();
+    action(form, "mnuFind")->trigger();
     QCOMPARE(form.findBar->findField->text(), QStringLiteral("X1"));
     // Several lines selected are not a word to find: the field keeps what it had.
     form.f1->SendScintilla(QsciScintilla::SCI_SETSEL, 0UL, 16L);
-    form.mnuFind->trigger();
+    action(form, "mnuFind")->trigger();
     QCOMPARE(form.findBar->findField->text(), QStringLiteral("X1"));
 }
 
@@ -322,7 +322,7 @@ void TestEditMenu::enterInTheFindFieldFindsOnAndBack()
     Form1 &form = *w->form;
     form.f1->setUtf8Text("T1 T2 T3\r\n");
     form.f1->setFocus();
-    form.mnuFind->trigger();
+    action(form, "mnuFind")->trigger();
     QTest::keyClicks(form.findBar->findField, "T");
     QTest::keyClick(form.findBar->findField, Qt::Key_Return);
     QTest::keyClick(form.findBar->findField, Qt::Key_Return);
@@ -392,12 +392,12 @@ void TestEditMenu::replace()
 
     Form1 &form = *w->form;
     w->chooser.answers = {w->write("1.nc", text)};
-    form.mnuOpen1->trigger();
+    action(form, "mnuOpen1")->trigger();
     form.f1->setFocus();
     if (selectedFrom >= 0)
         form.f1->SendScintilla(QsciScintilla::SCI_SETSEL, static_cast<unsigned long>(selectedFrom),
                                long(selectedFrom + pattern.size()));
-    form.mnuReplace->trigger();
+    action(form, "mnuReplace")->trigger();
     FindBar &bar = *form.findBar;
     bar.findField->setText(pattern);
     bar.replaceField->setText(with);
@@ -413,7 +413,7 @@ void TestEditMenu::replace()
                  QByteArrayView("G02"));
         QCOMPARE(next.start, selectedFrom >= 0 ? 24 : 0);
     }
-    form.mnuUndo->trigger(); // one step takes it all back
+    action(form, "mnuUndo")->trigger(); // one step takes it all back
     QCOMPARE(form.f1->utf8Text(), QByteArrayView(text));
 }
 
@@ -450,7 +450,7 @@ void TestEditMenu::goToLine()
     form.f2->setFocus();
     QTRY_VERIFY(form.f2->hasFocus());
     w->lineInput.answers = {answer};
-    form.mnuGoToLine->trigger();
+    action(form, "mnuGoToLine")->trigger();
 
     QCOMPARE(w->lineInput.asked, 1);
     QCOMPARE(w->lineInput.title, QStringLiteral("Go to Line"));

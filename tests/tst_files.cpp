@@ -66,7 +66,7 @@ void TestFiles::saveAsWritesTheFileUnderTheNewName()
 {
     QFETCH(QByteArray, file);
     Form1 &form = *w->form;
-    const QString old = w->load(form.mnuOpen1, "old.nc", file);
+    const QString old = w->load(action(form, "mnuOpen1"), "old.nc", file);
     const QString renamed = w->dir.filePath("new.nc");
     w->saveChooser.answers = {renamed};
     form.f1->setFocus();
@@ -81,7 +81,7 @@ void TestFiles::saveAsWritesTheFileUnderTheNewName()
              QStringLiteral("Saved %1").arg(QDir::toNativeSeparators(renamed)));
 
     w->typeAtEnd(form.f1, "M2");
-    form.mnuSave->trigger();
+    action(form, "mnuSave")->trigger();
     QCOMPARE(w->read(renamed), file + "M2");
     QCOMPARE(w->read(old), file);
     QCOMPARE(w->saveChooser.asked, 1);
@@ -91,11 +91,11 @@ void TestFiles::saveAsOfTheReport()
 {
     Form1 &form = *w->form;
     w->loadBoth("A EOB\r\n", "B EOB\r\n");
-    form.mnuCompare->trigger();
+    action(form, "mnuCompare")->trigger();
     const QString report = w->dir.filePath("report.txt");
     w->saveChooser.answers = {report};
     form.rr->setFocus();
-    form.mnuSaveAs->trigger();
+    action(form, "mnuSaveAs")->trigger();
     QCOMPARE(w->saveChooser.title, QStringLiteral("Save Report"));
     QCOMPARE(w->read(report), QByteArray("Line 1 : Not similar\r\n"));
     QCOMPARE(form.workspace().paneFile(Workspace::PaneId::F1), w->dir.filePath("a.nc"));
@@ -106,17 +106,17 @@ void TestFiles::saveAsOfTheReport()
 void TestFiles::saveAsThatFailsLeavesEverything()
 {
     Form1 &form = *w->form;
-    const QString path = w->load(form.mnuOpen1, "keep.nc", "G0\r\n");
+    const QString path = w->load(action(form, "mnuOpen1"), "keep.nc", "G0\r\n");
     w->typeAtEnd(form.f1, "G1");
     form.f1->setFocus();
     w->saveChooser.answers = {QString()};
-    form.mnuSaveAs->trigger();
+    action(form, "mnuSaveAs")->trigger();
     QCOMPARE(w->saveChooser.asked, 1);
     QVERIFY(w->messages.shown.isEmpty());
 
     QVERIFY(QDir(w->dir.path()).mkdir("folder.nc"));
     w->saveChooser.answers = {w->dir.filePath("folder.nc")};
-    form.mnuSaveAs->trigger();
+    action(form, "mnuSaveAs")->trigger();
     QCOMPARE(w->messages.shown.size(), 1);
     QVERIFY(w->messages.shown[0].text.contains("folder.nc"));
     QCOMPARE(form.workspace().paneFile(Workspace::PaneId::F1), path);
@@ -128,22 +128,23 @@ void TestFiles::recentFilesAreTheLastEightNewestFirst()
 {
     Form1 &form = *w->form;
     for (int i = 1; i <= 10; ++i)
-        w->load(i % 2 ? form.mnuOpen1 : form.mnuOpen2, QStringLiteral("p%1.nc").arg(i), "G0\r\n");
-    w->load(form.mnuOpen1, "p5.nc", "G0\r\n"); // opened again: back to the top
+        w->load(i % 2 ? action(form, "mnuOpen1") : action(form, "mnuOpen2"),
+                QStringLiteral("p%1.nc").arg(i), "G0\r\n");
+    w->load(action(form, "mnuOpen1"), "p5.nc", "G0\r\n"); // opened again: back to the top
     const QStringList expected = {"&1 p5.nc", "&2 p10.nc", "&3 p9.nc", "&4 p8.nc",
                                   "&5 p7.nc", "&6 p6.nc",  "&7 p4.nc", "&8 p3.nc"};
-    QCOMPARE(entries(form.mnuRecent1), expected);
-    QCOMPARE(entries(form.mnuRecent2), expected);
+    QCOMPARE(entries(menu(form, "mnuRecent1")), expected);
+    QCOMPARE(entries(menu(form, "mnuRecent2")), expected);
 
     // Kept for the next run, and a file saved under a new name joins them.
     w.reset();
     w = std::make_unique<WindowFixture>();
-    QCOMPARE(entries(w->form->mnuRecent1), expected);
+    QCOMPARE(entries(menu(*w->form, "mnuRecent1")), expected);
     w->form->f1->setFocus();
     w->saveChooser.answers = {w->dir.filePath("typed.nc")};
     w->typeAtEnd(w->form->f1, "G1");
-    w->form->mnuSave->trigger();
-    QCOMPARE(entries(w->form->mnuRecent2).first(), QStringLiteral("&1 typed.nc"));
+    action(*w->form, "mnuSave")->trigger();
+    QCOMPARE(entries(menu(*w->form, "mnuRecent2")).first(), QStringLiteral("&1 typed.nc"));
 }
 
 void TestFiles::recentFileOpensInItsSide_data()
@@ -157,11 +158,11 @@ void TestFiles::recentFileOpensInItsSide()
 {
     QFETCH(int, side);
     Form1 &form = *w->form;
-    const QString path = w->load(form.mnuOpen1, "first.nc", "G0 X1\nM30\n");
+    const QString path = w->load(action(form, "mnuOpen1"), "first.nc", "G0 X1\nM30\n");
     form.f1->clear();
-    QMenu *menu = side == 1 ? form.mnuRecent1 : form.mnuRecent2;
-    entries(menu);
-    menu->actions().first()->trigger();
+    QMenu *recent = menu(form, side == 1 ? "mnuRecent1" : "mnuRecent2");
+    entries(recent);
+    recent->actions().first()->trigger();
     QCOMPARE((side == 1 ? form.f1 : form.f2)->utf8Text(), QByteArrayView("G0 X1\nM30\n"));
     QCOMPARE(side == 1 ? form.workspace().sFile1() : form.workspace().sFile2(), path);
     QCOMPARE(w->chooser.showings, 1); // only the first open asked
@@ -170,15 +171,15 @@ void TestFiles::recentFileOpensInItsSide()
 void TestFiles::recentFileThatIsGoneIsSaidAndDropped()
 {
     Form1 &form = *w->form;
-    const QString kept = w->load(form.mnuOpen1, "kept.nc", "G0\r\n");
-    const QString gone = w->load(form.mnuOpen2, "gone.nc", "G1\r\n");
+    const QString kept = w->load(action(form, "mnuOpen1"), "kept.nc", "G0\r\n");
+    const QString gone = w->load(action(form, "mnuOpen2"), "gone.nc", "G1\r\n");
     QVERIFY(QFile::remove(gone));
-    entries(form.mnuRecent2);
-    form.mnuRecent2->actions().first()->trigger();
+    entries(menu(form, "mnuRecent2"));
+    menu(form, "mnuRecent2")->actions().first()->trigger();
     QCOMPARE(w->messages.shown.size(), 1);
     QVERIFY(w->messages.shown[0].text.contains(QDir::toNativeSeparators(gone)));
     QVERIFY(w->messages.shown[0].text.contains("no longer there"));
-    QCOMPARE(entries(form.mnuRecent1), QStringList {"&1 kept.nc"});
+    QCOMPARE(entries(menu(form, "mnuRecent1")), QStringList {"&1 kept.nc"});
     QCOMPARE(form.f2->utf8Text(), QByteArrayView("G1\r\n")); // the pane is left as it was
 }
 
@@ -227,7 +228,7 @@ void TestFiles::changeOnDisk()
     const QByteArray old("G0 X1\nG1 X2\nG1 X3\nM30\n");
     w->loadBoth(old, "G0 X1\nG1 X9\n");
     const QString path = w->dir.filePath("a.nc");
-    form.mnuCompare->trigger();
+    action(form, "mnuCompare")->trigger();
     QVERIFY(!form.f1->differenceMarks().isEmpty());
     form.f1->SendScintilla(QsciScintilla::SCI_GOTOLINE, 2UL);
     if (edited) {
@@ -239,7 +240,7 @@ void TestFiles::changeOnDisk()
     else if (change == "deleted")
         QVERIFY(QFile::remove(path));
     else
-        form.mnuSave->trigger();
+        action(form, "mnuSave")->trigger();
 
     ChangedBar &shown = form.diskChanges().bar(Workspace::PaneId::F1);
     if (edited && change == "posted") {
@@ -278,12 +279,12 @@ void TestFiles::changeOnDisk()
         QCOMPARE(form.workspace().nLines1(), 1);
     }
     if (change == "deleted") {
-        form.mnuSave->trigger();
+        action(form, "mnuSave")->trigger();
         QCOMPARE(w->read(path), old);
     }
     if (answer == "keep") {
         // Keep Mine leaves the question of writing over the new file to Save.
-        form.mnuSave->trigger();
+        action(form, "mnuSave")->trigger();
         QCOMPARE(w->questions.asked.size(), 1);
         QCOMPARE(w->questions.asked[0].answers.first(), Questions::Overwrite);
     }

@@ -166,8 +166,8 @@ void TestForm1::menuBarRows()
     const QList<QAction *> menus = form.menuBar()->actions();
     QCOMPARE(menus.size(), 4);
     const QStringList titles = {"&File", "&Edit", "&Tools", "&Help"};
-    const QList<QMenu *> objects
-            = {form.mnuFileMenu, form.mnuEditMenu, form.mnuToolsMenu, form.mnuHelpMenu};
+    const QList<QMenu *> objects = {menu(form, "mnuFileMenu"), menu(form, "mnuEditMenu"),
+                                    menu(form, "mnuToolsMenu"), menu(form, "mnuHelpMenu")};
     for (int i = 0; i < 4; ++i) {
         QCOMPARE(menus[i]->text(), titles[i]);
         QCOMPARE(menus[i]->menu(), objects[i]);
@@ -180,22 +180,22 @@ void TestForm1::menuBarRows()
         QStringList shortcuts;
     };
     const Row rows[] = {
-            {form.mnuFileMenu,
+            {menu(form, "mnuFileMenu"),
              {"Open File &1", "Open File &2", "Recent Files in File 1", "Recent Files in File 2",
               "&Save", "Save &As...", "-", "E&xit"},
              {"Ctrl+F1", "Ctrl+F2", "", "", "Ctrl+S", "Ctrl+Shift+S", "", "Ctrl+X"}},
-            {form.mnuEditMenu,
+            {menu(form, "mnuEditMenu"),
              {"&Undo", "&Redo", "-", "Cu&t", "&Copy", "&Paste", "Select &All", "-", "&Find...",
               "Find &Next", "Find Pre&vious", "R&eplace...", "&Go to Line..."},
              {"Ctrl+Z", "Ctrl+Y", "", "Shift+Del", "Ctrl+C", "Ctrl+V", "Ctrl+A", "", "Ctrl+F", "F3",
               "Shift+F3", "Ctrl+H", "Ctrl+G"}},
-            {form.mnuToolsMenu,
+            {menu(form, "mnuToolsMenu"),
              {"&Compare", "Compare &Aligned", "&Next Difference", "&Previous Difference",
               "Copy to File &2", "Copy to File &1", "Compare with &Saved", "-",
               "Compare &Options...", "Scroll &Together", "Tool&path"},
              {"Ctrl+R", "Ctrl+Shift+R", "Alt+Down", "Alt+Up", "Alt+Right", "Alt+Left", "", "", "",
               "", "Ctrl+T"}},
-            {form.mnuHelpMenu, {"&Help", "&Technical Support", "&About"}, {"F1", "", ""}},
+            {menu(form, "mnuHelpMenu"), {"&Help", "&Technical Support", "&About"}, {"F1", "", ""}},
     };
     for (const Row &row : rows) {
         const QList<QAction *> items = row.menu->actions();
@@ -206,7 +206,7 @@ void TestForm1::menuBarRows()
             QCOMPARE(items[i]->shortcut().toString(), row.shortcuts[i]);
         }
     }
-    QVERIFY(form.mnuSep01->isSeparator());
+    QVERIFY(action(form, "mnuSep01")->isSeparator());
 }
 
 void TestForm1::shortcutsWorkFromEveryPane_data()
@@ -378,7 +378,7 @@ void TestForm1::commandButtonsFollowTheDesignedOnes()
     QCOMPARE(shown->defaultAction()->toolTip(), toolTip);
     QVERIFY(!shown->icon().isNull());
     QVERIFY(!shown->defaultAction()->isIconVisibleInMenu());
-    QVERIFY(form.mnuToolsMenu->actions().contains(shown->defaultAction()));
+    QVERIFY(menu(form, "mnuToolsMenu")->actions().contains(shown->defaultAction()));
     for (const QString &click : clicks)
         QTest::mouseClick(button(click), Qt::LeftButton);
     // Previous goes back from the end of File 1, Next on from its start.
@@ -413,15 +413,15 @@ void TestForm1::compareGuard()
     Form1 &form = *w->form;
     if (load1) {
         w->chooser.answers = {w->write("1.nc", "A EOB\r\n")};
-        form.mnuOpen1->trigger();
+        action(form, "mnuOpen1")->trigger();
     }
     if (load2) {
         w->chooser.answers = {w->write("2.nc", "A EOB\r\n")};
-        form.mnuOpen2->trigger();
+        action(form, "mnuOpen2")->trigger();
     }
     form.rr->setUtf8Text("earlier report\r\n");
     form.setWindowTitle(QStringLiteral("Velkor v1.0 (renamed)"));
-    form.mnuCompare->trigger();
+    action(form, "mnuCompare")->trigger();
     QCOMPARE(w->messages.shown.size(), 1);
     QCOMPARE(w->messages.shown[0].text, text);
     QCOMPARE(w->messages.shown[0].icon, MessageBoxes::Warning);
@@ -434,11 +434,11 @@ void TestForm1::loadThenCompareFillsTheReport()
     Form1 &form = *w->form;
     w->chooser.answers = {w->write("1.nc", "G00 X0 EOB\r\nG01 X5 EOB\r\n"),
                           w->write("2.cnc", "g00 x0 eob\r\nG01 X6 EOB\r\n")};
-    form.mnuOpen1->trigger();
-    form.mnuOpen2->trigger();
+    action(form, "mnuOpen1")->trigger();
+    action(form, "mnuOpen2")->trigger();
     QCOMPARE(form.f1->utf8Text(), QByteArrayView("G00 X0 EOB\r\nG01 X5 EOB\r\n"));
     QCOMPARE(form.f2->utf8Text(), QByteArrayView("g00 x0 eob\r\nG01 X6 EOB\r\n"));
-    form.mnuCompare->trigger();
+    action(form, "mnuCompare")->trigger();
     QVERIFY(w->messages.shown.isEmpty());
     QCOMPARE(form.rr->utf8Text(), QByteArrayView("Line 1 : Similar\r\nLine 2 : Not similar\r\n"));
 
@@ -456,11 +456,11 @@ void TestForm1::compareRunsAfterABlankReload()
 {
     Form1 &form = *w->form;
     w->chooser.answers = {w->write("1.nc", "A EOB\r\n"), w->write("2.nc", "A EOB\r\n"), QString()};
-    form.mnuOpen1->trigger();
-    form.mnuOpen2->trigger();
-    form.mnuOpen1->trigger(); // cancelled
+    action(form, "mnuOpen1")->trigger();
+    action(form, "mnuOpen2")->trigger();
+    action(form, "mnuOpen1")->trigger(); // cancelled
     QCOMPARE(form.f1->utf8Text().size(), 0);
-    form.mnuCompare->trigger();
+    action(form, "mnuCompare")->trigger();
     QVERIFY(w->messages.shown.isEmpty());
     QCOMPARE(form.rr->utf8Text(), QByteArrayView("Line 1 : Not similar\r\n"));
 }
@@ -470,8 +470,8 @@ void TestForm1::loadErrorIsShownAndTheOtherSideKept()
     Form1 &form = *w->form;
     const QString missing = w->dir.filePath("gone.nc");
     w->chooser.answers = {w->write("2.nc", "B EOB\r\n"), missing};
-    form.mnuOpen2->trigger();
-    form.mnuOpen1->trigger();
+    action(form, "mnuOpen2")->trigger();
+    action(form, "mnuOpen1")->trigger();
     QCOMPARE(w->messages.shown.size(), 1);
     QVERIFY(w->messages.shown[0].text.contains(QDir::toNativeSeparators(missing)));
     QCOMPARE(w->messages.shown[0].icon, MessageBoxes::Warning);

@@ -55,7 +55,7 @@ static bool isCentred(const QWidget *window)
 void TestInfoWindows::helpStandsInForTheMainWindow()
 {
     Form1 &form = *w->form;
-    form.mnuHelp->trigger();
+    action(form, "mnuHelp")->trigger();
     frmHelp *help = form.helpWindow();
     QVERIFY(help);
     QVERIFY(help->isVisible());
@@ -79,14 +79,14 @@ void TestInfoWindows::helpClickBringsTheMainWindowBackUnchanged()
 {
     Form1 &form = *w->form;
     w->chooser.answers = {w->write("1.nc", "A EOB\r\nB EOB\r\n")};
-    form.mnuOpen1->trigger();
+    action(form, "mnuOpen1")->trigger();
     form.resize(640, 420);
     form.move(30, 40);
     QTRY_COMPARE(form.size(), QSize(640, 420));
     const QRect geometry = form.geometry();
     const QRect rrGeometry = form.rr->geometry();
 
-    form.mnuHelp->trigger();
+    action(form, "mnuHelp")->trigger();
     QPointer<frmHelp> help = form.helpWindow();
     clickBackground(help->client(), QPoint(400, 300));
     QVERIFY(help.isNull());
@@ -101,10 +101,10 @@ void TestInfoWindows::helpClickBringsTheMainWindowBackUnchanged()
 void TestInfoWindows::helpIsCentredAnewEachTime()
 {
     Form1 &form = *w->form;
-    form.mnuHelp->trigger();
+    action(form, "mnuHelp")->trigger();
     form.helpWindow()->move(0, 0);
     clickBackground(form.helpWindow()->client(), QPoint(10, 10));
-    form.mnuHelp->trigger();
+    action(form, "mnuHelp")->trigger();
     QVERIFY(isCentred(form.helpWindow()));
     clickBackground(form.helpWindow()->client(), QPoint(10, 10));
 }
@@ -112,7 +112,7 @@ void TestInfoWindows::helpIsCentredAnewEachTime()
 void TestInfoWindows::aboutBoxLayout()
 {
     Form1 &form = *w->form;
-    form.mnuAbout->trigger();
+    action(form, "mnuAbout")->trigger();
     frmAbout *about = form.aboutWindow();
     QVERIFY(about && about->isVisible());
     QCOMPARE(about->windowTitle(), QStringLiteral("About"));
@@ -159,11 +159,11 @@ void TestInfoWindows::aboutBoxLayout()
 void TestInfoWindows::aboutIsOneWindowBroughtForward()
 {
     Form1 &form = *w->form;
-    form.mnuAbout->trigger();
+    action(form, "mnuAbout")->trigger();
     QPointer<frmAbout> first = form.aboutWindow();
     first->move(10, 20);
     const QPoint moved = first->pos();
-    form.mnuAbout->trigger();
+    action(form, "mnuAbout")->trigger();
     QCOMPARE(form.aboutWindow(), first.data());
     QCOMPARE(first->pos(), moved); // not centred again
     int abouts = 0;
@@ -174,7 +174,7 @@ void TestInfoWindows::aboutIsOneWindowBroughtForward()
     first->close(); // the close box
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(first.isNull());
-    form.mnuAbout->trigger();
+    action(form, "mnuAbout")->trigger();
     QVERIFY(isCentred(form.aboutWindow()));
 }
 
@@ -193,7 +193,7 @@ void TestInfoWindows::aboutClosesOnBackgroundClickOnly()
     QFETCH(QString, target);
     QFETCH(bool, closes);
     Form1 &form = *w->form;
-    form.mnuAbout->trigger();
+    action(form, "mnuAbout")->trigger();
     QPointer<frmAbout> about = form.aboutWindow();
     const QMap<QString, QWidget *> targets
             = {{"Label1", about->Label1}, {"Label3", about->Label3}, {"Picture1", about->Picture1}};
@@ -207,19 +207,19 @@ void TestInfoWindows::aboutClosesOnBackgroundClickOnly()
 void TestInfoWindows::aboutLeavesTheMainWindowUsable()
 {
     Form1 &form = *w->form;
-    form.mnuAbout->trigger();
+    action(form, "mnuAbout")->trigger();
     QVERIFY(form.isVisible() && form.isEnabled());
     QVERIFY(!form.aboutWindow()->isModal());
     w->chooser.answers = {w->write("1.nc", "A\r\n")};
-    form.mnuOpen1->trigger();
+    action(form, "mnuOpen1")->trigger();
     QVERIFY(form.workspace().bLoaded1());
 }
 
 void TestInfoWindows::exitEndsTheProgram()
 {
     Form1 &form = *w->form;
-    form.mnuAbout->trigger();
-    form.mnuExit->trigger();
+    action(form, "mnuAbout")->trigger();
+    action(form, "mnuExit")->trigger();
     QCOMPARE(w->programEnd.ends, 1);
     QVERIFY(w->messages.shown.isEmpty());
 }

@@ -273,36 +273,52 @@ void TestMotionCli::figuresThatRoundToNothing_data()
     QTest::addColumn<QByteArray>("text2");
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArrayList>("lines"); // in the report, each a line of its own
+    QTest::addColumn<QByteArray>("motionSays"); // in --motion's report; empty: anything
 
     const QByteArray plain = cut("G21", "-2", "10", "200");
     QTest::newRow("a tenth of a micron deeper and further")
             << plain << cut("G21", "-2.0001", "10.0001", "200") << 0
-            << QByteArrayList {"No figure differs"};
-    QTest::newRow("a feed a ten-thousandth faster") << plain << cut("G21", "-2", "10", "200.0001")
-                                                    << 0 << QByteArrayList {"No figure differs"};
+            << QByteArrayList {"No figure differs"}
+            << QByteArray("2 differences in motion: 2 changed");
+    QTest::newRow("a feed a ten-thousandth faster")
+            << plain << cut("G21", "-2", "10", "200.0001") << 0
+            << QByteArrayList {"No figure differs"} << QByteArray();
     QTest::newRow("a micron deeper is a difference")
             << plain << cut("G21", "-2.001", "10", "200") << 1
-            << QByteArrayList {"  cuts 0.001 mm deeper (Z min -2.000 → -2.001, line 3 / 3)"};
+            << QByteArrayList {"  cuts 0.001 mm deeper (Z min -2.000 → -2.001, line 3 / 3)"}
+            << QByteArray();
     QTest::newRow("a feed a thousandth faster is a difference")
             << plain << cut("G21", "-2", "10", "200.001") << 1
-            << QByteArrayList {"  feed 200 → 200.001 at 2 blocks"};
+            << QByteArrayList {"  feed 200 → 200.001 at 2 blocks"} << QByteArray();
     QTest::newRow("inch: a fifth of its last decimal")
             << cut("G20", "-0.1", "1.00004", "10") << cut("G20", "-0.1", "1.00006", "10") << 0
-            << QByteArrayList {"No figure differs"};
+            << QByteArrayList {"No figure differs"} << QByteArray();
     QTest::newRow("inch: a ten-thousandth is a difference")
             << cut("G20", "-0.1", "1", "10") << cut("G20", "-0.1", "1.0001", "10") << 1
             << QByteArrayList {"  cuts 0.0001 inch further out in X (X max 1.0000 → 1.0001, "
-                               "line 4 / 4)"};
+                               "line 4 / 4)"}
+            << QByteArray("  path moves at most 0.0001 inch (lines 4 / 4)");
     QTest::newRow("against an empty program: what it has none of is none, not 0")
             << plain << QByteArray() << 1
             << QByteArrayList {"  file 2 cuts nothing",
                                "  cutting_extents.Z -2 to 5 → none (line 3 / 0)",
-                               "  feeds 200 → none (line 3 / 0)"};
+                               "  feeds 200 → none (line 3 / 0)"}
+            << QByteArray();
     QTest::newRow("an empty program against one that only rapids")
             << QByteArray() << QByteArray("G21\nG0 X3\n") << 1
-            << QByteArrayList {"  extents.X none → 0 to 3 (line 0 / 2)", "  length.rapid 0 → 3"};
-    QTest::newRow("two empty programs")
-            << QByteArray() << QByteArray() << 0 << QByteArrayList {"No figure differs"};
+            << QByteArrayList {"  extents.X none → 0 to 3 (line 0 / 2)", "  length.rapid 0 → 3"}
+            << QByteArray();
+    // Times past what a count of hours tells: said so wherever a time is shown.
+    QTest::newRow("dwells past 10,000 h")
+            << QByteArray("G21\nG4 P100000000\nG4 P200000000\n")
+            << QByteArray("G21\nG4 P100000000\n") << 1
+            << QByteArrayList {"  runs more than 10,000 h shorter",
+                               "  time_s.dwell more than 10,000 h → more than 10,000 h",
+                               "  time             more than 10,000 h: cutting 0 s, rapid 0 s, "
+                               "dwell more than 10,000 h"}
+            << QByteArray();
+    QTest::newRow("two empty programs") << QByteArray() << QByteArray() << 0
+                                        << QByteArrayList {"No figure differs"} << QByteArray();
 }
 
 // No figure that reads the same in both programs once rounded is a difference, in the text or
@@ -313,6 +329,7 @@ void TestMotionCli::figuresThatRoundToNothing()
     QFETCH(QByteArray, text2);
     QFETCH(int, status);
     QFETCH(QByteArrayList, lines);
+    QFETCH(QByteArray, motionSays);
     write(QStringLiteral("r1.nc"), text1);
     write(QStringLiteral("r2.nc"), text2);
     const Run r = run({"--summary", "r1.nc", "r2.nc"});
@@ -324,6 +341,11 @@ void TestMotionCli::figuresThatRoundToNothing()
     QVERIFY2(showsNothing(r.out).isEmpty(), showsNothing(r.out).constData());
     // The same either way round.
     QCOMPARE(run({"--summary", "r2.nc", "r1.nc"}).status, status);
+    // --motion names the blocks, yet gives no path deviation that reads as nothing.
+    const Run motion = run({"--motion", "r1.nc", "r2.nc"});
+    QVERIFY2(motion.out.contains(motionSays), motion.out.constData());
+    QVERIFY2(!motion.out.contains("at most 0.000 ") && !motion.out.contains("at most 0.0000 "),
+             motion.out.constData());
 }
 
 void TestMotionCli::jsonNumbersAsTheTextShowsThem()
@@ -441,7 +463,13 @@ void TestMotionCli::boundedWork_data()
     QTest::newRow("--motion: X near 1e308 against X near -1e308")
             << plus308 << minus308 << motion << 1 << QByteArray("text not interpreted");
     QTest::newRow("--summary: X near 1e308 against X near -1e308")
-            << plus308 << minus308 << summary << 0 << QByteArray("is beyond ±1000000000");
+            << plus308 << minus308 << summary << 1 << QByteArray("is beyond ±1000000000");
+    // No figure tells these apart, so the summary names the line it read past.
+    QTest::newRow("--summary says X1e13 and X-1e13 differ, unread")
+            << QByteArray("G0 X10000000000000\n") << QByteArray("G0 X-10000000000000\n") << summary
+            << 1
+            << QByteArray("1 block that is not interpreted or not run differs as written "
+                          "(line 1 / 1)");
     QTest::newRow("--motion: X1e13 against X-1e13")
             << QByteArray("G0 X10000000000000\n") << QByteArray("G0 X-10000000000000\n") << motion
             << 1 << QByteArray("X10000000000000 -> X-10000000000000");

@@ -167,6 +167,23 @@ void TestNcMotionBounds::rows_data()
             << QByteArray("N12345678901 G1 X3 F100\n") << "" << 0 << "" << 3.0 << 1.8;
     QTest::newRow("an E word apart from its number is read")
             << QByteArray("G1 X3 E3 F100\n") << "" << 0 << "" << 3.0 << 1.8;
+    // A length over so slow a feed is past what a double counts.
+    const QByteArray slow = "F0." + QByteArray(299, '0') + '1';
+    QTest::newRow("a feed of 1e-300 written in digits")
+            << "G21 G0 X0\nG1 X1000000000 " + slow + "\nG1 X-1000000000\n"
+            << "2" << 2 << QString::fromLatin1(slow.left(24)) + "… is a feed below 0.000000001"
+            << 1e9 << 0.0;
+    QTest::newRow("a feed of 1e-400, too small for a double")
+            << "G21 G0 X0\nG1 X1000 F0." + QByteArray(399, '0') + "1\n"
+            << "2" << 2 << "is a feed below 0.000000001" << 0.0 << 0.0;
+    QTest::newRow("F1e-20 is rejected as X1e3 is")
+            << QByteArray("G21 G0 X0\nG1 X1 F1e-20\n") << "2" << 2
+            << "F1e-20: an exponent is not NC syntax" << 0.0 << 0.0;
+    QTest::newRow("an X too small for a double is 0")
+            << "G21 G0 X1\nG1 X0." + QByteArray(399, '0') + "1 F100\n"
+            << "" << 0 << "" << 1.0 << 0.6;
+    QTest::newRow("a feed of 1e-9 itself is read")
+            << QByteArray("G21 G0 X0\nG1 X1 F0.000000001\n") << "" << 0 << "" << 1.0 << 6e10;
     QTest::newRow("a value of 1e9 itself is read")
             << QByteArray("G1 X1000000000 F100\n") << "" << 0 << "" << 1e9 << 1e9 / 100 * 60;
 }
@@ -187,10 +204,9 @@ void TestNcMotionBounds::rows()
     } else {
         // Other warnings may come first (a retract left to the default, say): the bound's
         // own is the one that names it.
-        const auto said = std::find_if(m.warnings.cbegin(), m.warnings.cend(),
-                                       [&](const NcMotionWarning &w) {
-                                           return w.text.contains(warning);
-                                       });
+        const auto said
+                = std::find_if(m.warnings.cbegin(), m.warnings.cend(),
+                               [&](const NcMotionWarning &w) { return w.text.contains(warning); });
         QVERIFY2(said != m.warnings.cend(),
                  qPrintable(m.warnings.isEmpty() ? QString() : m.warnings[0].text));
         QCOMPARE(m.blocks[said->block].line, warningLine);

@@ -631,6 +631,13 @@ void TestNcMotionCompare::sameAnswerBothWays_data()
             << "Y 0.5"
             << "path moves at most 0.500 mm (lines 4–12 / 4–12)"
             << "path moves at most 0.500 mm (lines 4–12 / 4–12)" << true;
+    // 4e-6 mm is the same end to a millionth of an inch, not to a millionth of a mm: a pair in
+    // two units is keyed in inch whichever file comes first, so neither order finds a change.
+    QTest::newRow("an inch program against its mm re-post, one end 4e-6 mm off")
+            << "inch-against-mm"
+            << "0 changed, 0 only in 1, 0 only in 2"
+            << "0 changed, 0 only in 1, 0 only in 2" << QString() << QString() << QString()
+            << false;
     QTest::newRow("an end 1e-10 across a rounding boundary is the same end")
             << "rounding-boundary"
             << "0 changed, 0 only in 1, 0 only in 2"

@@ -202,7 +202,7 @@ void TestRecovery::copyFollowsTheEdits()
     copies.setDelays(50, 200);
     const QString path = writeOutside("two.nc", "A\rB\r");
     w->chooser.answers = {path};
-    form.mnuOpen2->trigger();
+    action(form, "mnuOpen2")->trigger();
     QSignalSpy written(&copies, &RecoveryCopies::written);
     w->typeAtEnd(form.f2, "C\r");
     QTRY_COMPARE(written.size(), 1);
@@ -242,7 +242,7 @@ void TestRecovery::copyDueWhileItsMemoryIsMadeReadyIsTaken()
     copies.preparingHook = [] { QThread::msleep(300); };
     const QString path = writeOutside("slow.nc", "A\rB\r");
     w->chooser.answers = {path};
-    form.mnuOpen1->trigger();
+    action(form, "mnuOpen1")->trigger();
     QSignalSpy copied(&copies, &RecoveryCopies::copied);
     QSignalSpy written(&copies, &RecoveryCopies::written);
     // One edit: no later keystroke brings the copy on.
@@ -274,22 +274,22 @@ void TestRecovery::copyGoesWithTheEdits()
     copies.setDelays(20, 100);
     const QString folder = RecoveryCopies::defaultFolder();
     const auto onDisk = [&] { return QDir(folder).entryList({"*.recovery"}).size(); };
-    w->load(form.mnuOpen1, "one.nc", "G0\r\n");
+    w->load(action(form, "mnuOpen1"), "one.nc", "G0\r\n");
     QSignalSpy written(&copies, &RecoveryCopies::written);
     w->typeAtEnd(form.f1, "G1");
     QTRY_COMPARE(written.size(), 1);
     copies.waitForWrites();
     QCOMPARE(onDisk(), 1);
     if (how == "saved") {
-        form.mnuSave->trigger();
+        action(form, "mnuSave")->trigger();
     } else if (how == "discarded") {
         w->questions.answers = {Questions::Discard};
-        w->load(form.mnuOpen1, "other.nc", "G2\r\n");
+        w->load(action(form, "mnuOpen1"), "other.nc", "G2\r\n");
     } else if (how == "undone") {
-        form.mnuUndo->trigger();
+        action(form, "mnuUndo")->trigger();
     } else {
         w->questions.answers = {Questions::Discard};
-        form.mnuExit->trigger();
+        action(form, "mnuExit")->trigger();
         QCOMPARE(w->programEnd.ends, 1);
         w.reset();
         w = std::make_unique<WindowFixture>();
@@ -301,7 +301,7 @@ void TestRecovery::runningVelkorKeepsItsOwnCopies()
 {
     Form1 &form = *w->form;
     form.recoveryCopies().setDelays(20, 100);
-    w->load(form.mnuOpen1, "mine.nc", "G0\r\n");
+    w->load(action(form, "mnuOpen1"), "mine.nc", "G0\r\n");
     QSignalSpy written(&form.recoveryCopies(), &RecoveryCopies::written);
     w->typeAtEnd(form.f1, "G1");
     QTRY_COMPARE(written.size(), 1);
@@ -318,7 +318,7 @@ void TestRecovery::questionSaysWhenTheFileChangedSince()
     form.recoveryCopies().setDelays(20, 100);
     const QString path = writeOutside("posted.nc", "G0\r\n");
     w->chooser.answers = {path};
-    form.mnuOpen1->trigger();
+    action(form, "mnuOpen1")->trigger();
     QSignalSpy written(&form.recoveryCopies(), &RecoveryCopies::written);
     w->typeAtEnd(form.f1, "G1");
     QTRY_COMPARE(written.size(), 1);

@@ -58,9 +58,9 @@ void TestSave::cleanup()
 void TestSave::editedPaneIsWrittenBackExactly()
 {
     Form1 &form = *w->form;
-    w->load(form.mnuOpen1, "one.nc", "G00 X0 EOB\r\n(\xC3\x98 6)\r\n");
+    w->load(action(form, "mnuOpen1"), "one.nc", "G00 X0 EOB\r\n(\xC3\x98 6)\r\n");
     w->typeAtEnd(form.f1, "G01 X\xE2\x82\xAC EOB\n");
-    form.mnuSave->trigger();
+    action(form, "mnuSave")->trigger();
     QVERIFY(w->messages.shown.isEmpty());
     QCOMPARE(w->saveChooser.asked, 0);
     QCOMPARE(w->read(w->dir.filePath("one.nc")),
@@ -76,8 +76,8 @@ void TestSave::windows1252FileComesBackByteForByte()
     for (int b = 0x80; b <= 0xFF; ++b)
         file.append(char(b));
     file.append(")\r\nG01 EOB\r\n");
-    w->load(form.mnuOpen2, "latin.cnc", file);
-    QCOMPARE(form.workspace().encoding2(), TextEncoding::Windows1252);
+    w->load(action(form, "mnuOpen2"), "latin.cnc", file);
+    QCOMPARE(form.workspace().encoding(Side::File2), TextEncoding::Windows1252);
     form.f2->setFocus();
     QTest::keyClick(form.f2, Qt::Key_S, Qt::ControlModifier);
     QVERIFY(w->messages.shown.isEmpty());
@@ -98,14 +98,14 @@ void TestSave::characterWindows1252LacksIsRefused()
     const QByteArray file("(\xD8 6)\r\nG01 EOB\r\n");
     const QString path = w->write("latin.nc", file);
     w->chooser.answers = {path};
-    form.mnuOpen1->trigger();
+    action(form, "mnuOpen1")->trigger();
     form.f1->setFocus();
     form.f1->SendScintilla(QsciScintilla::SCI_GOTOPOS, 8UL); // the start of line 2
     form.f1->SendScintilla(QsciScintilla::SCI_REPLACESEL, uintptr_t(0),
                            "(\xCE\xA9)"); // Greek omega
     w->typeAtEnd(form.f1, "(\xE2\x82\xAC)"); // the euro sign is in Windows-1252
     w->questions.answers = {answer};
-    form.mnuSave->trigger();
+    action(form, "mnuSave")->trigger();
 
     QVERIFY(w->messages.shown.isEmpty());
     QCOMPARE(w->questions.asked.size(), 1);
@@ -118,17 +118,17 @@ void TestSave::characterWindows1252LacksIsRefused()
     const QByteArray utf8("(\xC3\x98 6)\r\n(\xCE\xA9)G01 EOB\r\n(\xE2\x82\xAC)");
     if (answer == Questions::Cancel) {
         QCOMPARE(w->read(path), file);
-        QCOMPARE(form.workspace().encoding1(), TextEncoding::Windows1252);
+        QCOMPARE(form.workspace().encoding(Side::File1), TextEncoding::Windows1252);
         QVERIFY(form.f1->isModified());
         return;
     }
     QCOMPARE(w->read(path), utf8);
-    QCOMPARE(form.workspace().encoding1(), TextEncoding::Utf8);
+    QCOMPARE(form.workspace().encoding(Side::File1), TextEncoding::Utf8);
     QVERIFY(!form.f1->isModified());
 
     // UTF-8 from then on: Windows-1252 text needs no question either.
     w->typeAtEnd(form.f1, "\xC3\xA9");
-    form.mnuSave->trigger();
+    action(form, "mnuSave")->trigger();
     QCOMPARE(w->questions.asked.size(), 1);
     QCOMPARE(w->read(path), utf8 + "\xC3\xA9");
 }
@@ -139,7 +139,7 @@ void TestSave::sideWithoutAFileAsksForAName()
     const QString target = w->dir.filePath("new.cnc");
     w->saveChooser.answers = {target};
     w->typeAtEnd(form.f2, "G00 \xC3\x98 EOB\r\n");
-    form.mnuSave->trigger();
+    action(form, "mnuSave")->trigger();
     QCOMPARE(w->saveChooser.asked, 1);
     QCOMPARE(w->saveChooser.title, QStringLiteral("Save SECOND File"));
     QCOMPARE(w->saveChooser.filter, QStringLiteral("CNC Files (*.cnc)|*.cnc|NC Files (*.nc)|*.nc"));
@@ -150,7 +150,7 @@ void TestSave::sideWithoutAFileAsksForAName()
     QVERIFY(!form.workspace().bLoaded2()); // saving is not loading
 
     w->typeAtEnd(form.f2, "M30\r\n");
-    form.mnuSave->trigger();
+    action(form, "mnuSave")->trigger();
     QCOMPARE(w->saveChooser.asked, 1); // the next save writes to the same file
     QCOMPARE(w->read(target), QByteArray("G00 \xC3\x98 EOB\r\nM30\r\n"));
 }
@@ -159,7 +159,7 @@ void TestSave::cancelledSaveDialogWritesNothing()
 {
     Form1 &form = *w->form;
     w->typeAtEnd(form.f1, "G00\r\n");
-    form.mnuSave->trigger();
+    action(form, "mnuSave")->trigger();
     QCOMPARE(w->saveChooser.asked, 1);
     QVERIFY(w->messages.shown.isEmpty());
     QVERIFY(form.workspace().sFile1().isEmpty());
@@ -170,12 +170,12 @@ void TestSave::cancelledSaveDialogWritesNothing()
 void TestSave::failedLoadIsNotWrittenOverItsPath()
 {
     Form1 &form = *w->form;
-    w->load(form.mnuOpen1, "one.nc", "A EOB\r\n");
+    w->load(action(form, "mnuOpen1"), "one.nc", "A EOB\r\n");
     w->chooser.answers = {QStringLiteral("/dev/zero")};
-    form.mnuOpen1->trigger();
+    action(form, "mnuOpen1")->trigger();
     QCOMPARE(w->messages.shown.size(), 1);
     w->typeAtEnd(form.f1, "B EOB\r\n");
-    form.mnuSave->trigger();
+    action(form, "mnuSave")->trigger();
     QCOMPARE(w->saveChooser.asked, 1); // asks, rather than writing to the path that failed
     QVERIFY(QFileInfo("/dev/zero").isFile() == false);
 }
@@ -183,9 +183,9 @@ void TestSave::failedLoadIsNotWrittenOverItsPath()
 void TestSave::reportIsSavedAsText()
 {
     Form1 &form = *w->form;
-    w->load(form.mnuOpen1, "1.nc", "A EOB\r\nB EOB\r\n");
-    w->load(form.mnuOpen2, "2.nc", "A EOB\r\nC EOB\r\n");
-    form.mnuCompare->trigger();
+    w->load(action(form, "mnuOpen1"), "1.nc", "A EOB\r\nB EOB\r\n");
+    w->load(action(form, "mnuOpen2"), "2.nc", "A EOB\r\nC EOB\r\n");
+    action(form, "mnuCompare")->trigger();
     const QString target = w->dir.filePath("report.txt");
     w->saveChooser.answers = {target};
     form.rr->setFocus();
@@ -209,7 +209,7 @@ void TestSave::failingTargetLeavesTheOldFile()
     QDir(w->dir.path()).mkdir("sub");
     const QString path = w->dir.filePath("sub/one.nc");
     w->chooser.answers = {w->write("sub/one.nc", "A EOB\r\n")};
-    form.mnuOpen1->trigger();
+    action(form, "mnuOpen1")->trigger();
     w->typeAtEnd(form.f1, "B EOB\r\n");
     if (kind == "folder") {
         QVERIFY(QFile::remove(path));
@@ -221,7 +221,7 @@ void TestSave::failingTargetLeavesTheOldFile()
                   "and lets files be made in it; Windows refuses them");
         QVERIFY(QDir(w->dir.filePath("sub")).removeRecursively());
     }
-    form.mnuSave->trigger();
+    action(form, "mnuSave")->trigger();
     QCOMPARE(w->messages.shown.size(), 1);
     QVERIFY(w->messages.shown[0].text.contains(QDir::toNativeSeparators(path)));
     QCOMPARE(w->messages.shown[0].title, Form1::caption);
@@ -301,7 +301,7 @@ void TestSave::writeThatCannotCompleteLeavesTheOldFile()
     const QString path = w->dir.filePath("sub/one.nc");
     const QByteArray old("A EOB\r\n");
     w->chooser.answers = {w->write("sub/one.nc", old)};
-    form.mnuOpen1->trigger();
+    action(form, "mnuOpen1")->trigger();
     const QByteArray edit = QByteArray(64 * 1024, 'X');
     w->typeAtEnd(form.f1, edit);
     // Open to an unprivileged user, apart from what the row takes away.
@@ -317,7 +317,7 @@ void TestSave::writeThatCannotCompleteLeavesTheOldFile()
         Restriction restriction(kind);
         if (!restriction.inForce(kind))
             QSKIP("the restriction cannot be put in force here");
-        form.mnuSave->trigger();
+        action(form, "mnuSave")->trigger();
     }
     QVERIFY(QFile::setPermissions(w->dir.filePath("sub"), all));
 
@@ -342,7 +342,7 @@ void TestSave::deviceChosenInTheSaveDialogIsRefused()
     Form1 &form = *w->form;
     w->typeAtEnd(form.f1, "G00\r\n");
     w->saveChooser.answers = {QStringLiteral("/dev/null")};
-    form.mnuSave->trigger();
+    action(form, "mnuSave")->trigger();
     QCOMPARE(w->messages.shown.size(), 1);
     QVERIFY(w->messages.shown[0].text.contains("not a regular file"));
     QVERIFY(!QFileInfo("/dev/null").isFile());
@@ -367,9 +367,9 @@ void TestSave::everyWayToSaveSavesTheFocusedPane()
     QFETCH(QString, pane);
     QFETCH(QString, how);
     Form1 &form = *w->form;
-    w->load(form.mnuOpen1, "1.nc", "A EOB\r\n");
-    w->load(form.mnuOpen2, "2.nc", "B EOB\r\n");
-    form.mnuCompare->trigger();
+    w->load(action(form, "mnuOpen1"), "1.nc", "A EOB\r\n");
+    w->load(action(form, "mnuOpen2"), "2.nc", "B EOB\r\n");
+    action(form, "mnuCompare")->trigger();
     const QString report = w->dir.filePath("r.txt");
     w->saveChooser.answers = {report};
     Pane *target = form.findChild<Pane *>(pane);
@@ -383,7 +383,7 @@ void TestSave::everyWayToSaveSavesTheFocusedPane()
         QCOMPARE(button->data().toString(), QStringLiteral("save"));
         QTest::mouseClick(form.Toolbar1->widgetForAction(button), Qt::LeftButton);
     } else {
-        form.mnuSave->trigger();
+        action(form, "mnuSave")->trigger();
     }
 
     QVERIFY(w->messages.shown.isEmpty());
@@ -423,7 +423,7 @@ void TestSave::unchangedPaneSavesBackByteForByte()
     QFETCH(int, shownLines);
     QFETCH(int, nLines);
     Form1 &form = *w->form;
-    const QString path = w->load(form.mnuOpen1, "shape.nc", file);
+    const QString path = w->load(action(form, "mnuOpen1"), "shape.nc", file);
     QCOMPARE(form.f1->lines(), shownLines);
     QCOMPARE(form.workspace().nLines1(), nLines);
     form.f1->setFocus();
@@ -455,7 +455,7 @@ void TestSave::lineTypedMidFileTakesTheFilesLineEnd()
     QFETCH(QByteArray, after);
     QFETCH(QByteArray, lineEnd);
     Form1 &form = *w->form;
-    const QString path = w->load(form.mnuOpen1, "typed.nc", before + after);
+    const QString path = w->load(action(form, "mnuOpen1"), "typed.nc", before + after);
     form.f1->setFocus();
     form.f1->SendScintilla(QsciScintilla::SCI_GOTOPOS, static_cast<unsigned long>(before.size()));
     QTest::keyClick(form.f1, Qt::Key_Return);
@@ -468,8 +468,8 @@ void TestSave::lineTypedMidFileTakesTheFilesLineEnd()
 void TestSave::technicalSupportShowsTheContactLines()
 {
     Form1 &form = *w->form;
-    w->load(form.mnuOpen1, "1.nc", "A EOB\r\n");
-    form.mnuTechSupp->trigger();
+    w->load(action(form, "mnuOpen1"), "1.nc", "A EOB\r\n");
+    action(form, "mnuTechSupp")->trigger();
     QCOMPARE(w->messages.shown.size(), 1);
     QCOMPARE(w->messages.shown[0].icon, MessageBoxes::Information);
     QCOMPARE(w->messages.shown[0].title, Form1::caption);

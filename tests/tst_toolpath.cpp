@@ -6,6 +6,7 @@
 
 #include <QClipboard>
 #include <QListWidget>
+#include <QProcess>
 #include <QStatusBar>
 
 namespace {
@@ -55,6 +56,8 @@ private slots:
     void marksComeWithCompareAlignedAndGoWithAnEdit();
     void nextDifferenceMovesTheMark();
     void summaryLinesGoToTheirBlocks();
+    void summaryIsTheCommandsSummary_data();
+    void summaryIsTheCommandsSummary();
     void placement_data();
     void placement();
     void placementIsRememberedPerScreen_data();
@@ -97,7 +100,7 @@ void TestToolpath::cleanup()
 
 ToolpathWindow *TestToolpath::open()
 {
-    w->form->mnuToolpath->trigger();
+    action(*w->form, "mnuToolpath")->trigger();
     window = w->form->toolpathWindow();
     if (window) {
         window->resize(800, 600);
@@ -146,13 +149,13 @@ void TestToolpath::ctrlTOpensTheWindowBeside()
     QCOMPARE(w->form->f1->geometry(), pane);
     QVERIFY(w->form->isEnabled());
     // A second Ctrl+T brings the same window forward.
-    w->form->mnuToolpath->trigger();
+    action(*w->form, "mnuToolpath")->trigger();
     QCOMPARE(w->form->toolpathWindow(), window);
 }
 
 void TestToolpath::oneProgramAlone()
 {
-    w->load(w->form->mnuOpen1, QStringLiteral("a.nc"), kRectangle);
+    w->load(action(*w->form, "mnuOpen1"), QStringLiteral("a.nc"), kRectangle);
     QVERIFY(open());
     QVERIFY(window->scene().program(0));
     QVERIFY(!window->scene().program(1));
@@ -164,8 +167,8 @@ void TestToolpath::oneProgramAlone()
 // below the legend instead, across the window's width, with none of it covered.
 void TestToolpath::aNarrowWindowFitsThePathBelowTheLegend()
 {
-    w->load(w->form->mnuOpen1, QStringLiteral("a-program-with-a-long-name-as-cam-writes-them.nc"),
-            kRectangle);
+    w->load(action(*w->form, "mnuOpen1"),
+            QStringLiteral("a-program-with-a-long-name-as-cam-writes-them.nc"), kRectangle);
     QVERIFY(open());
     window->resize(520, 700);
     QTRY_VERIFY(window->canvas()->width() < 520);
@@ -314,7 +317,7 @@ void TestToolpath::marksComeWithCompareAlignedAndGoWithAnEdit()
     QVERIFY(window->scene().marks(0).isEmpty());
     QVERIFY(pixelAt(beside) != changed);
 
-    w->form->mnuCompareAligned->trigger();
+    action(*w->form, "mnuCompareAligned")->trigger();
     for (int side = 0; side < 2; ++side) {
         const QList<ToolpathMarkedBlock> marks = window->scene().marks(side);
         QCOMPARE(marks.size(), 1);
@@ -356,10 +359,10 @@ void TestToolpath::nextDifferenceMovesTheMark()
 {
     w->loadBoth(kRectangle, kRectangleEdited);
     QVERIFY(open());
-    w->form->mnuCompareAligned->trigger();
+    action(*w->form, "mnuCompareAligned")->trigger();
     w->form->f1->setFocus();
     w->form->f1->SendScintilla(QsciScintilla::SCI_GOTOPOS, 0UL);
-    w->form->mnuNextDifference->trigger();
+    action(*w->form, "mnuNextDifference")->trigger();
     for (int side = 0; side < 2; ++side)
         QTRY_COMPARE(window->scene().caret(side), blockOfLine(*window->scene().program(side), 5));
 }
@@ -371,10 +374,12 @@ void TestToolpath::summaryLinesGoToTheirBlocks()
     const QListWidget *list = window->summaryList();
     QVERIFY(list->count() > 3);
     // The figures that differ, in words first, then each program's figures under its name.
-    QCOMPARE(list->item(0)->text(), QStringLiteral("5 figures differ:"));
+    QCOMPARE(list->item(0)->text(), QStringLiteral("6 figures differ:"));
     QListWidgetItem *deeper = list->item(1);
     QCOMPARE(deeper->text(),
              QStringLiteral("  cuts 10 mm further out in Y (Y max 50.000 → 60.000, line 5 / 5)"));
+    QCOMPARE(list->findItems(QStringLiteral("  path moves at most"), Qt::MatchStartsWith).size(),
+             1);
     QCOMPARE(list->findItems(QStringLiteral("a.nc: mm"), Qt::MatchStartsWith).size(), 1);
     QCOMPARE(list->findItems(QStringLiteral("b.nc: mm"), Qt::MatchStartsWith).size(), 1);
 
@@ -391,6 +396,56 @@ void TestToolpath::summaryLinesGoToTheirBlocks()
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
                       list->visualItemRect(list->item(0)).center());
     QCOMPARE(window->scene().caret(1), blockOfLine(*window->scene().program(1), 5));
+}
+
+void TestToolpath::summaryIsTheCommandsSummary_data()
+{
+    QTest::addColumn<QByteArray>("text1");
+    QTest::addColumn<QByteArray>("text2");
+    QTest::addColumn<QString>("shown"); // a line the summary must show
+    // A pocket wall with a notch; the notch moved 2 mm along the wall changes no figure but the
+    // path.
+    const QByteArray wall = "G21 G90 G17\r\nT1 M6\r\nS5000 M3\r\nG0 X0 Y0 Z5\r\n"
+                            "G1 Z-2 F300\r\nG1 X20\r\nG1 X20 Y-1\r\nG1 X24 Y-1\r\n"
+                            "G1 X24 Y0\r\nG1 X60\r\nG1 Y30\r\nG1 X0\r\nG1 Y0\r\nG0 Z5\r\nM30\r\n";
+    QTest::newRow("a notch moved 2 mm along the wall: the path deviation alone")
+            << wall << QByteArray(wall).replace("X20", "X22").replace("X24", "X26")
+            << QStringLiteral("  path moves at most 1.000 mm (lines 6–9 / 6–9)");
+    QTest::newRow("a cut 0.5 deeper, fed slower")
+            << wall << QByteArray(wall).replace("Z-2 F300", "Z-2.5 F250")
+            << QStringLiteral("  cuts 0.5 mm deeper (Z min -2.000 → -2.500, line 5 / 5)");
+    const QByteArray arcs = "G20 G90 G17\r\nG0 X0 Y0 Z0.2\r\nG1 Z-0.05 F20\r\n"
+                            "G2 X1 Y0 I0.5 J0\r\nG3 X0 Y0 I-0.5 J0\r\nG0 Z0.2\r\nM30\r\n";
+    QByteArray arcsInMm = "G21 G90 G17\r\nG0 X0 Y0 Z5.08\r\nG1 Z-1.27 F508\r\n"
+                          "G2 X25.4 Y0 I12.7 J0\r\nG3 X0 Y0 I-12.7 J0\r\nG0 Z5.08\r\nM30\r\n";
+    QTest::newRow("file 2 in mm: its figures converted")
+            << arcs << arcsInMm.replace("Z-1.27", "Z-2.54")
+            << QStringLiteral("  (file 2 is in mm: its figures are converted to inch)");
+    QTest::newRow("the same programs") << wall << wall << QStringLiteral("No figure differs");
+}
+
+// The summary beside the picture is velkor-diff --summary's text, line for line.
+void TestToolpath::summaryIsTheCommandsSummary()
+{
+    QFETCH(QByteArray, text1);
+    QFETCH(QByteArray, text2);
+    QFETCH(QString, shown);
+    w->loadBoth(text1, text2);
+    QVERIFY(open());
+    QStringList lines;
+    for (int k = 0; k < window->summaryList()->count(); ++k)
+        lines.append(window->summaryList()->item(k)->text());
+    QVERIFY2(lines.contains(shown), qPrintable(lines.join(QLatin1Char('\n'))));
+
+    QProcess command;
+    command.setWorkingDirectory(w->dir.path());
+    command.start(QStringLiteral(VELKOR_DIFF),
+                  {QStringLiteral("--summary"), QStringLiteral("a.nc"), QStringLiteral("b.nc")});
+    QVERIFY(command.waitForFinished(30000));
+    QString expected = QString::fromUtf8(command.readAllStandardOutput());
+    QVERIFY(expected.endsWith(QLatin1Char('\n')));
+    expected.chop(1);
+    QCOMPARE(lines.join(QLatin1Char('\n')), expected);
 }
 
 void TestToolpath::placement_data()
@@ -495,7 +550,7 @@ void TestToolpath::placementIsRememberedPerScreen()
     QVERIFY(QTest::qWaitFor([&] { return window->geometry() == moved; }));
     window->close();
     QTRY_VERIFY(!w->form->toolpathWindow());
-    w->form->mnuToolpath->trigger();
+    action(*w->form, "mnuToolpath")->trigger();
     window = w->form->toolpathWindow();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     if (kept) {
@@ -541,8 +596,8 @@ void TestToolpath::newFileIsFitted()
     }
     const QByteArray other = side == 0 ? QByteArray() : kRectangle;
     if (opened) {
-        w->load(side == 0 ? w->form->mnuOpen1 : w->form->mnuOpen2, QStringLiteral("far.nc"),
-                far + (side == 0 ? kRectangle : QByteArray()));
+        w->load(side == 0 ? action(*w->form, "mnuOpen1") : action(*w->form, "mnuOpen2"),
+                QStringLiteral("far.nc"), far + (side == 0 ? kRectangle : QByteArray()));
     } else {
         (side == 0 ? w->form->f1 : w->form->f2)->replaceAllAsEdit(far);
     }
@@ -582,8 +637,8 @@ void TestToolpath::summaryLineShowsEachPaneAtItsLine()
     lines2[line2 - 1] = "G1 X60 Y0";
     const QByteArray a = lines1.join('\n') + '\n', b = lines2.join('\n') + '\n';
     w->loadBoth(a, b);
-    QVERIFY(w->form->mnuScrollTogether->isChecked());
-    w->form->mnuCompareAligned->trigger();
+    QVERIFY(action(*w->form, "mnuScrollTogether")->isChecked());
+    action(*w->form, "mnuCompareAligned")->trigger();
     QVERIFY(open());
     // Scroll Together follows the comparison once it is made.
     QTRY_VERIFY(!window->scene().marks(0).isEmpty());
@@ -705,7 +760,7 @@ void TestToolpath::keysInTheWindow()
     QFETCH(QString, does);
     w->loadBoth(kRectangle, kRectangleEdited);
     if (does == "next")
-        w->form->mnuCompareAligned->trigger();
+        action(*w->form, "mnuCompareAligned")->trigger();
     QVERIFY(open());
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));

@@ -1,7 +1,7 @@
 // The holes the toolpath marks: where a drilling cycle drills, and how wide, from the comments
 // that state a tool's size. A size misread is a circle drawn wrong and calmly, so the forms
 // that are not a size matter as much as those that are.
-#include "toolpathholes.h"
+#include "nctools.h"
 #include "toolpathprogram.h"
 
 #include <QtTest>
@@ -74,8 +74,10 @@ void TestToolpathHoles::diameterInComment()
     QFETCH(int, tool);
     QFETCH(bool, inch);
     QFETCH(double, diameter);
+    const std::optional<NcCutter> cutter
+            = ncCutterInComment(comment, tool, inch ? NcUnits::Inch : NcUnits::Millimetre);
     const std::optional<double> read
-            = toolpathDiameterInComment(comment, tool, inch ? NcUnits::Inch : NcUnits::Millimetre);
+            = cutter ? std::optional<double>(cutter->diameter) : std::nullopt;
     if (diameter == 0) {
         QVERIFY2(!read, qPrintable(QStringLiteral("read %1").arg(read.value_or(0))));
         return;

@@ -85,9 +85,10 @@ void TestUnsaved::endingAsksAboutUnsavedEdits()
     QFETCH(Answer, answer);
     QFETCH(bool, ends);
     Form1 &form = *w->form;
-    const QString one = w->load(form.mnuOpen1, "one.nc", "A EOB\r\n");
-    const QString two
-            = edited == "f2 new" ? QString() : w->load(form.mnuOpen2, "two.nc", "B EOB\r\n");
+    const QString one = w->load(action(form, "mnuOpen1"), "one.nc", "A EOB\r\n");
+    const QString two = edited == "f2 new"
+            ? QString()
+            : w->load(action(form, "mnuOpen2"), "two.nc", "B EOB\r\n");
     if (edited == "f1" || edited == "both")
         w->typeAtEnd(form.f1, "X");
     if (edited == "both" || edited == "f2 new")
@@ -101,7 +102,7 @@ void TestUnsaved::endingAsksAboutUnsavedEdits()
         if (way == "Ctrl+X")
             QTest::keyClick(form.f1, Qt::Key_X, Qt::ControlModifier);
         else
-            form.mnuExit->trigger();
+            action(form, "mnuExit")->trigger();
         ended = w->programEnd.ends == 1;
     } else if (way == "close box") {
         ended = form.close();
@@ -183,9 +184,10 @@ void TestUnsaved::loadingOverUnsavedEditsAsksFirst()
     QFETCH(Answer, answer);
     Form1 &form = *w->form;
     Pane *pane = side == 1 ? form.f1 : form.f2;
-    QAction *open = side == 1 ? form.mnuOpen1 : form.mnuOpen2;
+    QAction *open = side == 1 ? action(form, "mnuOpen1") : action(form, "mnuOpen2");
     const QString old = w->load(open, "old.nc", "A EOB\r\nB EOB\r\n");
-    w->load(side == 1 ? form.mnuOpen2 : form.mnuOpen1, "other.nc", "O EOB\r\n");
+    w->load(side == 1 ? action(form, "mnuOpen2") : action(form, "mnuOpen1"), "other.nc",
+            "O EOB\r\n");
     if (edited)
         w->typeAtEnd(pane, "X");
     const QByteArray before = pane->utf8Text().toByteArray();
@@ -204,7 +206,7 @@ void TestUnsaved::loadingOverUnsavedEditsAsksFirst()
     } else if (way == "drop") {
         QVERIFY(dropFile(pane, next));
     } else {
-        QCOMPARE(form.openFile(side == 1 ? Workspace::PaneId::F1 : Workspace::PaneId::F2, next),
+        QCOMPARE(form.openFile(side == 1 ? Side::File1 : Side::File2, next),
                  answer != Answer::Cancel || !edited);
     }
 
@@ -240,14 +242,14 @@ void TestUnsaved::loadingOverUnsavedEditsAsksFirst()
 void TestUnsaved::failedSaveBeforeALoadKeepsTheSide()
 {
     Form1 &form = *w->form;
-    const QString old = w->load(form.mnuOpen1, "old.nc", "A EOB\r\n");
+    const QString old = w->load(action(form, "mnuOpen1"), "old.nc", "A EOB\r\n");
     w->typeAtEnd(form.f1, "X");
     QVERIFY(QFile::remove(old));
     QVERIFY(QDir().mkdir(old)); // a folder now stands where the file was
     w->chooser.answers = {w->write("next.nc", "N EOB\r\n")};
     w->questions.answers = {Answer::Save};
     const int showings = w->chooser.showings;
-    form.mnuOpen1->trigger();
+    action(form, "mnuOpen1")->trigger();
     QCOMPARE(w->messages.shown.size(), 1); // why the save failed
     QVERIFY(w->messages.shown[0].text.contains("folder"));
     QCOMPARE(w->chooser.showings, showings);
@@ -258,19 +260,19 @@ void TestUnsaved::failedSaveBeforeALoadKeepsTheSide()
 void TestUnsaved::undoingBackToTheFileLeavesNothingToAsk()
 {
     Form1 &form = *w->form;
-    w->load(form.mnuOpen1, "one.nc", "A EOB\r\n");
+    w->load(action(form, "mnuOpen1"), "one.nc", "A EOB\r\n");
     w->typeAtEnd(form.f1, "XY");
     QVERIFY(form.f1->isModified());
     form.f1->undo();
     QCOMPARE(form.f1->utf8Text(), QByteArrayView("A EOB\r\n"));
     QVERIFY(!form.f1->isModified());
-    form.mnuExit->trigger();
+    action(form, "mnuExit")->trigger();
     QVERIFY(w->questions.asked.isEmpty());
     QCOMPARE(w->programEnd.ends, 1);
 
     // Back to the saved text after a save, too; the text as loaded is no longer it.
     w->typeAtEnd(form.f1, "Z");
-    form.mnuSave->trigger();
+    action(form, "mnuSave")->trigger();
     w->typeAtEnd(form.f1, "W");
     form.f1->undo();
     QVERIFY(!form.f1->isModified());
@@ -298,7 +300,7 @@ void TestUnsaved::savingOverAFileChangedOnDisk()
     QFETCH(Answer, answer);
     QFETCH(bool, asks);
     Form1 &form = *w->form;
-    const QString path = w->load(form.mnuOpen2, "two.nc", "A EOB\r\n");
+    const QString path = w->load(action(form, "mnuOpen2"), "two.nc", "A EOB\r\n");
     w->typeAtEnd(form.f2, "X");
     QByteArray theirs = "A EOB\r\n";
     if (change == "size") {
@@ -334,7 +336,7 @@ void TestUnsaved::savingOverAFileChangedOnDisk()
 
     // What this save wrote is what the next one expects to find.
     w->typeAtEnd(form.f2, "Y");
-    form.mnuSave->trigger();
+    action(form, "mnuSave")->trigger();
     QCOMPARE(w->questions.asked.size(), written ? 1 : 2);
 }
 
@@ -350,7 +352,7 @@ void TestUnsaved::statusLineShowsTheFilesAndTheSaves()
     QCOMPARE(field("file1")->text(), QStringLiteral("File 1: no file"));
     QCOMPARE(field("file2")->text(), QStringLiteral("File 2: no file"));
 
-    const QString path = w->load(form.mnuOpen1, "first.cnc", "A EOB\r\n");
+    const QString path = w->load(action(form, "mnuOpen1"), "first.cnc", "A EOB\r\n");
     QCOMPARE(field("file1")->text(), QStringLiteral("File 1: first.cnc"));
     QCOMPARE(field("file1")->toolTip(), QDir::toNativeSeparators(path));
     w->typeAtEnd(form.f1, "X");
@@ -360,7 +362,7 @@ void TestUnsaved::statusLineShowsTheFilesAndTheSaves()
     QCOMPARE(field("file1")->text(), QStringLiteral("File 1: first.cnc"));
 
     w->typeAtEnd(form.f1, "Y");
-    form.mnuSave->trigger();
+    action(form, "mnuSave")->trigger();
     QCOMPARE(field("file1")->text(), QStringLiteral("File 1: first.cnc"));
     QCOMPARE(status.message(), QStringLiteral("Saved %1").arg(QDir::toNativeSeparators(path)));
 
@@ -369,23 +371,23 @@ void TestUnsaved::statusLineShowsTheFilesAndTheSaves()
     QCOMPARE(field("file2")->text(), QStringLiteral("File 2: no file (modified)"));
     const QString named = w->dir.filePath("named.nc");
     w->saveChooser.answers = {named};
-    form.mnuSave->trigger();
+    action(form, "mnuSave")->trigger();
     QCOMPARE(field("file2")->text(), QStringLiteral("File 2: named.nc"));
     QCOMPARE(status.message(), QStringLiteral("Saved %1").arg(QDir::toNativeSeparators(named)));
 
     // A load that fails leaves the pane with no file.
     w->chooser.answers = {w->dir.filePath("missing.nc")};
-    form.mnuOpen1->trigger();
+    action(form, "mnuOpen1")->trigger();
     QCOMPARE(field("file1")->text(), QStringLiteral("File 1: no file"));
 }
 
 void TestUnsaved::marksStillGoWithTheFirstEditAfterCompare()
 {
     Form1 &form = *w->form;
-    w->load(form.mnuOpen1, "1.nc", "A EOB\r\nB EOB\r\n");
-    w->load(form.mnuOpen2, "2.nc", "A EOB\r\nX EOB\r\n");
+    w->load(action(form, "mnuOpen1"), "1.nc", "A EOB\r\nB EOB\r\n");
+    w->load(action(form, "mnuOpen2"), "2.nc", "A EOB\r\nX EOB\r\n");
     w->typeAtEnd(form.f1, "Q");
-    form.mnuCompare->trigger(); // compared while f1 has unsaved edits
+    action(form, "mnuCompare")->trigger(); // compared while f1 has unsaved edits
     QCOMPARE(form.f1->differenceMarks().size(), 1);
     QVERIFY(form.f1->isModified());
     w->typeAtEnd(form.f1, "R");

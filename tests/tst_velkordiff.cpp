@@ -326,8 +326,9 @@ void TestVelkorDiff::blocksIsTheWindowsReport_data()
     // The status says whether the files differ, also past the blocks the report covers.
     QTest::addColumn<int>("status");
 
-    QTest::newRow("marked blocks, one different") << QByteArray("G00 X0 EOB\r\nG01 X5 EOB\r\n")
-                                                  << QByteArray("g00 x0 eob\r\nG01 X6 EOB\r\n") << 1;
+    QTest::newRow("marked blocks, one different")
+            << QByteArray("G00 X0 EOB\r\nG01 X5 EOB\r\n")
+            << QByteArray("g00 x0 eob\r\nG01 X6 EOB\r\n") << 1;
     QTest::newRow("the same") << QByteArray("G00 X0 EOB\r\nG01 X5 EOB\r\n")
                               << QByteArray("G00 X0 EOB\r\nG01 X5 EOB\r\n") << 0;
     QTest::newRow("more lines in file 2: all similar, yet they differ")
@@ -359,8 +360,8 @@ void TestVelkorDiff::blocksIsTheWindowsReport()
     StringPane f1, f2, rr;
     Workspace ws(chooser, file, f1, f2, rr, dir.path());
     ws.initialise();
-    QCOMPARE(ws.loadFile1().kind, LoadResult::Loaded);
-    QCOMPARE(ws.loadFile2().kind, LoadResult::Loaded);
+    QCOMPARE(ws.loadFile(Side::File1).kind, LoadResult::Loaded);
+    QCOMPARE(ws.loadFile(Side::File2).kind, LoadResult::Loaded);
     ws.CompareNC();
 
     QCOMPARE(r.out, rr.text);

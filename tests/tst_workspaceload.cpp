@@ -136,7 +136,7 @@ void TestWorkspaceLoad::loadsFileIntoPane()
     QFETCH(bool, utf8);
 
     chooser.answers = {write("in.nc", file)};
-    QCOMPARE(ws->loadFile1().kind, LoadResult::Loaded);
+    QCOMPARE(ws->loadFile(Side::File1).kind, LoadResult::Loaded);
     // The pane keeps the file's line ends; Compare reads every line ended in CR LF.
     QCOMPARE(f1.text, asDecoded(file, utf8));
     QByteArray copy;
@@ -144,7 +144,7 @@ void TestWorkspaceLoad::loadsFileIntoPane()
     QCOMPARE(f1.sets, 1);
     QCOMPARE(ws->nLines1(), lines);
     QVERIFY(ws->bLoaded1());
-    QCOMPARE(ws->encoding1(), utf8 ? TextEncoding::Utf8 : TextEncoding::Windows1252);
+    QCOMPARE(ws->encoding(Side::File1), utf8 ? TextEncoding::Utf8 : TextEncoding::Windows1252);
     QVERIFY(!ws->bLoaded2());
     QCOMPARE(ws->nLines2(), 0);
     QVERIFY(f2.text.isEmpty());
@@ -190,19 +190,19 @@ void TestWorkspaceLoad::fileLargerThanAPiece()
         pane += block + "\r\n";
     }
     chooser.answers = {write("big.nc", file)};
-    QCOMPARE(ws->loadFile1().kind, LoadResult::Loaded);
+    QCOMPARE(ws->loadFile(Side::File1).kind, LoadResult::Loaded);
     QVERIFY(f1.text == file);
     QByteArray copy;
     QVERIFY(linesEndedInCrLf(f1.text, copy) == pane);
     QCOMPARE(ws->nLines1(), lines);
-    QCOMPARE(ws->encoding1(), TextEncoding::Utf8);
+    QCOMPARE(ws->encoding(Side::File1), TextEncoding::Utf8);
     QVERIFY(f1.appends > 1);
 
     file += "\xFF";
     pane += "\xC3\xBF\r\n";
     chooser.answers = {write("big-1252.nc", file)};
-    QCOMPARE(ws->loadFile1().kind, LoadResult::Loaded);
-    QCOMPARE(ws->encoding1(), TextEncoding::Windows1252);
+    QCOMPARE(ws->loadFile(Side::File1).kind, LoadResult::Loaded);
+    QCOMPARE(ws->encoding(Side::File1), TextEncoding::Windows1252);
     QCOMPARE(ws->nLines1(), lines + 1);
     const QByteArrayView compared = linesEndedInCrLf(f1.text, copy);
     QVERIFY(compared.endsWith("X1. (\xC3\x83\xCB\x9C) EOB\r\n\xC3\xBF\r\n"));
@@ -234,11 +234,11 @@ void TestWorkspaceLoad::readErrorPartWayKeepsEverything()
     Workspace failing(chooser, disk, left, right, rr, QString());
     failing.initialise();
     chooser.answers = {QStringLiteral("a.nc"), QStringLiteral("b.nc"), QStringLiteral("a.nc")};
-    QCOMPARE(failing.loadFile1().kind, LoadResult::Loaded);
-    QCOMPARE(failing.loadFile2().kind, LoadResult::Loaded);
+    QCOMPARE(failing.loadFile(Side::File1).kind, LoadResult::Loaded);
+    QCOMPARE(failing.loadFile(Side::File2).kind, LoadResult::Loaded);
 
     disk.failAt = 5; // inside the second line
-    const LoadResult result = failing.loadFile1();
+    const LoadResult result = failing.loadFile(Side::File1);
     QCOMPARE(result.kind, LoadResult::Failed);
     QVERIFY2(result.message.contains("Input/output error"), qPrintable(result.message));
     QVERIFY(left.text.isEmpty());
@@ -252,7 +252,7 @@ void TestWorkspaceLoad::readErrorPartWayKeepsEverything()
 void TestWorkspaceLoad::chooserIsSetUpForEachSide()
 {
     const QString filter = QStringLiteral("CNC Files (*.cnc)|*.cnc|NC Files (*.nc)|*.nc");
-    ws->loadFile1();
+    ws->loadFile(Side::File1);
     QCOMPARE(chooser.title, QStringLiteral("Select FIRST File"));
     QCOMPARE(chooser.filter, filter);
     QCOMPARE(chooser.filterIndex, 1);
@@ -260,7 +260,7 @@ void TestWorkspaceLoad::chooserIsSetUpForEachSide()
 
     chooser.filterIndex = 2;
     chooser.initDir.clear();
-    ws->loadFile2();
+    ws->loadFile(Side::File2);
     QCOMPARE(chooser.title, QStringLiteral("Select SECOND File"));
     QCOMPARE(chooser.filter, filter);
     QCOMPARE(chooser.filterIndex, 1);
@@ -276,9 +276,9 @@ void TestWorkspaceLoad::reloadReplacesTextAndCount()
     for (int i = 0; i < 4; ++i)
         four += "N" + QByteArray::number(i) + " G00 EOB\r\n";
     chooser.answers = {write("ten.nc", ten), write("four.nc", four)};
-    ws->loadFile1();
+    ws->loadFile(Side::File1);
     QCOMPARE(ws->nLines1(), 10);
-    ws->loadFile1();
+    ws->loadFile(Side::File1);
     QCOMPARE(ws->nLines1(), 4);
     QCOMPARE(f1.text, four);
     QCOMPARE(ws->sFile1(), dir.filePath("four.nc"));
@@ -295,8 +295,8 @@ void TestWorkspaceLoad::blankPathClearsPaneButKeepsState()
 {
     QFETCH(QString, answer);
     chooser.answers = {write("a.nc", "A\r\nB\r\nC\r\n"), answer};
-    ws->loadFile1();
-    QCOMPARE(ws->loadFile1().kind, LoadResult::NothingChosen);
+    ws->loadFile(Side::File1);
+    QCOMPARE(ws->loadFile(Side::File1).kind, LoadResult::NothingChosen);
     QVERIFY(f1.text.isEmpty());
     QVERIFY(ws->bLoaded1());
     QCOMPARE(ws->nLines1(), 3);
@@ -307,23 +307,23 @@ void TestWorkspaceLoad::pathWithSurroundingSpacesIsUsedAsReturned()
 {
     const QString spaced = write(" spaced.nc ", "G00 EOB\r\n");
     chooser.answers = {spaced};
-    QCOMPARE(ws->loadFile1().kind, LoadResult::Loaded);
+    QCOMPARE(ws->loadFile(Side::File1).kind, LoadResult::Loaded);
     QCOMPARE(ws->sFile1(), spaced);
     QCOMPARE(f1.text, QByteArray("G00 EOB\r\n"));
 
     write("plain.nc", "G01 EOB\r\n");
     chooser.answers = {dir.filePath(" plain.nc ")}; // names no file: the spaces are not trimmed
-    QCOMPARE(ws->loadFile2().kind, LoadResult::Failed);
+    QCOMPARE(ws->loadFile(Side::File2).kind, LoadResult::Failed);
     QVERIFY(!ws->bLoaded2());
 }
 
 void TestWorkspaceLoad::file2BeforeFile1()
 {
     chooser.answers = {write("b.nc", "B\r\n"), write("a.nc", "A\r\nA\r\n")};
-    ws->loadFile2();
+    ws->loadFile(Side::File2);
     QVERIFY(ws->bLoaded2());
     QVERIFY(!ws->bLoaded1());
-    ws->loadFile1();
+    ws->loadFile(Side::File1);
     QCOMPARE(f1.text, QByteArray("A\r\nA\r\n"));
     QCOMPARE(f2.text, QByteArray("B\r\n"));
     QCOMPARE(ws->nLines1(), 2);
@@ -357,9 +357,9 @@ void TestWorkspaceLoad::unreadablePathKeepsEverything()
     QFETCH(QString, reason);
 
     chooser.answers = {write("one.nc", "A\r\nB\r\n"), write("two.nc", "C\r\n"), path};
-    ws->loadFile1();
-    ws->loadFile2();
-    const LoadResult result = ws->loadFile1();
+    ws->loadFile(Side::File1);
+    ws->loadFile(Side::File2);
+    const LoadResult result = ws->loadFile(Side::File1);
     QCOMPARE(result.kind, LoadResult::Failed);
     QVERIFY2(result.message.contains(QDir::toNativeSeparators(path)), qPrintable(result.message));
     QVERIFY2(result.message.contains(reason), qPrintable(result.message));
@@ -376,8 +376,8 @@ void TestWorkspaceLoad::tooManyLinesIsRefused()
     chooser.answers
             = {write("three.nc", "1\r\n2\r\n3\r\n"), write("four.nc", "1\r\n2\r\n3\r\n4\r\n")};
     ws->setLineLimit(3);
-    QCOMPARE(ws->loadFile1().kind, LoadResult::Loaded);
-    const LoadResult result = ws->loadFile1();
+    QCOMPARE(ws->loadFile(Side::File1).kind, LoadResult::Loaded);
+    const LoadResult result = ws->loadFile(Side::File1);
     QCOMPARE(result.kind, LoadResult::Failed);
     QVERIFY(result.message.contains("more than"));
     QCOMPARE(ws->nLines1(), 3);
@@ -387,8 +387,8 @@ void TestWorkspaceLoad::tooManyLinesIsRefused()
 void TestWorkspaceLoad::initialiseForgetsBothSides()
 {
     chooser.answers = {write("a.nc", "A\r\n"), write("b.nc", "\xD8\r\n")};
-    ws->loadFile1();
-    ws->loadFile2();
+    ws->loadFile(Side::File1);
+    ws->loadFile(Side::File2);
     ws->initialise();
     QVERIFY(!ws->bLoaded1() && !ws->bLoaded2());
     QCOMPARE(ws->nLines1(), 0);

@@ -58,8 +58,8 @@ bool writeToolpathPicture(const ToolpathScene &scene, QSize size, const QString 
     return writeToolpathPicture(scene, size, file, svg, error, camera);
 }
 
-bool writeToolpathPicture(const ToolpathScene &scene, QSize size, QFileDevice &file, bool svg,
-                          QString *error, const std::optional<ToolpathCamera> &camera)
+bool writePaintedPicture(QSize size, QFileDevice &file, bool svg, const QString &title,
+                         const std::function<void(QPainter &)> &paint, QString *error)
 {
     if (toolpathRefusesSvg(svg, error))
         return false;
@@ -69,13 +69,17 @@ bool writeToolpathPicture(const ToolpathScene &scene, QSize size, QFileDevice &f
         generator.setOutputDevice(&file);
         generator.setSize(size);
         generator.setViewBox(QRect(QPoint(0, 0), size));
-        generator.setTitle(QStringLiteral("Toolpath"));
+        generator.setTitle(title);
         QPainter painter(&generator);
-        paintPicture(scene, painter, size, camera);
+        paint(painter);
         painter.end();
 #endif
     } else {
-        if (!toolpathImage(scene, size, camera).save(&file, "PNG")) {
+        QImage image(size, QImage::Format_RGB32);
+        QPainter painter(&image);
+        paint(painter);
+        painter.end();
+        if (!image.save(&file, "PNG")) {
             *error = QStringLiteral("the picture could not be written");
             return false;
         }
@@ -85,4 +89,12 @@ bool writeToolpathPicture(const ToolpathScene &scene, QSize size, QFileDevice &f
         return false;
     }
     return true;
+}
+
+bool writeToolpathPicture(const ToolpathScene &scene, QSize size, QFileDevice &file, bool svg,
+                          QString *error, const std::optional<ToolpathCamera> &camera)
+{
+    return writePaintedPicture(
+            size, file, svg, QStringLiteral("Toolpath"),
+            [&](QPainter &painter) { paintPicture(scene, painter, size, camera); }, error);
 }

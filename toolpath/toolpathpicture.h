@@ -7,7 +7,10 @@
 
 #include <QImage>
 
+#include <functional>
 #include <optional>
+
+class QPainter;
 
 class QFileDevice;
 
@@ -23,6 +26,10 @@ bool writeToolpathPicture(const ToolpathScene &scene, QSize size, QFileDevice &f
 // True, with *error saying why, where this build cannot write an SVG (made without Qt SVG) and
 // one is asked for: to be asked before a file is made.
 bool toolpathRefusesSvg(bool svg, QString *error);
+// A picture that `paint` draws, `size` pixels, written into the open file as an SVG (titled
+// `title`) or a PNG: what every picture Velkor writes goes through.
+bool writePaintedPicture(QSize size, QFileDevice &file, bool svg, const QString &title,
+                         const std::function<void(QPainter &)> &paint, QString *error);
 // The same picture in memory.
 QImage toolpathImage(const ToolpathScene &scene, QSize size,
                      const std::optional<ToolpathCamera> &camera = {});

@@ -1,7 +1,8 @@
 #include "toolpathprogram.h"
 
+#include "backgroundwork.h"
 #include "ncreader.h"
-#include "toolpathholes.h"
+#include "nctools.h"
 
 #include <algorithm>
 #include <cmath>
@@ -237,9 +238,12 @@ ToolpathProgram readPath(QByteArrayView text, double k, std::optional<NcUnits> u
     ncReadBlocksInto(text, blocks, reader, builder);
     const NcUnits own = reader.units();
     // Only a program that drills needs its tools' sizes.
-    const QList<double> diameters = builder.anyHoles()
-            ? toolpathToolDiameters(text, blocks, reader.tools, builder.changes(), own)
-            : QList<double>();
+    QList<double> diameters;
+    if (builder.anyHoles()) {
+        for (const NcCutter &cutter :
+             ncCuttersInComments(text, blocks, reader.tools, builder.changes(), own))
+            diameters.append(cutter.diameter);
+    }
     return builder.finish(std::move(blocks), reader, units.value_or(own), diameters);
 }
 
@@ -305,7 +309,8 @@ std::array<std::shared_ptr<const ToolpathProgram>, 2> toolpathPrograms(QByteArra
     };
     // Both at once, file 2 in its own unit until file 1's is known; read again in file 1's
     // where they differ.
-    std::future<Program> second = std::async(std::launch::async, read, text2, 1.0, std::nullopt);
+    std::future<Program> second
+            = BackgroundWork::start([&] { return read(text2, 1.0, std::nullopt); });
     std::array<Program, 2> programs {read(text1, 1, std::nullopt), second.get()};
     if (programs[0] && programs[1] && programs[1]->units != programs[0]->units) {
         const NcUnits units = programs[0]->units;

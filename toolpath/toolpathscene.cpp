@@ -1,5 +1,7 @@
 #include "toolpathscene.h"
 
+#include "backgroundwork.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
@@ -180,7 +182,8 @@ void ToolpathScene::setComparison(const NcComparison *comparison)
                                : QList<ToolpathMarkedBlock>();
     };
     // Both sides at once: each looks up every difference among its own blocks.
-    std::future<QList<ToolpathMarkedBlock>> second = std::async(std::launch::async, marksOf, 1);
+    std::future<QList<ToolpathMarkedBlock>> second
+            = BackgroundWork::start([&marksOf] { return marksOf(1); });
     setMarks(0, marksOf(0));
     setMarks(1, second.get());
 }
@@ -260,9 +263,9 @@ void ToolpathScene::prepare(ToolpathView view) const
         return; // as every frame after the first finds it
     // Each side's paths and its marks at once.
     std::array<std::future<void>, 3> others
-            = {std::async(std::launch::async, [this, view] { buildPaths(view, 1); }),
-               std::async(std::launch::async, [this, view] { buildMarks(view, 0); }),
-               std::async(std::launch::async, [this, view] { buildMarks(view, 1); })};
+            = {BackgroundWork::start([this, view] { buildPaths(view, 1); }),
+               BackgroundWork::start([this, view] { buildMarks(view, 0); }),
+               BackgroundWork::start([this, view] { buildMarks(view, 1); })};
     buildPaths(view, 0);
     for (std::future<void> &other : others)
         other.get();
@@ -379,7 +382,7 @@ void ToolpathScene::paintPaths(QPainter &painter, QSizeF size, const ToolpathCam
         return QRectF(a, b);
     };
     // On a picture in memory, drawn as it stands, short segments are set as pixels, and bands
-    // of the picture are drawn at once, each on a thread of its own.
+    // of the picture are drawn at once, on the pool the window's work shares.
     QImage *image = painter.device()->devType() == QInternal::Image
                     && painter.worldTransform().isIdentity() && !painter.hasClipping()
             ? static_cast<QImage *>(painter.device())
@@ -400,7 +403,7 @@ void ToolpathScene::paintPaths(QPainter &painter, QSizeF size, const ToolpathCam
         const int top = rows * band / bands, bottom = rows * (band + 1) / bands;
         if (bottom <= top)
             continue;
-        drawing.push_back(std::async(std::launch::async, [=, this] {
+        drawing.push_back(BackgroundWork::start([=, this] {
             // The band's rows, shared with the whole picture.
             QImage part(image->scanLine(top), image->width(), bottom - top, image->bytesPerLine(),
                         QImage::Format_RGB32);

@@ -73,19 +73,19 @@ Workspace::Workspace(FileChooser &chooser, FileSource &file, PaneText &f1, PaneT
       file(file),
       rr(rr),
       programDir(std::move(programDir)),
-      side1 {"Select FIRST File", "Save FIRST File", f1, {}},
-      side2 {"Select SECOND File", "Save SECOND File", f2, {}}
+      sides {{{{"Select FIRST File", "Save FIRST File", f1, {}},
+               {"Select SECOND File", "Save SECOND File", f2, {}}}}}
 { }
 
 void Workspace::initialise()
 {
-    for (Side *side : {&side1, &side2}) {
-        side->sFile.clear();
-        side->bLoaded = false;
-        side->nLines = 0;
-        side->encoding = TextEncoding::Utf8;
-        side->paneIsFromFile = false;
-        side->stamp = {};
+    for (SideState &side : sides) {
+        side.sFile.clear();
+        side.bLoaded = false;
+        side.nLines = 0;
+        side.encoding = TextEncoding::Utf8;
+        side.paneIsFromFile = false;
+        side.stamp = {};
     }
 }
 
@@ -109,29 +109,18 @@ private:
 
 } // namespace
 
-LoadResult Workspace::loadFile1()
+LoadResult Workspace::loadFile(Side side)
 {
-    return load(side1, chooser);
+    return load(sides[side], chooser);
 }
 
-LoadResult Workspace::loadFile2()
-{
-    return load(side2, chooser);
-}
-
-LoadResult Workspace::loadFile1(const QString &path)
+LoadResult Workspace::loadFile(Side side, const QString &path)
 {
     GivenPath given(path);
-    return load(side1, given);
+    return load(sides[side], given);
 }
 
-LoadResult Workspace::loadFile2(const QString &path)
-{
-    GivenPath given(path);
-    return load(side2, given);
-}
-
-LoadResult Workspace::load(Side &side, FileChooser &fileChooser)
+LoadResult Workspace::load(SideState &side, FileChooser &fileChooser)
 {
     fileChooser.setDialogTitle(QString::fromLatin1(side.dialogTitle));
     fileChooser.setFilter(kFilter);
@@ -193,9 +182,9 @@ private:
 
 void Workspace::CompareNC(const DifferentBlock &onDifferent, CompareCoverage *coverage)
 {
-    const qint32 n = std::min(side1.nLines, side2.nLines);
-    const QByteArrayView pane1 = side1.pane.utf8Text();
-    const QByteArrayView pane2 = side2.pane.utf8Text();
+    const qint32 n = std::min(sides[Side::File1].nLines, sides[Side::File2].nLines);
+    const QByteArrayView pane1 = sides[Side::File1].pane.utf8Text();
+    const QByteArrayView pane2 = sides[Side::File2].pane.utf8Text();
     QByteArray copy1;
     QByteArray copy2;
     const QByteArrayView text1 = linesEndedInCrLf(pane1, copy1);
@@ -220,9 +209,9 @@ SaveResult Workspace::save(PaneId pane, SaveChooser &saveChooser, SaveOptions op
 {
     switch (pane) {
     case PaneId::F1:
-        return saveSide(side1, saveChooser, options);
+        return saveSide(sides[Side::File1], saveChooser, options);
     case PaneId::F2:
-        return saveSide(side2, saveChooser, options);
+        return saveSide(sides[Side::File2], saveChooser, options);
     case PaneId::Report:
         break;
     }
@@ -239,7 +228,7 @@ QString Workspace::askSaveAsName(PaneId pane, SaveChooser &saveChooser) const
                                            QStringLiteral("Text Files (*.txt)|*.txt"),
                                            QStringLiteral("txt"), programDir);
     // A pane with a file of its own offers that file: its folder, its name filled in.
-    const Side &side = pane == PaneId::F1 ? side1 : side2;
+    const SideState &side = stateOf(pane);
     return saveChooser.askSaveFileName(QString::fromLatin1(side.saveTitle), kFilter,
                                        QStringLiteral("cnc"),
                                        isBlankPath(side.sFile) ? programDir : side.sFile);
@@ -249,16 +238,16 @@ SaveResult Workspace::saveAs(PaneId pane, const QString &path, SaveOptions optio
 {
     switch (pane) {
     case PaneId::F1:
-        return writeSideAs(side1, path, options);
+        return writeSideAs(sides[Side::File1], path, options);
     case PaneId::F2:
-        return writeSideAs(side2, path, options);
+        return writeSideAs(sides[Side::File2], path, options);
     case PaneId::Report:
         break;
     }
     return written(path, TextFile::write(path, rr.utf8Text(), TextEncoding::Utf8));
 }
 
-SaveResult Workspace::saveSide(Side &side, SaveChooser &saveChooser, SaveOptions options)
+SaveResult Workspace::saveSide(SideState &side, SaveChooser &saveChooser, SaveOptions options)
 {
     // A side whose last load failed has a path but not its text; it is saved under a new name.
     if (side.paneIsFromFile) {
@@ -276,7 +265,7 @@ SaveResult Workspace::saveSide(Side &side, SaveChooser &saveChooser, SaveOptions
 }
 
 // In the encoding the side was read in; a side with no file of its own yet is UTF-8.
-SaveResult Workspace::writeSideAs(Side &side, const QString &path, SaveOptions options)
+SaveResult Workspace::writeSideAs(SideState &side, const QString &path, SaveOptions options)
 {
     TextEncoding encoding = side.paneIsFromFile ? side.encoding : TextEncoding::Utf8;
     const TextCodec::Unencodable found = encoding == TextEncoding::Windows1252
@@ -290,7 +279,7 @@ SaveResult Workspace::writeSideAs(Side &side, const QString &path, SaveOptions o
     return writeSide(side, path, encoding);
 }
 
-SaveResult Workspace::writeSide(Side &side, const QString &path, TextEncoding encoding)
+SaveResult Workspace::writeSide(SideState &side, const QString &path, TextEncoding encoding)
 {
     const SaveResult result = written(path, TextFile::write(path, side.pane.utf8Text(), encoding));
     if (result.kind == SaveResult::Saved) {
@@ -304,13 +293,13 @@ SaveResult Workspace::writeSide(Side &side, const QString &path, TextEncoding en
 
 QString Workspace::paneFile(PaneId pane) const
 {
-    const Side &side = pane == PaneId::F1 ? side1 : side2;
+    const SideState &side = stateOf(pane);
     return pane != PaneId::Report && side.paneIsFromFile ? side.sFile : QString();
 }
 
 DiskStamp Workspace::paneStamp(PaneId pane) const
 {
-    const Side &side = pane == PaneId::F1 ? side1 : side2;
+    const SideState &side = stateOf(pane);
     return pane != PaneId::Report && side.paneIsFromFile ? side.stamp : DiskStamp();
 }
 

@@ -6,6 +6,7 @@
 #include "filesource.h"
 #include "linereader.h"
 #include "panetext.h"
+#include "side.h"
 #include "textencoding.h"
 
 #include <QDateTime>
@@ -65,11 +66,9 @@ public:
               QString programDir);
 
     void initialise();
-    LoadResult loadFile1();
-    LoadResult loadFile2();
-    // The same loads for a file named some other way (dropped on a pane): no dialog is shown.
-    LoadResult loadFile1(const QString &path);
-    LoadResult loadFile2(const QString &path);
+    LoadResult loadFile(Side side);
+    // The same load for a file named some other way (dropped on a pane): no dialog is shown.
+    LoadResult loadFile(Side side, const QString &path);
     // Compare reads each file's lines ended in CR LF, whatever the file's own line ends, which
     // the panes keep. The pieces onDifferent is given are in the panes' own texts; coverage, when
     // asked for, says how much of the texts the report read.
@@ -79,6 +78,7 @@ public:
     // report pane to a file the user names. Nothing else in the state changes. A save that needs
     // the user's leave first writes nothing and says so; it is then run again with options.
     enum class PaneId { F1, F2, Report };
+    static PaneId paneOf(Side side) { return side == Side::File1 ? PaneId::F1 : PaneId::F2; }
     SaveResult save(PaneId pane, SaveChooser &saveChooser, SaveOptions options = {});
 
     // Save As: the name the user gives for the pane, blank when cancelled; then the write to it,
@@ -91,20 +91,22 @@ public:
     // That file as it was then; nothing when there is none.
     DiskStamp paneStamp(PaneId pane) const;
 
-    const QString &sFile1() const { return side1.sFile; }
-    const QString &sFile2() const { return side2.sFile; }
-    bool bLoaded1() const { return side1.bLoaded; }
-    bool bLoaded2() const { return side2.bLoaded; }
-    qint32 nLines1() const { return side1.nLines; }
-    qint32 nLines2() const { return side2.nLines; }
-    TextEncoding encoding1() const { return side1.encoding; }
-    TextEncoding encoding2() const { return side2.encoding; }
+    const QString &sFile(Side side) const { return sides[side].sFile; }
+    bool bLoaded(Side side) const { return sides[side].bLoaded; }
+    qint32 nLines(Side side) const { return sides[side].nLines; }
+    TextEncoding encoding(Side side) const { return sides[side].encoding; }
+    const QString &sFile1() const { return sFile(Side::File1); }
+    const QString &sFile2() const { return sFile(Side::File2); }
+    bool bLoaded1() const { return bLoaded(Side::File1); }
+    bool bLoaded2() const { return bLoaded(Side::File2); }
+    qint32 nLines1() const { return nLines(Side::File1); }
+    qint32 nLines2() const { return nLines(Side::File2); }
 
     // Lets tests reach the line limit without a file of two thousand million lines.
     void setLineLimit(qint32 limit) { lineLimit = limit; }
 
 private:
-    struct Side
+    struct SideState
     {
         const char *dialogTitle;
         const char *saveTitle;
@@ -117,16 +119,19 @@ private:
         DiskStamp stamp {}; // sFile as it was then
     };
 
-    LoadResult load(Side &side, FileChooser &fileChooser);
-    SaveResult saveSide(Side &side, SaveChooser &saveChooser, SaveOptions options);
-    SaveResult writeSide(Side &side, const QString &path, TextEncoding encoding);
-    SaveResult writeSideAs(Side &side, const QString &path, SaveOptions options);
+    LoadResult load(SideState &side, FileChooser &fileChooser);
+    SaveResult saveSide(SideState &side, SaveChooser &saveChooser, SaveOptions options);
+    SaveResult writeSide(SideState &side, const QString &path, TextEncoding encoding);
+    SaveResult writeSideAs(SideState &side, const QString &path, SaveOptions options);
+    const SideState &stateOf(PaneId pane) const
+    {
+        return sides[pane == PaneId::F1 ? Side::File1 : Side::File2];
+    }
 
     FileChooser &chooser;
     FileSource &file;
     PaneText &rr;
     QString programDir;
     qint32 lineLimit = maxLines;
-    Side side1;
-    Side side2;
+    PerSide<SideState> sides;
 };

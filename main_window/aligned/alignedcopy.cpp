@@ -69,7 +69,9 @@ QList<qsizetype> AlignedView::chosenDifferences()
                     == end)
             --last;
         for (qsizetype line = lineOf(start); line <= last; ++line) {
-            const qsizetype k = line - reportLine(0);
+            const qsizetype k = differenceOn(line);
+            if (k >= 0 && reportLine(k) != line)
+                continue; // a path deviation's line
             if (k >= 0 && k < n)
                 chosen.append(k);
         }
@@ -86,7 +88,7 @@ QList<qsizetype> AlignedView::chosenDifferences()
     return chosen;
 }
 
-void AlignedView::copyTo(int target)
+void AlignedView::copyTo(Side target)
 {
     if (running) {
         emit message(QStringLiteral("A comparison is running: Escape or Cancel stops it"));
@@ -98,15 +100,15 @@ void AlignedView::copyTo(int target)
         emit message(QStringLiteral("Copy to File 1 and File 2 work on Compare Aligned's report"));
         return;
     }
-    if (shown->comparison.boundedAt) {
+    if (shown->comparison().boundedAt) {
         // What a copy leaves could not be told from the differences the bound left out.
         emit message(QStringLiteral("The comparison stopped at its bound: nothing can be copied "
                                     "from it"));
         return;
     }
-    Pane &into = target == 1 ? f1 : f2;
+    Pane &into = target == Side::File1 ? f1 : f2;
     if (into.isReadOnly()) {
-        emit message(QStringLiteral("File %1 is read-only").arg(target));
+        emit message(QStringLiteral("%1 is read-only").arg(sideLabel(target)));
         return;
     }
     const QList<qsizetype> chosen = chosenDifferences();
@@ -115,7 +117,8 @@ void AlignedView::copyTo(int target)
                                     "or in the report"));
         return;
     }
-    const NcCopyPlan plan = ncPlanCopy(shown->comparison, target, chosen, lineEndOf(into));
+    const NcCopyPlan plan = ncPlanCopy(shown->comparison(), target == Side::File1 ? 1 : 2, chosen,
+                                       lineEndOf(into));
     const long firstLine = rr.SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
     auto result = std::make_unique<Result>();
     // The edit changes the text the layout reads.
@@ -133,19 +136,22 @@ void AlignedView::copyTo(int target)
         into.SendScintilla(QsciScintillaBase::SCI_ENDUNDOACTION);
         const QByteArrayView text1 = f1.utf8Text();
         const QByteArrayView text2 = f2.utf8Text();
-        if (text1.size() + text2.size() <= recompareBytes) {
-            result = work(std::move(result), text1, text2, shown->comparison.options, {});
+        // The update from the edit is of the comparison as written: the motion's is made afresh.
+        if (text1.size() + text2.size() <= recompareBytes
+            || shown->run.mode != NcRequest::Mode::Written) {
+            result = work(std::move(result), text1, text2, shown->options, {});
             if (result->outOfMemory)
                 throw std::bad_alloc();
         } else {
-            result->comparison
-                    = ncAfterCopy(std::move(shown->comparison), plan, target == 1 ? text1 : text2);
+            result->options = shown->options;
+            result->run.written = ncAfterCopy(std::move(shown->run.written), plan,
+                                              target == Side::File1 ? text1 : text2);
             lay(*result);
         }
     } catch (const std::bad_alloc &) {
         into.SendScintilla(QsciScintillaBase::SCI_ENDUNDOACTION);
         clearAligned();
-        changedSides = {target == 1 ? QStringLiteral("File 1") : QStringLiteral("File 2")};
+        changedSides = {sideLabel(target)};
         emit status(QStringLiteral("Report out of date: %1 changed").arg(changedSides.first()),
                     QString());
         markOutdated();
@@ -157,8 +163,8 @@ void AlignedView::copyTo(int target)
     rr.SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE,
                      static_cast<unsigned long>(firstLine));
     const qsizetype copied = plan.differences.size();
-    emit message(
-            copied == 1
-                    ? QStringLiteral("1 difference copied to File %1").arg(target)
-                    : QStringLiteral("%1 differences copied to File %2").arg(copied).arg(target));
+    emit message(copied == 1 ? QStringLiteral("1 difference copied to %1").arg(sideLabel(target))
+                             : QStringLiteral("%1 differences copied to %2")
+                                       .arg(copied)
+                                       .arg(sideLabel(target)));
 }

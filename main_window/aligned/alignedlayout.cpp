@@ -1,5 +1,7 @@
 #include "alignedlayout.h"
 
+#include "backgroundwork.h"
+
 #include <algorithm>
 #include <future>
 
@@ -221,7 +223,7 @@ void AlignedLayout::inBoth(Work &&work) const
         work(Second);
         return;
     }
-    std::future<void> second = std::async(std::launch::async, [&work] { work(Second); });
+    std::future<void> second = BackgroundWork::start([&work] { work(Second); });
     try {
         work(First);
     } catch (...) {

@@ -1,9 +1,7 @@
 #include "alignedreport.h"
 
-#include "ncreport.h"
-
-bool writeAlignedReport(const NcComparison &comparison,
+bool writeAlignedReport(const NcRunResult &run,
                         const std::function<bool(QByteArrayView piece)> &output)
 {
-    return NcReport::writeText(comparison, "\r\n", false, output);
+    return NcRunReport::writeText(run, {}, {}, "\r\n", false, output);
 }

@@ -2,12 +2,42 @@
 
 #include "alignedreport.h"
 #include "alignedresult.h"
+#include "backgroundwork.h"
 #include "memorysettings.h"
-#include "ncmotioncompare.h"
+#include "ncmotionreport.h"
 #include "ncreport.h"
 #include "pane.h"
 
+#include <algorithm>
 #include <future>
+
+void AlignedView::Result::countLines()
+{
+    lines.clear();
+    if (run.mode != NcRequest::Mode::Motion || run.motion.deviations.isEmpty())
+        return;
+    const QList<NcMotionDifference> &differences = run.motion.differences;
+    lines.reserve(size_t(differences.size()));
+    auto deviation = run.motion.deviations.cbegin();
+    qsizetype extra = 0;
+    for (qsizetype k = 0; k < differences.size(); ++k) {
+        lines.push_back(k + extra);
+        const qint32 hunk = differences[k].written.hunk;
+        if (k + 1 < differences.size() && differences[k + 1].written.hunk == hunk)
+            continue;
+        while (deviation != run.motion.deviations.cend() && deviation->hunk < hunk)
+            ++deviation;
+        if (deviation != run.motion.deviations.cend() && deviation->hunk == hunk)
+            ++extra;
+    }
+}
+
+qsizetype AlignedView::Result::differenceOn(qsizetype line) const
+{
+    if (lines.empty())
+        return line;
+    return qsizetype(std::upper_bound(lines.begin(), lines.end(), line) - lines.begin()) - 1;
+}
 
 AlignedView::AlignedView(QWidget *window, QStatusBar *bar, Pane &f1, Pane &f2, Pane &rr)
     : f1(f1),
@@ -27,13 +57,13 @@ AlignedView::AlignedView(QWidget *window, QStatusBar *bar, Pane &f1, Pane &f2, P
         });
     }
     connect(&runProgress, &RunProgress::cancelled, this, [this] { cancelRequested = true; });
+    connect(&worker, &QFutureWatcher<void>::finished, this, &AlignedView::workerDone);
 }
 
 AlignedView::~AlignedView()
 {
     cancelRequested = true;
-    if (worker.joinable())
-        worker.join();
+    worker.waitForFinished();
     // The panes may outlive the result their marks are read from.
     f1.clearMarks();
     f2.clearMarks();
@@ -41,7 +71,7 @@ AlignedView::~AlignedView()
 
 const NcComparison *AlignedView::comparison() const
 {
-    return shown ? &shown->comparison : nullptr;
+    return shown ? &shown->comparison() : nullptr;
 }
 
 // Everything but putting it on screen, so that it can run on the worker thread.
@@ -52,27 +82,36 @@ std::unique_ptr<AlignedView::Result> AlignedView::work(std::unique_ptr<Result> r
 {
     auto goOn = [&](int permille) { return !progress || progress(permille); };
     try {
-        result->comparison = options.compareMotion
-                ? ncMotionAsComparison(ncCompareMotion(text1, text2, options))
-                : ncCompare(
-                        text1, text2, options,
-                        [&](int howFar) { return goOn(howFar * kEngineShare / NcStage::Done); },
-                        limits);
-        if (result->comparison.cancelled)
-            return result;
+        // As velkor-diff runs it, in the mode the options choose.
+        NcRequest request = NcRequest::forOptions(options);
+        request.progress = [&](int howFar) { return goOn(howFar * kEngineShare / NcStage::Done); };
+        request.limits = limits;
+        result->options = options;
+        result->run = ncRun(text1, text2, request);
+        if (result->run.cancelled())
+            return cancelledResult();
+        if (result->run.mode == NcRequest::Mode::Motion) {
+            result->motionMarks = ncMotionAsComparison(result->run.motion);
+            result->countLines();
+        }
         // Stopped at the memory bound: the differences found are shown, under a line that
         // says they are not all.
-        if (result->comparison.boundedAt)
-            result->heading += NcReport::boundMessage(result->comparison) + "; the first "
-                    + QByteArray::number(result->comparison.boundedAt) + " are listed\r\n";
-        if (!lay(*result, goOn)) {
-            result = std::make_unique<Result>();
-            result->comparison.cancelled = true;
-        }
+        if (const qint64 bound = result->run.boundedAt())
+            result->heading += NcRunReport::boundMessage(result->run) + "; the first "
+                    + QByteArray::number(bound) + " are listed\r\n";
+        if (!lay(*result, goOn))
+            return cancelledResult();
     } catch (const std::bad_alloc &) {
         result = std::make_unique<Result>();
         result->outOfMemory = true;
     }
+    return result;
+}
+
+std::unique_ptr<AlignedView::Result> AlignedView::cancelledResult()
+{
+    auto result = std::make_unique<Result>();
+    result->run.written.cancelled = true;
     return result;
 }
 
@@ -91,22 +130,21 @@ bool AlignedView::lay(Result &result, const NcProgress &progress) const
     // when it is small enough to be held beside the pane's copy. The marks are worked out from
     // the layout for the lines on screen only, as they come to be shown. The lines written so
     // far tell the progress bar how far the report has come, which is most of this stage.
-    const qint64 lines = std::max<qint64>(1, result.comparison.differences.size());
+    const qint64 lines = std::max<qint64>(1, result.comparison().differences.size());
     std::atomic<qint64> written = 0;
     std::future<bool> report
-            = std::async(std::launch::async, [&result, &stop, &written, held = heldReportBytes] {
+            = BackgroundWork::start([&result, &stop, &written, held = heldReportBytes] {
                   QByteArray text = result.heading;
                   qsizetype bytes = text.size();
-                  const bool whole
-                          = writeAlignedReport(result.comparison, [&](QByteArrayView piece) {
-                                bytes += piece.size();
-                                if (bytes <= held)
-                                    text.append(piece);
-                                else if (!text.isNull())
-                                    text = QByteArray();
-                                written += piece.count('\n');
-                                return !stop;
-                            });
+                  const bool whole = writeAlignedReport(result.run, [&](QByteArrayView piece) {
+                      bytes += piece.size();
+                      if (bytes <= held)
+                          text.append(piece);
+                      else if (!text.isNull())
+                          text = QByteArray();
+                      written += piece.count('\n');
+                      return !stop;
+                  });
                   if (whole) {
                       result.report = std::move(text);
                       result.reportBytes = bytes;
@@ -117,8 +155,8 @@ bool AlignedView::lay(Result &result, const NcProgress &progress) const
         return kLayoutAt + int((kMarksAt - kLayoutAt) * std::min(written.load(), lines) / lines);
     };
     // The layout beside it, so that the bar is told how far the report has come meanwhile.
-    std::future<void> layout = std::async(std::launch::async,
-                                          [&result] { result.layout.emplace(result.comparison); });
+    std::future<void> layout
+            = BackgroundWork::start([&result] { result.layout.emplace(result.comparison()); });
     while (layout.wait_for(std::chrono::milliseconds(kProgressMs)) != std::future_status::ready)
         goOn(std::min(reportAt(), kReportAt - 1));
     try {
@@ -179,22 +217,20 @@ void AlignedView::startRun(QByteArrayView text1, QByteArrayView text2, const NcO
     cancelRequested = false;
     permille = 0;
     runProgress.start([this] { return permille.load(); });
-    const quint64 run = ++runs;
-    worker = std::thread([this, text1, text2, options, run, result = std::move(result)]() mutable {
-        pending = work(std::move(result), text1, text2, options, [this](int howFar) {
-            if (workerHook)
-                workerHook(howFar);
-            permille = howFar;
-            return !cancelRequested;
-        });
-        QMetaObject::invokeMethod(
-                this, [this, run] { workerDone(run); }, Qt::QueuedConnection);
-    });
+    worker.setFuture(BackgroundWork::run(
+            [this, text1, text2, options, result = std::move(result)]() mutable {
+                pending = work(std::move(result), text1, text2, options, [this](int howFar) {
+                    if (workerHook)
+                        workerHook(howFar);
+                    permille = howFar;
+                    return !cancelRequested;
+                });
+            }));
 }
 
-void AlignedView::workerDone(quint64 run)
+void AlignedView::workerDone()
 {
-    if (!running || run != runs)
+    if (!running)
         return; // stopped and waited for already
     endRun();
     finished(std::move(pending));
@@ -202,7 +238,7 @@ void AlignedView::workerDone(quint64 run)
 
 void AlignedView::endRun()
 {
-    worker.join();
+    worker.waitForFinished();
     running = false;
     runProgress.finish();
     f1.setReadOnly(readOnly1);
@@ -223,10 +259,10 @@ void AlignedView::finished(std::unique_ptr<Result> result)
 {
     if (result->outOfMemory)
         emit failed(QStringLiteral("Not enough memory to compare the two files."));
-    else if (result->comparison.cancelled)
+    else if (result->run.cancelled())
         emit message(QStringLiteral("Compare Aligned cancelled: nothing was changed"));
-    else if (result->comparison.boundedAt) {
-        const QString bound = QString::fromUtf8(NcReport::boundMessage(result->comparison));
+    else if (result->run.boundedAt()) {
+        const QString bound = QString::fromUtf8(NcRunReport::boundMessage(result->run));
         show(std::move(result));
         emit failed(bound);
     } else {
@@ -256,7 +292,7 @@ void AlignedView::show(std::unique_ptr<Result> result)
             releaseFreedMemory();
             rr.beginText(result->reportBytes);
             rr.appendText(result->heading);
-            writeAlignedReport(result->comparison, [this](QByteArrayView piece) {
+            writeAlignedReport(result->run, [this](QByteArrayView piece) {
                 rr.appendText(piece);
                 return true;
             });
@@ -296,16 +332,10 @@ void AlignedView::show(std::unique_ptr<Result> result)
 
 void AlignedView::showStatus()
 {
-    const NcSummary &s = shown->comparison.summary;
-    QStringList kinds;
-    const std::pair<qint64, const char *> counts[] = {{s.changed, "%1 changed"},
-                                                      {s.onlyIn1, "%1 only in File 1"},
-                                                      {s.onlyIn2, "%1 only in File 2"},
-                                                      {s.withinTolerance, "%1 within tolerance"}};
-    for (const auto &[count, text] : counts) {
-        if (count)
-            kinds.append(QString::fromLatin1(text).arg(count));
-    }
+    const NcSummary &s = shown->comparison().summary;
+    const QString kinds
+            = NcReport::kindsPhrase({s.changed, s.onlyIn1, s.onlyIn2, s.withinTolerance},
+                                    QStringLiteral("File 1"), QStringLiteral("File 2"));
     QString text;
     if (s.total() == 0)
         text = QStringLiteral("Aligned: no differences");
@@ -316,8 +346,19 @@ void AlignedView::showStatus()
                        .arg(s.total())
                        .arg(s.total() == 1 ? "" : "s");
     if (!kinds.isEmpty())
-        text += QStringLiteral(" (%1)").arg(kinds.join(QStringLiteral(", ")));
-    emit status(text, QString::fromUtf8(NcReport::summaryLine(shown->comparison)));
+        text += QStringLiteral(" (%1)").arg(kinds);
+    emit status(text, toolTip());
+}
+
+// The report's summary line, as velkor-diff writes it.
+QString AlignedView::toolTip() const
+{
+    QByteArray line;
+    writeAlignedReport(shown->run, [&line](QByteArrayView piece) {
+        line = piece.first(std::max<qsizetype>(0, piece.indexOf('\r'))).toByteArray();
+        return false;
+    });
+    return QString::fromUtf8(line);
 }
 
 void AlignedView::clearAligned()
@@ -354,8 +395,8 @@ Pane *AlignedView::paneOf(int side) const
 qsizetype AlignedView::reportLine(qsizetype difference) const
 {
     // The summary, after the heading (of a comparison with a saved file, or one stopped at its
-    // bound), then one line each.
-    return difference + 1 + (shown ? shown->heading.count('\n') : 0);
+    // bound), then a line each, and with the motion each hunk's path deviation after it.
+    return (shown ? shown->lineOf(difference) + shown->heading.count('\n') : difference) + 1;
 }
 
 bool AlignedView::isAbout(const QString &side) const
@@ -437,7 +478,7 @@ void AlignedView::step(int direction)
     if (from == &rr) {
         const long line = rr.SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION,
                                            rr.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS));
-        const qsizetype at = std::min<qsizetype>(line - reportLine(0), n);
+        const qsizetype at = std::min<qsizetype>(differenceOn(line), n);
         target = at + direction;
         fromCurrent = at == current;
     } else {
@@ -493,11 +534,22 @@ void AlignedView::select(qsizetype difference)
     showStatus();
 }
 
+qsizetype AlignedView::differenceOn(qsizetype line) const
+{
+    const qsizetype first = reportLine(0);
+    if (line < first)
+        return line - first;
+    return shown->differenceOn(line - first);
+}
+
 bool AlignedView::reportLineChosen(int line)
 {
     if (report != Report::Aligned)
         return false;
-    if (usable() && line >= reportLine(0) && line < reportLine(shown->layout->count()))
-        select(line - reportLine(0));
+    if (usable() && line >= reportLine(0) && line <= reportLine(shown->layout->count() - 1) + 1) {
+        const qsizetype k = differenceOn(line);
+        if (k >= 0 && k < shown->layout->count())
+            select(k);
+    }
     return true;
 }

@@ -6,20 +6,21 @@
 #include "outdatedmark.h"
 #include "runprogress.h"
 #include "scrolltogether.h"
+#include "side.h"
 
+#include <QFutureWatcher>
 #include <QObject>
 #include <QStringList>
 
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <thread>
 
 class Pane;
 class QStatusBar;
 
-// The aligned comparison in the window: runs the engine on the two file panes (on a worker
-// thread when the texts are large, with progress and Cancel), writes its report into the report
+// The aligned comparison in the window: runs the engine on the two file panes (beside the
+// window when the texts are large, with progress and Cancel), writes its report into the report
 // pane, marks the panes by kind, moves from one difference to the next, and keeps the panes
 // scrolling together. It also knows which report the report pane holds, and says when a change
 // of a file pane has put it out of date.
@@ -40,7 +41,7 @@ public:
     // Brings the chosen differences into file `target` (1 or 2) as one edit, to undo as one, and
     // updates the report, the marks and the counts from that edit. The chosen differences: the
     // report lines selected, else the difference last gone to, else the one at the caret.
-    void copyTo(int target);
+    void copyTo(Side target);
     void next();
     void previous();
     // A report line was double-clicked: false unless the report pane holds the aligned report.
@@ -109,7 +110,8 @@ private:
                                  const NcProgress &progress);
     // The layout, report and marks of its comparison; false when progress said stop.
     bool lay(Result &result, const NcProgress &progress = {}) const;
-    void workerDone(quint64 run);
+    static std::unique_ptr<Result> cancelledResult();
+    void workerDone();
     void endRun();
     void finished(std::unique_ptr<Result> result);
     void startRun(QByteArrayView text1, QByteArrayView text2, const NcOptions &options,
@@ -121,6 +123,8 @@ private:
     bool usable();
     Pane *paneOf(int side) const; // the file pane showing side 0 or 1, if any
     qsizetype reportLine(qsizetype difference) const;
+    qsizetype differenceOn(qsizetype line) const; // the report line's, or the one before it
+    QString toolTip() const;
     QList<qsizetype> chosenDifferences();
     qsizetype differenceAt(int side, qsizetype pos) const;
     void showStatus();
@@ -140,10 +144,9 @@ private:
     QStringList changedSides; // since the report was written
     Pane *savedPane = nullptr; // the pane a comparison with its saved file is about
 
-    std::thread worker;
-    std::unique_ptr<Result> pending; // the worker's result, read once it has been joined
+    QFutureWatcher<void> worker;
+    std::unique_ptr<Result> pending; // the worker's result, read once it has finished
     bool running = false;
-    quint64 runs = 0;
     std::atomic<bool> cancelRequested = false;
     std::atomic<int> permille = 0;
     bool readOnly1 = false;

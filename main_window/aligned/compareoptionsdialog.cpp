@@ -53,13 +53,6 @@ private:
 
 CompareOptionsDialog::CompareOptionsDialog(QWidget *parent)
     : QDialog(parent),
-      ignoreCase(new QCheckBox(QStringLiteral("Ignore letter &case"), this)),
-      ignoreSpaces(new QCheckBox(QStringLiteral("Ignore &spaces"), this)),
-      ignoreBlockNumbers(new QCheckBox(QStringLiteral("Ignore &block numbers"), this)),
-      ignoreComments(new QCheckBox(QStringLiteral("Ignore co&mments"), this)),
-      numbersByValue(new QCheckBox(QStringLiteral("Compare &numbers by value (X1.0 = X1)"), this)),
-      ignoreWordOrder(new QCheckBox(QStringLiteral("Ignore &word order within a block"), this)),
-      compareMotion(new QCheckBox(QStringLiteral("Compare the m&otion"), this)),
       tolerances(new QTableWidget(0, 2, this)),
       addTolerance(new QPushButton(QStringLiteral("&Add"), this)),
       removeTolerance(new QPushButton(QStringLiteral("&Remove"), this)),
@@ -70,21 +63,16 @@ CompareOptionsDialog::CompareOptionsDialog(QWidget *parent)
 {
     setObjectName(QStringLiteral("compareOptions"));
     setWindowTitle(QStringLiteral("Compare Options"));
-    const std::pair<QCheckBox *, const char *> boxes[] = {
-            {ignoreCase, "ignoreCase"},
-            {ignoreSpaces, "ignoreSpaces"},
-            {ignoreBlockNumbers, "ignoreBlockNumbers"},
-            {ignoreComments, "ignoreComments"},
-            {numbersByValue, "numbersByValue"},
-            {ignoreWordOrder, "ignoreWordOrder"},
-            {compareMotion, "compareMotion"},
-    };
-    for (const auto &[box, name] : boxes)
-        box->setObjectName(QLatin1String(name));
-
-    compareMotion->setToolTip(QStringLiteral(
-            "Blocks are the same when they make the machine do the same: end point, motion, arc "
-            "centre, feed, spindle and tool, however they are written"));
+    for (const NcOptions::Flag &flag : NcOptions::flags()) {
+        auto *box = new QCheckBox(QString::fromUtf8(flag.caption), this);
+        box->setObjectName(QLatin1String(flag.name));
+        flagBoxes.append(box);
+    }
+    findChild<QCheckBox *>(QStringLiteral("compareMotion"))
+            ->setToolTip(
+                    QStringLiteral("Blocks are the same when they make the machine do the same: "
+                                   "end point, motion, arc "
+                                   "centre, feed, spindle and tool, however they are written"));
     tolerances->setHorizontalHeaderLabels({QStringLiteral("Address"), QStringLiteral("Tolerance")});
     tolerances->horizontalHeader()->setStretchLastSection(true);
     tolerances->verticalHeader()->hide();
@@ -126,7 +114,7 @@ CompareOptionsDialog::CompareOptionsDialog(QWidget *parent)
     table->addLayout(rowButtons);
 
     auto *layout = new QVBoxLayout(this);
-    for (const auto &[box, name] : boxes)
+    for (QCheckBox *box : std::as_const(flagBoxes))
         layout->addWidget(box);
     layout->addSpacing(8);
     auto *tableTitle = new QLabel(QStringLiteral("&Tolerances by address:"), this);
@@ -146,13 +134,8 @@ void CompareOptionsDialog::accept()
 
 void CompareOptionsDialog::setOptions(const NcOptions &options)
 {
-    ignoreCase->setChecked(options.ignoreCase);
-    ignoreSpaces->setChecked(options.ignoreSpaces);
-    ignoreBlockNumbers->setChecked(options.ignoreBlockNumbers);
-    ignoreComments->setChecked(options.ignoreComments);
-    numbersByValue->setChecked(options.numbersByValue);
-    ignoreWordOrder->setChecked(options.ignoreWordOrder);
-    compareMotion->setChecked(options.compareMotion);
+    for (qsizetype k = 0; k < flagBoxes.size(); ++k)
+        flagBoxes[k]->setChecked(options.*NcOptions::flags()[k].member);
     tolerances->setRowCount(0);
     for (const NcOptions::Tolerance &t : options.tolerances)
         addRow(QString::fromLatin1(t.address), QString::number(t.tolerance, 'g', 15));
@@ -162,13 +145,8 @@ void CompareOptionsDialog::setOptions(const NcOptions &options)
 NcOptions CompareOptionsDialog::options() const
 {
     NcOptions options;
-    options.ignoreCase = ignoreCase->isChecked();
-    options.ignoreSpaces = ignoreSpaces->isChecked();
-    options.ignoreBlockNumbers = ignoreBlockNumbers->isChecked();
-    options.ignoreComments = ignoreComments->isChecked();
-    options.numbersByValue = numbersByValue->isChecked();
-    options.ignoreWordOrder = ignoreWordOrder->isChecked();
-    options.compareMotion = compareMotion->isChecked();
+    for (qsizetype k = 0; k < flagBoxes.size(); ++k)
+        options.*NcOptions::flags()[k].member = flagBoxes[k]->isChecked();
     for (int row = 0; row < tolerances->rowCount(); ++row) {
         const QString address = cellText(row, AddressColumn);
         const QString tolerance = cellText(row, ToleranceColumn);

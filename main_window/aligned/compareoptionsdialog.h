@@ -28,13 +28,7 @@ public:
     // Why the tolerance rows cannot be taken, one line a row; empty when they all can.
     QString problems() const;
 
-    QCheckBox *ignoreCase;
-    QCheckBox *ignoreSpaces;
-    QCheckBox *ignoreBlockNumbers;
-    QCheckBox *ignoreComments;
-    QCheckBox *numbersByValue;
-    QCheckBox *ignoreWordOrder;
-    QCheckBox *compareMotion;
+    QList<QCheckBox *> flagBoxes; // one for each of NcOptions::flags(), in its order
     QTableWidget *tolerances; // columns: address, tolerance
     QPushButton *addTolerance;
     QPushButton *removeTolerance;

@@ -6,32 +6,20 @@ namespace CompareSettings {
 
 namespace {
 
-struct Flag
-{
-    const char *key;
-    bool NcOptions::*member;
-};
-
-constexpr Flag kFlags[] = {
-        {"compare/ignoreCase", &NcOptions::ignoreCase},
-        {"compare/ignoreSpaces", &NcOptions::ignoreSpaces},
-        {"compare/ignoreBlockNumbers", &NcOptions::ignoreBlockNumbers},
-        {"compare/ignoreComments", &NcOptions::ignoreComments},
-        {"compare/numbersByValue", &NcOptions::numbersByValue},
-        {"compare/ignoreWordOrder", &NcOptions::ignoreWordOrder},
-        {"compare/compareMotion", &NcOptions::compareMotion},
-};
-
 const QString kTolerances = QStringLiteral("compare/tolerances");
+
+QString key(const NcOptions::Flag &flag)
+{
+    return QStringLiteral("compare/") + QLatin1String(flag.name);
+}
 
 } // namespace
 
 NcOptions load(const QSettings &settings)
 {
     NcOptions options;
-    for (const Flag &flag : kFlags)
-        options.*flag.member
-                = settings.value(QLatin1String(flag.key), options.*flag.member).toBool();
+    for (const NcOptions::Flag &flag : NcOptions::flags())
+        options.*flag.member = settings.value(key(flag), options.*flag.member).toBool();
     // Written as tolerancesText() writes them; a group that no longer reads is left out.
     const QString tolerances = settings.value(kTolerances).toString();
     for (const QString &group : tolerances.split(QLatin1Char(' '), Qt::SkipEmptyParts))
@@ -41,8 +29,8 @@ NcOptions load(const QSettings &settings)
 
 void save(QSettings &settings, const NcOptions &options)
 {
-    for (const Flag &flag : kFlags)
-        settings.setValue(QLatin1String(flag.key), options.*flag.member);
+    for (const NcOptions::Flag &flag : NcOptions::flags())
+        settings.setValue(key(flag), options.*flag.member);
     settings.setValue(kTolerances, options.tolerancesText());
 }
 

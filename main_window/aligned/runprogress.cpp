@@ -14,20 +14,21 @@ constexpr int kPollMs = 50;
 
 } // namespace
 
-RunProgress::RunProgress(QWidget *window, QStatusBar *bar)
+RunProgress::RunProgress(QWidget *window, QStatusBar *bar, const QString &doing,
+                         const QString &stops)
     : window(window), progress(new QProgressBar(bar)), cancel(new QPushButton(bar))
 {
     progress->setObjectName(QStringLiteral("progress"));
     progress->setRange(0, 1000);
-    progress->setFormat(QStringLiteral("Comparing %p%"));
+    progress->setFormat(doing + QStringLiteral(" %p%"));
     // Room for the longest text it shows on one line, however full the status bar is.
     const int textWidth
-            = progress->fontMetrics().horizontalAdvance(QStringLiteral("Comparing 100%"));
+            = progress->fontMetrics().horizontalAdvance(doing + QStringLiteral(" 100%"));
     progress->setMinimumWidth(textWidth + 4 * progress->fontMetrics().averageCharWidth() + 24);
     progress->setMaximumWidth(std::max(200, progress->minimumWidth()));
     cancel->setObjectName(QStringLiteral("cancel"));
     cancel->setText(QStringLiteral("Cancel"));
-    cancel->setToolTip(QStringLiteral("Stop the comparison (Escape)"));
+    cancel->setToolTip(stops + QStringLiteral(" (Escape)"));
     cancel->setFocusPolicy(Qt::NoFocus);
     // Left of the permanent fields, where no passing message covers it.
     bar->insertPermanentWidget(0, cancel);

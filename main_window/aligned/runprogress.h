@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QString>
 #include <QTimer>
 
 #include <functional>
@@ -18,7 +19,10 @@ class RunProgress : public QObject
     Q_OBJECT
 
 public:
-    RunProgress(QWidget *window, QStatusBar *bar);
+    // `doing` heads the bar ("Comparing 40%"); `stops` is the Cancel button's tip.
+    RunProgress(QWidget *window, QStatusBar *bar,
+                const QString &doing = QStringLiteral("Comparing"),
+                const QString &stops = QStringLiteral("Stop the comparison"));
 
     // The work has begun; `permille` tells how far it has come (0 to 1000), asked now and then.
     void start(std::function<int()> permille);

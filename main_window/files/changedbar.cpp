@@ -31,12 +31,10 @@ ChangedBar::ChangedBar(Pane *pane)
     reload->setToolTip(QStringLiteral("Read the file again; the unsaved edits in this pane go"));
     keep->setToolTip(QStringLiteral("Keep the edits; Save then asks before writing over the file"));
     connect(reload, &QPushButton::clicked, this, &ChangedBar::reloadChosen);
-    connect(keep, &QPushButton::clicked, this, [this] {
-        dismiss();
-        emit keepChosen();
-    });
+    connect(keep, &QPushButton::clicked, this, &ChangedBar::dismiss);
     pane->installEventFilter(this);
-    pane->viewport()->installEventFilter(this);
+    viewport = pane->viewport();
+    viewport->installEventFilter(this);
     hide();
 }
 
@@ -70,8 +68,9 @@ void ChangedBar::fit()
 bool ChangedBar::eventFilter(QObject *watched, QEvent *event)
 {
     // The text's width changes with the pane's and as its scroll bar comes and goes.
-    if ((watched == pane || watched == pane->viewport()) && event->type() == QEvent::Resize
-        && !isHidden())
+    // The pane is not asked for its viewport here: the filter also sees the events of a pane
+    // that is being destroyed, which has none by then.
+    if (event->type() == QEvent::Resize && (watched == pane || watched == viewport) && !isHidden())
         fit();
     return QFrame::eventFilter(watched, event);
 }

@@ -24,7 +24,6 @@ public:
 
 signals:
     void reloadChosen();
-    void keepChosen();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -33,6 +32,7 @@ private:
     void fit();
 
     Pane *pane;
+    QWidget *viewport; // the pane's, as it was when the bar was made
     QLabel *label;
     QPushButton *reload;
     QPushButton *keep;

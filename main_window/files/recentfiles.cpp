@@ -24,10 +24,10 @@ RecentFiles::RecentFiles(QMenu *forFile1, QMenu *forFile2, QObject *parent)
     : QObject(parent), menu1(forFile1), menu2(forFile2)
 {
     // Filled as each opens, so an entry another Velkor added meanwhile shows too.
-    connect(menu1, &QMenu::aboutToShow, this, [this] { fill(menu1, 1); });
-    connect(menu2, &QMenu::aboutToShow, this, [this] { fill(menu2, 2); });
-    fill(menu1, 1);
-    fill(menu2, 2);
+    connect(menu1, &QMenu::aboutToShow, this, [this] { fill(menu1, Side::File1); });
+    connect(menu2, &QMenu::aboutToShow, this, [this] { fill(menu2, Side::File2); });
+    fill(menu1, Side::File1);
+    fill(menu2, Side::File2);
 }
 
 QStringList RecentFiles::files() const
@@ -38,8 +38,8 @@ QStringList RecentFiles::files() const
 void RecentFiles::store(const QStringList &paths)
 {
     settings().setValue(kKey, paths.mid(0, kept));
-    fill(menu1, 1);
-    fill(menu2, 2);
+    fill(menu1, Side::File1);
+    fill(menu2, Side::File2);
 }
 
 void RecentFiles::add(const QString &path)
@@ -58,7 +58,7 @@ void RecentFiles::remove(const QString &path)
     store(paths);
 }
 
-void RecentFiles::fill(QMenu *menu, int side)
+void RecentFiles::fill(QMenu *menu, Side side)
 {
     menu->clear();
     const QStringList paths = files();

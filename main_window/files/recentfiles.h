@@ -1,5 +1,7 @@
 #pragma once
 
+#include "side.h"
+
 #include <QObject>
 #include <QStringList>
 
@@ -23,11 +25,11 @@ public:
     QStringList files() const;
 
 signals:
-    // side is 1 or 2. The file may have gone since it was listed: the receiver checks.
-    void chosen(int side, const QString &path);
+    // The file may have gone since it was listed: the receiver checks.
+    void chosen(Side side, const QString &path);
 
 private:
-    void fill(QMenu *menu, int side);
+    void fill(QMenu *menu, Side side);
     void store(const QStringList &paths);
 
     QMenu *menu1;

@@ -1,8 +1,10 @@
 #include "toolpathwindow.h"
 
 #include "alignedview.h"
+#include "backgroundwork.h"
 #include "memorysettings.h"
 #include "ncmotionreport.h"
+#include "ncrun.h"
 #include "pane.h"
 #include "services.h"
 #include "toolpathpicture.h"
@@ -20,10 +22,9 @@
 #include <QListWidget>
 #include <QScreen>
 #include <QSettings>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QToolBar>
-
-#include <QMetaObject>
 
 #include <algorithm>
 
@@ -128,12 +129,14 @@ ToolpathWindow::ToolpathWindow(QWidget *owner, Pane &f1, Pane &f2, AlignedView &
     setCentralWidget(view);
     statusBar()->addPermanentWidget(state);
     createActions();
+    createStockView();
     createSummary();
     resize(1200, 700);
 
     quiet.setSingleShot(true);
     quiet.setInterval(quietMs);
     connect(&quiet, &QTimer::timeout, this, &ToolpathWindow::readAfterEdits);
+    connect(&worker, &QFutureWatcher<Reading>::finished, this, &ToolpathWindow::readDone);
     for (int side = 0; side < ToolpathScene::sides; ++side) {
         // The panes tell of a change just before it is made (and of no other kind).
         connect(panes[side], &QsciScintillaBase::SCN_MODIFIED, this, [this, side](int, int change) {
@@ -200,9 +203,11 @@ void ToolpathWindow::createActions()
     views[0]->setChecked(true);
     bar->addSeparator();
     fitView = new QAction(QStringLiteral("&Fit"), this);
+    fitView->setObjectName(QStringLiteral("fit"));
     fitView->setShortcut(QKeySequence(Qt::Key_Home));
     fitView->setToolTip(QStringLiteral("Fit both paths in the window (Home)"));
-    connect(fitView, &QAction::triggered, view, [this] { view->fit(); });
+    connect(fitView, &QAction::triggered, view,
+            [this] { isStockShown() ? stock->fit() : view->fit(); });
     bar->addAction(fitView);
     bar->addSeparator();
     savePicture = new QAction(QStringLiteral("&Save Picture..."), this);
@@ -232,7 +237,9 @@ void ToolpathWindow::savePictureAs()
     const QFileInfo named = filePath(1).isEmpty() ? file1 : file2;
     const QString suggested = named.fileName().isEmpty()
             ? QStringLiteral("toolpath.png")
-            : named.dir().filePath(named.completeBaseName() + QStringLiteral("-toolpath.png"));
+            : named.dir().filePath(
+                    named.completeBaseName()
+                    + QLatin1String(isStockShown() ? "-stock.png" : "-toolpath.png"));
     const QString path = saver.askSaveFileName(
             QStringLiteral("Save Picture"),
             QStringLiteral("PNG picture (*.png)|*.png|SVG drawing (*.svg)|*.svg"),
@@ -240,7 +247,8 @@ void ToolpathWindow::savePictureAs()
     if (path.isEmpty())
         return;
     QString why;
-    if (!writeToolpathPicture(paths, view->size(), path, &why, view->camera())) {
+    if (isStockShown() ? !stock->save(path, &why)
+                       : !writeToolpathPicture(paths, view->size(), path, &why, view->camera())) {
         messages.show(this,
                       QStringLiteral("The picture could not be saved to %1: %2").arg(path, why),
                       MessageBoxes::Warning, windowTitle());
@@ -251,20 +259,23 @@ void ToolpathWindow::savePictureAs()
 
 void ToolpathWindow::copyPictureToClipboard()
 {
-    QGuiApplication::clipboard()->setImage(toolpathImage(paths, view->size(), view->camera()));
+    QGuiApplication::clipboard()->setImage(
+            isStockShown() ? stock->picture(stock->size())
+                           : toolpathImage(paths, view->size(), view->camera()));
     statusBar()->showMessage(QStringLiteral("Picture copied"));
 }
 
 void ToolpathWindow::setView(ToolpathView v)
 {
     views[int(v)]->setChecked(true);
+    pictures->setCurrentWidget(view);
     view->fit(v);
 }
 
 ToolpathWindow::~ToolpathWindow()
 {
-    if (worker.joinable())
-        worker.join();
+    stopReading = true;
+    worker.waitForFinished();
     // The paths are held by nothing else: what they took goes back to the system.
     for (int side = 0; side < ToolpathScene::sides; ++side)
         paths.setProgram(side, nullptr, QString());
@@ -273,11 +284,37 @@ ToolpathWindow::~ToolpathWindow()
 
 void ToolpathWindow::refresh()
 {
-    showPrograms(toolpathPrograms(pane(0).utf8Text(), pane(1).utf8Text()));
+    showPrograms(read(pane(0).utf8Text(), pane(1).utf8Text()));
 }
 
-void ToolpathWindow::showPrograms(const Programs &programs)
+ToolpathWindow::Reading ToolpathWindow::read(QByteArrayView text1, QByteArrayView text2,
+                                             const std::atomic<bool> *stop)
 {
+    Reading reading;
+    auto stopped = [stop] { return stop && stop->load(); };
+    // The motion compared beside the paths' reading, for how far the path moves.
+    std::future<NcRunResult> motion;
+    if (!text1.isEmpty() && !text2.isEmpty()) {
+        NcRequest request;
+        request.mode = NcRequest::Mode::Motion;
+        request.explainWords = false;
+        request.progress = [stopped](int) { return !stopped(); };
+        motion = BackgroundWork::start([=] { return ncRun(text1, text2, request); });
+    }
+    reading.programs = toolpathPrograms(text1, text2);
+    const NcRunResult compared = motion.valid() ? motion.get() : NcRunResult();
+    reading.cancelled = stopped() || compared.cancelled();
+    const ToolpathProgram *p1 = reading.programs[0].get();
+    const ToolpathProgram *p2 = reading.programs[1].get();
+    if (!reading.cancelled && p1 && p2)
+        reading.changes = ncSummaryChanges(p1->summary, p2->summary, &compared.motion);
+    return reading;
+}
+
+void ToolpathWindow::showPrograms(const Reading &reading)
+{
+    const Programs &programs = reading.programs;
+    changes = reading.changes;
     quiet.stop();
     const bool replacing = !paths.isEmpty();
     for (int side = 0; side < ToolpathScene::sides; ++side)
@@ -297,6 +334,8 @@ void ToolpathWindow::showPrograms(const Programs &programs)
     else
         view->keepPartInView();
     loaded = {};
+    if (stock->isWanted())
+        readStock(); // of the same texts as the paths
     showSummary();
 }
 
@@ -306,44 +345,55 @@ enum SummaryRole { Line1 = Qt::UserRole, Line2 };
 
 } // namespace
 
+// velkor-diff --summary's lines, from its writer: the figures that differ first, each going to
+// its blocks when clicked, then each program's figures.
 void ToolpathWindow::showSummary()
 {
     summary->clear();
-    const ToolpathProgram *p1 = paths.program(0);
-    const ToolpathProgram *p2 = paths.program(1);
-    if (p1 && p2) {
-        const QList<NcSummaryChange> changes = ncSummaryChanges(p1->summary, p2->summary, nullptr);
-        summary->addItem(changes.isEmpty() ? QStringLiteral("No figure differs")
-                                           : QStringLiteral("%1 figure%2 differ%3:")
-                                                     .arg(changes.size())
-                                                     .arg(changes.size() == 1 ? "" : "s")
-                                                     .arg(changes.size() == 1 ? "s" : ""));
-        for (const NcSummaryChange &change : changes) {
-            auto *item = new QListWidgetItem(QStringLiteral("  ") + change.text, summary);
-            item->setData(Line1, change.line1);
-            item->setData(Line2, change.line2);
-            item->setToolTip(
-                    QStringLiteral("Go to line %1 / %2").arg(change.line1).arg(change.line2));
-        }
-    }
+    QList<NcMotionReport::Program> programs;
     for (int side = 0; side < ToolpathScene::sides; ++side) {
-        const ToolpathProgram *p = paths.program(side);
-        if (!p)
-            continue;
-        const QString name = fileName(side).isEmpty() ? sideName(side) : fileName(side);
-        const QByteArray text = NcMotionReport::summaryText({{name, &p->summary}}, {});
-        summary->addItem(QString());
-        for (const QByteArray &line : text.split('\n')) {
-            if (!line.isEmpty())
-                summary->addItem(QString::fromUtf8(line));
+        if (const ToolpathProgram *p = paths.program(side))
+            programs.append(
+                    {fileName(side).isEmpty() ? sideName(side) : fileName(side), &p->summary});
+    }
+    if (programs.isEmpty())
+        return;
+    QList<QByteArray> lines = NcMotionReport::summaryText(programs, changes).split('\n');
+    if (lines.constLast().isEmpty())
+        lines.removeLast();
+    // The changes are the lines after the heading (and the note of a unit converted).
+    qsizetype change = programs.size() == 2 ? -1 : changes.size();
+    for (const QByteArray &line : std::as_const(lines)) {
+        auto *item = new QListWidgetItem(QString::fromUtf8(line), summary);
+        if (change >= 0 && change < changes.size() && !line.startsWith("  (")) {
+            const NcSummaryChange &c = changes[change];
+            item->setData(Line1, c.line1);
+            item->setData(Line2, c.line2);
+            item->setToolTip(QStringLiteral("Go to line %1 / %2").arg(c.line1).arg(c.line2));
         }
+        if (change < changes.size() && !line.startsWith("  ("))
+            ++change;
+    }
+    const QList<StockView::SummaryRow> stockRows = stock->summaryRows();
+    if (!stockRows.isEmpty())
+        summary->addItem(QString());
+    for (const StockView::SummaryRow &row : stockRows) {
+        auto *item = new QListWidgetItem(row.text, summary);
+        item->setData(Line1, row.lines[0]);
+        item->setData(Line2, row.lines[1]);
+        if (row.lines[0] || row.lines[1])
+            item->setToolTip(
+                    QStringLiteral("Go to line %1 / %2").arg(row.lines[0]).arg(row.lines[1]));
     }
 }
 
 void ToolpathWindow::summaryChosen(QListWidgetItem *item)
 {
-    const std::array<qint32, ToolpathScene::sides> lines
-            = {item->data(Line1).toInt(), item->data(Line2).toInt()};
+    goToLines({item->data(Line1).toInt(), item->data(Line2).toInt()});
+}
+
+void ToolpathWindow::goToLines(const std::array<qint32, ToolpathScene::sides> &lines)
+{
     if (!lines[0] && !lines[1])
         return;
     if (isOutOfDate()) {
@@ -382,25 +432,25 @@ void ToolpathWindow::select(int side, qint32 block, bool ownLine)
 // reading stale; the next pause in the typing reads again.
 void ToolpathWindow::readAfterEdits()
 {
-    if (worker.joinable())
+    if (worker.isRunning())
         return; // when it is done, it finds the edits made since and reads again
     const QByteArray text1 = pane(0).utf8Text().toByteArray();
     const QByteArray text2 = pane(1).utf8Text().toByteArray();
-    worker = std::thread([this, text1, text2, editsRead = edits] {
-        Programs programs = toolpathPrograms(text1, text2);
-        QMetaObject::invokeMethod(
-                this, [this, programs, editsRead] { readDone(programs, editsRead); },
-                Qt::QueuedConnection);
-    });
+    stopReading = false;
+    worker.setFuture(BackgroundWork::run([this, text1, text2, editsRead = edits] {
+        Reading reading = read(text1, text2, &stopReading);
+        reading.edits = editsRead;
+        return reading;
+    }));
 }
 
-void ToolpathWindow::readDone(Programs programs, quint64 editsRead)
+void ToolpathWindow::readDone()
 {
-    worker.join();
+    const Reading reading = worker.result();
     if (!isOutOfDate())
         return; // brought up to date meanwhile
-    if (editsRead == edits)
-        showPrograms(programs);
+    if (!reading.cancelled && reading.edits == edits)
+        showPrograms(reading);
     else if (!quiet.isActive())
         readAfterEdits();
 }
@@ -408,6 +458,7 @@ void ToolpathWindow::readDone(Programs programs, quint64 editsRead)
 void ToolpathWindow::paneEdited(int side)
 {
     ++edits;
+    stopReading = true; // a reading under way is of a text gone
     if (!changed.contains(sideName(side))) {
         changed.append(sideName(side));
         changed.sort();
@@ -419,6 +470,7 @@ void ToolpathWindow::paneEdited(int side)
         const QString text = QStringLiteral("Out of date: %1 changed").arg(changed.join(" and "));
         state->setText(text);
         view->setNotice(text);
+        stock->setOutOfDate(text);
     }
     quiet.start();
 }

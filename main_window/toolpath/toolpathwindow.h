@@ -1,15 +1,19 @@
 #pragma once
 
+#include "stockview.h"
 #include "toolpathcanvas.h"
 #include "toolpathscene.h"
 
+#include "ncsummary.h"
+
+#include <QFutureWatcher>
 #include <QMainWindow>
 #include <QTimer>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
-#include <thread>
 
 class AlignedView;
 class MessageBoxes;
@@ -20,6 +24,7 @@ class QDockWidget;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
+class QStackedWidget;
 
 // Tools > Toolpath: the paths of both file panes' programs drawn over each other, in a window
 // of its own beside the main window. It reads the panes and the aligned comparison, and owns
@@ -43,7 +48,11 @@ public:
     const ToolpathScene &scene() const { return paths; }
     ToolpathCanvas *canvas() const { return view; }
     QAction *viewAction(ToolpathView v) const { return views[int(v)]; }
-    QAction *fitAction() const { return fitView; }
+    // The Stock view (key 5): the stock each program leaves, read when first shown.
+    StockView *stockView() const { return stock; }
+    QAction *stockViewAction() const { return stockAction; }
+    bool isStockShown() const;
+    void showStock();
     QAction *savePictureAction() const { return savePicture; }
     QAction *copyPictureAction() const { return copyPicture; }
     // The summary beside the picture: the figures that differ, in words first (each going to
@@ -60,7 +69,7 @@ public:
     // Reads both panes' programs again now, and the comparison's marks.
     void refresh();
     // Whether the programs are being read again beside the window, after an edit.
-    bool isReading() const { return worker.joinable(); }
+    bool isReading() const { return worker.isRunning(); }
     void setView(ToolpathView v);
 
 protected:
@@ -77,9 +86,21 @@ private:
     QString screenKey() const;
     Pane &pane(int side) const { return *panes[side]; }
     using Programs = std::array<std::shared_ptr<const ToolpathProgram>, ToolpathScene::sides>;
-    void showPrograms(const Programs &programs);
+    // Both programs read, and the figures that differ between them as velkor-diff --summary
+    // finds them, the path's deviation included.
+    struct Reading
+    {
+        Programs programs;
+        QList<NcSummaryChange> changes;
+        quint64 edits = 0; // the edits seen when the texts were taken
+        bool cancelled = false;
+    };
+    // stop, when given, is asked between the stages: true leaves the reading cancelled.
+    static Reading read(QByteArrayView text1, QByteArrayView text2,
+                        const std::atomic<bool> *stop = nullptr);
+    void showPrograms(const Reading &reading);
     void readAfterEdits();
-    void readDone(Programs programs, quint64 editsRead);
+    void readDone();
     void paneEdited(int side);
     void caretMoved(int side);
     void comparisonChanged();
@@ -89,6 +110,10 @@ private:
     // Selects a block in its pane, which scrolls to it (the other following it where Scroll
     // Together is on); `ownLine` scrolls it on its own, the other staying where it is.
     void select(int side, qint32 block, bool ownLine = false);
+    // Each pane at its own line (0: that pane stays where it is).
+    void goToLines(const std::array<qint32, ToolpathScene::sides> &lines);
+    void createStockView();
+    void readStock();
     void hover(const std::optional<ToolpathScene::Hit> &hit);
 
     std::array<Pane *, ToolpathScene::sides> panes;
@@ -103,6 +128,9 @@ private:
     QAction *savePicture;
     QAction *copyPicture;
     QActionGroup *viewGroup;
+    QAction *stockAction;
+    QStackedWidget *pictures; // the paths' canvas or the stock
+    StockView *stock;
     QLabel *state;
     QListWidget *summary;
     QDockWidget *dock;
@@ -113,5 +141,7 @@ private:
     QTimer quiet;
     QStringList changed; // "File 1", "File 2": edited since the picture was made
     quint64 edits = 0; // edits seen, so a reading knows whether it is still of the text
-    std::thread worker;
+    QFutureWatcher<Reading> worker;
+    std::atomic<bool> stopReading = false;
+    QList<NcSummaryChange> changes; // the figures that differ, as the summary lists them
 };

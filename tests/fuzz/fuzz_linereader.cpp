@@ -74,8 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const LinesRead read = readLines(source, pane, Workspace::maxLines);
     // A UTF-16 byte-order mark first: refused, and nothing left in the pane.
     if (file.startsWith("\xFF\xFE") || file.startsWith("\xFE\xFF")) {
-        check(!read.ok && read.error == QStringLiteral("UTF-16 is not supported."),
-              "UTF-16 read");
+        check(!read.ok && read.error == QStringLiteral("UTF-16 is not supported."), "UTF-16 read");
         check(pane.text.isEmpty(), "a refused UTF-16 read left text");
         return 0;
     }
@@ -101,8 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     StringPane f1, f2, rr;
     Workspace ws(chooser, wsSource, f1, f2, rr, QString());
     ws.initialise();
-    check(ws.loadFile1().kind == LoadResult::Loaded, "load failed");
-    check(f1.text == m.decoded && ws.nLines1() == m.lines && ws.encoding1() == m.encoding,
+    check(ws.loadFile(Side::File1).kind == LoadResult::Loaded, "load failed");
+    check(f1.text == m.decoded && ws.nLines1() == m.lines && ws.encoding(Side::File1) == m.encoding,
           "the workspace's load differs");
     QByteArray storage;
     check(linesEndedInCrLf(f1.text, storage) == QByteArrayView(m.pane),

@@ -53,12 +53,18 @@ QByteArray ignoredChanges(QByteArrayView text, const NcOptions &o)
         out += text.sliced(done, b.start - done);
         const QByteArrayView block = text.sliced(b.start, b.length);
         bool first = true;
+        bool afterLetter = false; // the last token but spaces ends in a letter
         forEachNcToken(block, [&](const NcToken &t) {
             QByteArray piece = block.sliced(t.start, t.length).toByteArray();
+            // Under -w every space goes, so "G N3" is the word GN3, not G and a block number.
+            const bool joined = o.ignoreSpaces && afterLetter;
+            if (t.kind != NcToken::Space)
+                afterLetter = !piece.isEmpty() && NcChar::isLetter(piece.back());
             if (t.kind == NcToken::Word) {
                 const QByteArray address = piece.left(t.addressLength);
                 QByteArray number = piece.mid(t.numberStart);
-                if (o.ignoreBlockNumbers && t.addressLength == 1 && (address[0] | 0x20) == 'n')
+                if (o.ignoreBlockNumbers && t.addressLength == 1 && (address[0] | 0x20) == 'n'
+                    && !joined)
                     number = number.contains('.') ? "7.5" : "7"; // what follows stays apart
                 else if (o.numbersByValue)
                     number = number.startsWith('-') || number.startsWith('+')

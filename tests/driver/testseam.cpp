@@ -22,15 +22,6 @@ constexpr Named kAnswers[] = {
 
 } // namespace
 
-bool TestSeam::wanted()
-{
-    for (const char *name : {"VELKOR_TEST_ANSWERS", "VELKOR_TEST_TYPE", "VELKOR_TEST_REPORT"}) {
-        if (qEnvironmentVariableIsSet(name))
-            return true;
-    }
-    return false;
-}
-
 TestSeam::TestSeam(Questions &real)
     : real(real),
       answers(qEnvironmentVariable("VELKOR_TEST_ANSWERS")

@@ -6,8 +6,8 @@
 
 class Form1;
 
-// Lets a test drive the real program from outside, as the kill test does; nothing here acts
-// unless its environment variable is set.
+// Lets a test drive the window program from outside, as the kill test does, in the test driver
+// (the shipped velkor has none of it); nothing here acts unless its environment variable is set.
 //   VELKOR_TEST_ANSWERS  the answers to the program's questions, in order, comma-separated
 //                        ("Recover,Save"); a question left without one gets Cancel
 //   VELKOR_TEST_TYPE     text typed into file pane 1, key by key, once the named files are open
@@ -16,7 +16,6 @@ class Form1;
 class TestSeam : public Questions
 {
 public:
-    static bool wanted();
     explicit TestSeam(Questions &real);
 
     Answer ask(QWidget *parent, const QString &title, const QString &text,

@@ -1,0 +1,80 @@
+// The toolpath window's Stock view: its action, its place beside the paths' canvas and its
+// links to the panes and the summary.
+#include "pane.h"
+#include "toolpathwindow.h"
+
+#include <QActionGroup>
+#include <QFileInfo>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QToolBar>
+
+void ToolpathWindow::createStockView()
+{
+    stock = new StockView(this, statusBar());
+    stock->setObjectName(QStringLiteral("stock"));
+    pictures = new QStackedWidget(this);
+    takeCentralWidget();
+    pictures->addWidget(view);
+    pictures->addWidget(stock);
+    setCentralWidget(pictures);
+
+    stockAction = new QAction(QStringLiteral("Stoc&k"), this);
+    stockAction->setCheckable(true);
+    stockAction->setShortcut(QKeySequence(Qt::Key_5));
+    stockAction->setToolTip(
+            QStringLiteral("Stock: what each program leaves of it, and where they differ (5)"));
+    connect(stockAction, &QAction::triggered, this, &ToolpathWindow::showStock);
+    viewGroup->addAction(stockAction);
+    // On the toolbar after the other views.
+    auto *bar = findChild<QToolBar *>(QStringLiteral("views"));
+    const QList<QAction *> onBar = bar->actions();
+    const qsizetype after = onBar.indexOf(views.back()) + 1;
+    bar->insertAction(after < onBar.size() ? onBar[after] : nullptr, stockAction);
+    stock->addActions(view->actions());
+    stock->setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    connect(stock, &StockView::hovered, this, [this](const QString &text) {
+        if (text.isEmpty())
+            statusBar()->clearMessage();
+        else
+            statusBar()->showMessage(text);
+    });
+    connect(stock, &StockView::chosen, this, [this](const StockView::Lines &lines) {
+        if (stock->isOutOfDate())
+            statusBar()->showMessage(
+                    QStringLiteral("The stock is out of date: it follows when the typing stops"));
+        else
+            goToLines(lines);
+    });
+    connect(stock, &StockView::readingDone, this, &ToolpathWindow::showSummary);
+}
+
+bool ToolpathWindow::isStockShown() const
+{
+    return pictures->currentWidget() == stock;
+}
+
+// Read the first time it is shown, and again after a Cancel; otherwise it follows the paths.
+void ToolpathWindow::showStock()
+{
+    stockAction->setChecked(true);
+    pictures->setCurrentWidget(stock);
+    const StockReading *shown = stock->reading();
+    if (!stock->isWanted() || (!stock->isReading() && shown && shown->cancelled)) {
+        readStock();
+        showSummary();
+    }
+}
+
+void ToolpathWindow::readStock()
+{
+    std::array<QByteArray, StockView::sides> texts;
+    std::array<QString, StockView::sides> names;
+    for (int side = 0; side < StockView::sides; ++side) {
+        texts[side] = pane(side).utf8Text().toByteArray();
+        names[side] = fileName(side).isEmpty() ? QStringLiteral("File %1").arg(side + 1)
+                                               : fileName(side);
+    }
+    stock->read(texts, names);
+}

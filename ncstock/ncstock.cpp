@@ -1,0 +1,308 @@
+#include "ncstock.h"
+
+#include "ncmodal.h"
+#include "ncreader.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+double unitFactor(NcUnits from, NcUnits to)
+{
+    if (from == to)
+        return 1;
+    return from == NcUnits::Inch ? 25.4 : 1 / 25.4;
+}
+
+// Takes a program's moves, block by block, as the small moves the sweep reads.
+class StockBuilder
+{
+public:
+    StockBuilder(NcStockProgram &program, double k, qsizetype blocks) : program(program), k(k)
+    {
+        program.moves.reserve(blocks + 16);
+    }
+
+    void add(qint32 line, const NcBlockEffect &effect, const NcMove *moves, qsizetype count)
+    {
+        if (effect.toolChange)
+            toolChanges.append({block, effect.tool});
+        if (effect.status == NcBlockEffect::NotInterpreted) {
+            if (program.notInterpreted++ == 0)
+                program.firstNotInterpreted = line;
+        }
+        for (qsizetype i = 0; i < count; ++i)
+            addMove(line, moves[i]);
+        ++block;
+    }
+    void warn(qint32, const QString &) { }
+
+    const QList<std::pair<qint32, qint32>> &changes() const { return toolChanges; }
+    QList<bool> toolCuts; // by tool index; the last for no tool
+
+private:
+    float f(double v) const { return float(v * k); }
+
+    void addMove(qint32 line, const NcMove &move)
+    {
+        if (move.kind == NcMove::Machine || move.isNoOp())
+            return;
+        NcStockMove m;
+        float start[3];
+        for (int a = 0; a < 3; ++a) {
+            start[a] = f(ncAxis(move.start, a));
+            m.end[a] = f(ncAxis(move.end, a));
+        }
+        if (program.moves.isEmpty()
+            || !std::equal(start, start + 3, program.moves.constLast().end)) {
+            NcStockMove jump;
+            std::copy(start, start + 3, jump.end);
+            jump.kind = NcStockMove::Jump;
+            program.moves.append(jump);
+        }
+        m.line = line;
+        m.tool = qint16(std::clamp(move.tool, -1, 32767));
+        m.plane = move.plane;
+        m.kind = move.kind == NcMove::Rapid ? NcStockMove::Rapid
+                : move.isArc()              ? NcStockMove::Arc
+                                            : NcStockMove::Feed;
+        m.centre[0] = m.centre[1] = 0;
+        if (move.isArc()) {
+            const NcPlaneAxes axes = ncPlaneAxes(move.plane);
+            m.centre[0] = f(ncAxis(move.centre, axes.first));
+            m.centre[1] = f(ncAxis(move.centre, axes.second));
+            m.sweep = float(ncArcSweep(move) * (move.kind == NcMove::ArcCcw ? 1 : -1));
+        }
+        program.moves.append(m);
+        if (m.kind == NcStockMove::Rapid)
+            return;
+        const qsizetype slot = m.tool < 0 ? 0 : m.tool + 1;
+        if (toolCuts.size() <= slot)
+            toolCuts.resize(slot + 1);
+        toolCuts[slot] = true;
+        NcPoint low = move.start, high = move.start;
+        ncMoveExtents(move, low, high);
+        NcStockBox &e = program.cutExtent;
+        for (int a = 0; a < 3; ++a) {
+            const double lo = ncAxis(low, a) * k, hi = ncAxis(high, a) * k;
+            e.min[a] = program.anyCut ? std::min(e.min[a], lo) : lo;
+            e.max[a] = program.anyCut ? std::max(e.max[a], hi) : hi;
+        }
+        program.highestCutStart = program.anyCut
+                ? std::max(program.highestCutStart, move.start.z * k)
+                : move.start.z * k;
+        program.anyCut = true;
+    }
+
+    NcStockProgram &program;
+    const double k;
+    qint32 block = 0;
+    QList<std::pair<qint32, qint32>> toolChanges;
+};
+
+NcStockTool resolved(const QByteArray &name, const NcCutter &fromComment,
+                     const NcStockCutters &cutters, NcUnits units)
+{
+    NcStockTool tool;
+    tool.name = name;
+    const qint64 number = ncToolNumber(name);
+    if (const auto it = cutters.options.constFind(number); it != cutters.options.constEnd()) {
+        tool.cutter = *it;
+        tool.source = NcToolSource::Option;
+    } else if (const auto t = cutters.table.constFind(number); t != cutters.table.constEnd()) {
+        tool.cutter = *t;
+        tool.source = NcToolSource::ToolTable;
+    } else if (fromComment.diameter > 0) {
+        tool.cutter = fromComment;
+        tool.source = NcToolSource::Comment;
+    } else {
+        tool.cutter = ncDefaultCutter(units);
+    }
+    return tool;
+}
+
+} // namespace
+
+NcCutter ncDefaultCutter(NcUnits units)
+{
+    NcCutter cutter;
+    cutter.diameter = units == NcUnits::Inch ? 0.25 : 6;
+    return cutter;
+}
+
+NcStockProgram ncStockProgram(QByteArrayView text, const NcStockCutters &cutters,
+                              std::optional<NcUnits> units)
+{
+    NcStockProgram program;
+    const QList<NcBlock> blocks = ncBlocks(text);
+    NcMotionReader reader(text);
+    const NcUnits own = ncProgramFacts(text).firstUnits;
+    program.units = units.value_or(own);
+    StockBuilder builder(program, unitFactor(own, program.units), blocks.size());
+    ncReadBlocksInto(text, blocks, reader, builder);
+    // Sizes stated in the program's comments are in its own unit.
+    const QList<NcCutter> comments
+            = ncCuttersInComments(text, blocks, reader.tools, builder.changes(), own);
+    const double k = unitFactor(own, program.units);
+    for (qsizetype t = 0; t < reader.tools.size(); ++t) {
+        NcCutter stated = comments.value(t);
+        stated.diameter *= k;
+        stated.cornerRadius *= k;
+        stated.flat *= k;
+        program.tools.append(resolved(reader.tools[t].name, stated, cutters, program.units));
+        program.tools.last().cuts = builder.toolCuts.value(t + 1);
+    }
+    program.noTool.cutter = ncDefaultCutter(program.units);
+    program.noTool.cuts = builder.toolCuts.value(0);
+    for (const NcStockTool &tool : std::as_const(program.tools)) {
+        if (tool.source == NcToolSource::Default && tool.cuts)
+            program.warnings.append(
+                    {reader.tools.value(&tool - program.tools.constData()).firstBlock,
+                     QStringLiteral("%1 has no size in an option, the tool table or a comment: "
+                                    "taken as %2")
+                             .arg(QString::fromUtf8(tool.name),
+                                  ncCutterText(tool.cutter, program.units))});
+    }
+    if (program.noTool.cuts)
+        program.warnings.append({-1,
+                                 QStringLiteral("cuts made before any tool is chosen are "
+                                                "taken with a %1")
+                                         .arg(ncCutterText(program.noTool.cutter, program.units))});
+    if (program.notInterpreted > 0)
+        program.warnings.append(
+                {-1,
+                 (program.notInterpreted == 1
+                          ? QStringLiteral("%1 block not interpreted (line %2): what it does is "
+                                           "not in the stock")
+                          : QStringLiteral("%1 blocks not interpreted (the first at line %2): "
+                                           "what they do is not in the stock"))
+                         .arg(program.notInterpreted)
+                         .arg(program.firstNotInterpreted)});
+    return program;
+}
+
+qint64 NcStockGrid::cellAt(double px, double py) const
+{
+    const double fi = std::floor((px - box.min[0]) / cell);
+    const double fj = std::floor((py - box.min[1]) / cell);
+    if (!(fi >= 0 && fi < nx && fj >= 0 && fj < ny))
+        return -1;
+    return qint64(fj) * nx + qint64(fi);
+}
+
+NcStockBox ncDefaultStockBox(const QList<const NcStockProgram *> &programs)
+{
+    NcStockBox box;
+    bool any = false;
+    double radius = 0;
+    bool above = true; // every cut stays above Z 0
+    double highest = 0;
+    for (const NcStockProgram *p : programs) {
+        if (!p->anyCut)
+            continue;
+        for (int a = 0; a < 3; ++a) {
+            box.min[a] = any ? std::min(box.min[a], p->cutExtent.min[a]) : p->cutExtent.min[a];
+            box.max[a] = any ? std::max(box.max[a], p->cutExtent.max[a]) : p->cutExtent.max[a];
+        }
+        highest = any ? std::max(highest, p->highestCutStart) : p->highestCutStart;
+        above = above && p->cutExtent.min[2] >= 0;
+        any = true;
+    }
+    if (!any)
+        return box;
+    const double top = above ? highest : 0;
+    const double deepest = box.min[2];
+    for (const NcStockProgram *p : programs) {
+        if (p->noTool.cuts)
+            radius = std::max(radius, p->noTool.cutter.diameter / 2);
+        for (const NcStockTool &t : p->tools) {
+            if (!t.cuts)
+                continue;
+            double r = t.cutter.diameter / 2;
+            // A V with no diameter cuts as wide as it goes deep.
+            if (t.cutter.shape == NcToolShape::V && r == 0)
+                r = t.cutter.flat / 2
+                        + std::max(0.0, top - deepest) * std::tan(t.cutter.angle / 2 * M_PI / 180);
+            radius = std::max(radius, r);
+        }
+    }
+    for (int a = 0; a < 2; ++a) {
+        box.min[a] -= radius;
+        box.max[a] += radius;
+    }
+    box.max[2] = top;
+    box.min[2] = std::min(std::floor(deepest) - 1, top - 1);
+    return box;
+}
+
+NcStockGrid ncStockGrid(const NcStockBox &box, double cell, QString *warning)
+{
+    NcStockGrid grid;
+    grid.box = box;
+    const double width = std::max(box.max[0] - box.min[0], 0.0);
+    const double length = std::max(box.max[1] - box.min[1], 0.0);
+    const double longer = std::max({width, length, 1e-6});
+    if (!(cell > 0))
+        cell = longer / kNcStockDefaultCells;
+    auto count = [](double side, double c) { return std::max(1.0, std::ceil(side / c - 1e-9)); };
+    if (count(width, cell) * count(length, cell) > double(kNcStockMostCells)) {
+        const double asked = cell;
+        cell = std::sqrt(std::max(width, cell) * std::max(length, cell)
+                         / double(kNcStockMostCells));
+        while (count(width, cell) * count(length, cell) > double(kNcStockMostCells))
+            cell *= 1.001;
+        if (warning)
+            *warning = QStringLiteral("cells of %1 would make %2 cells, more than the %3 the stock "
+                                      "may have: cells of %4 are used")
+                               .arg(asked, 0, 'g', 6)
+                               .arg(count(width, asked) * count(length, asked), 0, 'g', 3)
+                               .arg(kNcStockMostCells)
+                               .arg(cell, 0, 'f', 4);
+    }
+    grid.cell = cell;
+    grid.nx = qint32(count(width, cell));
+    grid.ny = qint32(count(length, cell));
+    grid.box.max[0] = box.min[0] + grid.nx * cell;
+    grid.box.max[1] = box.min[1] + grid.ny * cell;
+    return grid;
+}
+
+double ncDefaultStockTolerance(const NcStockGrid &grid, NcUnits units)
+{
+    return std::max(grid.cell, units == NcUnits::Inch ? 0.01 / 25.4 : 0.01);
+}
+
+NcStockDifference ncStockDifference(const NcStock &first, const NcStock &second, double tolerance)
+{
+    NcStockDifference d;
+    d.tolerance = tolerance;
+    d.removedVolumeChange = second.removedVolume - first.removedVolume;
+    const NcStockGrid &g = first.grid;
+    const qint64 n = std::min(first.height.size(), second.height.size());
+    const double area = g.cellArea();
+    for (qint64 c = 0; c < n; ++c) {
+        // The same difference both ways round, so that B A mirrors A B exactly.
+        const double by = double(first.height[c]) - double(second.height[c]);
+        const double amount = std::abs(by);
+        if (!(amount > tolerance))
+            continue;
+        NcStockDifferenceSide &side = by > 0 ? d.deeper : d.shallower;
+        ++side.cells;
+        side.volume += amount * area;
+        if (amount > side.depth) {
+            side.depth = amount;
+            side.cell = c;
+        }
+    }
+    for (NcStockDifferenceSide *side : {&d.deeper, &d.shallower}) {
+        side->area = double(side->cells) * area;
+        if (side->cell < 0)
+            continue;
+        side->x = g.x(qint32(side->cell % g.nx));
+        side->y = g.y(qint32(side->cell / g.nx));
+        side->line1 = first.line[side->cell];
+        side->line2 = second.line[side->cell];
+    }
+    return d;
+}

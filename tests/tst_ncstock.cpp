@@ -1,0 +1,593 @@
+// The stock a program leaves: the sweep of each cutter against figures worked out by hand, the
+// invariances a sweep must keep, where the cutters come from, and input it must not trust.
+#include "ncstock.h"
+#include "ncstockreport.h"
+
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+struct Made
+{
+    NcStockProgram program;
+    NcStock stock;
+};
+
+NcStockBox box(double x0, double x1, double y0, double y1, double z0, double z1)
+{
+    NcStockBox b;
+    b.min[0] = x0, b.max[0] = x1, b.min[1] = y0, b.max[1] = y1, b.min[2] = z0, b.max[2] = z1;
+    return b;
+}
+
+NcStockCutters withTool(const QString &spec)
+{
+    NcStockCutters cutters;
+    qint64 number = -1;
+    NcCutter cutter;
+    QString error;
+    if (!spec.isEmpty() && ncReadToolOption(spec, number, cutter, &error))
+        cutters.options.insert(number, cutter);
+    return cutters;
+}
+
+Made made(const QByteArray &text, const QString &tool, const NcStockBox &b, double cell,
+          int threads = 0)
+{
+    Made m {ncStockProgram(text, withTool(tool)), {}};
+    m.stock = ncSweepStock(m.program, ncStockGrid(b, cell), threads);
+    return m;
+}
+
+double largestGap(const NcStock &a, const NcStock &b)
+{
+    double gap = 0;
+    for (qsizetype c = 0; c < a.height.size(); ++c)
+        gap = std::max(gap, double(std::abs(a.height[c] - b.height[c])));
+    return gap;
+}
+
+// The depth of the cut across the stock at x, summed down the column: a cross-section's area.
+double crossSection(const NcStock &s, double x)
+{
+    const NcStockGrid &g = s.grid;
+    const qint64 i = g.cellAt(x, g.y(0)) % g.nx;
+    double area = 0;
+    for (qint32 j = 0; j < g.ny; ++j)
+        area += s.depthAt(qint64(j) * g.nx + i) * g.cell;
+    return area;
+}
+
+// How wide the cut is across the stock at x.
+double cutWidth(const NcStock &s, double x)
+{
+    const NcStockGrid &g = s.grid;
+    const qint64 i = g.cellAt(x, g.y(0)) % g.nx;
+    qint32 cut = 0;
+    for (qint32 j = 0; j < g.ny; ++j)
+        cut += s.depthAt(qint64(j) * g.nx + i) > 1e-6;
+    return cut * g.cell;
+}
+
+// A shape's area counted by the cells whose centres lie in it is off by at most the cells its
+// edge crosses: √2 cells along each unit of edge, and the four corners.
+double areaError(double perimeter, double cell)
+{
+    return std::sqrt(2.0) * perimeter * cell + 4 * cell * cell;
+}
+
+const QByteArray kHead = "G21 G90 G17\nT1 M6\n";
+
+} // namespace
+
+class TestNcStock : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void analytic_data();
+    void analytic();
+    void helixDepthWhereItPasses();
+    void samePathSameStock_data();
+    void samePathSameStock();
+    void arcAgainstItsChords_data();
+    void arcAgainstItsChords();
+    void programAgainstItself();
+    void mirrored();
+    void orderOfMoves();
+    void threadsDoNotChangeTheStock();
+    void linesThatCutLast();
+    void rapidIntoTheStock();
+    void toolSources_data();
+    void toolSources();
+    void toolOptions_data();
+    void toolOptions();
+    void toolTableErrors();
+    void commentReaderForHoles_data();
+    void commentReaderForHoles();
+    void cellsAreCapped_data();
+    void cellsAreCapped();
+    void numbersPastWhatIsHeld();
+    void defaultBox();
+};
+
+// Each figure against the exact one, within what cells of 0.05 can show (stated in each row).
+void TestNcStock::analytic_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QString>("figure"); // volume, section (at X20), width (at X20)
+    QTest::addColumn<double>("exact");
+    QTest::addColumn<double>("error");
+    const double h = 0.05;
+    const double pi = M_PI;
+    // A slot 40 long of a 6 mm flat, 1 deep: a stadium, its volume (L·D + π·D²/4)·depth.
+    QTest::newRow("flat slot: (L·D + πD²/4)·depth")
+            << QByteArray("G0 X0 Y0 Z5\nG1 Z-1 F100\nG1 X40\nG0 Z5\n") << "T1=flat:6"
+            << "volume" << (40 * 6 + pi * 36 / 4) * 1 << areaError(2 * 40 + pi * 6, h) * 1;
+    // A 6 mm ball 1 deep: its section is a circle's segment, R²·acos((R-d)/R) - (R-d)·√(2Rd-d²);
+    // the midpoint sum along the section is off by at most a cell's depth at each edge.
+    QTest::newRow("ball groove: a circle's segment")
+            << QByteArray("G0 X0 Y0 Z5\nG1 Z-1 F100\nG1 X40\nG0 Z5\n") << "T1=ball:6"
+            << "section" << 9 * std::acos(2.0 / 3) - 2 * std::sqrt(5.0) << 2 * h * 1.0;
+    QTest::newRow("ball groove: its width 2√(2Rd-d²)")
+            << QByteArray("G0 X0 Y0 Z5\nG1 Z-1 F100\nG1 X40\nG0 Z5\n") << "T1=ball:6"
+            << "width" << 2 * std::sqrt(5.0) << 2 * h;
+    // A 90° V with a 0.2 flat, 0.5 deep: 2·depth·tan(angle/2) + flat wide at the top.
+    QTest::newRow("V engraving: width 2·d·tan(a/2) + flat")
+            << QByteArray("G0 X0 Y0 Z5\nG1 Z-0.5 F100\nG1 X40\nG0 Z5\n") << "T1=v:90:0.2"
+            << "width" << 2 * 0.5 * std::tan(pi / 4) + 0.2 << 2 * h;
+    QTest::newRow("V engraving 60°: its section a trapezoid")
+            << QByteArray("G0 X0 Y0 Z5\nG1 Z-0.5 F100\nG1 X40\nG0 Z5\n") << "T1=v:60:0.2"
+            << "section" << (0.2 + (2 * 0.5 * std::tan(pi / 6) + 0.2)) / 2 * 0.5 << 2 * h * 0.5;
+    // A bull 10 mm with a corner of 1, 1 deep: its flat 8 wide and a quarter circle each side.
+    QTest::newRow("bull groove: flat bottom and quarter circles")
+            << QByteArray("G0 X0 Y0 Z5\nG1 Z-1 F100\nG1 X40\nG0 Z5\n") << "T1=bull:10:1"
+            << "section" << 8 * 1 + 2 * (pi / 4) << 2 * h;
+    // G81 to Z-5 with a 6 mm drill taken as flat: a cylinder.
+    QTest::newRow("drilled hole: a cylinder")
+            << QByteArray("G0 X0 Y0 Z5\nG98 G81 X20 Y0 Z-5 R2 F100\nG80\nG0 Z5\n") << "T1=flat:6"
+            << "volume" << pi * 9 * 5 << areaError(pi * 6, h) * 5;
+    // A full circle of radius 10 at Z-1 with a 2 mm flat: an annulus 9 to 11.
+    QTest::newRow("full circle: an annulus")
+            << QByteArray("G0 X30 Y0 Z5\nG1 Z-1 F100\nG2 X30 Y0 I-10 J0\nG0 Z5\n") << "T1=flat:2"
+            << "volume" << pi * (121 - 81) * 1 << areaError(2 * pi * 20, h) * 1;
+}
+
+void TestNcStock::analytic()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, tool);
+    QFETCH(QString, figure);
+    QFETCH(double, exact);
+    QFETCH(double, error);
+    const Made m = made(kHead + body + "M30\n", tool, box(-10, 50, -12, 12, -10, 0), 0.05);
+    const double got = figure == QLatin1String("volume") ? m.stock.removedVolume
+            : figure == QLatin1String("section")         ? crossSection(m.stock, 20)
+                                                         : cutWidth(m.stock, 20);
+    QVERIFY2(std::abs(got - exact) <= error,
+             qPrintable(QStringLiteral("%1 %2, exactly %3, allowed ±%4")
+                                .arg(figure)
+                                .arg(got, 0, 'f', 6)
+                                .arg(exact, 0, 'f', 6)
+                                .arg(error)));
+}
+
+// A helix down one turn: a cell on its circle halfway round is cut as deep as the tool stands
+// the last time it reaches the cell, half a turn down and the cell's reach further.
+void TestNcStock::helixDepthWhereItPasses()
+{
+    const Made m = made(kHead + "G0 X10 Y0 Z0\nG2 X10 Y0 Z-2 I-10 J0 F100\nG0 Z5\nM30\n",
+                        "T1=flat:2", box(-12, 12, -12, 12, -5, 0), 0.05);
+    const NcStockGrid &g = m.stock.grid;
+    const qint64 c = g.cellAt(-10, 0);
+    const double qx = g.x(qint32(c % g.nx)), qy = g.y(qint32(c / g.nx));
+    const double rq = std::hypot(qx, qy);
+    const double reach = std::acos((rq * rq + 100 - 1) / (2 * 10 * rq));
+    // Clockwise from angle 0, the turn at which the tool is over the cell's angle.
+    const double turned = std::fmod(-std::atan2(qy, qx) + 2 * M_PI, 2 * M_PI);
+    const double exact = 2 * (turned + reach) / (2 * M_PI);
+    QVERIFY2(std::abs(m.stock.depthAt(c) - exact) < 1e-4,
+             qPrintable(QStringLiteral("%1, exactly %2").arg(m.stock.depthAt(c)).arg(exact)));
+    // The deepest at the end of the turn, the full 2.
+    QVERIFY(std::abs(m.stock.depthAt(m.stock.deepestCell) - 2) < 1e-4);
+}
+
+// A sloped cut made in one move and in ten gives the same stock, for each cutter.
+void TestNcStock::samePathSameStock_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::newRow("flat") << "T1=flat:6";
+    QTest::newRow("ball") << "T1=ball:6";
+    QTest::newRow("bull") << "T1=bull:6:1";
+    QTest::newRow("V") << "T1=v:60:0.4";
+}
+
+void TestNcStock::samePathSameStock()
+{
+    QFETCH(QString, tool);
+    const QByteArray one = kHead + "G0 X0 Y0 Z5\nG1 Z0 F100\nG1 X30 Y12 Z-3\nG0 Z5\nM30\n";
+    QByteArray ten = kHead + "G0 X0 Y0 Z5\nG1 Z0 F100\n";
+    for (int k = 1; k <= 10; ++k)
+        ten += QStringLiteral("G1 X%1 Y%2 Z%3\n").arg(3.0 * k).arg(1.2 * k).arg(-0.3 * k).toUtf8();
+    ten += "G0 Z5\nM30\n";
+    const NcStockBox b = box(-8, 40, -8, 20, -6, 0);
+    const Made a = made(one, tool, b, 0.1), c = made(ten, tool, b, 0.1);
+    QVERIFY(a.stock.removedVolume > 50);
+    QVERIFY2(largestGap(a.stock, c.stock) < 1e-4,
+             qPrintable(QString::number(largestGap(a.stock, c.stock))));
+}
+
+// A half circle as an arc and as 200 chords along it: they differ only where the chords stray,
+// at most their sagitta from the arc, along the cut's two edges.
+void TestNcStock::arcAgainstItsChords_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<double>("z");
+    QTest::newRow("flat, level") << "T1=flat:6" << -1.0;
+    QTest::newRow("ball, level") << "T1=ball:6" << -1.0;
+    QTest::newRow("ball, helix down") << "T1=ball:6" << -3.0;
+    QTest::newRow("bull, helix down") << "T1=bull:6:1" << -3.0;
+}
+
+void TestNcStock::arcAgainstItsChords()
+{
+    QFETCH(QString, tool);
+    QFETCH(double, z);
+    const double r = 20;
+    const int n = 200;
+    const QByteArray start = kHead + "G0 X20 Y0 Z5\nG1 Z-1 F100\n";
+    const QByteArray arc
+            = start + QStringLiteral("G3 X-20 Y0 Z%1 I-20 J0\nG0 Z5\nM30\n").arg(z).toUtf8();
+    QByteArray chords = start;
+    for (int k = 1; k <= n; ++k) {
+        const double a = M_PI * k / n;
+        chords += QStringLiteral("G1 X%1 Y%2 Z%3\n")
+                          .arg(r * std::cos(a), 0, 'f', 6)
+                          .arg(r * std::sin(a), 0, 'f', 6)
+                          .arg(-1 + (z + 1) * k / n, 0, 'f', 6)
+                          .toUtf8();
+    }
+    chords += "G0 Z5\nM30\n";
+    const double h = 0.05;
+    const NcStockBox b = box(-25, 25, -5, 25, -5, 0);
+    const Made a = made(arc, tool, b, h), c = made(chords, tool, b, h);
+    const double sagitta = r * (1 - std::cos(M_PI / n / 2));
+    // Heights differ by the chord's stray times the cutter's slope: up to a slope of 20, and
+    // only in a band far under a cell wide where a ball or a bull meets the top.
+    const NcStockDifference d = ncStockDifference(a.stock, c.stock, sagitta * 20);
+    const double edges = 2 * M_PI * r;
+    const double allowed = edges * (sagitta + h);
+    QVERIFY2(d.deeper.area + d.shallower.area <= allowed,
+             qPrintable(QStringLiteral("%1 + %2 mm² differ, at most %3 allowed")
+                                .arg(d.deeper.area)
+                                .arg(d.shallower.area)
+                                .arg(allowed)));
+    QVERIFY(std::abs(a.stock.removedVolume - c.stock.removedVolume) <= allowed * 5);
+}
+
+void TestNcStock::programAgainstItself()
+{
+    const QByteArray text = kHead + "G0 X0 Y0 Z5\nG1 Z-2 F100\nG2 X10 Y10 I10 J0\nG1 X30\nM30\n";
+    const NcStockBox b = box(-10, 40, -10, 20, -5, 0);
+    const Made a = made(text, "T1=ball:4", b, 0.1), c = made(text, "T1=ball:4", b, 0.1);
+    const NcStockDifference d = ncStockDifference(a.stock, c.stock, 0);
+    QVERIFY(!d.differs());
+    QCOMPARE(d.removedVolumeChange, 0.0);
+}
+
+// B against A is A against B with deeper and shallower swapped, to the last figure.
+void TestNcStock::mirrored()
+{
+    const QByteArray one = kHead + "G0 X0 Y0 Z5\nG1 Z-1 F100\nG1 X30\nG0 Z5\nM30\n";
+    const QByteArray two = kHead
+            + "G0 X0 Y0 Z5\nG1 Z-1.4 F100\nG1 X20\nG0 Z5\nX25 Y5\nG1 Z-0.5\n"
+              "G1 X40\nG0 Z5\nM30\n";
+    const NcStockBox b = box(-5, 45, -5, 10, -3, 0);
+    const Made a = made(one, "T1=flat:4", b, 0.05), c = made(two, "T1=flat:4", b, 0.05);
+    const NcStockDifference ab = ncStockDifference(a.stock, c.stock, 0.05);
+    const NcStockDifference ba = ncStockDifference(c.stock, a.stock, 0.05);
+    QVERIFY(ab.deeper.cells > 0 && ab.shallower.cells > 0);
+    for (const auto &[x, y] :
+         {std::pair(ab.deeper, ba.shallower), std::pair(ab.shallower, ba.deeper)}) {
+        QCOMPARE(x.cells, y.cells);
+        QCOMPARE(x.area, y.area);
+        QCOMPARE(x.volume, y.volume);
+        QCOMPARE(x.depth, y.depth);
+        QCOMPARE(x.cell, y.cell);
+        QCOMPARE(x.line1, y.line2);
+        QCOMPARE(x.line2, y.line1);
+    }
+    QCOMPARE(ab.removedVolumeChange, -ba.removedVolumeChange);
+}
+
+void TestNcStock::orderOfMoves()
+{
+    const QByteArray cuts[] = {"G0 X0 Y0\nG1 Z-1 F100\nG1 X20 Y5\nG0 Z5\n",
+                               "G0 X5 Y-5\nG1 Z-2\nG3 X15 Y-5 I5 J0\nG0 Z5\n",
+                               "G0 X10 Y10\nG1 Z-0.5\nG1 X0 Y0 Z-1.5\nG0 Z5\n"};
+    const QByteArray forward = kHead + "G0 Z5\n" + cuts[0] + cuts[1] + cuts[2] + "M30\n";
+    const QByteArray backward = kHead + "G0 Z5\n" + cuts[2] + cuts[1] + cuts[0] + "M30\n";
+    for (const char *tool : {"T1=flat:3", "T1=ball:3", "T1=bull:3:0.5", "T1=v:90:0.1"}) {
+        const NcStockBox b = box(-5, 25, -10, 15, -4, 0);
+        const Made a = made(forward, tool, b, 0.1), c = made(backward, tool, b, 0.1);
+        QVERIFY2(a.stock.height == c.stock.height, tool);
+    }
+}
+
+void TestNcStock::threadsDoNotChangeTheStock()
+{
+    const QByteArray text = kHead
+            + "G0 X0 Y0 Z5\nG1 Z-1 F100\nG2 X10 Y10 Z-2 I10 J0\nG1 X0 Y20\n"
+              "G0 Z5\nM30\n";
+    const NcStockBox b = box(-5, 25, -5, 25, -4, 0);
+    const Made one = made(text, "T1=ball:3", b, 0.05, 1),
+               many = made(text, "T1=ball:3", b, 0.05, 7);
+    QVERIFY(one.stock.height == many.stock.height);
+    QVERIFY(one.stock.line == many.stock.line);
+}
+
+// Each cell names the block that last took material from it: a second pass at the same depth
+// takes none, a deeper one does.
+void TestNcStock::linesThatCutLast()
+{
+    const QByteArray text = kHead
+            + "G0 X0 Y0 Z5\n" // 3
+              "G1 Z-1 F100\n" // 4
+              "G1 X20\n" // 5
+              "G1 X0\n" // 6: over the same cut, at the same depth
+              "G1 X10 Z-2\n" // 7: deeper, halfway
+              "G0 Z5\nM30\n";
+    const Made m = made(text, "T1=flat:2", box(-3, 23, -3, 3, -4, 0), 0.1);
+    const NcStockGrid &g = m.stock.grid;
+    QCOMPARE(m.stock.line[g.cellAt(15, 0)], 5);
+    QCOMPARE(m.stock.line[g.cellAt(8, 0)], 7);
+    QCOMPARE(m.stock.line[g.cellAt(15, 2.5)], 0);
+}
+
+void TestNcStock::rapidIntoTheStock()
+{
+    const QByteArray text = kHead + "G0 X0 Y0 Z5\nG1 Z-1 F100\nG1 X10\nG0 X20 Y0\nG0 Z5\nM30\n";
+    const Made m = made(text, "T1=flat:2", box(-3, 23, -3, 3, -4, 0), 0.1);
+    QVERIFY(m.stock.rapidCells > 0);
+    QCOMPARE(m.stock.firstRapidLine, 6);
+    // About the rapid's path with its cutter: 10 long, 2 wide, less where the cut went first.
+    QVERIFY(std::abs(m.stock.rapidCells * 0.01 - (10 * 2)) < 2);
+    const Made clear = made(kHead + "G0 X0 Y0 Z5\nG1 Z-1 F100\nG1 X10\nG0 Z5\nX20\nM30\n",
+                            "T1=flat:2", box(-3, 23, -3, 3, -4, 0), 0.1);
+    QCOMPARE(clear.stock.rapidCells, 0);
+    QCOMPARE(clear.stock.firstRapidLine, 0);
+}
+
+void TestNcStock::toolSources_data()
+{
+    QTest::addColumn<QByteArray>("program");
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QByteArray>("table");
+    QTest::addColumn<QString>("cutter"); // as ncCutterText writes it
+    QTest::addColumn<QString>("from");
+    const QByteArray cut = "G0 X0 Y0 Z5\nG1 Z-1 F100\nG1 X10\nM30\n";
+    QTest::newRow("an option before the table and the comment")
+            << "(T1 D=6 CR=0 - flat end mill)\nG21\nT1 M6\n" + cut << "T1=ball:4"
+            << QByteArray("T1 P1 D8 ;bull 1\n") << "ball 4 mm"
+            << "option";
+    QTest::newRow("the table before the comment")
+            << "(T1 D=6 CR=0 - flat end mill)\nG21\nT1 M6\n" + cut << ""
+            << QByteArray("T1 P1 D8.0 Z+0.0 ;bull 1\n") << "bull 8 mm r1"
+            << "tool table";
+    QTest::newRow("a table's V: angle and flat")
+            << "G21\nT4 M6\n" + cut << "" << QByteArray("T4 P4 D6 ;V 60 0.2\n")
+            << "v 60° flat 0.2 6 mm"
+            << "tool table";
+    QTest::newRow("Fusion: D= and CR=0, flat")
+            << "(T1  D=2.8 CR=0 - ZMIN=-12 - flat end mill)\nG21\nT1 M6\n" + cut << ""
+            << QByteArray() << "flat 2.8 mm"
+            << "comment";
+    QTest::newRow("Fusion: CR half of D, ball")
+            << "(T1 D=6 CR=3 - ZMIN=-1 - ball end mill)\nG21\nT1 M6\n" + cut << "" << QByteArray()
+            << "ball 6 mm"
+            << "comment";
+    QTest::newRow("Fusion: CR less, bull")
+            << "(T1 D=10 CR=1.5 - bull nose end mill)\nG21\nT1 M6\n" + cut << "" << QByteArray()
+            << "bull 10 mm r1.5"
+            << "comment";
+    QTest::newRow("APT beside the change: diameter, corner radius")
+            << "G21\n(TOOL/MILL,10,2,50,0)\nT1 M6\n" + cut << "" << QByteArray() << "bull 10 mm r2"
+            << "comment";
+    QTest::newRow("a tool list: name, colon, diameter")
+            << "( T1 : 3.175 )\nG21\nT1 M6\n" + cut << "" << QByteArray() << "flat 3.175 mm"
+            << "comment";
+    QTest::newRow("an inch program's comment, in inch")
+            << "(T1 D=0.25 CR=0 - flat end mill)\nG20\nT1 M6\n" + cut << "" << QByteArray()
+            << "flat 0.25 inch"
+            << "comment";
+    QTest::newRow("a size in mm in an inch program")
+            << "G20\n(T1 ENDMILL, DIAMETER = 6.35 MM)\nT1 M6\n" + cut << "" << QByteArray()
+            << "flat 0.25 inch"
+            << "comment";
+    QTest::newRow("no size anywhere: the default")
+            << "G21\nT1 M6\n" + cut << "" << QByteArray("T2 P2 D3\n") << "flat 6 mm"
+            << "default";
+    QTest::newRow("a T number padded as T01")
+            << "G21\nT01 M6\n" + cut << "T1=flat:3" << QByteArray() << "flat 3 mm"
+            << "option";
+}
+
+void TestNcStock::toolSources()
+{
+    QFETCH(QByteArray, program);
+    QFETCH(QString, option);
+    QFETCH(QByteArray, table);
+    QFETCH(QString, cutter);
+    QFETCH(QString, from);
+    NcStockCutters cutters = withTool(option);
+    QString error;
+    QVERIFY2(ncReadToolTable(table, cutters.table, &error), qPrintable(error));
+    const NcStockProgram p = ncStockProgram(program, cutters);
+    QCOMPARE(p.tools.size(), 1);
+    QCOMPARE(ncCutterText(p.tools[0].cutter, p.units), cutter);
+    QCOMPARE(ncToolSourceName(p.tools[0].source), from);
+    // A size the user did not give is said.
+    const bool warned
+            = std::any_of(p.warnings.begin(), p.warnings.end(), [&](const NcMotionWarning &w) {
+                  return w.text.contains(QString::fromUtf8(p.tools[0].name))
+                          && w.text.contains(cutter);
+              });
+    QCOMPARE(warned, from == QLatin1String("default"));
+}
+
+void TestNcStock::toolOptions_data()
+{
+    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("cutter"); // or the error's words
+    QTest::newRow("flat") << "T1=flat:6"
+                          << "flat 6 mm";
+    QTest::newRow("upper case") << "T12=BALL:3"
+                                << "ball 3 mm";
+    QTest::newRow("bull") << "T3=bull:10:1"
+                          << "bull 10 mm r1";
+    QTest::newRow("V with a diameter") << "T4=v:90:0.2:6"
+                                       << "v 90° flat 0.2 6 mm";
+    QTest::newRow("no size") << "T1=ball"
+                             << "takes";
+    QTest::newRow("corner past the radius") << "T1=bull:6:4"
+                                            << "corner radius";
+    QTest::newRow("V of 0°") << "T1=v:0:0"
+                             << "angle";
+    QTest::newRow("V of 180°") << "T1=v:180:0"
+                               << "angle";
+    QTest::newRow("negative diameter") << "T1=flat:-1"
+                                       << "negative";
+    QTest::newRow("a diameter no tool has") << "T1=flat:1e9"
+                                            << "diameter over";
+    QTest::newRow("not a number") << "T1=flat:nan"
+                                  << "not a number";
+    QTest::newRow("infinite") << "T1=flat:inf"
+                              << "not a number";
+    QTest::newRow("no tool number") << "flat:6"
+                                    << "takes";
+}
+
+void TestNcStock::toolOptions()
+{
+    QFETCH(QString, spec);
+    QFETCH(QString, cutter);
+    qint64 number = -1;
+    NcCutter c;
+    QString error;
+    const bool ok = ncReadToolOption(spec, number, c, &error);
+    QVERIFY2(ok ? ncCutterText(c, NcUnits::Millimetre) == cutter : error.contains(cutter),
+             qPrintable(ok ? ncCutterText(c, NcUnits::Millimetre) : error));
+}
+
+void TestNcStock::toolTableErrors()
+{
+    NcCutterTable table;
+    QString error;
+    QVERIFY(!ncReadToolTable("; LinuxCNC tool table\nT1 P1 D6\nT2 P2 D4 ;bull\n", table, &error));
+    QVERIFY2(error.contains("line 3") && error.contains("T2") && error.contains("corner"),
+             qPrintable(error));
+    error.clear();
+    QVERIFY(!ncReadToolTable("T7 P7 D900000\n", table, &error));
+    QVERIFY2(error.contains("line 1") && error.contains("diameter over"), qPrintable(error));
+    // Lines with no T or no D are not tools, and are passed over.
+    table.clear();
+    QVERIFY(ncReadToolTable("\n;comment\nT5 P5 Z1\nT6 P6 D2 ;ball\n", table, &error));
+    QCOMPARE(table.size(), 1);
+    QCOMPARE(table.value(6).shape, NcToolShape::Ball);
+}
+
+// The toolpath's holes read their diameters through the same reader: the forms it always read.
+void TestNcStock::commentReaderForHoles_data()
+{
+    QTest::addColumn<QByteArray>("comment");
+    QTest::addColumn<qint64>("tool");
+    QTest::addColumn<double>("diameter"); // 0: none stated
+    QTest::newRow("named, D=") << QByteArray("(T1 D=2 CR=0 - flat end mill)") << qint64(1) << 2.0;
+    QTest::newRow("named another tool") << QByteArray("(T2 D=2)") << qint64(1) << 0.0;
+    QTest::newRow("DIAMETER =") << QByteArray("(T3 ENDMILL, DIAMETER = 0.25)") << qint64(-1)
+                                << 0.25;
+    QTest::newRow("drill size with mm")
+            << QByteArray("(MSG, Change tool bit to drill size 0.6 mm)") << qint64(-1) << 0.6;
+    QTest::newRow("a bare D beside the change is not a size")
+            << QByteArray("(D=3 offset)") << qint64(-1) << 0.0;
+    QTest::newRow("a bare D6 is not a size")
+            << QByteArray("(T1 BALL MILL D6 R3)") << qint64(1) << 0.0;
+    QTest::newRow("past any tool") << QByteArray("(DIA 600)") << qint64(-1) << 0.0;
+}
+
+void TestNcStock::commentReaderForHoles()
+{
+    QFETCH(QByteArray, comment);
+    QFETCH(qint64, tool);
+    QFETCH(double, diameter);
+    const std::optional<NcCutter> c = ncCutterInComment(comment, tool, NcUnits::Millimetre);
+    QCOMPARE(c ? c->diameter : 0.0, diameter);
+}
+
+// However fine a resolution is asked for, the grid stays within its cap, and says so.
+void TestNcStock::cellsAreCapped_data()
+{
+    QTest::addColumn<double>("side");
+    QTest::addColumn<double>("length");
+    QTest::addColumn<double>("cell");
+    QTest::newRow("a billion cells asked") << 1000.0 << 1000.0 << 0.03;
+    QTest::newRow("a cell of a billionth") << 100.0 << 1.0 << 1e-9;
+    QTest::newRow("a stock of the largest size") << 2e9 << 2e9 << 0.001;
+    QTest::newRow("a long thin stock") << 1e6 << 1.0 << 0.0001;
+}
+
+void TestNcStock::cellsAreCapped()
+{
+    QFETCH(double, side);
+    QFETCH(double, length);
+    QFETCH(double, cell);
+    QString warning;
+    const NcStockGrid g = ncStockGrid(box(0, side, 0, length, -1, 0), cell, &warning);
+    QVERIFY(g.cells() <= kNcStockMostCells);
+    QVERIFY(g.cells() > kNcStockMostCells / 2);
+    QVERIFY2(warning.contains("more than") && warning.contains("cells of"), qPrintable(warning));
+    QVERIFY(g.box.max[0] >= side && g.box.max[1] >= length);
+}
+
+// A move to the edge of what the model holds, and a value past it, cut or stop within the
+// grid's bounds; the stock says which blocks it could not read.
+void TestNcStock::numbersPastWhatIsHeld()
+{
+    const QByteArray text = kHead
+            + "G0 X0 Y0 Z5\nG1 Z-1 F100\nG1 X999999999 Y-999999999\nG1 X1e300\n"
+              "G2 X0 Y0 I999999999 J0\nG1 X10\nM30\n";
+    const NcStockProgram p = ncStockProgram(text, withTool("T1=flat:6"));
+    QVERIFY(p.notInterpreted >= 1);
+    QVERIFY(std::any_of(p.warnings.begin(), p.warnings.end(), [](const NcMotionWarning &w) {
+        return w.text.contains("not interpreted") && w.text.contains("line 6");
+    }));
+    const NcStockGrid g = ncStockGrid(ncDefaultStockBox({&p}), 0);
+    QVERIFY(g.cells() <= qint64(kNcStockDefaultCells) * kNcStockDefaultCells);
+    const NcStock s = ncSweepStock(p, g);
+    QVERIFY(std::isfinite(s.removedVolume) && s.removedVolume > 0);
+}
+
+void TestNcStock::defaultBox()
+{
+    const QByteArray one = kHead + "G0 X0 Y0 Z5\nG1 Z-1 F100\nG1 X40 Y10\nM30\n";
+    const QByteArray two = "G21\nT2 M6\nG0 X-5 Y0 Z5\nG1 Z-3.5 F100\nG1 X10\nM30\n";
+    NcStockCutters cutters = withTool("T1=flat:6");
+    cutters.options.insert(2, NcCutter {NcToolShape::Flat, 10, 0, 0, 0});
+    const NcStockProgram a = ncStockProgram(one, cutters), b = ncStockProgram(two, cutters);
+    const NcStockBox got = ncDefaultStockBox({&a, &b});
+    // Both cuts, widened by the largest radius; from Z 0 to a whole unit under the deepest.
+    QCOMPARE(got, box(-10, 45, -5, 15, -5, 0));
+    const NcStockGrid g = ncStockGrid(got, 0);
+    QCOMPARE(g.nx, kNcStockDefaultCells);
+    QCOMPARE(g.cell, 55.0 / kNcStockDefaultCells);
+    // A program whose cuts all stay above Z 0 has its stock's top where its cuts start.
+    const NcStockProgram above
+            = ncStockProgram(kHead + "G0 X0 Y0 Z25\nG1 Z18 F100\nG1 X10\nM30\n", cutters);
+    QCOMPARE(ncDefaultStockBox({&above}).max[2], 25.0);
+}
+
+QTEST_GUILESS_MAIN(TestNcStock)
+#include "tst_ncstock.moc"
