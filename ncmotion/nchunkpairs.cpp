@@ -42,7 +42,7 @@ std::vector<std::pair<qint32, qint32>> ncPairHunk(const std::vector<NcPairingBlo
     std::vector<std::pair<qint32, qint32>> out;
     if (n == 0 || m == 0)
         return out;
-    if (qint64(n) * qint64(m) > maxCells) {
+    if (ncPairedByPosition(n, m, maxCells)) {
         for (qint32 k = 0; k < std::min(n, m); ++k)
             out.push_back({k, k});
         return out;

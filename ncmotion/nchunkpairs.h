@@ -13,6 +13,15 @@ struct NcPairingBlock
     NcPoint end; // in the unit both sides are compared in
 };
 
+// Hunks of more block pairs than this are paired by position.
+constexpr qint64 kNcPairCells = qint64(1) << 20;
+
+// Whether ncPairHunk pairs a hunk of n blocks against m by position, without looking at them.
+inline bool ncPairedByPosition(qint64 n, qint64 m, qint64 maxCells = kNcPairCells)
+{
+    return n * m > maxCells;
+}
+
 // Pairs the blocks of one hunk: as many pairs as the blocks allow, then as few pairs of another
 // kind, then the smallest sum of the distances between paired ends. Where the counts are equal
 // that keeps each block with the one at its place in the sequence, whatever lies nearer; where
@@ -21,4 +30,4 @@ struct NcPairingBlock
 // by position.
 std::vector<std::pair<qint32, qint32>> ncPairHunk(const std::vector<NcPairingBlock> &blocks1,
                                                   const std::vector<NcPairingBlock> &blocks2,
-                                                  qint64 maxCells = qint64(1) << 20);
+                                                  qint64 maxCells = kNcPairCells);

@@ -14,6 +14,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <utility>
 
@@ -21,9 +22,24 @@ namespace {
 
 // A saved state every so many blocks lets a hunk be read again from just before it.
 constexpr qint32 kCheckpointEvery = 64;
+// A region is read again in windows of about so many blocks of both sides, each window on a
+// thread of its own.
+constexpr qint32 kWindowBlocks = 2048;
 // Blocks read, and regions measured, between two questions whether to go on.
 constexpr qint32 kBlocksBetweenChecks = 1 << 16;
 constexpr size_t kRegionsBetweenChecks = 4096;
+
+// Gives a vector's memory back (assigning {} would only empty it).
+template<typename T>
+void release(std::vector<T> &v)
+{
+    std::vector<T>().swap(v);
+}
+
+bool isReadPast(const NcBlockEffect &e)
+{
+    return e.status != NcBlockEffect::Interpreted || e.partly;
+}
 
 // Whether a block's moves draw part of the path.
 bool drawsPath(const QList<NcMove> &moves)
@@ -39,6 +55,7 @@ struct Side
     QList<NcBlock> blocks;
     std::vector<qint32> kept; // the blocks that do something, by index
     std::vector<bool> draws; // per kept block: whether it draws part of the path
+    std::vector<bool> readPast; // per kept block: whether it is read past, in whole or in part
     std::vector<quint64> exact;
     std::vector<quint64> candidate;
     std::vector<double> values; // tolerant only: positions of the kept blocks
@@ -60,6 +77,7 @@ bool readSide(Side &side, const NcOptions &options, const NcMotionCompareOptions
               const std::function<bool(double done)> &goOn)
 {
     side.blocks = ncBlocks(side.text);
+    side.blocks.squeeze(); // held to the end: the room its growth left over would add up
     NcMotionReader reader(side.text);
     NcSummaryBuilder summary(&reader.tools);
     NcEffectKeys keys {&options, side.scale, side.keyScale, !options.tolerances.isEmpty(), {}};
@@ -95,6 +113,7 @@ bool readSide(Side &side, const NcOptions &options, const NcMotionCompareOptions
         }
         side.kept.push_back(b);
         side.draws.push_back(drawsPath(moves));
+        side.readPast.push_back(isReadPast(e));
         side.exact.push_back(key.exact);
         if (keys.tolerant) {
             side.candidate.push_back(key.candidate);
@@ -112,53 +131,112 @@ bool readSide(Side &side, const NcOptions &options, const NcMotionCompareOptions
     return true;
 }
 
-// One block read again: its effect and moves.
-struct Reread
+// Reads blocks [from, to] of a side again from the saved state before the block before them,
+// appending each one's moves to moves and handing it to keep(block, effect, previous), which
+// may take its moves out again; previous is the effect of the block before it.
+template<typename Keep>
+void readAgain(const Side &side, qint32 from, qint32 to, QList<NcMove> &moves, Keep &&keep)
 {
-    NcBlockEffect effect;
-    QList<NcMove> moves;
-};
-
-// Blocks [from, to] of a side read again, and the effect of the block before them.
-struct Rereading
-{
-    qint32 from = 0;
-    std::vector<Reread> blocks;
-    NcBlockEffect before;
-
-    const Reread &at(qint32 block) const { return blocks[size_t(block - from)]; }
-    const NcBlockEffect &previous(qint32 block) const
-    {
-        return block > from ? at(block - 1).effect : before;
-    }
-};
-
-Rereading reread(const Side &side, qint32 from, qint32 to)
-{
-    Rereading out;
-    out.from = from;
     if (from > to)
-        return out;
+        return;
     NcMotionReader reader = NcMotionReader::again(side.lathe);
     reader.knowTools(side.tools); // so that tool indices come out as before
-    const qint32 start = from / kCheckpointEvery * kCheckpointEvery;
-    reader.restore(side.checkpoints[size_t(from / kCheckpointEvery)]);
-    out.blocks.reserve(size_t(to - from + 1));
-    QList<NcMove> moves;
+    const qint32 checkpoint = from > 0 ? (from - 1) / kCheckpointEvery : 0;
+    reader.restore(side.checkpoints[size_t(checkpoint)]);
     QList<NcMotionWarning> warnings;
-    for (qint32 b = start; b <= to; ++b) {
-        // Each block's moves handed over, not shared: clearing a shared list would give the
-        // next block a buffer as large as this one's, and a cycle of thousands of moves to
-        // every block after it.
-        moves = {};
+    NcBlockEffect previous;
+    for (qint32 b = checkpoint * kCheckpointEvery; b <= to; ++b) {
         warnings.clear();
+        const qsizetype first = moves.size();
         const NcBlockEffect e = reader.read(b, side.block(b), moves, warnings);
         if (b < from)
-            out.before = e;
+            moves.resize(first);
         else
-            out.blocks.push_back({e, std::exchange(moves, {})});
+            keep(b, e, previous);
+        previous = e;
     }
+}
+
+// Blocks of a side read again and held, with the effect of the block before each and their
+// moves in one list; the blocks between them only read.
+struct Rereading
+{
+    std::vector<qint32> blocks; // increasing
+    std::vector<NcBlockEffect> effects;
+    std::vector<NcBlockEffect> previous;
+    QList<NcMove> moves; // each effect's firstMove and moveCount say where its own are
+
+    size_t at(qint32 block) const
+    {
+        return size_t(std::lower_bound(blocks.begin(), blocks.end(), block) - blocks.begin());
+    }
+    const NcMove *movesOf(const NcBlockEffect &e) const { return moves.constData() + e.firstMove; }
+};
+
+// Reads blocks [from, to] of a side again into out, holding those in out.blocks (increasing,
+// within them); the moves of each are added to path where one is given.
+void reread(const Side &side, qint32 from, qint32 to, NcPathPoints *path, Rereading &out)
+{
+    out.effects.clear();
+    out.previous.clear();
+    out.moves.clear();
+    size_t next = 0;
+    readAgain(side, from, to, out.moves,
+              [&](qint32 b, const NcBlockEffect &e, const NcBlockEffect &previous) {
+                  const qsizetype first = e.firstMove;
+                  for (qint32 k = 0; path && k < e.moveCount; ++k)
+                      path->add(out.moves[first + k]);
+                  if (next < out.blocks.size() && out.blocks[next] == b) {
+                      out.effects.push_back(e);
+                      out.previous.push_back(previous);
+                      ++next;
+                  } else {
+                      out.moves.resize(first);
+                  }
+              });
+}
+
+// The motion's kind as pairing compares it: a cycle's G code, else the last move's kind.
+qint32 motionKind(const NcBlockEffect &e, const NcMove *moves)
+{
+    if (e.motion == 73 || (e.motion >= 81 && e.motion <= 89))
+        return e.motion;
+    return e.moveCount == 0 ? -1 : moves[e.moveCount - 1].kind;
+}
+
+NcPoint scaled(const NcPoint &p, double scale)
+{
+    return {p.x * scale, p.y * scale, p.z * scale};
+}
+
+NcPairingBlock pairingBlock(const Side &side, const NcBlockEffect &e, const NcMove *moves)
+{
+    return {e.moveCount > 0, motionKind(e, moves), scaled(e.end, side.keyScale)};
+}
+
+// Kept blocks [k0, k1) of a side as pairing sees them, read again one by one.
+std::vector<NcPairingBlock> pairingBlocks(const Side &side, qint32 k0, qint32 k1)
+{
+    std::vector<NcPairingBlock> out;
+    out.reserve(size_t(k1 - k0));
+    QList<NcMove> moves;
+    qint32 k = k0;
+    readAgain(side, side.kept[size_t(k0)], side.kept[size_t(k1 - 1)], moves,
+              [&](qint32 b, const NcBlockEffect &e, const NcBlockEffect &) {
+                  if (k < k1 && b == side.kept[size_t(k)]) {
+                      out.push_back(pairingBlock(side, e, moves.constData() + e.firstMove));
+                      ++k;
+                  }
+                  moves.clear();
+              });
     return out;
+}
+
+// The first block of a hunk on a side (or, where it has none there, the block just after the
+// one before it), k0 and k1 its kept blocks.
+qint32 firstBlock(const Side &s, qint32 k0, qint32 k1)
+{
+    return k0 < k1 ? s.kept[size_t(k0)] : k0 > 0 ? s.kept[size_t(k0 - 1)] + 1 : 0;
 }
 
 // A stretch of kept blocks that differs: [a0, a1) on side 1 against [b0, b1) on side 2.
@@ -167,56 +245,103 @@ struct HunkSpan
     qint32 a0, a1, b0, b1;
 };
 
+// How a hunk's blocks are paired: known before its blocks are read again (by position, or
+// found from a reading of its own where the hunk is too long to read with the others), or
+// found where they are read, from the blocks read then.
+struct HunkPairs
+{
+    enum How : quint8 { ByPosition, Listed, WhereRead };
+    How how = ByPosition;
+    qint32 count = 0; // ByPosition: pairs (k, k) for k below it
+    std::vector<std::pair<qint32, qint32>> listed;
+
+    std::pair<qint32, qint32> operator[](qint32 k) const
+    {
+        return how == ByPosition ? std::pair(k, k) : listed[size_t(k)];
+    }
+    qint32 size() const { return how == ByPosition ? count : qint32(listed.size()); }
+    // The hunk's steps: each pair with the blocks only in one side before it, then those after
+    // the last pair; a hunk paired where it is read is one step.
+    qint32 steps() const { return how == WhereRead ? 1 : size() + 1; }
+};
+
 // Hunks whose paths are measured together, from the first one's start to the move that leaves
 // the last: after a block both programs share that draws, the tool stands at the same point in
 // both, but one that does not (a tool change, the spindle) may have a move of one program on
-// one side of it and the same move of the other on the other side. Spans [first, last].
+// one side of it and the same move of the other on the other side. Spans [first, last], read
+// again over blocks [from1, to1] and [from2, to2].
 struct Region
 {
     size_t first, last;
+    bool draws = false; // a hunk block draws part of the path, so the region has a deviation
+    qint32 from1 = 0, to1 = -1, from2 = 0, to2 = -1;
 };
 
-// What one region adds to the comparison, made apart from the others and added in order.
-struct RegionOutcome
+// A step of a region's hunks: its span, and the step in that hunk.
+struct StepAt
+{
+    size_t span;
+    qint32 step;
+};
+
+// A part of a region read again on one thread, steps [begin, end) over blocks [from1, to1] and
+// [from2, to2]: what it reads it drops once its differences and its part of the path are made,
+// so that a region of any length holds little more than its path.
+struct Window
+{
+    size_t region;
+    StepAt begin, end;
+    qint32 from1, to1, from2, to2;
+};
+
+// What one window adds to the comparison, made apart from the others and added in order.
+struct WindowOutcome
 {
     struct Difference
     {
-        NcDifference::Kind kind;
         qint32 b1, b2, after1, after2;
-        QList<QByteArray> quantities;
-        size_t span;
-        bool readPast = false;
-    };
-    struct Amount
-    {
-        QByteArray address;
-        double difference;
-        qint32 line1, line2;
+        quint32 span;
+        quint16 quantities; // how many, in order in the window's piece
+        bool readPast;
+        NcDifference::Kind kind;
     };
     std::vector<Difference> differences;
-    std::vector<Amount> amounts; // in the order they were met
-    bool drawn = false; // deviation holds the path's deviation over the region
-    NcHunkDeviation deviation; // its hunk is given when the region is added
+    NcQuantityRange::Piece quantities;
+    NcLargestByAddress largest;
+    QList<NcPoint> path1, path2; // the window's part of each path, where its region draws
 };
 
-// The motion's kind as pairing compares it: a cycle's G code, else the last move's kind.
-qint32 motionKind(const Reread &r)
+// What a thread reads its windows with, kept from one to the next: memory given back and asked
+// for again on every window would be cleared by the system each time.
+struct WindowScratch
 {
-    const quint8 motion = r.effect.motion;
-    if (motion == 73 || (motion >= 81 && motion <= 89))
-        return motion;
-    return r.moves.isEmpty() ? -1 : r.moves.last().kind;
-}
+    Rereading read1, read2;
+    std::vector<double> values1, values2;
+    std::vector<qint8> tolerances1, tolerances2;
+};
 
-bool readPast(const NcBlockEffect &e)
+// A region's two paths, waiting to be measured.
+struct Measuring
 {
-    return e.status != NcBlockEffect::Interpreted || e.partly;
-}
+    size_t region;
+    QList<NcPoint> path1, path2;
+};
 
-NcPoint scaled(const NcPoint &p, double scale)
+// The deviation of a region, measured once its last window is added: by the thread that added
+// it, or, for a long region, by one of kMeasuring threads of their own while the comparison
+// goes on. More at once would hold more paths than the rest of the comparison.
+constexpr size_t kMeasuring = 2;
+struct RegionOutcome
 {
-    return {p.x * scale, p.y * scale, p.z * scale};
-}
+    size_t firstWindow = 0, windows = 0;
+    QList<NcPoint> path1, path2; // its windows' parts, joined as they are added
+    bool differs = false;
+    bool cut = false; // the memory bound left out some of its differences
+    NcLargestByAddress largest; // its windows' amounts, which count once it is added whole
+    bool drawn = false; // the region draws and differs: it has a deviation
+    double deviation = 0;
+    qint32 hunk = -1; // the last hunk of its differences, once added
+};
 
 class MotionComparer
 {
@@ -236,12 +361,25 @@ public:
 private:
     bool same(qint32 i, qint32 j) const;
     QList<NcMatch> align();
-    bool sameEffect(qint32 x, const Rereading &r1, qint32 y, const Rereading &r2) const;
-    RegionOutcome region(const Region &region) const;
-    void hunk(size_t index, const Rereading &r1, const Rereading &r2, RegionOutcome &outcome) const;
-    void add(RegionOutcome &outcome);
     bool readBoth();
+    Region regionOf(size_t first, size_t last) const;
+    HunkPairs pairsOf(const HunkSpan &span) const;
+    std::vector<std::pair<qint32, qint32>> pair(const std::vector<NcPairingBlock> &blocks1,
+                                                const std::vector<NcPairingBlock> &blocks2) const;
+    void cut(size_t index);
+    void step(size_t span, const HunkPairs &p, qint32 k, WindowScratch &scratch,
+              WindowOutcome &outcome) const;
+    bool sameEffect(qint32 x, qint32 y, WindowScratch &scratch) const;
+    void window(const Window &w, WindowOutcome &outcome, WindowScratch &scratch) const;
+    void changed(size_t span, qint32 x, qint32 y, WindowScratch &scratch,
+                 WindowOutcome &outcome) const;
+    void measure(size_t index);
+    void measureInTurn();
+    double deviation(const Measuring &m) const;
+    void add(size_t index, std::vector<size_t> &added);
+    void addDeviation(size_t index);
     bool full();
+    bool explain();
     // Asked between the steps of a stage, on the calling thread: false once the caller said
     // stop. The bar is never told less than it was.
     bool goOn(int permille)
@@ -265,6 +403,18 @@ private:
     // not by the order they were given in, so that B against A is A against B mirrored.
     bool swapped = false;
     std::vector<HunkSpan> spans;
+    std::vector<HunkPairs> pairs; // per span
+    std::vector<Region> regions;
+    std::vector<Window> windows;
+    std::vector<WindowOutcome> windowOutcomes;
+    std::unique_ptr<RegionOutcome[]> regionOutcomes;
+    std::mutex adding; // windows are added in order, by whichever thread ends the next one
+    std::vector<bool> read; // per window, under adding
+    size_t added = 0;
+    std::mutex waiting; // the regions waiting to be measured, and the threads measuring them
+    std::vector<Measuring> toMeasure;
+    size_t measuring = 0;
+    std::vector<std::future<void>> measurers;
     NcLargestByAddress largest;
     size_t lastSpan = size_t(-1); // the span of the last difference added
 };
@@ -356,9 +506,8 @@ bool MotionComparer::readBoth()
         side2.text = result.text2;
         side2.scale = inchFirst ? 1 / 25.4 : 25.4;
         side2.keyScale = inchFirst ? 1 / 25.4 : 1;
-        auto again1 = std::async(std::launch::async, [&] {
-            return inchFirst || readSide(side1, options, how, told);
-        });
+        auto again1 = std::async(std::launch::async,
+                                 [&] { return inchFirst || readSide(side1, options, how, told); });
         const bool read2 = readSide(side2, options, how, asked);
         if (!read2)
             stopped = true;
@@ -378,19 +527,29 @@ bool MotionComparer::run()
             < std::string_view(result.text1.data(), size_t(result.text1.size()));
     const qint32 n1 = qint32(side1.kept.size());
     const qint32 n2 = qint32(side2.kept.size());
-    const QList<NcMatch> matches = align();
-    if (stopped || !goOn(NcStage::Aligned))
-        return false;
-    qint32 i = 0;
-    qint32 j = 0;
-    for (const NcMatch &m : matches) {
-        if (m.i > i || m.j > j)
-            spans.push_back({i, m.i, j, m.j});
-        i = m.i + 1;
-        j = m.j + 1;
+    {
+        const QList<NcMatch> matches = align();
+        if (stopped || !goOn(NcStage::Aligned))
+            return false;
+        qint32 i = 0;
+        qint32 j = 0;
+        for (const NcMatch &m : matches) {
+            if (m.i > i || m.j > j)
+                spans.push_back({i, m.i, j, m.j});
+            i = m.i + 1;
+            j = m.j + 1;
+        }
+        if (i < n1 || j < n2)
+            spans.push_back({i, n1, j, n2});
     }
-    if (i < n1 || j < n2)
-        spans.push_back({i, n1, j, n2});
+    for (Side *side : {&side1, &side2}) {
+        // What only the alignment reads.
+        release(side->exact);
+        release(side->candidate);
+        release(side->values);
+        release(side->tolerances);
+        release(side->valueStart);
+    }
     // A hunk whose blocks draw as often on each side keeps its moves to itself; one that draws
     // more often on one side may have a move that the other program makes across the blocks
     // that follow it, so the two are measured together unless one of those blocks draws.
@@ -404,30 +563,63 @@ bool MotionComparer::run()
         return drawing(side1, before.a1, after.a0) == 0 && drawing(side2, before.b1, after.b0) == 0
                 && !(balanced(before) && balanced(after));
     };
-    std::vector<Region> regions;
     for (size_t k = 0; k < spans.size(); ++k) {
         if (k > 0 && together(spans[k - 1], spans[k]))
             regions.back().last = k;
         else
             regions.push_back({k, k});
     }
-    // Each region is read again and measured on its own, on as many threads as there are;
-    // what they find is added in order, a batch at a time, so that the memory bound and a
-    // stop are honoured between batches.
+    for (Region &r : regions)
+        r = regionOf(r.first, r.last);
+    // Hunks too long to read with the others are paired first, each from a reading of its own.
+    pairs.resize(spans.size());
+    std::vector<size_t> listed;
+    for (size_t s = 0; s < spans.size(); ++s) {
+        pairs[s] = pairsOf(spans[s]);
+        if (pairs[s].how == HunkPairs::Listed)
+            listed.push_back(s);
+    }
+    NcCores::forEach(listed.size(), [&](size_t k, unsigned) {
+        const HunkSpan &h = spans[listed[k]];
+        pairs[listed[k]].listed
+                = pair(pairingBlocks(side1, h.a0, h.a1), pairingBlocks(side2, h.b0, h.b1));
+        return !stopped;
+    });
+    regionOutcomes = std::make_unique<RegionOutcome[]>(regions.size());
+    for (size_t r = 0; r < regions.size(); ++r) {
+        regionOutcomes[r].firstWindow = windows.size();
+        cut(r);
+        regionOutcomes[r].windows = windows.size() - regionOutcomes[r].firstWindow;
+    }
+    windowOutcomes.resize(windows.size());
+    read.resize(windows.size());
+    // Each region is read again in windows, on as many threads as there are, and measured once
+    // its last window is added; windows are added in order as they end, a batch of regions at a
+    // time, so that the memory bound and a stop are honoured between batches.
+    std::vector<WindowScratch> scratch(NcCores::count());
     for (size_t from = 0; from < regions.size() && !full(); from += kRegionsBetweenChecks) {
         const size_t to = std::min(regions.size(), from + kRegionsBetweenChecks);
         if (!goOn(NcStage::Pairing
                   + int(qint64(NcStage::Explaining - NcStage::Pairing - 1) * from
                         / qint64(regions.size()))))
             return false;
-        std::vector<RegionOutcome> outcomes(to - from);
-        NcCores::forEach(to - from, [&](size_t k, unsigned) {
-            outcomes[k] = region(regions[from + k]);
+        const size_t first = regionOutcomes[from].firstWindow;
+        const size_t last = regionOutcomes[to - 1].firstWindow + regionOutcomes[to - 1].windows;
+        NcCores::forEach(last - first, [&](size_t k, unsigned worker) {
+            window(windows[first + k], windowOutcomes[first + k], scratch[worker]);
+            std::vector<size_t> whole; // regions whose last window this thread added
+            {
+                const std::lock_guard lock(adding);
+                read[first + k] = true;
+                while (added < windows.size() && read[added])
+                    add(added++, whole);
+            }
+            for (size_t r : whole)
+                measure(r);
             return true;
         });
-        for (RegionOutcome &outcome : outcomes)
-            add(outcome);
     }
+    release(scratch);
     result.largest = largest.values();
     std::sort(result.largest.begin(), result.largest.end(),
               [](const NcLargest &a, const NcLargest &b) { return a.address < b.address; });
@@ -435,26 +627,43 @@ bool MotionComparer::run()
     result.blocks2 = std::move(side2.blocks);
     result.summary1 = std::move(side1.summary);
     result.summary2 = std::move(side2.summary);
-    if (how.explainWords) {
-        // As the written comparison explains its words, on every core.
-        QList<NcDifference> written;
-        written.reserve(result.differences.size());
-        for (const NcMotionDifference &d : std::as_const(result.differences))
-            written.append(d.written);
-        NcLargestByAddress largestWritten, withinWritten; // the motion's own amounts count
-        if (!goOn(NcStage::Explaining)
-            || !ncExplainAll({options, result.text1, result.blocks1, result.text2, result.blocks2},
-                             written, result.wordRecords, result.keptWords, largestWritten,
-                             withinWritten, [this](double done) {
-                                 return goOn(
-                                         NcStage::Explaining
-                                         + int((NcStage::Done - NcStage::Explaining - 1) * done));
-                             }))
-            return false;
-        for (qsizetype k = 0; k < written.size(); ++k)
-            result.differences[k].written = written[k];
-    }
+    if (how.explainWords && !explain())
+        return false;
+    for (std::future<void> &m : measurers)
+        m.get();
+    for (size_t r = 0; r < regions.size(); ++r)
+        addDeviation(r);
     return goOn(NcStage::Done);
+}
+
+// As the written comparison explains its words, on every core, a piece at a time so that the
+// differences are not all copied at once.
+bool MotionComparer::explain()
+{
+    constexpr qsizetype kPiece = qsizetype(1) << 16;
+    NcLargestByAddress largestWritten, withinWritten; // the motion's own amounts count
+    const qsizetype count = result.differences.size();
+    if (!goOn(NcStage::Explaining))
+        return false;
+    for (qsizetype from = 0; from < count; from += kPiece) {
+        const qsizetype to = std::min(from + kPiece, count);
+        QList<NcDifference> written;
+        written.reserve(to - from);
+        for (qsizetype k = from; k < to; ++k)
+            written.append(result.differences[k].written);
+        const auto asked = [&](double done) {
+            return goOn(NcStage::Explaining
+                        + int((NcStage::Done - NcStage::Explaining - 1)
+                              * (double(from) + done * double(to - from)) / double(count)));
+        };
+        if (!ncExplainAll({options, result.text1, result.blocks1, result.text2, result.blocks2},
+                          written, result.wordRecords, result.keptWords, largestWritten,
+                          withinWritten, asked))
+            return false;
+        for (qsizetype k = from; k < to; ++k)
+            result.differences[k].written = written[k - from];
+    }
+    return true;
 }
 
 // Whether the differences have reached the memory bound.
@@ -466,12 +675,297 @@ bool MotionComparer::full()
     return true;
 }
 
-// Hunks are numbered as they are added, those whose blocks all turned out the same left out.
-void MotionComparer::add(RegionOutcome &outcome)
+Region MotionComparer::regionOf(size_t first, size_t last) const
 {
-    for (RegionOutcome::Difference &o : outcome.differences) {
-        if (full())
-            return;
+    Region region {first, last};
+    for (size_t s = first; s <= last && !region.draws; ++s) {
+        const HunkSpan &h = spans[s];
+        region.draws = std::find(side1.draws.begin() + h.a0, side1.draws.begin() + h.a1, true)
+                        != side1.draws.begin() + h.a1
+                || std::find(side2.draws.begin() + h.b0, side2.draws.begin() + h.b1, true)
+                        != side2.draws.begin() + h.b1;
+    }
+    // Each side is read again from its first hunk block up to the move that leaves the region:
+    // the first block after the last hunk that draws, however many comments come before it.
+    // Each kept block is looked at by one region at most: the nearest before it that draws.
+    auto lastBlock = [&region](const Side &s, qint32 k1) {
+        for (qint32 k = k1; region.draws && k < qint32(s.kept.size()); ++k)
+            if (s.draws[size_t(k)])
+                return s.kept[size_t(k)];
+        return k1 > 0 ? s.kept[size_t(k1 - 1)] : -1;
+    };
+    region.from1 = firstBlock(side1, spans[first].a0, spans[first].a1);
+    region.from2 = firstBlock(side2, spans[first].b0, spans[first].b1);
+    region.to1 = lastBlock(side1, spans[last].a1);
+    region.to2 = lastBlock(side2, spans[last].b1);
+    return region;
+}
+
+HunkPairs MotionComparer::pairsOf(const HunkSpan &h) const
+{
+    HunkPairs p;
+    const qint32 n = h.a1 - h.a0;
+    const qint32 m = h.b1 - h.b0;
+    if (n == 0 || m == 0 || ncPairedByPosition(n, m)) {
+        p.count = std::min(n, m);
+        return p;
+    }
+    const qint32 blocks = side1.kept[size_t(h.a1 - 1)] - side1.kept[size_t(h.a0)]
+            + side2.kept[size_t(h.b1 - 1)] - side2.kept[size_t(h.b0)] + 2;
+    p.how = blocks <= kWindowBlocks ? HunkPairs::WhereRead : HunkPairs::Listed;
+    return p;
+}
+
+std::vector<std::pair<qint32, qint32>>
+MotionComparer::pair(const std::vector<NcPairingBlock> &blocks1,
+                     const std::vector<NcPairingBlock> &blocks2) const
+{
+    if (!swapped)
+        return ncPairHunk(blocks1, blocks2);
+    std::vector<std::pair<qint32, qint32>> out = ncPairHunk(blocks2, blocks1);
+    for (auto &[x, y] : out)
+        std::swap(x, y);
+    return out;
+}
+
+// Cuts a region into windows of about kWindowBlocks blocks read, between one step of its hunks
+// and the next.
+void MotionComparer::cut(size_t index)
+{
+    const Region &r = regions[index];
+    Window w {index, {r.first, 0}, {}, r.from1, r.to1, r.from2, r.to2};
+    for (size_t s = r.first; s <= r.last; ++s) {
+        const HunkSpan &h = spans[s];
+        const HunkPairs &p = pairs[s];
+        for (qint32 k = 0; k < p.steps(); ++k) {
+            // Where the blocks of the steps after this one begin.
+            qint32 next1, next2;
+            if (p.how != HunkPairs::WhereRead && k < p.size()) {
+                next1 = side1.kept[size_t(h.a0 + p[k].first)] + 1;
+                next2 = side2.kept[size_t(h.b0 + p[k].second)] + 1;
+            } else if (s < r.last) {
+                next1 = firstBlock(side1, spans[s + 1].a0, spans[s + 1].a1);
+                next2 = firstBlock(side2, spans[s + 1].b0, spans[s + 1].b1);
+            } else {
+                continue;
+            }
+            if ((next1 - w.from1) + (next2 - w.from2) < kWindowBlocks)
+                continue;
+            w.end = {s, k + 1};
+            w.to1 = next1 - 1;
+            w.to2 = next2 - 1;
+            windows.push_back(w);
+            w.begin = w.end;
+            w.from1 = next1;
+            w.from2 = next2;
+        }
+    }
+    w.end = {r.last + 1, 0};
+    w.to1 = r.to1;
+    w.to2 = r.to2;
+    windows.push_back(w);
+}
+
+// Calls step(span, k) for each step of a window's hunks, in order.
+template<typename Visit>
+void forSteps(const Window &w, const Region &region, const std::vector<HunkPairs> &pairs,
+              Visit &&step)
+{
+    for (size_t s = w.begin.span; s <= std::min(w.end.span, region.last); ++s) {
+        const qint32 k0 = s == w.begin.span ? w.begin.step : 0;
+        const qint32 k1 = s == w.end.span ? w.end.step : pairs[s].steps();
+        for (qint32 k = k0; k < k1; ++k)
+            step(s, k);
+    }
+}
+
+void MotionComparer::window(const Window &w, WindowOutcome &outcome, WindowScratch &scratch) const
+{
+    const Region &region = regions[w.region];
+    // The blocks that pairing and naming look at: every block of a hunk paired here, and the
+    // blocks of the pairs; of the others, only their moves are taken.
+    Rereading &r1 = scratch.read1;
+    Rereading &r2 = scratch.read2;
+    std::vector<qint32> &held1 = r1.blocks;
+    std::vector<qint32> &held2 = r2.blocks;
+    held1.clear();
+    held2.clear();
+    forSteps(w, region, pairs, [&](size_t s, qint32 k) {
+        const HunkSpan &h = spans[s];
+        const HunkPairs &p = pairs[s];
+        if (p.how == HunkPairs::WhereRead) {
+            held1.insert(held1.end(), side1.kept.begin() + h.a0, side1.kept.begin() + h.a1);
+            held2.insert(held2.end(), side2.kept.begin() + h.b0, side2.kept.begin() + h.b1);
+        } else if (k < p.size()) {
+            held1.push_back(side1.kept[size_t(h.a0 + p[k].first)]);
+            held2.push_back(side2.kept[size_t(h.b0 + p[k].second)]);
+        }
+    });
+    NcPathPoints path1(side1.keyScale);
+    NcPathPoints path2(side2.keyScale);
+    reread(side1, w.from1, w.to1, region.draws ? &path1 : nullptr, r1);
+    reread(side2, w.from2, w.to2, region.draws ? &path2 : nullptr, r2);
+    auto heldPairing = [](const Side &side, const Rereading &r, qint32 k0, qint32 k1) {
+        std::vector<NcPairingBlock> out;
+        out.reserve(size_t(k1 - k0));
+        for (qint32 k = k0; k < k1; ++k) {
+            const NcBlockEffect &e = r.effects[r.at(side.kept[size_t(k)])];
+            out.push_back(pairingBlock(side, e, r.movesOf(e)));
+        }
+        return out;
+    };
+    forSteps(w, region, pairs, [&](size_t s, qint32 k) {
+        const HunkSpan &h = spans[s];
+        if (pairs[s].how != HunkPairs::WhereRead)
+            return step(s, pairs[s], k, scratch, outcome);
+        HunkPairs found;
+        found.how = HunkPairs::Listed;
+        found.listed = pair(heldPairing(side1, r1, h.a0, h.a1), heldPairing(side2, r2, h.b0, h.b1));
+        for (qint32 f = 0; f < found.steps(); ++f)
+            step(s, found, f, scratch, outcome);
+    });
+    outcome.quantities.text.squeeze();
+    outcome.quantities.ends.shrink_to_fit();
+    outcome.path1 = path1.points();
+    outcome.path2 = path2.points();
+}
+
+// One step of a hunk: the blocks only in one side up to its k-th pair, then the pair, or up to
+// the hunk's end after the last.
+void MotionComparer::step(size_t span, const HunkPairs &p, qint32 k, WindowScratch &scratch,
+                          WindowOutcome &outcome) const
+{
+    const auto [a0, a1, b0, b1] = spans[span];
+    qint32 i = a0 + (k > 0 ? p[k - 1].first + 1 : 0);
+    qint32 j = b0 + (k > 0 ? p[k - 1].second + 1 : 0);
+    const qint32 x = k < p.size() ? a0 + p[k].first : a1;
+    const qint32 y = k < p.size() ? b0 + p[k].second : b1;
+    for (; i < x; ++i)
+        outcome.differences.push_back({side1.kept[size_t(i)], -1, side1.kept[size_t(i)] - 1,
+                                       j > 0 ? side2.kept[size_t(j - 1)] : -1, quint32(span), 0,
+                                       side1.readPast[size_t(i)], NcDifference::OnlyIn1});
+    for (; j < y; ++j)
+        outcome.differences.push_back({-1, side2.kept[size_t(j)],
+                                       i > 0 ? side1.kept[size_t(i - 1)] : -1,
+                                       side2.kept[size_t(j)] - 1, quint32(span), 0,
+                                       side2.readPast[size_t(j)], NcDifference::OnlyIn2});
+    if (k < p.size())
+        changed(span, x, y, scratch, outcome);
+}
+
+void MotionComparer::changed(size_t span, qint32 x, qint32 y, WindowScratch &scratch,
+                             WindowOutcome &outcome) const
+{
+    if (sameEffect(x, y, scratch))
+        return;
+    const Rereading &r1 = scratch.read1;
+    const Rereading &r2 = scratch.read2;
+    const qint32 bx = side1.kept[size_t(x)];
+    const qint32 by = side2.kept[size_t(y)];
+    const NcBlockEffect &p = r1.effects[r1.at(bx)];
+    const NcBlockEffect &q = r2.effects[r2.at(by)];
+    QList<NcQuantityAmount> amounts;
+    const QList<QByteArray> names
+            = ncNameDifferences(options,
+                                {&p, r1.movesOf(p), p.moveCount, side1.block(bx), &side1.tools,
+                                 side1.scale, side1.keyScale},
+                                {&q, r2.movesOf(q), q.moveCount, side2.block(by), &side2.tools,
+                                 side2.scale, side2.keyScale},
+                                amounts);
+    for (const NcQuantityAmount &a : amounts)
+        ncNoteLargest(outcome.largest, a.address, a.difference, side1.blocks[bx].line,
+                      side2.blocks[by].line);
+    for (const QByteArray &name : names) {
+        outcome.quantities.text.append(name);
+        outcome.quantities.ends.push_back(quint32(outcome.quantities.text.size()));
+    }
+    outcome.differences.push_back({bx, by, bx - 1, by - 1, quint32(span), quint16(names.size()),
+                                   side1.readPast[size_t(x)] || side2.readPast[size_t(y)],
+                                   NcDifference::Changed});
+}
+
+// Whether two blocks do the same within the tolerances, or within a millionth of the unit
+// where none is given: keys that differ only by a position's rounding to that millionth.
+bool MotionComparer::sameEffect(qint32 x, qint32 y, WindowScratch &scratch) const
+{
+    auto keyOf = [this](const Side &side, const Rereading &r, qint32 k, std::vector<double> &values,
+                        std::vector<qint8> &tolerances) {
+        const qint32 b = side.kept[size_t(k)];
+        const size_t at = r.at(b);
+        const NcBlockEffect &e = r.effects[at];
+        values.clear();
+        tolerances.clear();
+        return ncBlockKey({&options, side.scale, side.keyScale, true, {}}, e, r.previous[at],
+                          r.movesOf(e), e.moveCount, side.block(b), side.tools, values, tolerances);
+    };
+    const NcBlockKey key1 = keyOf(side1, scratch.read1, x, scratch.values1, scratch.tolerances1);
+    const NcBlockKey key2 = keyOf(side2, scratch.read2, y, scratch.values2, scratch.tolerances2);
+    return key1.candidate == key2.candidate && scratch.values1.size() == scratch.values2.size()
+            && ncSameWithinTolerance(options, scratch.values1.data(), scratch.tolerances1.data(),
+                                     scratch.values2.data(), qsizetype(scratch.values1.size()),
+                                     side1.keyScale);
+}
+
+// A region's path deviation, once all its windows are added.
+void MotionComparer::measure(size_t index)
+{
+    RegionOutcome &o = regionOutcomes[index];
+    o.drawn = regions[index].draws && o.differs && !o.cut;
+    Measuring m {index, std::move(o.path1), std::move(o.path2)};
+    if (!o.drawn)
+        return;
+    if (o.windows == 1) {
+        o.deviation = deviation(m);
+        return;
+    }
+    const std::lock_guard lock(waiting);
+    toMeasure.push_back(std::move(m));
+    if (measuring < kMeasuring) {
+        ++measuring;
+        measurers.push_back(std::async(std::launch::async, [this] { measureInTurn(); }));
+    }
+}
+
+// The paths are measured in the unit both are keyed in; the deviation is given in the first
+// program's.
+double MotionComparer::deviation(const Measuring &m) const
+{
+    return (swapped ? ncPolylineDeviation(m.path2, m.path1) : ncPolylineDeviation(m.path1, m.path2))
+            / side1.keyScale;
+}
+
+// Measures the regions waiting, one after another, until none is left.
+void MotionComparer::measureInTurn()
+{
+    for (;;) {
+        Measuring m;
+        {
+            const std::lock_guard lock(waiting);
+            if (toMeasure.empty()) {
+                --measuring;
+                return;
+            }
+            m = std::move(toMeasure.front());
+            toMeasure.erase(toMeasure.begin());
+        }
+        regionOutcomes[m.region].deviation = deviation(m);
+    }
+}
+
+// Hunks are numbered as they are added, those whose blocks all turned out the same left out.
+// A window's parts of the paths join its region's, which whole holds when its last window is
+// added.
+void MotionComparer::add(size_t index, std::vector<size_t> &whole)
+{
+    WindowOutcome &w = windowOutcomes[index];
+    RegionOutcome &region = regionOutcomes[windows[index].region];
+    qint32 quantity = qint32(result.quantityTexts.size());
+    for (const WindowOutcome::Difference &o : w.differences) {
+        // Past the memory bound the rest is left out, and a region cut short is not measured.
+        if (region.cut || full()) {
+            region.cut = true;
+            break;
+        }
         if (o.span != lastSpan) {
             lastSpan = o.span;
             ++result.hunks;
@@ -483,193 +977,86 @@ void MotionComparer::add(RegionOutcome &outcome)
         d.written.after1 = o.after1;
         d.written.after2 = o.after2;
         d.written.hunk = qint32(result.hunks - 1);
-        d.quantities = std::move(o.quantities);
+        d.firstQuantity = quantity;
+        d.quantityCount = o.quantities;
         d.readPast = o.readPast;
-        result.differences.append(std::move(d));
+        quantity += o.quantities;
+        result.differences.append(d);
         ++(o.kind == NcDifference::Changed           ? result.changed
                    : o.kind == NcDifference::OnlyIn1 ? result.onlyIn1
                                                      : result.onlyIn2);
     }
-    for (const RegionOutcome::Amount &a : outcome.amounts)
-        ncNoteLargest(largest, a.address, a.difference, a.line1, a.line2);
-    if (!outcome.drawn || outcome.differences.empty())
+    result.quantityTexts.appendPiece(std::move(w.quantities));
+    ncMergeLargest(region.largest, w.largest);
+    region.hunk = qint32(result.hunks - 1);
+    region.differs = region.differs || !w.differences.empty();
+    release(w.differences);
+    w.largest = {};
+    auto join = [&region](QList<NcPoint> &path, QList<NcPoint> part) {
+        // A part begins where its first move does, which the part before may end at.
+        if (!path.isEmpty() && !part.isEmpty() && path.last() == part.first())
+            part.removeFirst();
+        if (!region.cut)
+            path.append(std::move(part));
+    };
+    join(region.path1, std::exchange(w.path1, {}));
+    join(region.path2, std::exchange(w.path2, {}));
+    if (index + 1 < region.firstWindow + region.windows)
         return;
-    NcHunkDeviation &d = outcome.deviation;
-    d.hunk = qint32(result.hunks - 1);
+    // The region's amounts count when all of it is added.
+    if (!region.cut)
+        ncMergeLargest(largest, region.largest);
+    region.largest = {};
+    whole.push_back(windows[index].region);
+}
+
+void MotionComparer::addDeviation(size_t index)
+{
+    RegionOutcome &o = regionOutcomes[index];
+    if (!o.drawn)
+        return;
+    NcHunkDeviation d;
+    d.hunk = o.hunk;
+    d.deviation = o.deviation;
+    const Region &region = regions[index];
+    for (size_t s = region.first; s <= region.last; ++s) {
+        const HunkSpan &h = spans[s];
+        if (h.a0 < h.a1) {
+            d.firstLine1
+                    = d.firstLine1 ? d.firstLine1 : result.blocks1[side1.kept[size_t(h.a0)]].line;
+            d.lastLine1 = result.blocks1[side1.kept[size_t(h.a1 - 1)]].line;
+        }
+        if (h.b0 < h.b1) {
+            d.firstLine2
+                    = d.firstLine2 ? d.firstLine2 : result.blocks2[side2.kept[size_t(h.b0)]].line;
+            d.lastLine2 = result.blocks2[side2.kept[size_t(h.b1 - 1)]].line;
+        }
+    }
     if (result.largestDeviation < 0
         || d.deviation > result.deviations[result.largestDeviation].deviation)
         result.largestDeviation = qint32(result.deviations.size());
     result.deviations.append(d);
 }
 
-// Whether two blocks do the same within the tolerances, or within a millionth of the unit
-// where none is given: keys that differ only by a position's rounding to that millionth.
-bool MotionComparer::sameEffect(qint32 x, const Rereading &r1, qint32 y, const Rereading &r2) const
-{
-    struct Values
-    {
-        NcBlockKey key;
-        std::vector<double> values;
-        std::vector<qint8> tolerances;
-    };
-    auto valuesOf = [this](const Side &side, const Rereading &r, qint32 k) {
-        const qint32 b = side.kept[size_t(k)];
-        const Reread &block = r.at(b);
-        Values v;
-        v.key = ncBlockKey({&options, side.scale, side.keyScale, true, {}}, block.effect,
-                           r.previous(b), block.moves.constData(), block.moves.size(),
-                           side.block(b), side.tools, v.values, v.tolerances);
-        return v;
-    };
-    const Values v1 = valuesOf(side1, r1, x);
-    const Values v2 = valuesOf(side2, r2, y);
-    return v1.key.candidate == v2.key.candidate && v1.values.size() == v2.values.size()
-            && ncSameWithinTolerance(options, v1.values.data(), v1.tolerances.data(),
-                                     v2.values.data(), qsizetype(v1.values.size()), side1.keyScale);
-}
-
-RegionOutcome MotionComparer::region(const Region &region) const
-{
-    RegionOutcome outcome;
-    const HunkSpan &first = spans[region.first];
-    const HunkSpan &last = spans[region.last];
-    // Each side is read again from its first hunk block (or, where that hunk has none there,
-    // from just after the block before it) up to the move that leaves the region: the first
-    // block after the last hunk that draws, however many comments come before it.
-    auto firstBlock = [](const Side &s, qint32 k0, qint32 k1) {
-        return k0 < k1 ? s.kept[size_t(k0)] : k0 > 0 ? s.kept[size_t(k0 - 1)] + 1 : 0;
-    };
-    bool draws = false;
-    for (size_t s = region.first; s <= region.last && !draws; ++s) {
-        const HunkSpan &h = spans[s];
-        draws = std::find(side1.draws.begin() + h.a0, side1.draws.begin() + h.a1, true)
-                        != side1.draws.begin() + h.a1
-                || std::find(side2.draws.begin() + h.b0, side2.draws.begin() + h.b1, true)
-                        != side2.draws.begin() + h.b1;
-    }
-    // Each kept block is looked at by one region at most: the nearest before it that draws.
-    auto lastBlock = [draws](const Side &s, qint32 k1) {
-        for (qint32 k = k1; draws && k < qint32(s.kept.size()); ++k)
-            if (s.draws[size_t(k)])
-                return s.kept[size_t(k)];
-        return k1 > 0 ? s.kept[size_t(k1 - 1)] : -1;
-    };
-    const Rereading r1
-            = reread(side1, firstBlock(side1, first.a0, first.a1), lastBlock(side1, last.a1));
-    const Rereading r2
-            = reread(side2, firstBlock(side2, first.b0, first.b1), lastBlock(side2, last.b1));
-    for (size_t s = region.first; s <= region.last; ++s)
-        hunk(s, r1, r2, outcome);
-    if (!draws || outcome.differences.empty())
-        return outcome;
-
-    auto path = [](const Rereading &r, double scale) {
-        NcPathPoints out(scale);
-        for (const Reread &b : r.blocks)
-            for (const NcMove &m : b.moves)
-                out.add(m);
-        return out;
-    };
-    const NcPathPoints path1 = path(r1, side1.keyScale);
-    const NcPathPoints path2 = path(r2, side2.keyScale);
-    outcome.drawn = true;
-    NcHunkDeviation &d = outcome.deviation;
-    d.deviation = (swapped ? ncPathDeviation(path2, path1) : ncPathDeviation(path1, path2))
-            / side1.keyScale;
-    for (size_t s = region.first; s <= region.last; ++s) {
-        const HunkSpan &h = spans[s];
-        if (h.a0 < h.a1) {
-            d.firstLine1
-                    = d.firstLine1 ? d.firstLine1 : side1.blocks[side1.kept[size_t(h.a0)]].line;
-            d.lastLine1 = side1.blocks[side1.kept[size_t(h.a1 - 1)]].line;
-        }
-        if (h.b0 < h.b1) {
-            d.firstLine2
-                    = d.firstLine2 ? d.firstLine2 : side2.blocks[side2.kept[size_t(h.b0)]].line;
-            d.lastLine2 = side2.blocks[side2.kept[size_t(h.b1 - 1)]].line;
-        }
-    }
-    return outcome;
-}
-
-void MotionComparer::hunk(size_t index, const Rereading &r1, const Rereading &r2,
-                          RegionOutcome &outcome) const
-{
-    const auto [a0, a1, b0, b1] = spans[index];
-    auto at1 = [&](qint32 k) -> const Reread & { return r1.at(side1.kept[size_t(k)]); };
-    auto at2 = [&](qint32 k) -> const Reread & { return r2.at(side2.kept[size_t(k)]); };
-    auto pairing = [](const Side &side, auto at, qint32 k0, qint32 k1) {
-        std::vector<NcPairingBlock> out;
-        out.reserve(size_t(k1 - k0));
-        for (qint32 k = k0; k < k1; ++k) {
-            const Reread &r = at(k);
-            out.push_back({!r.moves.isEmpty(), motionKind(r), scaled(r.effect.end, side.keyScale)});
-        }
-        return out;
-    };
-    const std::vector<NcPairingBlock> blocks1 = pairing(side1, at1, a0, a1);
-    const std::vector<NcPairingBlock> blocks2 = pairing(side2, at2, b0, b1);
-    std::vector<std::pair<qint32, qint32>> pairs;
-    if (swapped) {
-        pairs = ncPairHunk(blocks2, blocks1);
-        for (auto &[x, y] : pairs)
-            std::swap(x, y);
-    } else {
-        pairs = ncPairHunk(blocks1, blocks2);
-    }
-    auto changed = [&](qint32 x, qint32 y) {
-        if (sameEffect(x, r1, y, r2))
-            return;
-        const Reread &p = at1(x);
-        const Reread &q = at2(y);
-        QList<NcQuantityAmount> amounts;
-        const QList<QByteArray> names = ncNameDifferences(
-                options,
-                {&p.effect, p.moves.constData(), p.moves.size(), side1.block(side1.kept[size_t(x)]),
-                 &side1.tools, side1.scale, side1.keyScale},
-                {&q.effect, q.moves.constData(), q.moves.size(), side2.block(side2.kept[size_t(y)]),
-                 &side2.tools, side2.scale, side2.keyScale},
-                amounts);
-        const qint32 bx = side1.kept[size_t(x)];
-        const qint32 by = side2.kept[size_t(y)];
-        for (const NcQuantityAmount &a : amounts)
-            outcome.amounts.push_back(
-                    {a.address, a.difference, side1.blocks[bx].line, side2.blocks[by].line});
-        outcome.differences.push_back({NcDifference::Changed, bx, by, bx - 1, by - 1, names, index,
-                                       readPast(p.effect) || readPast(q.effect)});
-    };
-    qint32 i = a0;
-    qint32 j = b0;
-    auto onlyUpTo = [&](qint32 x1, qint32 y1) {
-        for (; i < x1; ++i)
-            outcome.differences.push_back({NcDifference::OnlyIn1,
-                                           side1.kept[size_t(i)],
-                                           -1,
-                                           side1.kept[size_t(i)] - 1,
-                                           j > 0 ? side2.kept[size_t(j - 1)] : -1,
-                                           {},
-                                           index,
-                                           readPast(at1(i).effect)});
-        for (; j < y1; ++j)
-            outcome.differences.push_back({NcDifference::OnlyIn2,
-                                           -1,
-                                           side2.kept[size_t(j)],
-                                           i > 0 ? side1.kept[size_t(i - 1)] : -1,
-                                           side2.kept[size_t(j)] - 1,
-                                           {},
-                                           index,
-                                           readPast(at2(j).effect)});
-    };
-    for (const auto &[x, y] : pairs) {
-        onlyUpTo(a0 + x, b0 + y);
-        changed(a0 + x, b0 + y);
-        i = a0 + x + 1;
-        j = b0 + y + 1;
-    }
-    onlyUpTo(a1, b1);
-}
-
 } // namespace
+
+NcQuantityRange NcQuantityStore::range(qint64 first, qint32 count) const
+{
+    if (count == 0)
+        return {nullptr, 0, 0};
+    const size_t piece
+            = size_t(std::upper_bound(starts.begin(), starts.end(), first) - starts.begin()) - 1;
+    return {&pieces[piece], qint32(first - starts[piece]), count};
+}
+
+void NcQuantityStore::appendPiece(NcQuantityRange::Piece &&piece)
+{
+    if (piece.ends.empty())
+        return;
+    starts.push_back(total);
+    total += qint64(piece.ends.size());
+    pieces.push_back(std::move(piece));
+}
 
 NcComparison ncMotionAsComparison(const NcMotionComparison &motion)
 {

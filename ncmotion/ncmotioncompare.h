@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QList>
 
+#include <vector>
+
 // Two programs compared by what each block makes the machine do, not by how it is written:
 // blocks are the same when their resolved effect is (end point, motion, arc centre, feed,
 // spindle, tool, coolant, dwell, and any text not interpreted). Blocks that change nothing a
@@ -14,10 +16,74 @@
 struct NcMotionDifference
 {
     NcDifference written; // kind, blocks, hunk, and the words that differ as written
-    QList<QByteArray> quantities; // what differs in effect: "end Z -6.625 → -7", "feed 300 → 280"
+    // What differs in effect: "end Z -6.625 → -7", "feed 300 → 280", read with
+    // NcMotionComparison::quantities().
+    qint32 firstQuantity = 0;
+    quint16 quantityCount = 0;
     // A block of it is read past (not interpreted, in whole or in part, or after the program's
     // end): its text may be all that differs, and no figure shows that.
     bool readPast = false;
+};
+
+// The quantities of one difference, read back as texts: for (QByteArrayView q : c.quantities(d)).
+class NcQuantityRange
+{
+public:
+    struct Piece
+    {
+        QByteArray text; // the quantities one after another
+        std::vector<quint32> ends; // where each ends in text
+    };
+    NcQuantityRange(const Piece *piece, qint32 first, qint32 count)
+        : piece(piece), first(first), count(count)
+    { }
+    qsizetype size() const { return count; }
+    bool isEmpty() const { return count == 0; }
+    QByteArrayView operator[](qsizetype k) const
+    {
+        const size_t at = size_t(first + k);
+        const quint32 start = at == 0 ? 0 : piece->ends[at - 1];
+        return QByteArrayView(piece->text).sliced(start, piece->ends[at] - start);
+    }
+
+    class Iterator
+    {
+    public:
+        Iterator(const NcQuantityRange *range, qsizetype k) : range(range), k(k) { }
+        QByteArrayView operator*() const { return (*range)[k]; }
+        Iterator &operator++()
+        {
+            ++k;
+            return *this;
+        }
+        bool operator!=(const Iterator &o) const { return k != o.k; }
+
+    private:
+        const NcQuantityRange *range;
+        qsizetype k;
+    };
+    Iterator begin() const { return {this, 0}; }
+    Iterator end() const { return {this, count}; }
+
+private:
+    const Piece *piece;
+    qint32 first;
+    qint32 count;
+};
+
+// The quantities of all differences, in pieces as the threads that named them made them, so
+// that they are never copied into one array; a difference's quantities are in one piece.
+class NcQuantityStore
+{
+public:
+    qint64 size() const { return total; }
+    NcQuantityRange range(qint64 first, qint32 count) const;
+    void appendPiece(NcQuantityRange::Piece &&piece);
+
+private:
+    std::vector<NcQuantityRange::Piece> pieces;
+    std::vector<qint64> starts; // the index of each piece's first quantity
+    qint64 total = 0;
 };
 
 // How far the new path is from the old over one hunk whose blocks move.
@@ -39,6 +105,7 @@ struct NcMotionComparison
     QList<NcBlock> blocks1; // every block, as ncBlocks gives them
     QList<NcBlock> blocks2;
     QList<NcMotionDifference> differences;
+    NcQuantityStore quantityTexts; // the differences' quantities, in order
     NcWordStore wordRecords; // the words of the changed blocks as written, as NcComparison's
     QList<NcWordDifference> keptWords;
     QList<NcHunkDeviation> deviations; // hunks with moves, in order
@@ -67,6 +134,10 @@ struct NcMotionComparison
     qint32 line2(const NcMotionDifference &d) const
     {
         return d.written.block2 < 0 ? 0 : blocks2[d.written.block2].line;
+    }
+    NcQuantityRange quantities(const NcMotionDifference &d) const
+    {
+        return quantityTexts.range(d.firstQuantity, d.quantityCount);
     }
 };
 

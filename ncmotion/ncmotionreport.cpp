@@ -84,7 +84,7 @@ QByteArray summaryLine(const NcMotionComparison &c)
 
 // What differs in effect, then the words as the written comparison gives them.
 void appendDifferenceLine(NcReportBuffer &out, const NcComparison &view,
-                          const NcMotionDifference &d, bool colour)
+                          const NcMotionComparison &c, const NcMotionDifference &d, bool colour)
 {
     const QByteArray line = NcReport::differenceLine(view, d.written, colour);
     if (d.written.kind != NcDifference::Changed)
@@ -92,10 +92,11 @@ void appendDifferenceLine(NcReportBuffer &out, const NcComparison &view,
     const QByteArrayView marker = ": changed: ";
     const qsizetype at = line.indexOf(marker) + marker.size();
     out.append(QByteArrayView(line).first(at));
-    for (qsizetype k = 0; k < d.quantities.size(); ++k) {
+    const NcQuantityRange quantities = c.quantities(d);
+    for (qsizetype k = 0; k < quantities.size(); ++k) {
         if (k > 0)
             out.append("; ");
-        out.append(d.quantities[k]);
+        out.append(quantities[k]);
     }
     if (view.blockText1(d.written.block1) == view.blockText2(d.written.block2))
         return out.append("; written the same");
@@ -211,8 +212,8 @@ void writeDifference(NcJsonWriter &json, const NcComparison &view, const NcMotio
     }
     json.key("quantities");
     json.begin('[');
-    for (const QByteArray &q : d.quantities)
-        json.string(QByteArrayView(q));
+    for (QByteArrayView q : c.quantities(d))
+        json.string(q);
     json.end(']');
     json.key("words");
     json.begin('[');
@@ -259,7 +260,7 @@ bool writeMotionText(const NcMotionComparison &c, bool colour, const NcReport::O
             c.differences.size(),
             [&](NcReportBuffer &out, qsizetype k) {
                 const NcMotionDifference &d = c.differences[k];
-                appendDifferenceLine(out, view, d, colour);
+                appendDifferenceLine(out, view, c, d, colour);
                 out.append(lineEnd);
                 // A hunk's path deviation after its last difference.
                 if (k + 1 < c.differences.size()

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <future>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -86,7 +87,7 @@ public:
             const Segment s = path[k];
             order[size_t(k)] = {{s.a.x + s.b.x, s.a.y + s.b.y, s.a.z + s.b.z}, k};
         }
-        nodes.reserve(size_t(2 * (n / kLeaf + 1)));
+        nodes.reserve(size_t(boxes(n).first));
         build(order, 0, n);
         leaves.reserve(size_t(n));
         for (const Entry &e : order)
@@ -148,6 +149,19 @@ public:
 
 private:
     static constexpr qint32 kLeaf = 4;
+
+    // How many boxes build() makes for n segments and for n + 1, so that the room for them is
+    // asked for once: halving gives leaves of two to four, more than n / kLeaf of them.
+    static std::pair<qint64, qint64> boxes(qint32 n)
+    {
+        if (n < kLeaf)
+            return {1, 1};
+        if (n == kLeaf)
+            return {1, 3};
+        // Each is one box and its halves' boxes: n / 2 and n - n / 2 segments.
+        const auto [h, h1] = boxes(n / 2);
+        return n % 2 == 0 ? std::pair {1 + 2 * h, 1 + h + h1} : std::pair {1 + h + h1, 1 + 2 * h1};
+    }
 
     // A leaf holds count > 0 segments, leaves[first, first + count); an inner box has its
     // first half right after it and its second at first.

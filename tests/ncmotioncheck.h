@@ -39,7 +39,7 @@ inline QString mirrorFault(QByteArrayView a, QByteArrayView b, const NcOptions &
         for (const NcMotionDifference &d : c.differences) {
             const qint32 b1 = mirrored ? d.written.block2 : d.written.block1;
             const qint32 b2 = mirrored ? d.written.block1 : d.written.block2;
-            out << QStringLiteral("%1/%2 (%3 named)").arg(b1).arg(b2).arg(d.quantities.size());
+            out << QStringLiteral("%1/%2 (%3 named)").arg(b1).arg(b2).arg(c.quantities(d).size());
         }
         out.sort();
         return out.join(QStringLiteral(", "));

@@ -24,11 +24,14 @@ QString described(const NcMotionComparison &c)
     QStringList out;
     for (const NcMotionDifference &d : c.differences) {
         static const char *kinds[] = {"changed", "only in 1", "only in 2"};
+        QByteArrayList quantities;
+        for (QByteArrayView q : c.quantities(d))
+            quantities << q.toByteArray();
         out << QStringLiteral("%1 %2/%3: %4")
                         .arg(QLatin1String(kinds[d.written.kind]))
                         .arg(c.line1(d))
                         .arg(c.line2(d))
-                        .arg(QString::fromUtf8(d.quantities.join("; ")));
+                        .arg(QString::fromUtf8(quantities.join("; ")));
     }
     return out.join(QStringLiteral(" | "));
 }
@@ -212,6 +215,8 @@ private slots:
     void sameAnswerBothWays();
     void editedPairsMirror();
     void pairingOnAnyNumbers();
+    void longHunksAsShortOnes_data();
+    void longHunksAsShortOnes();
 };
 
 void TestNcMotionCompare::writtenDifferentlyIsTheSame_data()
@@ -663,9 +668,10 @@ void TestNcMotionCompare::sameAnswerBothWays()
     QCOMPARE(back.differs, differs);
     QCOMPARE(NcMotionCheck::mirrorFault(a, b), QString());
     // Every moved block is a change of where it ends, never of its kind of motion.
-    for (const NcMotionDifference &d : ncCompareMotion(a, b, NcOptions()).differences) {
-        for (const QByteArray &q : d.quantities)
-            QVERIFY2(!q.startsWith("motion "), q.constData());
+    const NcMotionComparison moved = ncCompareMotion(a, b, NcOptions());
+    for (const NcMotionDifference &d : moved.differences) {
+        for (QByteArrayView q : moved.quantities(d))
+            QVERIFY2(!q.startsWith("motion "), q.toByteArray().constData());
     }
 }
 
@@ -704,6 +710,65 @@ void TestNcMotionCompare::pairingOnAnyNumbers()
                         && pairs[k].second > pairs[k - 1].second));
         }
     }
+}
+
+void TestNcMotionCompare::longHunksAsShortOnes_data()
+{
+    QTest::addColumn<int>("blocks");
+    QTest::addColumn<int>("keepEvery"); // file 2 keeps one block in so many, each moved
+    QTest::newRow("a short hunk, paired as it is read") << 120 << 4;
+    QTest::newRow("a hunk too long to read with the others, paired first") << 2000 << 4;
+    QTest::newRow("a region read in many windows, its path joined") << 3000 << 1;
+}
+
+// However long a hunk, its blocks pair, are named and have their path measured as in a short
+// one: a program against itself with every Y moved and some blocks left out.
+void TestNcMotionCompare::longHunksAsShortOnes()
+{
+    QFETCH(int, blocks);
+    QFETCH(int, keepEvery);
+    QByteArray a;
+    QByteArray b;
+    QList<qint32> leftOut;
+    // A zig-zag: every point a corner of the path.
+    auto yAt = [](int k) { return (k % 2) * 1.5 + (k % 3) * 0.25; };
+    for (int k = 0; k < blocks; ++k) {
+        const double y = yAt(k);
+        const QByteArray x = "G1 X" + QByteArray::number(k + 1);
+        a += x + " Y" + QByteArray::number(y) + " F100\n";
+        if (k % keepEvery == 0)
+            b += x + " Y" + QByteArray::number(y + 0.5) + " F100\n";
+        else
+            leftOut << k + 1;
+    }
+    const NcMotionComparison c = ncCompareMotion(a, b, options());
+    QCOMPARE(c.changed, (blocks + keepEvery - 1) / keepEvery);
+    QCOMPARE(c.onlyIn1, leftOut.size());
+    QCOMPARE(c.onlyIn2, 0);
+    QList<qint32> onlyIn1;
+    for (const NcMotionDifference &d : c.differences) {
+        if (d.written.kind == NcDifference::OnlyIn1)
+            onlyIn1 << c.line1(d);
+        if (d.written.kind != NcDifference::Changed)
+            continue;
+        QCOMPARE(c.line1(d), (c.line2(d) - 1) * keepEvery + 1);
+        const NcQuantityRange quantities = c.quantities(d);
+        const double y = yAt(c.line1(d) - 1);
+        QCOMPARE(quantities.size(), 1);
+        QCOMPARE(quantities[0].toByteArray(),
+                 "end Y " + NcReport::number(y) + " → " + NcReport::number(y + 0.5));
+    }
+    QCOMPARE(onlyIn1, leftOut);
+    // Every block differs: one hunk, whose path is each program's whole path.
+    auto path = [](const QByteArray &program) {
+        NcPathPoints points;
+        for (const NcMove &m : ncMotion(program).moves)
+            points.add(m);
+        return points;
+    };
+    QCOMPARE(c.deviations.size(), 1);
+    QCOMPARE(c.deviations[0].deviation, ncPathDeviation(path(a), path(b)));
+    QCOMPARE(NcMotionCheck::mirrorFault(a, b), QString());
 }
 
 QTEST_GUILESS_MAIN(TestNcMotionCompare)
