@@ -164,8 +164,8 @@ private:
     void createStatusLine();
     void showFileStatus(Workspace::PaneId side);
     void markDifferences(QList<ByteRange> marks1, QList<ByteRange> marks2);
-    void differencesOutdated(const QString &side);
-    void clearDifferences(const QString &side);
+    void differencesOutdated(Side side);
+    void clearDifferences(Side side);
     bool bothLoaded();
     void reportDoubleClicked(int line);
     void compareWithSaved(Pane &pane);

@@ -193,9 +193,9 @@ void AlignedView::compareWithSaved(const NcOptions &options, Pane &pane, const Q
     auto result = std::make_unique<Result>();
     result->saved = std::move(savedText);
     result->savedPane = &pane;
-    const QString side = &pane == &f1 ? QStringLiteral("File 1") : QStringLiteral("File 2");
+    const Side side = &pane == &f1 ? Side::File1 : Side::File2;
     result->heading = QStringLiteral("%1 (saved) is file 1; %2 as it stands is file 2\r\n")
-                              .arg(fileName, side)
+                              .arg(fileName, sideLabel(side))
                               .toUtf8();
     const QByteArrayView saved = result->saved;
     startRun(saved, pane.utf8Text(), options, std::move(result));
@@ -313,14 +313,14 @@ void AlignedView::show(std::unique_ptr<Result> result)
     result->report = {};
     savedPane = result->savedPane;
     shown = std::move(result);
-    for (const auto side : {AlignedLayout::First, AlignedLayout::Second}) {
+    for (const Side side : bothSides) {
         Pane *pane = paneOf(side);
         for (int kind = 0; pane && kind < KindMarks::kinds; ++kind)
             pane->setMarks(MarkKind(kind), &shown->layout->marks(side, MarkKind(kind)));
     }
     current = -1;
     report = Report::Aligned;
-    changedSides.clear();
+    changedSides = {};
     // The saved text is in no pane, so there is nothing to scroll along with.
     if (!savedPane)
         scroll.setLayout(&*shown->layout);
@@ -380,16 +380,16 @@ void AlignedView::designedCompare()
     clearAligned();
     savedPane = nullptr;
     report = Report::Designed;
-    changedSides.clear();
+    changedSides = {};
     outdated.clear();
     emit status(QString(), QString());
 }
 
-Pane *AlignedView::paneOf(int side) const
+Pane *AlignedView::paneOf(Side side) const
 {
     if (savedPane)
-        return side == 1 ? savedPane : nullptr;
-    return side == 0 ? &f1 : &f2;
+        return side == Side::File2 ? savedPane : nullptr;
+    return side == Side::File1 ? &f1 : &f2;
 }
 
 qsizetype AlignedView::reportLine(qsizetype difference) const
@@ -399,25 +399,22 @@ qsizetype AlignedView::reportLine(qsizetype difference) const
     return (shown ? shown->lineOf(difference) + shown->heading.count('\n') : difference) + 1;
 }
 
-bool AlignedView::isAbout(const QString &side) const
+bool AlignedView::isAbout(Side side) const
 {
-    return !savedPane || !shown
-            || side == (savedPane == &f1 ? QStringLiteral("File 1") : QStringLiteral("File 2"));
+    return !savedPane || !shown || side == (savedPane == &f1 ? Side::File1 : Side::File2);
 }
 
-void AlignedView::paneChanged(const QString &side)
+void AlignedView::paneChanged(Side side)
 {
     if (!isAbout(side))
         return;
     clearAligned();
     if (report == Report::None)
         return;
-    if (!changedSides.contains(side))
-        changedSides.append(side);
-    changedSides.sort();
-    emit status(QStringLiteral("Report out of date: %1 changed")
-                        .arg(changedSides.join(QStringLiteral(" and "))),
-                QStringLiteral("The files changed after the comparison; compare them again"));
+    changedSides[side] = true;
+    emit status(
+            QStringLiteral("Report out of date: %1 changed").arg(changedSidesPhrase(changedSides)),
+            QStringLiteral("The files changed after the comparison; compare them again"));
     markOutdated();
 }
 
@@ -426,7 +423,7 @@ void AlignedView::markOutdated()
     const QString command = report == Report::Designed ? QStringLiteral("Compare (Ctrl+R)")
             : savedPane                                ? QStringLiteral("Compare with Saved")
                         : QStringLiteral("Compare Aligned (Ctrl+Shift+R)");
-    outdated.show(changedSides.join(QStringLiteral(" and ")), command);
+    outdated.show(changedSides, command);
 }
 
 // Next and Previous need a comparison that still fits the panes.
@@ -482,7 +479,7 @@ void AlignedView::step(int direction)
         target = at + direction;
         fromCurrent = at == current;
     } else {
-        const auto side = from == &f1 && !savedPane ? AlignedLayout::First : AlignedLayout::Second;
+        const auto side = from == &f1 && !savedPane ? Side::File1 : Side::File2;
         if (current >= 0 && selectionOf(*from) == layout.place(side, current)) {
             target = current + direction;
             fromCurrent = true;
@@ -513,7 +510,7 @@ void AlignedView::select(qsizetype difference)
 {
     const AlignedLayout &layout = *shown->layout;
     current = difference;
-    for (const auto side : {AlignedLayout::First, AlignedLayout::Second}) {
+    for (const Side side : bothSides) {
         Pane *shownIn = paneOf(side);
         if (!shownIn)
             continue;

@@ -50,11 +50,11 @@ public:
     // The designed Compare is about to write its report and marks: a run stops, the aligned
     // marks and result go.
     void designedCompare();
-    // Loads and edits of a file pane ("File 1") after a comparison put its report out of date.
-    void paneChanged(const QString &side);
-    // Whether a change in this side ("File 1", "File 2") makes the report shown out of date: a
-    // comparison with a saved file is about its own pane only.
-    bool isAbout(const QString &side) const;
+    // Loads and edits of a file pane after a comparison put its report out of date.
+    void paneChanged(Side side);
+    // Whether a change in this side makes the report shown out of date: a comparison with a
+    // saved file is about its own pane only.
+    bool isAbout(Side side) const;
     // Stops a run, waiting for it; the panes, the report and the marks stay as they were.
     void stop();
 
@@ -121,12 +121,12 @@ private:
     void step(int direction);
     void select(qsizetype difference);
     bool usable();
-    Pane *paneOf(int side) const; // the file pane showing side 0 or 1, if any
+    Pane *paneOf(Side side) const; // the file pane showing that side, if any
     qsizetype reportLine(qsizetype difference) const;
     qsizetype differenceOn(qsizetype line) const; // the report line's, or the one before it
     QString toolTip() const;
     QList<qsizetype> chosenDifferences();
-    qsizetype differenceAt(int side, qsizetype pos) const;
+    qsizetype differenceAt(Side side, qsizetype pos) const;
     void showStatus();
     void markOutdated(); // the report, after a change of changedSides
 
@@ -141,7 +141,7 @@ private:
     std::unique_ptr<Result> shown;
     qsizetype current = -1;
     Report report = Report::None;
-    QStringList changedSides; // since the report was written
+    PerSide<bool> changedSides {}; // since the report was written
     Pane *savedPane = nullptr; // the pane a comparison with its saved file is about
 
     QFutureWatcher<void> worker;
