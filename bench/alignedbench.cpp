@@ -93,7 +93,7 @@ double markedKeystrokeMs(Window &w)
     pane->SendScintilla(QsciScintilla::SCI_GOTOPOS, static_cast<unsigned long>(middle));
     QCoreApplication::processEvents();
     const double ms = BenchTools::typeKeyMs(pane, true);
-    if (!pane->marks(MarkKind::Changed).isEmpty())
+    if (!w.form.alignedView().marks(*pane, MarkKind::Changed).isEmpty())
         Unasked::fail("the keystroke left the marks");
     return ms;
 }

@@ -47,8 +47,11 @@ AlignedView::AlignedView(QWidget *window, QStatusBar *bar, Pane &f1, Pane &f2, P
       filePane(&f1),
       runProgress(window, bar),
       scroll(f1, f2),
-      outdated(rr)
+      outdated(rr),
+      kindMarks {KindMarks(&f1), KindMarks(&f2)}
 {
+    f1.addMarkLayer(&kindMarks[Side::File1]);
+    f2.addMarkLayer(&kindMarks[Side::File2]);
     for (Pane *pane : {&f1, &f2, &rr}) {
         connect(pane, &Pane::focused, this, [this, pane] {
             source = pane;
@@ -64,9 +67,33 @@ AlignedView::~AlignedView()
 {
     cancelRequested = true;
     worker.waitForFinished();
-    // The panes may outlive the result their marks are read from.
-    f1.clearMarks();
-    f2.clearMarks();
+    // The panes may outlive the result their marks are read from, and the marks themselves.
+    clearMarks(f1);
+    clearMarks(f2);
+    f1.removeMarkLayer(&kindMarks[Side::File1]);
+    f2.removeMarkLayer(&kindMarks[Side::File2]);
+}
+
+std::optional<Side> AlignedView::fileSideOf(const Pane &pane) const
+{
+    if (&pane == &f1)
+        return Side::File1;
+    if (&pane == &f2)
+        return Side::File2;
+    return std::nullopt;
+}
+
+void AlignedView::clearMarks(Pane &pane)
+{
+    pane.marksCleared();
+    if (const std::optional<Side> side = fileSideOf(pane))
+        kindMarks[*side].clear();
+}
+
+QList<ByteRange> AlignedView::marks(const Pane &pane, MarkKind kind) const
+{
+    const std::optional<Side> side = fileSideOf(pane);
+    return side ? kindMarks[*side].ranges(kind) : QList<ByteRange>();
 }
 
 const NcComparison *AlignedView::comparison() const
@@ -277,7 +304,7 @@ void AlignedView::show(std::unique_ptr<Result> result)
     for (const int side : {0, 1}) {
         Pane &pane = side == 0 ? f1 : f2;
         pane.clearDifferenceMarks();
-        pane.clearMarks();
+        clearMarks(pane);
     }
     shown.reset();
     outdated.clear();
@@ -315,8 +342,11 @@ void AlignedView::show(std::unique_ptr<Result> result)
     shown = std::move(result);
     for (const Side side : bothSides) {
         Pane *pane = paneOf(side);
-        for (int kind = 0; pane && kind < KindMarks::kinds; ++kind)
-            pane->setMarks(MarkKind(kind), &shown->layout->marks(side, MarkKind(kind)));
+        for (int kind = 0; pane && kind < KindMarks::kinds; ++kind) {
+            KindMarks &marks = kindMarks[*fileSideOf(*pane)];
+            marks.set(MarkKind(kind), &shown->layout->marks(side, MarkKind(kind)));
+            pane->marksSet(marks);
+        }
     }
     current = -1;
     report = Report::Aligned;
@@ -365,8 +395,8 @@ void AlignedView::clearAligned()
 {
     scroll.setLayout(nullptr);
     // The marks are read from the result.
-    f1.clearMarks();
-    f2.clearMarks();
+    clearMarks(f1);
+    clearMarks(f2);
     if (shown) {
         shown.reset();
         releaseFreedMemory();

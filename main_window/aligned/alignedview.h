@@ -1,6 +1,7 @@
 #pragma once
 
 #include "alignedlayout.h"
+#include "kindmarks.h"
 #include "memorysettings.h"
 #include "ncdiff.h"
 #include "outdatedmark.h"
@@ -15,6 +16,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Pane;
 class QStatusBar;
@@ -72,6 +74,8 @@ public:
     ScrollTogether &scrollTogether() { return scroll; }
     const OutdatedMark &outdatedMark() const { return outdated; }
     RunProgress &progress() { return runProgress; }
+    // The marks of one kind the comparison laid over a pane; none over the report pane.
+    QList<ByteRange> marks(const Pane &pane, MarkKind kind) const;
 
     // Texts larger than this together are compared on a worker thread.
     qsizetype backgroundBytes = 1 << 20;
@@ -129,6 +133,8 @@ private:
     qsizetype differenceAt(Side side, qsizetype pos) const;
     void showStatus();
     void markOutdated(); // the report, after a change of changedSides
+    std::optional<Side> fileSideOf(const Pane &pane) const; // f1's or f2's, none for rr
+    void clearMarks(Pane &pane);
 
     Pane &f1;
     Pane &f2;
@@ -138,6 +144,7 @@ private:
     RunProgress runProgress;
     ScrollTogether scroll;
     OutdatedMark outdated;
+    PerSide<KindMarks> kindMarks; // laid over f1 and f2
     std::unique_ptr<Result> shown;
     qsizetype current = -1;
     Report report = Report::None;
