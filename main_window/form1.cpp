@@ -1,15 +1,15 @@
 #include "form1.h"
 
-#include "compareoptionsdialog.h"
-#include "comparesettings.h"
+#include "aligned/compareoptionsdialog.h"
+#include "aligned/comparesettings.h"
 #include "credits.h"
-#include "diskchanges.h"
-#include "editcommands.h"
-#include "findbar.h"
+#include "editing/editcommands.h"
+#include "editing/findbar.h"
+#include "files/diskchanges.h"
+#include "files/recentfiles.h"
+#include "files/recoverycopies.h"
+#include "files/recoveryquestion.h"
 #include "qtservices.h"
-#include "recentfiles.h"
-#include "recoverycopies.h"
-#include "recoveryquestion.h"
 #include "twips.h"
 
 #include <QAction>

@@ -1,5 +1,5 @@
+#include "aligned/compareoptionsdialog.h"
 #include "alignedwindow.h"
-#include "compareoptionsdialog.h"
 #include "filesource.h"
 #include "ncreport.h"
 #include "savedtext.h"

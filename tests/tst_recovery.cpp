@@ -1,6 +1,6 @@
 #include "fakewindows.h"
-#include "recoverycopies.h"
-#include "recoveryquestion.h"
+#include "files/recoverycopies.h"
+#include "files/recoveryquestion.h"
 
 #include <QDir>
 #include <QProcess>

@@ -1,6 +1,6 @@
-#include "alignedview.h"
+#include "aligned/alignedview.h"
 
-#include "alignedresult.h"
+#include "aligned/alignedresult.h"
 #include "nccopy.h"
 #include "pane.h"
 

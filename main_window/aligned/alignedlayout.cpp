@@ -1,4 +1,4 @@
-#include "alignedlayout.h"
+#include "aligned/alignedlayout.h"
 
 #include "backgroundwork.h"
 

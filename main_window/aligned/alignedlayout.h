@@ -1,7 +1,7 @@
 #pragma once
 
+#include "aligned/kindmarks.h"
 #include "byterange.h"
-#include "kindmarks.h"
 #include "ncdiff.h"
 #include "side.h"
 

@@ -1,7 +1,7 @@
-#include "alignedview.h"
+#include "aligned/alignedview.h"
 
-#include "alignedreport.h"
-#include "alignedresult.h"
+#include "aligned/alignedreport.h"
+#include "aligned/alignedresult.h"
 #include "backgroundwork.h"
 #include "memorysettings.h"
 #include "ncmotionreport.h"

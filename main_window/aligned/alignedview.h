@@ -1,12 +1,12 @@
 #pragma once
 
-#include "alignedlayout.h"
-#include "kindmarks.h"
+#include "aligned/alignedlayout.h"
+#include "aligned/kindmarks.h"
+#include "aligned/outdatedmark.h"
+#include "aligned/runprogress.h"
+#include "aligned/scrolltogether.h"
 #include "memorysettings.h"
 #include "ncdiff.h"
-#include "outdatedmark.h"
-#include "runprogress.h"
-#include "scrolltogether.h"
 #include "side.h"
 
 #include <QFutureWatcher>

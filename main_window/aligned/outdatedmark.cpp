@@ -1,4 +1,4 @@
-#include "outdatedmark.h"
+#include "aligned/outdatedmark.h"
 
 #include "pane.h"
 

@@ -1,6 +1,6 @@
-#include "savedcomparison.h"
+#include "aligned/savedcomparison.h"
 
-#include "alignedview.h"
+#include "aligned/alignedview.h"
 #include "savedtext.h"
 #include "saveguard.h"
 

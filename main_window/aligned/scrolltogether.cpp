@@ -1,6 +1,6 @@
-#include "scrolltogether.h"
+#include "aligned/scrolltogether.h"
 
-#include "alignedlayout.h"
+#include "aligned/alignedlayout.h"
 #include "pane.h"
 
 ScrollTogether::ScrollTogether(Pane &f1, Pane &f2) : panes {&f1, &f2}

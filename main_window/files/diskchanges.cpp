@@ -1,6 +1,6 @@
-#include "diskchanges.h"
+#include "files/diskchanges.h"
 
-#include "changedbar.h"
+#include "files/changedbar.h"
 #include "pane.h"
 #include "saveguard.h"
 

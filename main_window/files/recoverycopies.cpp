@@ -1,4 +1,4 @@
-#include "recoverycopies.h"
+#include "files/recoverycopies.h"
 
 #include "pane.h"
 

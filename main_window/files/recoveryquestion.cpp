@@ -1,4 +1,4 @@
-#include "recoveryquestion.h"
+#include "files/recoveryquestion.h"
 
 #include <QDir>
 #include <QFileInfo>
