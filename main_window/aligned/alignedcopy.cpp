@@ -116,8 +116,7 @@ void AlignedView::copyTo(Side target)
                                     "or in the report"));
         return;
     }
-    const NcCopyPlan plan = ncPlanCopy(shown->comparison(), target == Side::File1 ? 1 : 2, chosen,
-                                       lineEndOf(into));
+    const NcCopyPlan plan = ncPlanCopy(shown->comparison(), target, chosen, lineEndOf(into));
     const long firstLine = rr.SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
     auto result = std::make_unique<Result>();
     // The edit changes the text the layout reads.
