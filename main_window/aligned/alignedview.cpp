@@ -236,8 +236,7 @@ void AlignedView::startRun(QByteArrayView text1, QByteArrayView text2, const NcO
         return;
     }
     // Until the worker is done the panes take no edit, and a load first stops it (stop()).
-    readOnly1 = f1.isReadOnly();
-    readOnly2 = f2.isReadOnly();
+    readOnly = {f1.isReadOnly(), f2.isReadOnly()};
     f1.setReadOnly(true);
     f2.setReadOnly(true);
     running = true;
@@ -268,8 +267,8 @@ void AlignedView::endRun()
     worker.waitForFinished();
     running = false;
     runProgress.finish();
-    f1.setReadOnly(readOnly1);
-    f2.setReadOnly(readOnly2);
+    f1.setReadOnly(readOnly[Side::File1]);
+    f2.setReadOnly(readOnly[Side::File2]);
 }
 
 void AlignedView::stop()
@@ -301,10 +300,9 @@ void AlignedView::show(std::unique_ptr<Result> result)
 {
     scroll.setLayout(nullptr);
     // The panes' marks are read from the result that goes now.
-    for (const int side : {0, 1}) {
-        Pane &pane = side == 0 ? f1 : f2;
-        pane.clearDifferenceMarks();
-        clearMarks(pane);
+    for (Pane *pane : {&f1, &f2}) {
+        pane->clearDifferenceMarks();
+        clearMarks(*pane);
     }
     shown.reset();
     outdated.clear();
@@ -365,7 +363,7 @@ void AlignedView::showStatus()
     const NcSummary &s = shown->comparison().summary;
     const QString kinds
             = NcReport::kindsPhrase({s.changed, s.onlyIn1, s.onlyIn2, s.withinTolerance},
-                                    QStringLiteral("File 1"), QStringLiteral("File 2"));
+                                    sideLabel(Side::File1), sideLabel(Side::File2));
     QString text;
     if (s.total() == 0)
         text = QStringLiteral("Aligned: no differences");

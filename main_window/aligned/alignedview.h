@@ -156,6 +156,5 @@ private:
     bool running = false;
     std::atomic<bool> cancelRequested = false;
     std::atomic<int> permille = 0;
-    bool readOnly1 = false;
-    bool readOnly2 = false;
+    PerSide<bool> readOnly {}; // the file panes' before a run
 };
