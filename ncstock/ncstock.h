@@ -60,6 +60,8 @@ struct NcStockProgram
     QList<NcMotionWarning> warnings;
     qint32 notInterpreted = 0; // blocks whose moves are not in the stock
     qint32 firstNotInterpreted = 0; // its first line
+    qint32 cutShort = 0; // blocks whose counts make more moves than are drawn
+    qint32 firstCutShort = 0;
 
     const NcStockTool &toolOf(const NcStockMove &move) const
     {

@@ -1,5 +1,6 @@
 // The stock a program leaves: the sweep of each cutter against figures worked out by hand, the
 // invariances a sweep must keep, where the cutters come from, and input it must not trust.
+#include "ncbounds.h"
 #include "ncstock.h"
 #include "ncstockreport.h"
 
@@ -90,6 +91,8 @@ private slots:
     void analytic_data();
     void analytic();
     void helixDepthWhereItPasses();
+    void helixOfManyTurns_data();
+    void helixOfManyTurns();
     void samePathSameStock_data();
     void samePathSameStock();
     void arcAgainstItsChords_data();
@@ -193,6 +196,60 @@ void TestNcStock::helixDepthWhereItPasses()
              qPrintable(QStringLiteral("%1, exactly %2").arg(m.stock.depthAt(c)).arg(exact)));
     // The deepest at the end of the turn, the full 2.
     QVERIFY(std::abs(m.stock.depthAt(m.stock.deepestCell) - 2) < 1e-4);
+}
+
+// A helix of many turns leaves what its lowest turn leaves: its turns written one block each
+// give the same stock, and however many there are, the sweep ends where the helix does (a
+// rapid straight up out of it goes into nothing). Past the count budget it says the turns it
+// left out are not in the stock.
+void TestNcStock::helixOfManyTurns_data()
+{
+    QTest::addColumn<QByteArray>("helix");
+    QTest::addColumn<QByteArray>("turns"); // the same path a turn a block; empty: none
+    QTest::addColumn<qint64>("budget");
+    QTest::addColumn<bool>("cutShort");
+    QTest::newRow("down 3 turns, ball")
+            << QByteArray("G0 X10 Y0 Z0\nG2 X10 Y0 Z-3 I-10 J0 P3 F100\nG0 Z5\n")
+            << QByteArray("G0 X10 Y0 Z0\nG2 X10 Y0 Z-1 I-10 J0 F100\nG2 X10 Y0 Z-2 I-10 J0\n"
+                          "G2 X10 Y0 Z-3 I-10 J0\nG0 Z5\n")
+            << qint64(500000) << false;
+    QTest::newRow("up 3 turns, ball, ccw")
+            << QByteArray("G0 X10 Y0 Z5\nG1 Z-3 F100\nG3 X10 Y0 Z0 I-10 J0 P3\nG0 Z5\n")
+            << QByteArray(
+                       "G0 X10 Y0 Z5\nG1 Z-3 F100\nG3 X10 Y0 Z-2 I-10 J0\nG3 X10 Y0 Z-1 I-10 J0\n"
+                       "G3 X10 Y0 Z0 I-10 J0\nG0 Z5\n")
+            << qint64(500000) << false;
+    QTest::newRow("down a million turns and out")
+            << QByteArray("G0 X10 Y0 Z0\nG2 X-10 Y0 Z-3 I-10 J0 P1000000 F100\nG0 Z5\n")
+            << QByteArray() << qint64(1) << true;
+    QTest::newRow("down a million turns, all drawn")
+            << QByteArray("G0 X10 Y0 Z0\nG2 X-10 Y0 Z-3 I-10 J0 P1000000 F100\nG0 Z5\n")
+            << QByteArray() << qint64(1) << false;
+}
+
+void TestNcStock::helixOfManyTurns()
+{
+    QFETCH(QByteArray, helix);
+    QFETCH(QByteArray, turns);
+    QFETCH(qint64, budget);
+    QFETCH(bool, cutShort);
+    const NcCountBudget saved = ncCountBudget();
+    ncCountBudget() = {cutShort ? 1000 : qint64(1) << 40, 0, budget};
+    const NcStockBox b = box(-12, 12, -12, 12, -5, 0);
+    const Made m = made(kHead + helix + "M30\n", "T1=ball:2", b, 0.05);
+    ncCountBudget() = saved;
+    QCOMPARE(m.stock.rapidCells, 0);
+    QVERIFY(std::abs(m.stock.depthAt(m.stock.deepestCell) - 3) < 1e-3);
+    if (!turns.isEmpty())
+        QVERIFY(largestGap(m.stock, made(kHead + turns + "M30\n", "T1=ball:2", b, 0.05).stock)
+                < 1e-4);
+    QCOMPARE(m.program.cutShort > 0, cutShort);
+    QCOMPARE(std::any_of(m.program.warnings.begin(), m.program.warnings.end(),
+                         [](const NcMotionWarning &w) {
+                             return w.text.contains("past what is drawn")
+                                     && w.text.contains("line 4");
+                         }),
+             cutShort);
 }
 
 // A sloped cut made in one move and in ten gives the same stock, for each cutter.
