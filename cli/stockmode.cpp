@@ -114,6 +114,8 @@ int runStock(const DiffArguments &a)
     const NcStockGrid grid = ncStockGrid(box, s.cell, &warning);
     if (!warning.isEmpty())
         DiffOutput::complain(QStringLiteral("warning: --stock-resolution: ") + warning);
+    if (const QString coarse = ncStockCellWarning(grid, programs); !coarse.isEmpty())
+        DiffOutput::complain(QStringLiteral("warning: ") + coarse);
 
     QList<NcStock> stocks;
     for (const NcStockProgram *p : programs)

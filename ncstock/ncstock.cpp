@@ -273,12 +273,7 @@ NcStockBox ncDefaultStockBox(const QList<const NcStockProgram *> &programs)
         for (const NcStockTool &t : p->tools) {
             if (!t.cuts)
                 continue;
-            double r = t.cutter.diameter / 2;
-            // A V with no diameter cuts as wide as it goes deep.
-            if (t.cutter.shape == NcToolShape::V && r == 0)
-                r = t.cutter.flat / 2
-                        + std::max(0.0, top - deepest) * std::tan(t.cutter.angle / 2 * M_PI / 180);
-            radius = std::max(radius, r);
+            radius = std::max(radius, ncCutterReach(t.cutter, top - deepest, p->units));
         }
     }
     for (int a = 0; a < 2; ++a) {
@@ -320,6 +315,36 @@ NcStockGrid ncStockGrid(const NcStockBox &box, double cell, QString *warning)
     grid.box.max[0] = box.min[0] + grid.nx * cell;
     grid.box.max[1] = box.min[1] + grid.ny * cell;
     return grid;
+}
+
+QString ncStockCellWarning(const NcStockGrid &grid, const QList<const NcStockProgram *> &programs)
+{
+    const NcStockTool *narrowest = nullptr;
+    double least = grid.cell;
+    NcUnits units = NcUnits::Millimetre;
+    for (const NcStockProgram *p : programs) {
+        // A V with no diameter is as wide as it goes: judged at the program's deepest cut.
+        const double depth = grid.box.max[2] - p->cutExtent.min[2];
+        auto look = [&](const NcStockTool &t) {
+            const double reach = ncCutterReach(t.cutter, depth, p->units);
+            if (t.cuts && reach < least) {
+                least = reach;
+                narrowest = &t;
+                units = p->units;
+            }
+        };
+        look(p->noTool);
+        for (const NcStockTool &t : p->tools)
+            look(t);
+    }
+    if (!narrowest)
+        return {};
+    return QStringLiteral("cells of %1 are more than half as wide as %2 (%3): its cuts may pass "
+                          "between the cells' centres unseen")
+            .arg(grid.cell, 0, 'g', 6)
+            .arg(narrowest->name.isEmpty() ? QStringLiteral("the cutter before any tool")
+                                           : QString::fromUtf8(narrowest->name),
+                 ncCutterText(narrowest->cutter, units));
 }
 
 double ncDefaultStockTolerance(const NcStockGrid &grid, NcUnits units)

@@ -115,6 +115,10 @@ NcStockBox ncDefaultStockBox(const QList<const NcStockProgram *> &programs);
 // cell that would make more than kNcStockMostCells is widened, saying so in *warning.
 NcStockGrid ncStockGrid(const NcStockBox &box, double cell, QString *warning = nullptr);
 
+// Cells too coarse for a cutter: one less than two cells across can pass between their centres,
+// its cut missed or made narrower. Names the narrowest such cutter that cuts; empty for none.
+QString ncStockCellWarning(const NcStockGrid &grid, const QList<const NcStockProgram *> &programs);
+
 // A program's stock: the height left in each cell, the line of the block that cut it last
 // (0 where none did) and whether a rapid cut it.
 struct NcStock

@@ -58,11 +58,11 @@ struct Profile
     }
 };
 
-Profile profileOf(const NcCutter &c, const NcStockGrid &grid)
+Profile profileOf(const NcCutter &c, const NcStockGrid &grid, NcUnits units)
 {
     Profile p;
     p.shape = c.shape;
-    p.radius = c.diameter / 2;
+    p.radius = ncCutterReach(c, grid.box.max[2] - grid.box.min[2], units);
     switch (c.shape) {
     case NcToolShape::Flat:
     case NcToolShape::Ball:
@@ -75,9 +75,6 @@ Profile profileOf(const NcCutter &c, const NcStockGrid &grid)
         p.inner = c.flat / 2;
         const double half = std::tan(c.angle / 2 * M_PI / 180);
         p.slope = half > 0 ? 1 / half : kInf;
-        // With no diameter, it reaches as wide as the stock is deep.
-        if (p.radius <= 0)
-            p.radius = p.inner + (grid.box.max[2] - grid.box.min[2]) * half;
         break;
     }
     }
@@ -498,8 +495,8 @@ NcStock ncSweepStock(const NcStockProgram &program, const NcStockGrid &grid, int
     stock.rapid.fill(0, n);
     QList<Profile> profiles;
     for (const NcStockTool &t : program.tools)
-        profiles.append(profileOf(t.cutter, grid));
-    const Profile none = profileOf(program.noTool.cutter, grid);
+        profiles.append(profileOf(t.cutter, grid, program.units));
+    const Profile none = profileOf(program.noTool.cutter, grid, program.units);
 
     if (threads <= 0)
         threads = int(std::max(1u, std::thread::hardware_concurrency()));

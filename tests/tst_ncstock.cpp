@@ -114,6 +114,8 @@ private slots:
     void cellsAreCapped();
     void numbersPastWhatIsHeld();
     void defaultBox();
+    void coarseCells_data();
+    void coarseCells();
 };
 
 // Each figure against the exact one, within what cells of 0.05 can show (stated in each row).
@@ -644,6 +646,37 @@ void TestNcStock::defaultBox()
     const NcStockProgram above
             = ncStockProgram(kHead + "G0 X0 Y0 Z25\nG1 Z18 F100\nG1 X10\nM30\n", cutters);
     QCOMPARE(ncDefaultStockBox({&above}).max[2], 25.0);
+}
+
+// A cell wider than half a cutter lets its cut fall between the centres: said, naming it. A V
+// with no diameter, however near flat its angle, reaches no wider than the largest tool.
+void TestNcStock::coarseCells_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<double>("cell");
+    QTest::addColumn<QString>("warning"); // what it names, empty for none
+    QTest::newRow("6 mm flat, cells of 0.05") << "T1=flat:6" << 0.05 << "";
+    QTest::newRow("6 mm flat, cells of 3") << "T1=flat:6" << 3.0 << "";
+    QTest::newRow("6 mm flat, cells of 4") << "T1=flat:6" << 4.0 << "T1 (flat 6 mm)";
+    QTest::newRow("6 mm flat, cells of 500") << "T1=flat:6" << 500.0 << "T1 (flat 6 mm)";
+    QTest::newRow("V of 60° with no diameter, 0.5 deep, cells of 0.5")
+            << "T1=v:60:0" << 0.5 << "T1 (v 60° flat 0)";
+    QTest::newRow("V a hair under 180°") << "T1=v:179.99999:0" << 0.05 << "";
+}
+
+void TestNcStock::coarseCells()
+{
+    QFETCH(QString, tool);
+    QFETCH(double, cell);
+    QFETCH(QString, warning);
+    const NcStockProgram p = ncStockProgram(
+            kHead + "G0 X0 Y0 Z5\nG1 Z-0.5 F100\nG1 X40\nG0 Z5\nM30\n", withTool(tool));
+    const NcStockBox b = ncDefaultStockBox({&p});
+    QVERIFY2(b.max[0] - b.min[0] <= 540 && b.max[1] - b.min[1] <= 500,
+             qPrintable(QStringLiteral("%1 wide").arg(b.max[0] - b.min[0])));
+    const NcStockGrid g = ncStockGrid(b, cell);
+    const QString got = ncStockCellWarning(g, {&p});
+    QVERIFY2(warning.isEmpty() ? got.isEmpty() : got.contains(warning), qPrintable(got));
 }
 
 QTEST_GUILESS_MAIN(TestNcStock)
