@@ -126,39 +126,56 @@ void TestNcStock::analytic_data()
     QTest::addColumn<QString>("figure"); // volume, section (at X20), width (at X20)
     QTest::addColumn<double>("exact");
     QTest::addColumn<double>("error");
-    const double h = 0.05;
+    QTest::addColumn<double>("cell");
     const double pi = M_PI;
-    // A slot 40 long of a 6 mm flat, 1 deep: a stadium, its volume (L·D + π·D²/4)·depth.
-    QTest::newRow("flat slot: (L·D + πD²/4)·depth")
-            << QByteArray("G0 X0 Y0 Z5\nG1 Z-1 F100\nG1 X40\nG0 Z5\n") << "T1=flat:6"
-            << "volume" << (40 * 6 + pi * 36 / 4) * 1 << areaError(2 * 40 + pi * 6, h) * 1;
-    // A 6 mm ball 1 deep: its section is a circle's segment, R²·acos((R-d)/R) - (R-d)·√(2Rd-d²);
-    // the midpoint sum along the section is off by at most a cell's depth at each edge.
-    QTest::newRow("ball groove: a circle's segment")
-            << QByteArray("G0 X0 Y0 Z5\nG1 Z-1 F100\nG1 X40\nG0 Z5\n") << "T1=ball:6"
-            << "section" << 9 * std::acos(2.0 / 3) - 2 * std::sqrt(5.0) << 2 * h * 1.0;
-    QTest::newRow("ball groove: its width 2√(2Rd-d²)")
-            << QByteArray("G0 X0 Y0 Z5\nG1 Z-1 F100\nG1 X40\nG0 Z5\n") << "T1=ball:6"
-            << "width" << 2 * std::sqrt(5.0) << 2 * h;
-    // A 90° V with a 0.2 flat, 0.5 deep: 2·depth·tan(angle/2) + flat wide at the top.
-    QTest::newRow("V engraving: width 2·d·tan(a/2) + flat")
-            << QByteArray("G0 X0 Y0 Z5\nG1 Z-0.5 F100\nG1 X40\nG0 Z5\n") << "T1=v:90:0.2"
-            << "width" << 2 * 0.5 * std::tan(pi / 4) + 0.2 << 2 * h;
-    QTest::newRow("V engraving 60°: its section a trapezoid")
-            << QByteArray("G0 X0 Y0 Z5\nG1 Z-0.5 F100\nG1 X40\nG0 Z5\n") << "T1=v:60:0.2"
-            << "section" << (0.2 + (2 * 0.5 * std::tan(pi / 6) + 0.2)) / 2 * 0.5 << 2 * h * 0.5;
-    // A bull 10 mm with a corner of 1, 1 deep: its flat 8 wide and a quarter circle each side.
-    QTest::newRow("bull groove: flat bottom and quarter circles")
-            << QByteArray("G0 X0 Y0 Z5\nG1 Z-1 F100\nG1 X40\nG0 Z5\n") << "T1=bull:10:1"
-            << "section" << 8 * 1 + 2 * (pi / 4) << 2 * h;
-    // G81 to Z-5 with a 6 mm drill taken as flat: a cylinder.
-    QTest::newRow("drilled hole: a cylinder")
-            << QByteArray("G0 X0 Y0 Z5\nG98 G81 X20 Y0 Z-5 R2 F100\nG80\nG0 Z5\n") << "T1=flat:6"
-            << "volume" << pi * 9 * 5 << areaError(pi * 6, h) * 5;
-    // A full circle of radius 10 at Z-1 with a 2 mm flat: an annulus 9 to 11.
-    QTest::newRow("full circle: an annulus")
-            << QByteArray("G0 X30 Y0 Z5\nG1 Z-1 F100\nG2 X30 Y0 I-10 J0\nG0 Z5\n") << "T1=flat:2"
-            << "volume" << pi * (121 - 81) * 1 << areaError(2 * pi * 20, h) * 1;
+    // Each at two resolutions: the error allowed follows the cell.
+    for (const double h : {0.05, 0.2}) {
+        auto newRow = [h](const char *name) -> QTestData & {
+            return QTest::newRow(qPrintable(QStringLiteral("%1, cells of %2").arg(name).arg(h)));
+        };
+        // A slot 40 long of a 6 mm flat, 1 deep: a stadium, its volume (L·D + π·D²/4)·depth.
+        newRow("flat slot: (L·D + πD²/4)·depth")
+                << QByteArray("G0 X0 Y0 Z5\nG1 Z-1 F100\nG1 X40\nG0 Z5\n") << "T1=flat:6"
+                << "volume" << (40 * 6 + pi * 36 / 4) * 1 << areaError(2 * 40 + pi * 6, h) * 1 << h;
+        // A 6 mm ball 1 deep: its section is a circle's segment, R²·acos((R-d)/R) -
+        // (R-d)·√(2Rd-d²); the midpoint sum along the section is off by at most a cell's depth at
+        // each edge.
+        newRow("ball groove: a circle's segment")
+                << QByteArray("G0 X0 Y0 Z5\nG1 Z-1 F100\nG1 X40\nG0 Z5\n") << "T1=ball:6"
+                << "section" << 9 * std::acos(2.0 / 3) - 2 * std::sqrt(5.0) << 2 * h * 1.0 << h;
+        newRow("ball groove: its width 2√(2Rd-d²)")
+                << QByteArray("G0 X0 Y0 Z5\nG1 Z-1 F100\nG1 X40\nG0 Z5\n") << "T1=ball:6"
+                << "width" << 2 * std::sqrt(5.0) << 2 * h << h;
+        // A 90° V with a 0.2 flat, 0.5 deep: 2·depth·tan(angle/2) + flat wide at the top.
+        newRow("V engraving: width 2·d·tan(a/2) + flat")
+                << QByteArray("G0 X0 Y0 Z5\nG1 Z-0.5 F100\nG1 X40\nG0 Z5\n") << "T1=v:90:0.2"
+                << "width" << 2 * 0.5 * std::tan(pi / 4) + 0.2 << 2 * h << h;
+        newRow("V engraving 60°: its section a trapezoid")
+                << QByteArray("G0 X0 Y0 Z5\nG1 Z-0.5 F100\nG1 X40\nG0 Z5\n") << "T1=v:60:0.2"
+                << "section" << (0.2 + (2 * 0.5 * std::tan(pi / 6) + 0.2)) / 2 * 0.5 << 2 * h * 0.5
+                << h;
+        // A bull 10 mm with a corner of 1, 1 deep: its flat 8 wide and a quarter circle each side.
+        newRow("bull groove: flat bottom and quarter circles")
+                << QByteArray("G0 X0 Y0 Z5\nG1 Z-1 F100\nG1 X40\nG0 Z5\n") << "T1=bull:10:1"
+                << "section" << 8 * 1 + 2 * (pi / 4) << 2 * h << h;
+        // G81 to Z-5 with a 6 mm drill taken as flat: a cylinder.
+        newRow("drilled hole: a cylinder")
+                << QByteArray("G0 X0 Y0 Z5\nG98 G81 X20 Y0 Z-5 R2 F100\nG80\nG0 Z5\n")
+                << "T1=flat:6"
+                << "volume" << pi * 9 * 5 << areaError(pi * 6, h) * 5 << h;
+        // A helix three turns down to Z-3 and a turn at its foot, radius 10 with a 2 mm flat:
+        // an annulus 9 to 11, 3 deep.
+        newRow("helix and a turn at its foot: an annulus")
+                << QByteArray("G0 X30 Y0 Z5\nG1 Z0 F100\nG2 X30 Y0 Z-3 I-10 J0 P3\n"
+                              "G2 X30 Y0 I-10 J0\nG0 Z5\n")
+                << "T1=flat:2"
+                << "volume" << pi * (121 - 81) * 3 << areaError(2 * pi * 20, h) * 3 << h;
+        // A full circle of radius 10 at Z-1 with a 2 mm flat: an annulus 9 to 11.
+        newRow("full circle: an annulus")
+                << QByteArray("G0 X30 Y0 Z5\nG1 Z-1 F100\nG2 X30 Y0 I-10 J0\nG0 Z5\n")
+                << "T1=flat:2"
+                << "volume" << pi * (121 - 81) * 1 << areaError(2 * pi * 20, h) * 1 << h;
+    }
 }
 
 void TestNcStock::analytic()
@@ -168,7 +185,8 @@ void TestNcStock::analytic()
     QFETCH(QString, figure);
     QFETCH(double, exact);
     QFETCH(double, error);
-    const Made m = made(kHead + body + "M30\n", tool, box(-10, 50, -12, 12, -10, 0), 0.05);
+    QFETCH(double, cell);
+    const Made m = made(kHead + body + "M30\n", tool, box(-10, 50, -12, 12, -10, 0), cell);
     const double got = figure == QLatin1String("volume") ? m.stock.removedVolume
             : figure == QLatin1String("section")         ? crossSection(m.stock, 20)
                                                          : cutWidth(m.stock, 20);
