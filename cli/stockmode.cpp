@@ -118,8 +118,11 @@ int runStock(const DiffArguments &a)
         DiffOutput::complain(QStringLiteral("warning: ") + coarse);
 
     QList<NcStock> stocks;
-    for (const NcStockProgram *p : programs)
-        stocks.append(ncSweepStock(*p, grid));
+    for (qsizetype p = 0; p < programs.size(); ++p) {
+        stocks.append(ncSweepStock(*programs[p], grid));
+        if (const QString w = stocks.last().warning(); !w.isEmpty())
+            DiffOutput::complain(QStringLiteral("warning: %1: %2").arg(names[p], w));
+    }
     QList<NcStockReport::Program> report;
     for (qsizetype p = 0; p < programs.size(); ++p)
         report.append({names[p], programs[p], &stocks[p]});

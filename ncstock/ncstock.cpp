@@ -76,6 +76,11 @@ private:
         // A helix of more than a turn in G17 leaves what its lowest turn leaves: each point of
         // an earlier turn (going down) or a later one (going up) has one a turn on below it.
         // Only that turn is kept, so that no count of turns loses the sweep's precision.
+        if (program.moves.isEmpty() && move.kind == NcMove::Rapid) {
+            // Where the tool stands before the first move is not known: its rapid is no gouge.
+            jumpTo(m.end);
+            return;
+        }
         float after[3];
         bool jumpAfter = false;
         if (move.isArc() && move.plane == 17) {
@@ -345,6 +350,15 @@ QString ncStockCellWarning(const NcStockGrid &grid, const QList<const NcStockPro
             .arg(narrowest->name.isEmpty() ? QStringLiteral("the cutter before any tool")
                                            : QString::fromUtf8(narrowest->name),
                  ncCutterText(narrowest->cutter, units));
+}
+
+QString NcStock::warning() const
+{
+    if (firstCoarseArcLine == 0)
+        return {};
+    return QStringLiteral("an arc out of G17 at line %1 turns too often for the chords it may be "
+                          "swept as: its stock is coarser than the cells")
+            .arg(firstCoarseArcLine);
 }
 
 double ncDefaultStockTolerance(const NcStockGrid &grid, NcUnits units)

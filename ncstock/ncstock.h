@@ -131,6 +131,10 @@ struct NcStock
     qint64 deepestCell = -1; // the lowest cell (the first of equals), -1 where nothing is cut
     qint64 rapidCells = 0;
     qint32 firstRapidLine = 0; // 0 for none
+    qint32 firstCoarseArcLine = 0; // an arc out of G17 swept by fewer chords than it needs
+
+    // What the sweep could not make exact, to be shown with the figures; empty for nothing.
+    QString warning() const;
 
     double depthAt(qint64 c) const { return grid.box.max[2] - height[c]; }
 };

@@ -103,6 +103,8 @@ private slots:
     void threadsDoNotChangeTheStock();
     void linesThatCutLast();
     void rapidIntoTheStock();
+    void arcOutOfG17BelowItsEnds_data();
+    void arcOutOfG17BelowItsEnds();
     void toolSources_data();
     void toolSources();
     void toolOptions_data();
@@ -436,6 +438,42 @@ void TestNcStock::rapidIntoTheStock()
                             "T1=flat:2", box(-3, 23, -3, 3, -4, 0), 0.1);
     QCOMPARE(clear.stock.rapidCells, 0);
     QCOMPARE(clear.stock.firstRapidLine, 0);
+    // Where the tool stands before the first move is not known: a stock whose top is above
+    // Z 0 is not gouged by the rapid to the first position.
+    const Made above = made(kHead + "G0 X0 Y0 Z5\nG1 Z2 F100\nG1 X10\nG0 Z5\nM30\n", "T1=flat:2",
+                            box(-3, 23, -3, 3, 0, 5), 0.1);
+    QCOMPARE(above.stock.rapidCells, 0);
+}
+
+// An arc in G18 or G19 whose ends stand on the stock's top dips into it; one of more turns than
+// its chords can follow says so.
+void TestNcStock::arcOutOfG17BelowItsEnds_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<double>("x"); // where it is deepest, 10 down
+    QTest::addColumn<double>("y");
+    QTest::addColumn<bool>("coarse");
+    QTest::newRow("G18 half circle under")
+            << QByteArray("G18 G2 X20 Z0 I10 K0\n") << 10.0 << 0.0 << false;
+    QTest::newRow("G19 half circle under")
+            << QByteArray("G19 G3 Y20 Z0 J10 K0\n") << 0.0 << 10.0 << false;
+    QTest::newRow("G18 helix of a thousand turns")
+            << QByteArray("G18 G2 X20 Z0 Y-0.5 I10 K0 P1000\n") << 10.0 << -0.25 << true;
+}
+
+void TestNcStock::arcOutOfG17BelowItsEnds()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(double, x);
+    QFETCH(double, y);
+    QFETCH(bool, coarse);
+    const Made m = made(kHead + "G0 X0 Y0 Z5\nG1 Z0 F100\n" + body + "G17 G0 Z5\nM30\n",
+                        "T1=flat:2", box(-2, 22, -2, 22, -12, 0), 0.05);
+    const NcStockGrid &g = m.stock.grid;
+    QVERIFY2(std::abs(m.stock.depthAt(g.cellAt(x, y)) - 10) < 0.01,
+             qPrintable(QString::number(m.stock.depthAt(g.cellAt(x, y)))));
+    QCOMPARE(m.stock.rapidCells, 0);
+    QCOMPARE(m.stock.warning().contains("line 5"), coarse);
 }
 
 void TestNcStock::toolSources_data()
