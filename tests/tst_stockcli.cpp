@@ -89,6 +89,10 @@ void TestStockCli::status_data()
     QTest::newRow("a billion cells asked: coarser, said")
             << QStringList {"--stock", "--stock-resolution", "0.0001", "old.nc"} << 0
             << "more than the 16777216";
+    QTest::newRow("cells wider than half the tool: said")
+            << QStringList {"--stock", "--tool", "T1=flat:1", "--stock-resolution",
+                            "0.6",     "old.nc", "new.nc"}
+            << 1 << "may pass between the cells' centres";
     QTest::newRow("a tool of no shape")
             << QStringList {"--stock", "--tool", "T1=drill:6", "old.nc"} << 2 << "--tool takes";
     QTest::newRow("a tool option without --stock")
