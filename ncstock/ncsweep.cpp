@@ -544,10 +544,13 @@ NcStock ncSweepStock(const NcStockProgram &program, const NcStockGrid &grid, int
     stock.firstRapidLine = firstRapid.load();
     stock.firstCoarseArcLine = firstCoarse.load();
     const double top = grid.box.max[2];
+    // A height is a float: near a large Z its rounding may stand a little past the stock's top
+    // or bottom, which no cut can remove.
+    const double deepest = top - grid.box.min[2];
     const float *h = stock.height.constData();
     double removed = 0;
     for (qint64 c = 0; c < n; ++c) {
-        removed += top - h[c];
+        removed += std::clamp(top - double(h[c]), 0.0, deepest);
         if (h[c] < float(top) && (stock.deepestCell < 0 || h[c] < h[stock.deepestCell]))
             stock.deepestCell = c;
         stock.rapidCells += stock.rapid[c];
