@@ -2,11 +2,13 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QProcess>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 // What the benchmarks share: medians, timing a reference command, and the peak memory.
 namespace BenchTools {
@@ -62,6 +64,32 @@ inline qint64 peakRssBytes()
             return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
     }
     return -1;
+}
+
+// Milliseconds a command takes that must succeed (0, or 1 for files that differ); a benchmark
+// named `bench` ends, saying so, where it does not.
+inline double mustRunMs(const char *bench, const QString &program, const QStringList &args)
+{
+    const double t = runMs(program, args, {0, 1});
+    if (t < 0) {
+        std::fprintf(stderr, "%s: %s %s failed\n", bench, qPrintable(program),
+                     qPrintable(args.join(QLatin1Char(' '))));
+        std::exit(1);
+    }
+    return t;
+}
+
+// Peak resident memory of one run of a command, from GNU time; -1 where it is not there.
+inline double peakRssBytes(const QStringList &command)
+{
+    const QString time = QStringLiteral("/usr/bin/time");
+    if (!QFileInfo(time).isExecutable())
+        return -1;
+    QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.start(time, QStringList {"-f", "%M"} + command);
+    p.waitForFinished(-1);
+    return p.readAllStandardError().trimmed().split('\n').constLast().trimmed().toDouble() * 1024;
 }
 
 } // namespace BenchTools

@@ -24,27 +24,10 @@ using BenchTools::print;
 
 double ms(const QString &program, const QStringList &args)
 {
-    const double t = BenchTools::runMs(program, args, {0, 1});
-    if (t < 0) {
-        std::fprintf(stderr, "motionbench: %s %s failed\n", qPrintable(program),
-                     qPrintable(args.join(QLatin1Char(' '))));
-        std::exit(1);
-    }
-    return t;
+    return BenchTools::mustRunMs("motionbench", program, args);
 }
 
-// Peak resident memory of one run, from GNU time; -1 where it is not there.
-double peakRssBytes(const QStringList &command)
-{
-    const QString time = QStringLiteral("/usr/bin/time");
-    if (!QFileInfo(time).isExecutable())
-        return -1;
-    QProcess p;
-    p.setStandardOutputFile(QProcess::nullDevice());
-    p.start(time, QStringList {"-f", "%M"} + command);
-    p.waitForFinished(-1);
-    return p.readAllStandardError().trimmed().split('\n').constLast().trimmed().toDouble() * 1024;
-}
+using BenchTools::peakRssBytes;
 
 // A wavy cut of n segments, and the same curve a little off, as another post writes it.
 QList<NcPoint> wave(qint64 n, double offset)

@@ -23,27 +23,10 @@ void printSpread(const char *name, QList<double> values)
 
 double ms(const QString &program, const QStringList &args)
 {
-    const double t = BenchTools::runMs(program, args, {0, 1});
-    if (t < 0) {
-        std::fprintf(stderr, "stockbench: %s %s failed\n", qPrintable(program),
-                     qPrintable(args.join(QLatin1Char(' '))));
-        std::exit(1);
-    }
-    return t;
+    return BenchTools::mustRunMs("stockbench", program, args);
 }
 
-// Peak resident memory of one run, from GNU time; -1 where it is not there.
-double peakRssBytes(const QStringList &command)
-{
-    const QString time = QStringLiteral("/usr/bin/time");
-    if (!QFileInfo(time).isExecutable())
-        return -1;
-    QProcess p;
-    p.setStandardOutputFile(QProcess::nullDevice());
-    p.start(time, QStringList {"-f", "%M"} + command);
-    p.waitForFinished(-1);
-    return p.readAllStandardError().trimmed().split('\n').constLast().trimmed().toDouble() * 1024;
-}
+using BenchTools::peakRssBytes;
 
 // The cell the default resolution gives, from the report's first line.
 QString defaultCell(const QString &diff, const QString &a, const QString &b)
