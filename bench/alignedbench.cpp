@@ -12,7 +12,7 @@
 //       one Compare Aligned; prints how long its progress bar stood still at most, and where,
 //       against the whole run, in the engine and after it: a bar that moves with the work
 //       stands still for short stretches
-#include "alignedview.h"
+#include "aligned/alignedview.h"
 #include "benchtools.h"
 #include "benchwindow.h"
 #include "form1.h"
@@ -93,7 +93,7 @@ double markedKeystrokeMs(Window &w)
     pane->SendScintilla(QsciScintilla::SCI_GOTOPOS, static_cast<unsigned long>(middle));
     QCoreApplication::processEvents();
     const double ms = BenchTools::typeKeyMs(pane, true);
-    if (!pane->marks(MarkKind::Changed).isEmpty())
+    if (!w.form.alignedView().marks(*pane, MarkKind::Changed).isEmpty())
         Unasked::fail("the keystroke left the marks");
     return ms;
 }

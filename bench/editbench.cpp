@@ -8,7 +8,7 @@
 //   velkoreditbench [--reps N] PROGRAM     PROGRAM as the generator writes it
 #include "benchtools.h"
 #include "benchwindow.h"
-#include "findbar.h"
+#include "editing/findbar.h"
 #include "form1.h"
 #include "memorysettings.h"
 #include "pane.h"

@@ -11,8 +11,8 @@
 //   keystroke_ms                      a keystroke with no copy due, for comparison
 #include "benchtools.h"
 #include "benchwindow.h"
+#include "files/recoverycopies.h"
 #include "memorysettings.h"
-#include "recoverycopies.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -112,10 +112,15 @@ int runStock(const DiffArguments &a)
     const NcStockGrid grid = ncStockGrid(box, s.cell, &warning);
     if (!warning.isEmpty())
         DiffOutput::complain(QStringLiteral("warning: --stock-resolution: ") + warning);
+    if (const QString coarse = ncStockCellWarning(grid, programs); !coarse.isEmpty())
+        DiffOutput::complain(QStringLiteral("warning: ") + coarse);
 
     QList<NcStock> stocks;
-    for (const NcStockProgram *p : programs)
-        stocks.append(ncSweepStock(*p, grid));
+    for (qsizetype p = 0; p < programs.size(); ++p) {
+        stocks.append(ncSweepStock(*programs[p], grid));
+        if (const QString w = stocks.last().warning(); !w.isEmpty())
+            DiffOutput::complain(QStringLiteral("warning: %1: %2").arg(names[p], w));
+    }
     QList<NcStockReport::Program> report;
     for (qsizetype p = 0; p < programs.size(); ++p)
         report.append({names[p], programs[p], &stocks[p]});

@@ -1,15 +1,15 @@
 #include "form1.h"
 
-#include "compareoptionsdialog.h"
-#include "comparesettings.h"
+#include "aligned/compareoptionsdialog.h"
+#include "aligned/comparesettings.h"
 #include "credits.h"
-#include "diskchanges.h"
-#include "editcommands.h"
-#include "findbar.h"
+#include "editing/editcommands.h"
+#include "editing/findbar.h"
+#include "files/diskchanges.h"
+#include "files/recentfiles.h"
+#include "files/recoverycopies.h"
+#include "files/recoveryquestion.h"
 #include "qtservices.h"
-#include "recentfiles.h"
-#include "recoverycopies.h"
-#include "recoveryquestion.h"
 #include "twips.h"
 
 #include <QAction>
@@ -297,7 +297,7 @@ void Form1::createPanes()
     for (Pane *pane : {f1, f2}) {
         pane->makeFilePane();
         // Marks show what the last Compare found; once either file changes they would lie.
-        const QString side = pane == f1 ? QStringLiteral("File 1") : QStringLiteral("File 2");
+        const Side side = pane == f1 ? Side::File1 : Side::File2;
         connect(pane, &Pane::edited, this, [this, side] { differencesOutdated(side); });
     }
     connect(f1, &Pane::fileDropped, this,
@@ -388,9 +388,8 @@ void Form1::openCommandLineFiles(const QStringList &paths)
 void Form1::showFileStatus(Workspace::PaneId side)
 {
     const bool first = side == Workspace::PaneId::F1;
-    status.showFile(first ? file1Field : file2Field,
-                    first ? QStringLiteral("File 1") : QStringLiteral("File 2"), ws.paneFile(side),
-                    guard.hasUnsavedEdits(side));
+    status.showFile(first ? file1Field : file2Field, sideLabel(Workspace::sideOf(side)),
+                    ws.paneFile(side), guard.hasUnsavedEdits(side));
 }
 
 void Form1::formLoad()
@@ -506,7 +505,7 @@ void Form1::offerRecovery()
 // Undo goes back to what is on disk, and nothing is written until the user saves.
 void Form1::recover(const RecoveryCopies::Copy &copy)
 {
-    const Side side = copy.side == 1 ? Side::File1 : Side::File2;
+    const Side side = copy.side;
     Pane *pane = side == Side::File1 ? f1 : f2;
     if (!copy.file.isEmpty() && QFileInfo(copy.file).isFile())
         openFile(side, copy.file);
@@ -591,7 +590,7 @@ void Form1::markDifferences(QList<ByteRange> marks1, QList<ByteRange> marks2)
 
 // Later, not at once: the editor is still in the middle of the edit when it tells of it. A
 // Compare run in between has marked afresh, and its marks stay.
-void Form1::differencesOutdated(const QString &side)
+void Form1::differencesOutdated(Side side)
 {
     QMetaObject::invokeMethod(
             this,
@@ -602,7 +601,7 @@ void Form1::differencesOutdated(const QString &side)
             Qt::QueuedConnection);
 }
 
-void Form1::clearDifferences(const QString &side)
+void Form1::clearDifferences(Side side)
 {
     // A change in the other pane leaves a comparison with a saved file standing, and its pane
     // must still tell of its next edit.

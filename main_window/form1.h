@@ -1,16 +1,16 @@
 #pragma once
 
-#include "alignedview.h"
-#include "compareoptionsdialog.h"
-#include "designedcompare.h"
+#include "aligned/alignedview.h"
+#include "aligned/compareoptionsdialog.h"
+#include "aligned/savedcomparison.h"
+#include "compare/designedcompare.h"
+#include "files/recoverycopies.h"
 #include "filesource.h"
 #include "form.h"
 #include "frmabout.h"
 #include "frmhelp.h"
 #include "ncoptions.h"
 #include "pane.h"
-#include "recoverycopies.h"
-#include "savedcomparison.h"
 #include "saveguard.h"
 #include "services.h"
 #include "statusline.h"
@@ -164,8 +164,8 @@ private:
     void createStatusLine();
     void showFileStatus(Workspace::PaneId side);
     void markDifferences(QList<ByteRange> marks1, QList<ByteRange> marks2);
-    void differencesOutdated(const QString &side);
-    void clearDifferences(const QString &side);
+    void differencesOutdated(Side side);
+    void clearDifferences(Side side);
     bool bothLoaded();
     void reportDoubleClicked(int line);
     void compareWithSaved(Pane &pane);

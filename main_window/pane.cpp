@@ -84,8 +84,7 @@ void Pane::keepAccessibilityCheap()
                       static_cast<unsigned long>(SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE));
 }
 
-Pane::Pane(QWidget *parent)
-    : QsciScintilla(parent), differences(this, kDifferenceIndicator), kindMarks(this)
+Pane::Pane(QWidget *parent) : QsciScintilla(parent), differences(this, kDifferenceIndicator)
 {
     setUtf8(true);
     setEolMode(EolWindows); // Enter types "\r\n", as in a loaded file
@@ -112,7 +111,8 @@ Pane::Pane(QWidget *parent)
             return;
         // The aligned marks are worked out from the text as it was marked: after any edit they
         // are read no more, even once the Compare's marks have gone.
-        kindMarks.forget();
+        for (MarkLayer *layer : std::as_const(layers))
+            layer->forget();
         if (!textAsMarked)
             return;
         textAsMarked = false;
@@ -127,7 +127,8 @@ void Pane::paintEvent(QPaintEvent *event)
 {
     const ByteRange view = visibleSpan();
     differences.show(view);
-    kindMarks.show(view);
+    for (MarkLayer *layer : std::as_const(layers))
+        layer->show(view);
     if (filePane)
         colourVisibleLines();
     QsciScintilla::paintEvent(event);
@@ -262,17 +263,10 @@ void Pane::clearDifferenceMarks()
     differences.clear();
 }
 
-void Pane::setMarks(MarkKind kind, const MarkSource *source)
+void Pane::marksSet(MarkLayer &layer)
 {
-    kindMarks.set(kind, source);
-    kindMarks.show(visibleSpan());
+    layer.show(visibleSpan());
     textAsMarked = true;
-}
-
-void Pane::clearMarks()
-{
-    textAsMarked = false;
-    kindMarks.clear();
 }
 
 QList<ByteRange> Pane::differenceMarks() const
@@ -373,7 +367,8 @@ void Pane::endText()
 void Pane::newDocument(qsizetype bytes)
 {
     differences.forget(); // they belong to the old text
-    kindMarks.forget();
+    for (MarkLayer *layer : std::as_const(layers))
+        layer->forget();
     if constexpr (sizeof(long) >= sizeof(void *)) {
         // Two bytes more than the text: the editor grows a buffer that an insertion would fill,
         // and handing out the text takes one more byte for a terminating NUL.

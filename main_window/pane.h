@@ -1,7 +1,6 @@
 #pragma once
 
 #include "byterange.h"
-#include "kindmarks.h"
 #include "panetext.h"
 #include "viewmarks.h"
 
@@ -48,12 +47,15 @@ public:
     void clearDifferenceMarks();
     QList<ByteRange> differenceMarks() const;
 
-    // The aligned comparison's marks, one kind at a time, read from `source` for the lines on
-    // screen (it stays until clearMarks() or the next setMarks()); an edit ends their meaning as
-    // it does the Compare's marks.
-    void setMarks(MarkKind kind, const MarkSource *source);
-    void clearMarks();
-    QList<ByteRange> marks(MarkKind kind) const { return kindMarks.ranges(kind); }
+    // Layers of marks a feature keeps over the text (the aligned comparison's, by kind): each
+    // is shown for the lines on screen after the Compare's marks, and forgotten on an edit or
+    // a new text. A layer stays the feature's; it is taken off before it goes.
+    void addMarkLayer(MarkLayer *layer) { layers.append(layer); }
+    void removeMarkLayer(MarkLayer *layer) { layers.removeAll(layer); }
+    // A layer was given new marks for the text as it is now: they are shown at once, and, as
+    // the Compare's marks do, they end at the next edit. marksCleared(): a layer's marks went.
+    void marksSet(MarkLayer &layer);
+    void marksCleared() { textAsMarked = false; }
 
     void selectAndShow(ByteRange range);
 
@@ -90,5 +92,5 @@ private:
     ByteRange coloured {0, 0};
     size_t colouredHash = 0;
     ViewMarks differences;
-    KindMarks kindMarks;
+    QList<MarkLayer *> layers;
 };

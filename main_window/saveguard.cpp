@@ -96,7 +96,7 @@ QString SaveGuard::describe(PaneId side) const
     const QString file = ws.paneFile(side);
     if (!file.isEmpty())
         return QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(file));
-    return QStringLiteral("File %1 (not saved to a file yet)").arg(side == PaneId::F1 ? 1 : 2);
+    return QStringLiteral("%1 (not saved to a file yet)").arg(sideLabel(Workspace::sideOf(side)));
 }
 
 // Save saves each side as Ctrl+S would, and the way on stays closed if one of them is not

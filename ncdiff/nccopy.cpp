@@ -51,7 +51,7 @@ QByteArrayView lineEndAt(QByteArrayView text, qsizetype at)
 }
 
 // One program's side of a comparison.
-struct Side
+struct SideText
 {
     QByteArrayView text;
     const QList<NcBlock> &blocks;
@@ -81,7 +81,7 @@ struct Side
 
 // How the target writes a new block next to block `b`: its EOB as written and the blanks
 // before it, or nothing when that block has no EOB.
-QByteArray markerLike(const Side &side, qint32 b)
+QByteArray markerLike(const SideText &side, qint32 b)
 {
     if (b < 0 || b >= side.blocks.size() || !markerAt(side.text, side.blockEnd(b)))
         return {};
@@ -91,7 +91,7 @@ QByteArray markerLike(const Side &side, qint32 b)
 
 // The line end the target uses near `at`: the one that ends that line, else the first in the
 // text, else the given one.
-QByteArray lineEndLike(const Side &side, qsizetype at, QByteArrayView fallback)
+QByteArray lineEndLike(const SideText &side, qsizetype at, QByteArrayView fallback)
 {
     QByteArrayView found = lineEndAt(side.text, lineEnd(side.text, at));
     if (found.isEmpty())
@@ -106,7 +106,7 @@ struct Planned
     qsizetype difference;
 };
 
-Planned replace(const Side &target, qint32 block, QByteArrayView source)
+Planned replace(const SideText &target, qint32 block, QByteArrayView source)
 {
     Planned p;
     const auto [start, end] = target.trimmed(block);
@@ -117,7 +117,7 @@ Planned replace(const Side &target, qint32 block, QByteArrayView source)
     return p;
 }
 
-Planned insert(const Side &target, qint32 after, QByteArrayView source, QByteArrayView lineEnd)
+Planned insert(const SideText &target, qint32 after, QByteArrayView source, QByteArrayView lineEnd)
 {
     Planned p;
     p.step.kind = NcCopyPlan::Insert;
@@ -165,7 +165,7 @@ Planned insert(const Side &target, qint32 after, QByteArrayView source, QByteArr
     return p;
 }
 
-Planned remove(const Side &target, qint32 block)
+Planned remove(const SideText &target, qint32 block)
 {
     Planned p;
     p.step.kind = NcCopyPlan::Remove;
@@ -195,14 +195,14 @@ Planned remove(const Side &target, qint32 block)
 
 } // namespace
 
-NcCopyPlan ncPlanCopy(const NcComparison &c, int target, QList<qsizetype> differences,
+NcCopyPlan ncPlanCopy(const NcComparison &c, Side target, QList<qsizetype> differences,
                       QByteArrayView lineEnd)
 {
     std::sort(differences.begin(), differences.end());
     differences.erase(std::unique(differences.begin(), differences.end()), differences.end());
-    const bool to2 = target == 2;
-    const Side into {to2 ? c.text2 : c.text1, to2 ? c.blocks2 : c.blocks1};
-    const Side from {to2 ? c.text1 : c.text2, to2 ? c.blocks1 : c.blocks2};
+    const bool to2 = target == Side::File2;
+    const SideText into {to2 ? c.text2 : c.text1, to2 ? c.blocks2 : c.blocks1};
+    const SideText from {to2 ? c.text1 : c.text2, to2 ? c.blocks1 : c.blocks2};
     std::vector<Planned> planned;
     for (const qsizetype k : differences) {
         if (k < 0 || k >= c.differences.size())
@@ -364,7 +364,7 @@ void explainAgain(NcComparison &c)
 
 NcComparison ncAfterCopy(NcComparison before, const NcCopyPlan &plan, QByteArrayView newTarget)
 {
-    const bool to2 = plan.target == 2;
+    const bool to2 = plan.target == Side::File2;
     // The old text is gone; where its bytes were still tells where the words stood in it.
     const quintptr oldBase = quintptr((to2 ? before.text2 : before.text1).data());
     const quintptr oldEnd = oldBase + quintptr((to2 ? before.text2 : before.text1).size());

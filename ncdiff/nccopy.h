@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ncdiff.h"
+#include "side.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -34,7 +35,7 @@ struct NcCopyPlan
         qint32 lineDelta = 0; // lines the edit adds, less those it takes away
     };
 
-    int target = 2; // the file whose text changes: 1 or 2
+    Side target = Side::File2; // the file whose text changes
     QList<qsizetype> differences; // the differences brought across, in the comparison's order
     QList<NcCopyEdit> edits; // in the order of the text, none overlapping
     QList<Step> steps; // one per edit
@@ -44,7 +45,7 @@ struct NcCopyPlan
 
 // The edits that bring `differences` (indices into c.differences, any order) into file
 // `target`. lineEnd is used for a new line when the target's text has no line end to follow.
-NcCopyPlan ncPlanCopy(const NcComparison &c, int target, QList<qsizetype> differences,
+NcCopyPlan ncPlanCopy(const NcComparison &c, Side target, QList<qsizetype> differences,
                       QByteArrayView lineEnd);
 
 // The comparison after the plan's edits, newTarget being the target's text with them made (it

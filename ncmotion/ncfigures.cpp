@@ -53,7 +53,9 @@ bool differ(double a, double b, NcFigure kind, NcUnits units)
     const double d = std::abs(a - b);
     if (!std::isfinite(d))
         return true; // an infinity against anything else, or a NaN
-    return rounded(d, kind, units) != 0;
+    // Both: a difference under the last decimal is none, and neither is one whose two figures
+    // read the same once shown (7.94 s and 7.86 s are 7.9 s both).
+    return rounded(d, kind, units) != 0 && rounded(a, kind, units) != rounded(b, kind, units);
 }
 
 namespace {

@@ -28,7 +28,7 @@ int decimals(NcFigure kind, NcUnits units);
 double rounded(double value, NcFigure kind, NcUnits units);
 
 // Whether a and b differ by at least the figure's last decimal, once rounded (so by 0.0005 mm
-// or more for a length in mm).
+// or more for a length in mm), and also read differently once each is rounded.
 bool differ(double a, double b, NcFigure kind, NcUnits units);
 
 // "10.000": every decimal the figure has. A time beyond kNcLongestShownSeconds (or not finite)

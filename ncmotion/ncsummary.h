@@ -166,15 +166,16 @@ QString ncDurationText(double seconds);
 struct NcMotionComparison;
 
 // One figure that differs between two programs' summaries. Those that matter on the shop
-// floor come first and say it in words; each names the first block where it happens in each
-// program (line 0 where a program has none).
+// floor come first and say it as the shop would; the rest follow, each in words with its unit
+// ("rapid length 89.475 → 164.471 mm"), while figure keeps the JSON's name. Each names the
+// first block where it happens in each program (line 0 where a program has none).
 struct NcSummaryChange
 {
     QString figure; // "cutting_extents.Z.min", "tools.T3", "time_s.total"
     QString text; // "cuts 0.375 mm deeper (Z min -6.625 → -7.000, line 40 / 41)"
     qint32 line1 = 0;
     qint32 line2 = 0;
-    bool inWords = false; // one of the shop-floor lines
+    bool inWords = false; // one of the shop-floor lines, which give their lines in the text
     bool hasValues = false; // value1 and value2 hold the figure's values
     NcFigure kind = NcFigure::Length; // how the values are rounded, in the first program's unit
     double value1 = 0;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -53,15 +54,35 @@ public:
         out.last().value2 = v2;
     }
 
-    // A figure that differs, said plainly, unless said in words already.
-    void figure(const QString &name, NcFigure kind, double v1, double v2, qint32 line1 = 0,
-                qint32 line2 = 0)
+    // A value as the lines in words give it: with its unit, a time as a duration.
+    QString shown(double v, NcFigure kind, const QString &unit) const
+    {
+        if (kind == NcFigure::Seconds)
+            return ncDurationText(v);
+        const QString n = kind == NcFigure::Length || kind == NcFigure::Angle ? fixed(v, kind)
+                                                                              : num(v, kind);
+        if (unit.isEmpty())
+            return n;
+        return unit == QStringLiteral("°") ? n + unit : n + QLatin1Char(' ') + unit;
+    }
+
+    // A figure that differs, said in words ("rapid length 89.475 → 164.471 mm"), unless said
+    // in words already. after follows the unit: "T1 cuts 6589.975 → 7965.055 mm long".
+    void figure(const QString &name, const QString &label, NcFigure kind, double v1, double v2,
+                const QString &unit, qint32 line1 = 0, qint32 line2 = 0,
+                const QString &after = QString())
     {
         if (!differ(v1, v2, kind) || worded.contains(name))
             return;
+        QString from = shown(v1, kind, QString()), to = shown(v2, kind, unit);
+        // Durations go to whole seconds from a minute on: two that differ must not read alike.
+        if (kind == NcFigure::Seconds && from == to && fixed(v1, kind) != fixed(v2, kind)) {
+            from = fixed(v1, kind) + QStringLiteral(" s");
+            to = fixed(v2, kind) + QStringLiteral(" s");
+        }
         NcSummaryChange c;
         c.figure = name;
-        c.text = QStringLiteral("%1 %2 → %3").arg(name, num(v1, kind), num(v2, kind));
+        c.text = QStringLiteral("%1 %2 → %3%4").arg(label, from, to, after);
         c.line1 = line1;
         c.line2 = line2;
         c.hasValues = true;
@@ -72,33 +93,43 @@ public:
     }
 
     // A range that only one program has: the other has no value to give.
-    void oneSided(const QString &name, const NcRange &r1, const NcRange &r2, NcFigure kind)
+    void oneSided(const QString &name, const QString &label, const NcRange &r1, const NcRange &r2,
+                  NcFigure kind, const QString &unit)
     {
         const NcRange &r = r1.set ? r1 : r2;
-        const QString range = num(r.min, kind) == num(r.max, kind)
-                ? num(r.min, kind)
-                : QStringLiteral("%1 to %2").arg(num(r.min, kind), num(r.max, kind));
+        const QString min = shown(r.min, kind, QString()), max = shown(r.max, kind, QString());
+        const QString range = min == max
+                ? shown(r.min, kind, unit)
+                : QStringLiteral("%1 to %2").arg(min, shown(r.max, kind, unit));
         NcSummaryChange c;
         c.figure = name;
-        c.text = r1.set ? QStringLiteral("%1 %2 → none").arg(name, range)
-                        : QStringLiteral("%1 none → %2").arg(name, range);
+        c.text = r1.set ? QStringLiteral("%1 %2 → none").arg(label, range)
+                        : QStringLiteral("%1 none → %2").arg(label, range);
         c.line1 = r1.set ? r1.minLine : 0;
         c.line2 = r2.set ? r2.minLine : 0;
         c.kind = kind;
         out.append(c);
     }
 
-    // The smallest and largest value of a range, or that one program has none.
-    void range(const QString &name, const NcRange &r1, const NcRange &r2, NcFigure kind)
+    // The smallest and largest value of a range, or that one program has none. The words
+    // name the range, and its two ends: "X", "X min", "X max".
+    struct RangeWords
+    {
+        QString range, min, max;
+    };
+    void range(const QString &name, const RangeWords &words, const NcRange &r1, const NcRange &r2,
+               NcFigure kind, const QString &unit)
     {
         if (!r1.set && !r2.set)
             return;
         if (r1.set != r2.set) {
-            oneSided(name, r1, r2, kind);
+            oneSided(name, words.range, r1, r2, kind, unit);
             return;
         }
-        figure(name + QStringLiteral(".min"), kind, r1.min, r2.min, r1.minLine, r2.minLine);
-        figure(name + QStringLiteral(".max"), kind, r1.max, r2.max, r1.maxLine, r2.maxLine);
+        figure(name + QStringLiteral(".min"), words.min, kind, r1.min, r2.min, unit, r1.minLine,
+               r2.minLine);
+        figure(name + QStringLiteral(".max"), words.max, kind, r1.max, r2.max, unit, r1.maxLine,
+               r2.maxLine);
     }
 
     const NcProgramSummary &a;
@@ -253,14 +284,21 @@ void valueChanges(Changes &c, const QString &figure, const QString &label,
         c.words(figure, QStringLiteral("and %1 more %2 changes").arg(unsaid).arg(label), 0, 0);
 }
 
-void extentFigures(Changes &c, const QString &prefix, const NcExtents &e1, const NcExtents &e2)
+// The extents of every move ("X max") or of the cutting moves ("cutting X max").
+void extentFigures(Changes &c, const QString &prefix, const QString &words, const NcExtents &e1,
+                   const NcExtents &e2, const QString &unit)
 {
     // A rotary axis that stays at 0 is one the program does not use.
     const auto unused = [](const NcRange &r) { return !r.set || (r.min == 0 && r.max == 0); };
     for (int axis = 0; axis < 6; ++axis) {
-        if (axis < 3 || !unused(e1.axis[axis]) || !unused(e2.axis[axis]))
-            c.range(prefix + QLatin1Char('.') + QLatin1String(NcExtents::names[axis]),
-                    e1.axis[axis], e2.axis[axis], axis < 3 ? NcFigure::Length : NcFigure::Angle);
+        if (axis < 3 || !unused(e1.axis[axis]) || !unused(e2.axis[axis])) {
+            const QString name = QLatin1String(NcExtents::names[axis]);
+            const QString label = words + name;
+            c.range(prefix + QLatin1Char('.') + name,
+                    {label, label + QStringLiteral(" min"), label + QStringLiteral(" max")},
+                    e1.axis[axis], e2.axis[axis], axis < 3 ? NcFigure::Length : NcFigure::Angle,
+                    axis < 3 ? unit : QStringLiteral("°"));
+        }
     }
 }
 
@@ -372,36 +410,50 @@ QList<NcSummaryChange> ncSummaryChanges(const NcProgramSummary &a, const NcProgr
                 a.warnings.isEmpty() ? 0 : a.warnings[0].first,
                 b.warnings.isEmpty() ? 0 : b.warnings[0].first);
 
-    extentFigures(c, QStringLiteral("cutting_extents"), a.cuttingExtents, b.cuttingExtents);
-    extentFigures(c, QStringLiteral("extents"), a.extents, b.extents);
-    c.figure(QStringLiteral("length.rapid"), NcFigure::Length, a.rapidLength, b.rapidLength);
-    c.figure(QStringLiteral("length.cutting"), NcFigure::Length, a.cuttingLength, b.cuttingLength);
-    c.figure(QStringLiteral("time_s.cutting"), NcFigure::Seconds, a.cuttingTime, b.cuttingTime);
-    c.figure(QStringLiteral("time_s.rapid"), NcFigure::Seconds, a.rapidTime, b.rapidTime);
-    c.figure(QStringLiteral("time_s.dwell"), NcFigure::Seconds, a.dwellTime, b.dwellTime);
-    const std::pair<const char *, qint64 NcProgramSummary::*> counts[] = {
-            {"moves", &NcProgramSummary::moves},
-            {"rapid_moves", &NcProgramSummary::rapidMoves},
-            {"cutting_moves", &NcProgramSummary::cuttingMoves},
-            {"arcs", &NcProgramSummary::arcs},
-            {"machine_moves", &NcProgramSummary::machineMoves},
-            {"tool_changes", &NcProgramSummary::toolChanges},
-            {"dwells", &NcProgramSummary::dwells},
+    extentFigures(c, QStringLiteral("cutting_extents"), QStringLiteral("cutting "),
+                  a.cuttingExtents, b.cuttingExtents, unit);
+    extentFigures(c, QStringLiteral("extents"), QString(), a.extents, b.extents, unit);
+    c.figure(QStringLiteral("length.rapid"), QStringLiteral("rapid length"), NcFigure::Length,
+             a.rapidLength, b.rapidLength, unit);
+    c.figure(QStringLiteral("length.cutting"), QStringLiteral("cutting length"), NcFigure::Length,
+             a.cuttingLength, b.cuttingLength, unit);
+    c.figure(QStringLiteral("time_s.cutting"), QStringLiteral("cutting time"), NcFigure::Seconds,
+             a.cuttingTime, b.cuttingTime, QString());
+    c.figure(QStringLiteral("time_s.rapid"), QStringLiteral("rapid time"), NcFigure::Seconds,
+             a.rapidTime, b.rapidTime, QString());
+    c.figure(QStringLiteral("time_s.dwell"), QStringLiteral("dwell time"), NcFigure::Seconds,
+             a.dwellTime, b.dwellTime, QString());
+    const std::tuple<const char *, const char *, qint64 NcProgramSummary::*> counts[] = {
+            {"moves", "moves", &NcProgramSummary::moves},
+            {"rapid_moves", "rapid moves", &NcProgramSummary::rapidMoves},
+            {"cutting_moves", "cutting moves", &NcProgramSummary::cuttingMoves},
+            {"arcs", "arcs", &NcProgramSummary::arcs},
+            {"machine_moves", "machine moves", &NcProgramSummary::machineMoves},
+            {"tool_changes", "tool changes", &NcProgramSummary::toolChanges},
+            {"dwells", "dwells", &NcProgramSummary::dwells},
     };
-    for (const auto &[name, member] : counts)
-        c.figure(QStringLiteral("counts.") + QLatin1String(name), NcFigure::Count,
-                 double(a.*member), double(b.*member));
-    c.range(QStringLiteral("feeds"), a.feeds, b.feeds, NcFigure::Rate);
-    c.range(QStringLiteral("spindle"), a.spindle, b.spindle, NcFigure::Rate);
+    for (const auto &[name, label, member] : counts)
+        c.figure(QStringLiteral("counts.") + QLatin1String(name), QLatin1String(label),
+                 NcFigure::Count, double(a.*member), double(b.*member), QString());
+    c.range(QStringLiteral("feeds"),
+            {QStringLiteral("feeds"), QStringLiteral("lowest feed"),
+             QStringLiteral("highest feed")},
+            a.feeds, b.feeds, NcFigure::Rate, unit + QStringLiteral("/min"));
+    c.range(QStringLiteral("spindle"),
+            {QStringLiteral("spindle speeds"), QStringLiteral("lowest spindle speed"),
+             QStringLiteral("highest spindle speed")},
+            a.spindle, b.spindle, NcFigure::Rate, QStringLiteral("rpm"));
     for (const NcToolSummary &t1 : a.tools) {
         for (const NcToolSummary &t2 : b.tools) {
             if (t1.name.isEmpty() || ncToolKey(t1.name) != ncToolKey(t2.name))
                 continue;
-            const QString base = QStringLiteral("tools.") + QString::fromUtf8(ncToolKey(t1.name));
-            c.figure(base + QStringLiteral(".cutting_length"), NcFigure::Length, t1.cuttingLength,
-                     t2.cuttingLength, t1.line, t2.line);
-            c.figure(base + QStringLiteral(".time_s"), NcFigure::Seconds, t1.time, t2.time, t1.line,
-                     t2.line);
+            const QString tool = QString::fromUtf8(ncToolKey(t1.name));
+            const QString base = QStringLiteral("tools.") + tool;
+            c.figure(base + QStringLiteral(".cutting_length"), tool + QStringLiteral(" cuts"),
+                     NcFigure::Length, t1.cuttingLength, t2.cuttingLength, unit, t1.line, t2.line,
+                     QStringLiteral(" long"));
+            c.figure(base + QStringLiteral(".time_s"), tool + QStringLiteral(" cuts for"),
+                     NcFigure::Seconds, t1.time, t2.time, QString(), t1.line, t2.line);
         }
     }
     return c.out;

@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 double unitFactor(NcUnits from, NcUnits to)
 {
@@ -44,8 +47,24 @@ public:
 private:
     float f(double v) const { return float(v * k); }
 
+    void jumpTo(const float *to)
+    {
+        if (program.moves.isEmpty() || !std::equal(to, to + 3, program.moves.constLast().end)) {
+            NcStockMove jump;
+            std::copy(to, to + 3, jump.end);
+            jump.kind = NcStockMove::Jump;
+            program.moves.append(jump);
+        }
+    }
+
     void addMove(qint32 line, const NcMove &move)
     {
+        if (move.kind != NcMove::Machine && move.undrawn > 0 && line != lastCutShort) {
+            // A count beyond what the model draws: the moves it leaves out cut nothing here.
+            lastCutShort = line;
+            if (program.cutShort++ == 0)
+                program.firstCutShort = line;
+        }
         if (move.kind == NcMove::Machine || move.isNoOp())
             return;
         NcStockMove m;
@@ -54,13 +73,40 @@ private:
             start[a] = f(ncAxis(move.start, a));
             m.end[a] = f(ncAxis(move.end, a));
         }
-        if (program.moves.isEmpty()
-            || !std::equal(start, start + 3, program.moves.constLast().end)) {
-            NcStockMove jump;
-            std::copy(start, start + 3, jump.end);
-            jump.kind = NcStockMove::Jump;
-            program.moves.append(jump);
+        // A helix of more than a turn in G17 leaves what its lowest turn leaves: each point of
+        // an earlier turn (going down) or a later one (going up) has one a turn on below it.
+        // Only that turn is kept, so that no count of turns loses the sweep's precision.
+        if (program.moves.isEmpty() && move.kind == NcMove::Rapid) {
+            // Where the tool stands before the first move is not known: its rapid is no gouge.
+            jumpTo(m.end);
+            return;
         }
+        float after[3];
+        bool jumpAfter = false;
+        if (move.isArc() && move.plane == 17) {
+            const double total = ncArcSweep(move);
+            const double turn = 2 * M_PI;
+            if (total > turn * (1 + 1e-9)) {
+                const double dz = (move.end.z - move.start.z) * k;
+                const double zs = move.start.z * k;
+                const double sign = move.kind == NcMove::ArcCcw ? 1 : -1;
+                if (dz <= 0) {
+                    const double cx = move.centre.x * k, cy = move.centre.y * k;
+                    const double sx = move.start.x * k - cx, sy = move.start.y * k - cy;
+                    const double at = std::atan2(sy, sx) + sign * std::fmod(total, turn);
+                    const double rho = std::hypot(sx, sy);
+                    start[0] = float(cx + rho * std::cos(at));
+                    start[1] = float(cy + rho * std::sin(at));
+                    start[2] = float(zs + dz * (total - turn) / total);
+                } else {
+                    std::copy(m.end, m.end + 3, after);
+                    jumpAfter = true;
+                    m.end[0] = start[0], m.end[1] = start[1];
+                    m.end[2] = float(zs + dz * turn / total);
+                }
+            }
+        }
+        jumpTo(start);
         m.line = line;
         m.tool = qint16(std::clamp(move.tool, -1, 32767));
         m.plane = move.plane;
@@ -72,9 +118,12 @@ private:
             const NcPlaneAxes axes = ncPlaneAxes(move.plane);
             m.centre[0] = f(ncAxis(move.centre, axes.first));
             m.centre[1] = f(ncAxis(move.centre, axes.second));
-            m.sweep = float(ncArcSweep(move) * (move.kind == NcMove::ArcCcw ? 1 : -1));
+            m.sweep = float(std::min(ncArcSweep(move), double(m.plane == 17 ? 2 * M_PI : kInfinity))
+                            * (move.kind == NcMove::ArcCcw ? 1 : -1));
         }
         program.moves.append(m);
+        if (jumpAfter)
+            jumpTo(after);
         if (m.kind == NcStockMove::Rapid)
             return;
         const qsizetype slot = m.tool < 0 ? 0 : m.tool + 1;
@@ -98,6 +147,7 @@ private:
     NcStockProgram &program;
     const double k;
     qint32 block = 0;
+    qint32 lastCutShort = 0;
     QList<std::pair<qint32, qint32>> toolChanges;
 };
 
@@ -169,6 +219,15 @@ NcStockProgram ncStockProgram(QByteArrayView text, const NcStockCutters &cutters
                                  QStringLiteral("cuts made before any tool is chosen are "
                                                 "taken with a %1")
                                          .arg(ncCutterText(program.noTool.cutter, program.units))});
+    if (program.cutShort > 0)
+        program.warnings.append(
+                {-1,
+                 QStringLiteral("%1 with a count (pecks, repeats, turns) past what is drawn (the "
+                                "first at line %2): the moves past it are not in the stock")
+                         .arg(program.cutShort == 1
+                                      ? QStringLiteral("1 block")
+                                      : QStringLiteral("%1 blocks").arg(program.cutShort))
+                         .arg(program.firstCutShort)});
     if (program.notInterpreted > 0)
         program.warnings.append(
                 {-1,
@@ -219,12 +278,7 @@ NcStockBox ncDefaultStockBox(const QList<const NcStockProgram *> &programs)
         for (const NcStockTool &t : p->tools) {
             if (!t.cuts)
                 continue;
-            double r = t.cutter.diameter / 2;
-            // A V with no diameter cuts as wide as it goes deep.
-            if (t.cutter.shape == NcToolShape::V && r == 0)
-                r = t.cutter.flat / 2
-                        + std::max(0.0, top - deepest) * std::tan(t.cutter.angle / 2 * M_PI / 180);
-            radius = std::max(radius, r);
+            radius = std::max(radius, ncCutterReach(t.cutter, top - deepest, p->units));
         }
     }
     for (int a = 0; a < 2; ++a) {
@@ -266,6 +320,45 @@ NcStockGrid ncStockGrid(const NcStockBox &box, double cell, QString *warning)
     grid.box.max[0] = box.min[0] + grid.nx * cell;
     grid.box.max[1] = box.min[1] + grid.ny * cell;
     return grid;
+}
+
+QString ncStockCellWarning(const NcStockGrid &grid, const QList<const NcStockProgram *> &programs)
+{
+    const NcStockTool *narrowest = nullptr;
+    double least = grid.cell;
+    NcUnits units = NcUnits::Millimetre;
+    for (const NcStockProgram *p : programs) {
+        // A V with no diameter is as wide as it goes: judged at the program's deepest cut.
+        const double depth = grid.box.max[2] - p->cutExtent.min[2];
+        auto look = [&](const NcStockTool &t) {
+            const double reach = ncCutterReach(t.cutter, depth, p->units);
+            if (t.cuts && reach < least) {
+                least = reach;
+                narrowest = &t;
+                units = p->units;
+            }
+        };
+        look(p->noTool);
+        for (const NcStockTool &t : p->tools)
+            look(t);
+    }
+    if (!narrowest)
+        return {};
+    return QStringLiteral("cells of %1 are more than half as wide as %2 (%3): its cuts may pass "
+                          "between the cells' centres unseen")
+            .arg(grid.cell, 0, 'g', 6)
+            .arg(narrowest->name.isEmpty() ? QStringLiteral("the cutter before any tool")
+                                           : QString::fromUtf8(narrowest->name),
+                 ncCutterText(narrowest->cutter, units));
+}
+
+QString NcStock::warning() const
+{
+    if (firstCoarseArcLine == 0)
+        return {};
+    return QStringLiteral("an arc out of G17 at line %1 turns too often for the chords it may be "
+                          "swept as: its stock is coarser than the cells")
+            .arg(firstCoarseArcLine);
 }
 
 double ncDefaultStockTolerance(const NcStockGrid &grid, NcUnits units)

@@ -60,6 +60,8 @@ struct NcStockProgram
     QList<NcMotionWarning> warnings;
     qint32 notInterpreted = 0; // blocks whose moves are not in the stock
     qint32 firstNotInterpreted = 0; // its first line
+    qint32 cutShort = 0; // blocks whose counts make more moves than are drawn
+    qint32 firstCutShort = 0;
 
     const NcStockTool &toolOf(const NcStockMove &move) const
     {
@@ -113,6 +115,10 @@ NcStockBox ncDefaultStockBox(const QList<const NcStockProgram *> &programs);
 // cell that would make more than kNcStockMostCells is widened, saying so in *warning.
 NcStockGrid ncStockGrid(const NcStockBox &box, double cell, QString *warning = nullptr);
 
+// Cells too coarse for a cutter: one less than two cells across can pass between their centres,
+// its cut missed or made narrower. Names the narrowest such cutter that cuts; empty for none.
+QString ncStockCellWarning(const NcStockGrid &grid, const QList<const NcStockProgram *> &programs);
+
 // A program's stock: the height left in each cell, the line of the block that cut it last
 // (0 where none did) and whether a rapid cut it.
 struct NcStock
@@ -125,6 +131,10 @@ struct NcStock
     qint64 deepestCell = -1; // the lowest cell (the first of equals), -1 where nothing is cut
     qint64 rapidCells = 0;
     qint32 firstRapidLine = 0; // 0 for none
+    qint32 firstCoarseArcLine = 0; // an arc out of G17 swept by fewer chords than it needs
+
+    // What the sweep could not make exact, to be shown with the figures; empty for nothing.
+    QString warning() const;
 
     double depthAt(qint64 c) const { return grid.box.max[2] - height[c]; }
 };

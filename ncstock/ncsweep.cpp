@@ -58,11 +58,11 @@ struct Profile
     }
 };
 
-Profile profileOf(const NcCutter &c, const NcStockGrid &grid)
+Profile profileOf(const NcCutter &c, const NcStockGrid &grid, NcUnits units)
 {
     Profile p;
     p.shape = c.shape;
-    p.radius = c.diameter / 2;
+    p.radius = ncCutterReach(c, grid.box.max[2] - grid.box.min[2], units);
     switch (c.shape) {
     case NcToolShape::Flat:
     case NcToolShape::Ball:
@@ -75,9 +75,6 @@ Profile profileOf(const NcCutter &c, const NcStockGrid &grid)
         p.inner = c.flat / 2;
         const double half = std::tan(c.angle / 2 * M_PI / 180);
         p.slope = half > 0 ? 1 / half : kInf;
-        // With no diameter, it reaches as wide as the stock is deep.
-        if (p.radius <= 0)
-            p.radius = p.inner + (grid.box.max[2] - grid.box.min[2]) * half;
         break;
     }
     }
@@ -265,7 +262,10 @@ public:
                     return;
             }
             const Profile &p = m.tool >= 0 && m.tool < profiles.size() ? profiles[m.tool] : none;
-            if (m.kind != NcStockMove::Jump && std::min(start[2], m.end[2]) < top && p.radius > 0) {
+            // An arc out of G17 may dip below both its ends: its chords are looked at each.
+            const bool below = std::min(start[2], m.end[2]) < top
+                    || (m.kind == NcStockMove::Arc && m.plane != 17);
+            if (m.kind != NcStockMove::Jump && below && p.radius > 0) {
                 if (m.kind == NcStockMove::Arc && m.plane == 17)
                     sweepArc(m, start, p);
                 else if (m.kind == NcStockMove::Arc)
@@ -278,6 +278,7 @@ public:
         }
     }
     qint32 firstRapidLine = 0;
+    qint32 firstCoarseArcLine = 0;
 
 private:
     void lower(qint64 c, double z, const NcStockMove &m)
@@ -456,7 +457,10 @@ private:
         const double sweep = m.sweep;
         const double error = g.cell / 10;
         const double step = rho > error ? 2 * std::acos(1 - error / rho) : M_PI / 2;
-        const int n = int(std::clamp(std::ceil(std::abs(sweep) / step), 1.0, double(kMostChords)));
+        const double wanted = std::ceil(std::abs(sweep) / step);
+        const int n = int(std::clamp(wanted, 1.0, double(kMostChords)));
+        if (wanted > kMostChords && (firstCoarseArcLine == 0 || m.line < firstCoarseArcLine))
+            firstCoarseArcLine = m.line;
         Segment s;
         for (int a = 0; a < 3; ++a)
             s.a[a] = start[a];
@@ -470,7 +474,8 @@ private:
             if (k == n)
                 at[axes.first] = m.end[axes.first], at[axes.second] = m.end[axes.second];
             std::copy(at, at + 3, s.b);
-            sweepSegment(s, m, p);
+            if (std::min(s.a[2], s.b[2]) < top)
+                sweepSegment(s, m, p);
             std::copy(s.b, s.b + 3, s.a);
         }
     }
@@ -498,8 +503,8 @@ NcStock ncSweepStock(const NcStockProgram &program, const NcStockGrid &grid, int
     stock.rapid.fill(0, n);
     QList<Profile> profiles;
     for (const NcStockTool &t : program.tools)
-        profiles.append(profileOf(t.cutter, grid));
-    const Profile none = profileOf(program.noTool.cutter, grid);
+        profiles.append(profileOf(t.cutter, grid, program.units));
+    const Profile none = profileOf(program.noTool.cutter, grid, program.units);
 
     if (threads <= 0)
         threads = int(std::max(1u, std::thread::hardware_concurrency()));
@@ -509,6 +514,7 @@ NcStock ncSweepStock(const NcStockProgram &program, const NcStockGrid &grid, int
     const qint32 rowsPerBand = (grid.ny + bands - 1) / bands;
     std::atomic<qint32> next {0};
     std::atomic<qint32> firstRapid {0};
+    std::atomic<qint32> firstCoarse {0};
     std::atomic<qint32> done {0};
     const qint32 used = rowsPerBand > 0 ? (grid.ny + rowsPerBand - 1) / rowsPerBand : 0;
     auto work = [&] {
@@ -521,10 +527,11 @@ NcStock ncSweepStock(const NcStockProgram &program, const NcStockGrid &grid, int
             band.sweep();
             if (control.progress)
                 control.progress(done.fetch_add(1) + 1, used);
-            if (band.firstRapidLine > 0) {
-                qint32 seen = firstRapid.load();
-                while ((seen == 0 || band.firstRapidLine < seen)
-                       && !firstRapid.compare_exchange_weak(seen, band.firstRapidLine)) { }
+            for (const auto &[line, first] : {std::pair {band.firstRapidLine, &firstRapid},
+                                              std::pair {band.firstCoarseArcLine, &firstCoarse}}) {
+                qint32 seen = first->load();
+                while (line > 0 && (seen == 0 || line < seen)
+                       && !first->compare_exchange_weak(seen, line)) { }
             }
         }
     };
@@ -535,6 +542,7 @@ NcStock ncSweepStock(const NcStockProgram &program, const NcStockGrid &grid, int
         work();
     }
     stock.firstRapidLine = firstRapid.load();
+    stock.firstCoarseArcLine = firstCoarse.load();
     const double top = grid.box.max[2];
     const float *h = stock.height.constData();
     double removed = 0;

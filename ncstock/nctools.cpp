@@ -383,6 +383,16 @@ bool ncReadToolTable(QByteArrayView text, NcCutterTable &table, QString *error)
     return true;
 }
 
+double ncCutterReach(const NcCutter &c, double depth, NcUnits units)
+{
+    double r = c.diameter / 2;
+    if (c.shape == NcToolShape::V && r <= 0)
+        r = c.flat / 2 + std::max(0.0, depth) * std::tan(c.angle / 2 * M_PI / 180);
+    const double largest
+            = (units == NcUnits::Inch ? kLargestDiameterMm / 25.4 : kLargestDiameterMm) / 2;
+    return std::min(r, largest);
+}
+
 QString ncCutterText(const NcCutter &c, NcUnits units)
 {
     const QString unit = units == NcUnits::Inch ? QStringLiteral("inch") : QStringLiteral("mm");
@@ -396,7 +406,9 @@ QString ncCutterText(const NcCutter &c, NcUnits units)
     case NcToolShape::V:
         break;
     }
-    QString text = QStringLiteral("v %1° flat %2").arg(n(c.angle), n(c.flat));
+    // The angle in full: one a hair under 180° is not to be read as 180.
+    QString text
+            = QStringLiteral("v %1° flat %2").arg(QString::number(c.angle, 'g', 10), n(c.flat));
     if (c.diameter > 0)
         text += QStringLiteral(" %1 %2").arg(n(c.diameter), unit);
     return text;

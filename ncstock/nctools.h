@@ -73,5 +73,9 @@ QList<NcCutter> ncCuttersInComments(QByteArrayView text, const QList<NcBlock> &b
 // it can.
 QString ncCutterProblem(const NcCutter &cutter);
 
+// How far from its axis a cutter reaches going `depth` into the stock: its radius, or for a V
+// with no diameter as far as its flanks rise over that depth; never beyond the largest tool.
+double ncCutterReach(const NcCutter &cutter, double depth, NcUnits units);
+
 // "flat 6 mm", "bull 10 mm r1", "v 90° flat 0.2"
 QString ncCutterText(const NcCutter &cutter, NcUnits units);

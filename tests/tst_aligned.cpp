@@ -244,13 +244,18 @@ void TestAligned::reportAndMarksFollowTheEngine()
         }
         for (const auto &[i, j] : expected.withinTolerance)
             within.append(side == 1 ? i : j);
-        QCOMPARE(blocksUnder(pane->marks(MarkKind::Changed), blocks, text), changed);
-        QCOMPARE(blocksUnder(pane->marks(MarkKind::OnlyHere), blocks, text), onlyHere);
-        QCOMPARE(blocksUnder(pane->marks(MarkKind::WithinTolerance), blocks, text), within);
-        QCOMPARE(covered(pane->marks(MarkKind::Word), text.size()), covered(words, text.size()));
+        QCOMPARE(blocksUnder(form.alignedView().marks(*pane, MarkKind::Changed), blocks, text),
+                 changed);
+        QCOMPARE(blocksUnder(form.alignedView().marks(*pane, MarkKind::OnlyHere), blocks, text),
+                 onlyHere);
+        QCOMPARE(blocksUnder(form.alignedView().marks(*pane, MarkKind::WithinTolerance), blocks,
+                             text),
+                 within);
+        QCOMPARE(covered(form.alignedView().marks(*pane, MarkKind::Word), text.size()),
+                 covered(words, text.size()));
         QVERIFY(pane->differenceMarks().isEmpty());
     }
-    QVERIFY(!form.rr->marks(MarkKind::Changed).size());
+    QVERIFY(!form.alignedView().marks(*form.rr, MarkKind::Changed).size());
 
     const QString status = form.findChild<QLabel *>("comparison")->text();
     QVERIFY2(status.startsWith("Aligned: "), qPrintable(status));
@@ -262,12 +267,12 @@ void TestAligned::aBlockIsMarkedThroughItsEob()
     w->loadPair("A1 EOB\r\nB2 Z-1.5 EOB\r\n", "A1 EOB\r\nB2 Z-2. EOB\r\nC3 EOB\r\n");
     Form1 &form = *w->form;
     action(form, "mnuCompareAligned")->trigger();
-    QCOMPARE(form.f1->marks(MarkKind::Changed), (Ranges {{8, 22}}));
-    QCOMPARE(form.f1->marks(MarkKind::Word), (Ranges {{11, 16}}));
-    QCOMPARE(form.f2->marks(MarkKind::Changed), (Ranges {{8, 21}}));
-    QCOMPARE(form.f2->marks(MarkKind::Word), (Ranges {{11, 15}}));
-    QCOMPARE(form.f2->marks(MarkKind::OnlyHere), (Ranges {{21, 29}}));
-    QVERIFY(form.f1->marks(MarkKind::OnlyHere).isEmpty());
+    QCOMPARE(form.alignedView().marks(*form.f1, MarkKind::Changed), (Ranges {{8, 22}}));
+    QCOMPARE(form.alignedView().marks(*form.f1, MarkKind::Word), (Ranges {{11, 16}}));
+    QCOMPARE(form.alignedView().marks(*form.f2, MarkKind::Changed), (Ranges {{8, 21}}));
+    QCOMPARE(form.alignedView().marks(*form.f2, MarkKind::Word), (Ranges {{11, 15}}));
+    QCOMPARE(form.alignedView().marks(*form.f2, MarkKind::OnlyHere), (Ranges {{21, 29}}));
+    QVERIFY(form.alignedView().marks(*form.f1, MarkKind::OnlyHere).isEmpty());
 }
 
 // What a difference looks like once shown: its blocks selected in both panes, or where a
@@ -304,7 +309,7 @@ void TestAligned::theLinesOnScreenAreDrawnWithTheirMarks()
                                   pane->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION,
                                                       static_cast<unsigned long>(last))};
             for (int kind = 0; kind < KindMarks::kinds; ++kind) {
-                const Ranges marks = clipped(pane->marks(MarkKind(kind)), view);
+                const Ranges marks = clipped(form.alignedView().marks(*pane, MarkKind(kind)), view);
                 seen[kind] += marks.size();
                 QCOMPARE(drawnOnScreen(pane, MarkKind(kind), view), marks);
             }

@@ -69,8 +69,8 @@ void TestAlignedRun::editLoadAndCompareTakeTheMarksAway()
     w->loadPair("A1 EOB\r\nB2 EOB\r\n", "A1 EOB\r\nB3 EOB\r\nC4 EOB\r\n");
     Form1 &form = *w->form;
     action(form, "mnuCompareAligned")->trigger();
-    QVERIFY(!form.f1->marks(MarkKind::Changed).isEmpty());
-    QVERIFY(!form.f2->marks(MarkKind::OnlyHere).isEmpty());
+    QVERIFY(!form.alignedView().marks(*form.f1, MarkKind::Changed).isEmpty());
+    QVERIFY(!form.alignedView().marks(*form.f2, MarkKind::OnlyHere).isEmpty());
 
     if (change == "type1" || change == "type2") {
         Pane *pane = change == "type1" ? form.f1 : form.f2;
@@ -84,7 +84,7 @@ void TestAlignedRun::editLoadAndCompareTakeTheMarksAway()
     }
     for (Pane *pane : {form.f1, form.f2}) {
         for (const MarkKind kind : {MarkKind::Changed, MarkKind::OnlyHere, MarkKind::Word})
-            QTRY_VERIFY(pane->marks(kind).isEmpty());
+            QTRY_VERIFY(form.alignedView().marks(*pane, kind).isEmpty());
     }
     QVERIFY(!form.alignedView().comparison());
     if (status.isEmpty())
@@ -111,7 +111,7 @@ void TestAlignedRun::alignedMarksReplaceTheCompareMarks()
     action(form, "mnuCompareAligned")->trigger();
     QVERIFY(form.f1->differenceMarks().isEmpty());
     QVERIFY(form.f2->differenceMarks().isEmpty());
-    QCOMPARE(form.f1->marks(MarkKind::Changed).size(), 1);
+    QCOMPARE(form.alignedView().marks(*form.f1, MarkKind::Changed).size(), 1);
 
     // The Compare's report is its own again: a double-click there selects by block number.
     action(form, "mnuCompare")->trigger();
@@ -126,14 +126,14 @@ void TestAlignedRun::aRunOnTheWorkerGivesTheSameResult()
     Form1 &form = *w->form;
     action(form, "mnuCompareAligned")->trigger();
     const QByteArray report = form.rr->utf8Text().toByteArray();
-    const Ranges words = form.f1->marks(MarkKind::Word);
+    const Ranges words = form.alignedView().marks(*form.f1, MarkKind::Word);
     form.rr->setUtf8Text("");
 
     form.alignedView().backgroundBytes = 0;
     action(form, "mnuCompareAligned")->trigger();
     QTRY_VERIFY(!form.alignedView().isRunning());
     QCOMPARE(form.rr->utf8Text(), QByteArrayView(report));
-    QCOMPARE(form.f1->marks(MarkKind::Word), words);
+    QCOMPARE(form.alignedView().marks(*form.f1, MarkKind::Word), words);
     QVERIFY(!form.f1->isReadOnly());
     QVERIFY(!form.f2->isReadOnly());
 }
@@ -176,7 +176,7 @@ void TestAlignedRun::aCancelledRunLeavesEverythingAsItWas()
     QCOMPARE(form.rr->utf8Text(), QByteArrayView(report));
     QCOMPARE(form.f1->differenceMarks(), marks1);
     QCOMPARE(form.f2->differenceMarks(), marks2);
-    QVERIFY(form.f1->marks(MarkKind::Changed).isEmpty());
+    QVERIFY(form.alignedView().marks(*form.f1, MarkKind::Changed).isEmpty());
     QVERIFY(!view.comparison());
     QVERIFY(!form.f1->isReadOnly());
     QVERIFY(!form.f2->isReadOnly());
@@ -279,7 +279,7 @@ void TestAlignedRun::cancelIsHonouredAtEveryStage()
     QCOMPARE(form.statusLine().message(), "Compare Aligned cancelled: nothing was changed");
     QCOMPARE(form.rr->utf8Text(), QByteArrayView(report));
     QCOMPARE(form.f1->differenceMarks(), marks1);
-    QVERIFY(form.f1->marks(MarkKind::Changed).isEmpty());
+    QVERIFY(form.alignedView().marks(*form.f1, MarkKind::Changed).isEmpty());
     QVERIFY(!view.comparison());
     QVERIFY(!form.f1->isReadOnly());
 }
@@ -325,7 +325,7 @@ void TestAlignedRun::tooManyDifferencesShowTheFirstAndSaySo()
         QCOMPARE(report[3].trimmed(), NcReport::differenceLine(all, all.differences[1]));
     }
     QCOMPARE(form.f1->utf8Text(), QByteArrayView(text1));
-    QVERIFY(!form.f1->marks(MarkKind::Changed).isEmpty());
+    QVERIFY(!form.alignedView().marks(*form.f1, MarkKind::Changed).isEmpty());
     // A report line still leads to its difference, the heading counted.
     QVERIFY(view.reportLineChosen(3));
     // Nothing is copied from a comparison that is not whole.
@@ -376,7 +376,7 @@ void TestAlignedRun::aReportTooLargeToHoldIsWrittenTheSame()
         QCOMPARE(held, NcReport::text(*view.comparison(), "\r\n"));
     QCOMPARE(report(0), held);
     QCOMPARE(report(held.size() / 2), held);
-    QVERIFY(!form.f1->marks(MarkKind::Changed).isEmpty());
+    QVERIFY(!form.alignedView().marks(*form.f1, MarkKind::Changed).isEmpty());
 }
 
 void TestAlignedRun::scrollingOnePaneKeepsTheOtherAtTheMatchingBlock()

@@ -1,5 +1,5 @@
-#include "compareoptionsdialog.h"
-#include "comparesettings.h"
+#include "aligned/compareoptionsdialog.h"
+#include "aligned/comparesettings.h"
 #include "fakewindows.h"
 
 #include <QCheckBox>

@@ -1,5 +1,5 @@
+#include "aligned/compareoptionsdialog.h"
 #include "alignedwindow.h"
-#include "compareoptionsdialog.h"
 #include "filesource.h"
 #include "ncreport.h"
 #include "savedtext.h"
@@ -86,8 +86,9 @@ Shown shown(Form1 &form)
     Shown s;
     s.report = form.rr->utf8Text().toByteArray();
     for (int kind = 0; kind < KindMarks::kinds; ++kind) {
-        s.marks[size_t(kind)] = form.f1->marks(MarkKind(kind));
-        s.marks[size_t(KindMarks::kinds + kind)] = form.f2->marks(MarkKind(kind));
+        s.marks[size_t(kind)] = form.alignedView().marks(*form.f1, MarkKind(kind));
+        s.marks[size_t(KindMarks::kinds + kind)]
+                = form.alignedView().marks(*form.f2, MarkKind(kind));
     }
     s.status = form.findChild<QLabel *>("comparison")->text();
     return s;
@@ -432,9 +433,9 @@ void TestCopy::compareWithSaved()
     QCOMPARE(report.mid(report.indexOf("\r\n") + 2),
              NcReport::text(ncCompare(asLoaded(*w, saved), edited, {}), "\r\n"));
     QVERIFY(report.contains("Line 2 / 2: changed: X2 -> X2.5 (0.5)"));
-    QCOMPARE(form.f1->marks(MarkKind::Changed).size(), 1);
+    QCOMPARE(form.alignedView().marks(*form.f1, MarkKind::Changed).size(), 1);
     for (int kind = 0; kind < KindMarks::kinds; ++kind)
-        QVERIFY(form.f2->marks(MarkKind(kind)).isEmpty());
+        QVERIFY(form.alignedView().marks(*form.f2, MarkKind(kind)).isEmpty());
 
     // Next goes to the edit in File 1 and leaves File 2 alone.
     const ByteRange selection2 = selectionOf(form.f2);
@@ -451,14 +452,14 @@ void TestCopy::compareWithSaved()
     w->load(action(form, "mnuOpen2"), "other.nc", "N10 G00 X0 EOB\r\n");
     QCoreApplication::processEvents();
     QVERIFY(form.alignedView().comparison());
-    QCOMPARE(form.f1->marks(MarkKind::Changed).size(), 1);
+    QCOMPARE(form.alignedView().marks(*form.f1, MarkKind::Changed).size(), 1);
     form.f1->SendScintilla(QsciScintilla::SCI_GOTOPOS, 0UL);
     form.f1->setFocus();
     QTest::keyClick(form.f1, Qt::Key_N);
     QTRY_COMPARE(form.findChild<QLabel *>("comparison")->text(),
                  "Report out of date: File 1 changed");
     QVERIFY(!form.alignedView().comparison());
-    QVERIFY(form.f1->marks(MarkKind::Changed).isEmpty());
+    QVERIFY(form.alignedView().marks(*form.f1, MarkKind::Changed).isEmpty());
 }
 
 void TestCopy::compareWithSavedWithoutEdits()

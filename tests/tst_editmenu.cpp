@@ -1,5 +1,5 @@
+#include "editing/findbar.h"
 #include "fakewindows.h"
-#include "findbar.h"
 
 #include <QClipboard>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "fakewindows.h"
 
-#include "changedbar.h"
-#include "diskchanges.h"
+#include "files/changedbar.h"
+#include "files/diskchanges.h"
 
 #include <QDir>
 #include <QMenu>

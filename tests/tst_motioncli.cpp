@@ -35,13 +35,33 @@ QByteArray cut(const char *units, const char *z, const char *x, const char *f)
 QByteArray showsNothing(const QByteArray &report)
 {
     static const QRegularExpression same(QStringLiteral("(?<![\\w.-])(-?[0-9.]+) → (-?[0-9.]+)"));
+    // A time in words: "1 h 2 min 5 s", "7.9 s".
+    static const QRegularExpression sameTime(
+            QStringLiteral("(?<![\\w.-])((?:[0-9]+ h )?(?:[0-9]+ min )?[0-9.]+ s) → "
+                           "((?:[0-9]+ h )?(?:[0-9]+ min )?[0-9.]+ s)"));
     static const QRegularExpression zero(QStringLiteral("\\b(cuts|at most) 0(\\.0+)? "));
     for (const QByteArray &line : report.split('\n')) {
         if (line.isEmpty())
             break; // the changes end at the first empty line
         const QString text = QString::fromUtf8(line);
         const QRegularExpressionMatch m = same.match(text);
-        if ((m.hasMatch() && m.captured(1) == m.captured(2)) || zero.match(text).hasMatch())
+        const QRegularExpressionMatch t = sameTime.match(text);
+        if ((m.hasMatch() && m.captured(1) == m.captured(2))
+            || (t.hasMatch() && t.captured(1) == t.captured(2)) || zero.match(text).hasMatch())
+            return line;
+    }
+    return {};
+}
+
+// A line of the summary's changes that names its figure as the JSON does ("length.rapid",
+// "tools.T1.time_s") and not in words.
+QByteArray namesAFigure(const QByteArray &report)
+{
+    static const QRegularExpression name(QStringLiteral("^  [a-z_]+\\.[A-Za-z0-9_.]+ "));
+    for (const QByteArray &line : report.split('\n')) {
+        if (line.isEmpty())
+            break;
+        if (name.match(QString::fromUtf8(line)).hasMatch())
             return line;
     }
     return {};
@@ -301,22 +321,34 @@ void TestMotionCli::figuresThatRoundToNothing_data()
     QTest::newRow("against an empty program: what it has none of is none, not 0")
             << plain << QByteArray() << 1
             << QByteArrayList {"  file 2 cuts nothing",
-                               "  cutting_extents.Z -2 to 5 → none (line 3 / 0)",
-                               "  feeds 200 → none (line 3 / 0)"}
+                               "  cutting Z -2.000 to 5.000 mm → none (line 3 / 0)",
+                               "  feeds 200 mm/min → none (line 3 / 0)",
+                               "  cutting time 5.1 s → 0 s"}
             << QByteArray();
     QTest::newRow("an empty program against one that only rapids")
             << QByteArray() << QByteArray("G21\nG0 X3\n") << 1
-            << QByteArrayList {"  extents.X none → 0 to 3 (line 0 / 2)", "  length.rapid 0 → 3"}
+            << QByteArrayList {"  X none → 0.000 to 3.000 mm (line 0 / 2)",
+                               "  rapid length 0.000 → 3.000 mm", "  rapid moves 0 → 1"}
             << QByteArray();
     // Times past what a count of hours tells: said so wherever a time is shown.
     QTest::newRow("dwells past 10,000 h")
             << QByteArray("G21\nG4 P100000000\nG4 P200000000\n")
             << QByteArray("G21\nG4 P100000000\n") << 1
             << QByteArrayList {"  runs more than 10,000 h shorter",
-                               "  time_s.dwell more than 10,000 h → more than 10,000 h",
+                               "  dwell time more than 10,000 h → more than 10,000 h",
                                "  time             more than 10,000 h: cutting 0 s, rapid 0 s, "
                                "dwell more than 10,000 h"}
             << QByteArray();
+    // From a minute on a time reads in whole seconds: two that differ by less give the tenths.
+    QTest::newRow("a minute's cut three tenths of a second longer")
+            << QByteArray("G21\nG1 X100 F100\n") << QByteArray("G21\nG1 X100.5 F100\n") << 1
+            << QByteArrayList {"  cutting time 60.0 s → 60.3 s",
+                               "  X max 100.000 → 100.500 mm (line 2 / 2)",
+                               "  cutting length 100.000 → 100.500 mm"}
+            << QByteArray();
+    QTest::newRow("rapid times that read the same once shown are no line of their own")
+            << QByteArray("G21\nG0 X96.67\n") << QByteArray("G21\nG0 X103.33\n") << 1
+            << QByteArrayList {"  rapid length 96.670 → 103.330 mm"} << QByteArray();
     QTest::newRow("two empty programs") << QByteArray() << QByteArray() << 0
                                         << QByteArrayList {"No figure differs"} << QByteArray();
 }
@@ -339,6 +371,7 @@ void TestMotionCli::figuresThatRoundToNothing()
     for (const QByteArray &line : lines)
         QVERIFY2(report.contains(line), r.out.constData());
     QVERIFY2(showsNothing(r.out).isEmpty(), showsNothing(r.out).constData());
+    QVERIFY2(namesAFigure(r.out).isEmpty(), namesAFigure(r.out).constData());
     // The same either way round.
     QCOMPARE(run({"--summary", "r2.nc", "r1.nc"}).status, status);
     // --motion names the blocks, yet gives no path deviation that reads as nothing.

@@ -1,5 +1,6 @@
 // The stock a program leaves: the sweep of each cutter against figures worked out by hand, the
 // invariances a sweep must keep, where the cutters come from, and input it must not trust.
+#include "ncbounds.h"
 #include "ncstock.h"
 #include "ncstockreport.h"
 
@@ -90,6 +91,8 @@ private slots:
     void analytic_data();
     void analytic();
     void helixDepthWhereItPasses();
+    void helixOfManyTurns_data();
+    void helixOfManyTurns();
     void samePathSameStock_data();
     void samePathSameStock();
     void arcAgainstItsChords_data();
@@ -100,6 +103,8 @@ private slots:
     void threadsDoNotChangeTheStock();
     void linesThatCutLast();
     void rapidIntoTheStock();
+    void arcOutOfG17BelowItsEnds_data();
+    void arcOutOfG17BelowItsEnds();
     void toolSources_data();
     void toolSources();
     void toolOptions_data();
@@ -111,6 +116,8 @@ private slots:
     void cellsAreCapped();
     void numbersPastWhatIsHeld();
     void defaultBox();
+    void coarseCells_data();
+    void coarseCells();
 };
 
 // Each figure against the exact one, within what cells of 0.05 can show (stated in each row).
@@ -121,39 +128,56 @@ void TestNcStock::analytic_data()
     QTest::addColumn<QString>("figure"); // volume, section (at X20), width (at X20)
     QTest::addColumn<double>("exact");
     QTest::addColumn<double>("error");
-    const double h = 0.05;
+    QTest::addColumn<double>("cell");
     const double pi = M_PI;
-    // A slot 40 long of a 6 mm flat, 1 deep: a stadium, its volume (L·D + π·D²/4)·depth.
-    QTest::newRow("flat slot: (L·D + πD²/4)·depth")
-            << QByteArray("G0 X0 Y0 Z5\nG1 Z-1 F100\nG1 X40\nG0 Z5\n") << "T1=flat:6"
-            << "volume" << (40 * 6 + pi * 36 / 4) * 1 << areaError(2 * 40 + pi * 6, h) * 1;
-    // A 6 mm ball 1 deep: its section is a circle's segment, R²·acos((R-d)/R) - (R-d)·√(2Rd-d²);
-    // the midpoint sum along the section is off by at most a cell's depth at each edge.
-    QTest::newRow("ball groove: a circle's segment")
-            << QByteArray("G0 X0 Y0 Z5\nG1 Z-1 F100\nG1 X40\nG0 Z5\n") << "T1=ball:6"
-            << "section" << 9 * std::acos(2.0 / 3) - 2 * std::sqrt(5.0) << 2 * h * 1.0;
-    QTest::newRow("ball groove: its width 2√(2Rd-d²)")
-            << QByteArray("G0 X0 Y0 Z5\nG1 Z-1 F100\nG1 X40\nG0 Z5\n") << "T1=ball:6"
-            << "width" << 2 * std::sqrt(5.0) << 2 * h;
-    // A 90° V with a 0.2 flat, 0.5 deep: 2·depth·tan(angle/2) + flat wide at the top.
-    QTest::newRow("V engraving: width 2·d·tan(a/2) + flat")
-            << QByteArray("G0 X0 Y0 Z5\nG1 Z-0.5 F100\nG1 X40\nG0 Z5\n") << "T1=v:90:0.2"
-            << "width" << 2 * 0.5 * std::tan(pi / 4) + 0.2 << 2 * h;
-    QTest::newRow("V engraving 60°: its section a trapezoid")
-            << QByteArray("G0 X0 Y0 Z5\nG1 Z-0.5 F100\nG1 X40\nG0 Z5\n") << "T1=v:60:0.2"
-            << "section" << (0.2 + (2 * 0.5 * std::tan(pi / 6) + 0.2)) / 2 * 0.5 << 2 * h * 0.5;
-    // A bull 10 mm with a corner of 1, 1 deep: its flat 8 wide and a quarter circle each side.
-    QTest::newRow("bull groove: flat bottom and quarter circles")
-            << QByteArray("G0 X0 Y0 Z5\nG1 Z-1 F100\nG1 X40\nG0 Z5\n") << "T1=bull:10:1"
-            << "section" << 8 * 1 + 2 * (pi / 4) << 2 * h;
-    // G81 to Z-5 with a 6 mm drill taken as flat: a cylinder.
-    QTest::newRow("drilled hole: a cylinder")
-            << QByteArray("G0 X0 Y0 Z5\nG98 G81 X20 Y0 Z-5 R2 F100\nG80\nG0 Z5\n") << "T1=flat:6"
-            << "volume" << pi * 9 * 5 << areaError(pi * 6, h) * 5;
-    // A full circle of radius 10 at Z-1 with a 2 mm flat: an annulus 9 to 11.
-    QTest::newRow("full circle: an annulus")
-            << QByteArray("G0 X30 Y0 Z5\nG1 Z-1 F100\nG2 X30 Y0 I-10 J0\nG0 Z5\n") << "T1=flat:2"
-            << "volume" << pi * (121 - 81) * 1 << areaError(2 * pi * 20, h) * 1;
+    // Each at two resolutions: the error allowed follows the cell.
+    for (const double h : {0.05, 0.2}) {
+        auto newRow = [h](const char *name) -> QTestData & {
+            return QTest::newRow(qPrintable(QStringLiteral("%1, cells of %2").arg(name).arg(h)));
+        };
+        // A slot 40 long of a 6 mm flat, 1 deep: a stadium, its volume (L·D + π·D²/4)·depth.
+        newRow("flat slot: (L·D + πD²/4)·depth")
+                << QByteArray("G0 X0 Y0 Z5\nG1 Z-1 F100\nG1 X40\nG0 Z5\n") << "T1=flat:6"
+                << "volume" << (40 * 6 + pi * 36 / 4) * 1 << areaError(2 * 40 + pi * 6, h) * 1 << h;
+        // A 6 mm ball 1 deep: its section is a circle's segment, R²·acos((R-d)/R) -
+        // (R-d)·√(2Rd-d²); the midpoint sum along the section is off by at most a cell's depth at
+        // each edge.
+        newRow("ball groove: a circle's segment")
+                << QByteArray("G0 X0 Y0 Z5\nG1 Z-1 F100\nG1 X40\nG0 Z5\n") << "T1=ball:6"
+                << "section" << 9 * std::acos(2.0 / 3) - 2 * std::sqrt(5.0) << 2 * h * 1.0 << h;
+        newRow("ball groove: its width 2√(2Rd-d²)")
+                << QByteArray("G0 X0 Y0 Z5\nG1 Z-1 F100\nG1 X40\nG0 Z5\n") << "T1=ball:6"
+                << "width" << 2 * std::sqrt(5.0) << 2 * h << h;
+        // A 90° V with a 0.2 flat, 0.5 deep: 2·depth·tan(angle/2) + flat wide at the top.
+        newRow("V engraving: width 2·d·tan(a/2) + flat")
+                << QByteArray("G0 X0 Y0 Z5\nG1 Z-0.5 F100\nG1 X40\nG0 Z5\n") << "T1=v:90:0.2"
+                << "width" << 2 * 0.5 * std::tan(pi / 4) + 0.2 << 2 * h << h;
+        newRow("V engraving 60°: its section a trapezoid")
+                << QByteArray("G0 X0 Y0 Z5\nG1 Z-0.5 F100\nG1 X40\nG0 Z5\n") << "T1=v:60:0.2"
+                << "section" << (0.2 + (2 * 0.5 * std::tan(pi / 6) + 0.2)) / 2 * 0.5 << 2 * h * 0.5
+                << h;
+        // A bull 10 mm with a corner of 1, 1 deep: its flat 8 wide and a quarter circle each side.
+        newRow("bull groove: flat bottom and quarter circles")
+                << QByteArray("G0 X0 Y0 Z5\nG1 Z-1 F100\nG1 X40\nG0 Z5\n") << "T1=bull:10:1"
+                << "section" << 8 * 1 + 2 * (pi / 4) << 2 * h << h;
+        // G81 to Z-5 with a 6 mm drill taken as flat: a cylinder.
+        newRow("drilled hole: a cylinder")
+                << QByteArray("G0 X0 Y0 Z5\nG98 G81 X20 Y0 Z-5 R2 F100\nG80\nG0 Z5\n")
+                << "T1=flat:6"
+                << "volume" << pi * 9 * 5 << areaError(pi * 6, h) * 5 << h;
+        // A helix three turns down to Z-3 and a turn at its foot, radius 10 with a 2 mm flat:
+        // an annulus 9 to 11, 3 deep.
+        newRow("helix and a turn at its foot: an annulus")
+                << QByteArray("G0 X30 Y0 Z5\nG1 Z0 F100\nG2 X30 Y0 Z-3 I-10 J0 P3\n"
+                              "G2 X30 Y0 I-10 J0\nG0 Z5\n")
+                << "T1=flat:2"
+                << "volume" << pi * (121 - 81) * 3 << areaError(2 * pi * 20, h) * 3 << h;
+        // A full circle of radius 10 at Z-1 with a 2 mm flat: an annulus 9 to 11.
+        newRow("full circle: an annulus")
+                << QByteArray("G0 X30 Y0 Z5\nG1 Z-1 F100\nG2 X30 Y0 I-10 J0\nG0 Z5\n")
+                << "T1=flat:2"
+                << "volume" << pi * (121 - 81) * 1 << areaError(2 * pi * 20, h) * 1 << h;
+    }
 }
 
 void TestNcStock::analytic()
@@ -163,7 +187,8 @@ void TestNcStock::analytic()
     QFETCH(QString, figure);
     QFETCH(double, exact);
     QFETCH(double, error);
-    const Made m = made(kHead + body + "M30\n", tool, box(-10, 50, -12, 12, -10, 0), 0.05);
+    QFETCH(double, cell);
+    const Made m = made(kHead + body + "M30\n", tool, box(-10, 50, -12, 12, -10, 0), cell);
     const double got = figure == QLatin1String("volume") ? m.stock.removedVolume
             : figure == QLatin1String("section")         ? crossSection(m.stock, 20)
                                                          : cutWidth(m.stock, 20);
@@ -193,6 +218,60 @@ void TestNcStock::helixDepthWhereItPasses()
              qPrintable(QStringLiteral("%1, exactly %2").arg(m.stock.depthAt(c)).arg(exact)));
     // The deepest at the end of the turn, the full 2.
     QVERIFY(std::abs(m.stock.depthAt(m.stock.deepestCell) - 2) < 1e-4);
+}
+
+// A helix of many turns leaves what its lowest turn leaves: its turns written one block each
+// give the same stock, and however many there are, the sweep ends where the helix does (a
+// rapid straight up out of it goes into nothing). Past the count budget it says the turns it
+// left out are not in the stock.
+void TestNcStock::helixOfManyTurns_data()
+{
+    QTest::addColumn<QByteArray>("helix");
+    QTest::addColumn<QByteArray>("turns"); // the same path a turn a block; empty: none
+    QTest::addColumn<qint64>("budget");
+    QTest::addColumn<bool>("cutShort");
+    QTest::newRow("down 3 turns, ball")
+            << QByteArray("G0 X10 Y0 Z0\nG2 X10 Y0 Z-3 I-10 J0 P3 F100\nG0 Z5\n")
+            << QByteArray("G0 X10 Y0 Z0\nG2 X10 Y0 Z-1 I-10 J0 F100\nG2 X10 Y0 Z-2 I-10 J0\n"
+                          "G2 X10 Y0 Z-3 I-10 J0\nG0 Z5\n")
+            << qint64(500000) << false;
+    QTest::newRow("up 3 turns, ball, ccw")
+            << QByteArray("G0 X10 Y0 Z5\nG1 Z-3 F100\nG3 X10 Y0 Z0 I-10 J0 P3\nG0 Z5\n")
+            << QByteArray(
+                       "G0 X10 Y0 Z5\nG1 Z-3 F100\nG3 X10 Y0 Z-2 I-10 J0\nG3 X10 Y0 Z-1 I-10 J0\n"
+                       "G3 X10 Y0 Z0 I-10 J0\nG0 Z5\n")
+            << qint64(500000) << false;
+    QTest::newRow("down a million turns and out")
+            << QByteArray("G0 X10 Y0 Z0\nG2 X-10 Y0 Z-3 I-10 J0 P1000000 F100\nG0 Z5\n")
+            << QByteArray() << qint64(1) << true;
+    QTest::newRow("down a million turns, all drawn")
+            << QByteArray("G0 X10 Y0 Z0\nG2 X-10 Y0 Z-3 I-10 J0 P1000000 F100\nG0 Z5\n")
+            << QByteArray() << qint64(1) << false;
+}
+
+void TestNcStock::helixOfManyTurns()
+{
+    QFETCH(QByteArray, helix);
+    QFETCH(QByteArray, turns);
+    QFETCH(qint64, budget);
+    QFETCH(bool, cutShort);
+    const NcCountBudget saved = ncCountBudget();
+    ncCountBudget() = {cutShort ? 1000 : qint64(1) << 40, 0, budget};
+    const NcStockBox b = box(-12, 12, -12, 12, -5, 0);
+    const Made m = made(kHead + helix + "M30\n", "T1=ball:2", b, 0.05);
+    ncCountBudget() = saved;
+    QCOMPARE(m.stock.rapidCells, 0);
+    QVERIFY(std::abs(m.stock.depthAt(m.stock.deepestCell) - 3) < 1e-3);
+    if (!turns.isEmpty())
+        QVERIFY(largestGap(m.stock, made(kHead + turns + "M30\n", "T1=ball:2", b, 0.05).stock)
+                < 1e-4);
+    QCOMPARE(m.program.cutShort > 0, cutShort);
+    QCOMPARE(std::any_of(m.program.warnings.begin(), m.program.warnings.end(),
+                         [](const NcMotionWarning &w) {
+                             return w.text.contains("past what is drawn")
+                                     && w.text.contains("line 4");
+                         }),
+             cutShort);
 }
 
 // A sloped cut made in one move and in ten gives the same stock, for each cutter.
@@ -359,6 +438,42 @@ void TestNcStock::rapidIntoTheStock()
                             "T1=flat:2", box(-3, 23, -3, 3, -4, 0), 0.1);
     QCOMPARE(clear.stock.rapidCells, 0);
     QCOMPARE(clear.stock.firstRapidLine, 0);
+    // Where the tool stands before the first move is not known: a stock whose top is above
+    // Z 0 is not gouged by the rapid to the first position.
+    const Made above = made(kHead + "G0 X0 Y0 Z5\nG1 Z2 F100\nG1 X10\nG0 Z5\nM30\n", "T1=flat:2",
+                            box(-3, 23, -3, 3, 0, 5), 0.1);
+    QCOMPARE(above.stock.rapidCells, 0);
+}
+
+// An arc in G18 or G19 whose ends stand on the stock's top dips into it; one of more turns than
+// its chords can follow says so.
+void TestNcStock::arcOutOfG17BelowItsEnds_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<double>("x"); // where it is deepest, 10 down
+    QTest::addColumn<double>("y");
+    QTest::addColumn<bool>("coarse");
+    QTest::newRow("G18 half circle under")
+            << QByteArray("G18 G2 X20 Z0 I10 K0\n") << 10.0 << 0.0 << false;
+    QTest::newRow("G19 half circle under")
+            << QByteArray("G19 G3 Y20 Z0 J10 K0\n") << 0.0 << 10.0 << false;
+    QTest::newRow("G18 helix of a thousand turns")
+            << QByteArray("G18 G2 X20 Z0 Y-0.5 I10 K0 P1000\n") << 10.0 << -0.25 << true;
+}
+
+void TestNcStock::arcOutOfG17BelowItsEnds()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(double, x);
+    QFETCH(double, y);
+    QFETCH(bool, coarse);
+    const Made m = made(kHead + "G0 X0 Y0 Z5\nG1 Z0 F100\n" + body + "G17 G0 Z5\nM30\n",
+                        "T1=flat:2", box(-2, 22, -2, 22, -12, 0), 0.05);
+    const NcStockGrid &g = m.stock.grid;
+    QVERIFY2(std::abs(m.stock.depthAt(g.cellAt(x, y)) - 10) < 0.01,
+             qPrintable(QString::number(m.stock.depthAt(g.cellAt(x, y)))));
+    QCOMPARE(m.stock.rapidCells, 0);
+    QCOMPARE(m.stock.warning().contains("line 5"), coarse);
 }
 
 void TestNcStock::toolSources_data()
@@ -587,6 +702,37 @@ void TestNcStock::defaultBox()
     const NcStockProgram above
             = ncStockProgram(kHead + "G0 X0 Y0 Z25\nG1 Z18 F100\nG1 X10\nM30\n", cutters);
     QCOMPARE(ncDefaultStockBox({&above}).max[2], 25.0);
+}
+
+// A cell wider than half a cutter lets its cut fall between the centres: said, naming it. A V
+// with no diameter, however near flat its angle, reaches no wider than the largest tool.
+void TestNcStock::coarseCells_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<double>("cell");
+    QTest::addColumn<QString>("warning"); // what it names, empty for none
+    QTest::newRow("6 mm flat, cells of 0.05") << "T1=flat:6" << 0.05 << "";
+    QTest::newRow("6 mm flat, cells of 3") << "T1=flat:6" << 3.0 << "";
+    QTest::newRow("6 mm flat, cells of 4") << "T1=flat:6" << 4.0 << "T1 (flat 6 mm)";
+    QTest::newRow("6 mm flat, cells of 500") << "T1=flat:6" << 500.0 << "T1 (flat 6 mm)";
+    QTest::newRow("V of 60° with no diameter, 0.5 deep, cells of 0.5")
+            << "T1=v:60:0" << 0.5 << "T1 (v 60° flat 0)";
+    QTest::newRow("V a hair under 180°") << "T1=v:179.99999:0" << 0.05 << "";
+}
+
+void TestNcStock::coarseCells()
+{
+    QFETCH(QString, tool);
+    QFETCH(double, cell);
+    QFETCH(QString, warning);
+    const NcStockProgram p = ncStockProgram(
+            kHead + "G0 X0 Y0 Z5\nG1 Z-0.5 F100\nG1 X40\nG0 Z5\nM30\n", withTool(tool));
+    const NcStockBox b = ncDefaultStockBox({&p});
+    QVERIFY2(b.max[0] - b.min[0] <= 540 && b.max[1] - b.min[1] <= 500,
+             qPrintable(QStringLiteral("%1 wide").arg(b.max[0] - b.min[0])));
+    const NcStockGrid g = ncStockGrid(b, cell);
+    const QString got = ncStockCellWarning(g, {&p});
+    QVERIFY2(warning.isEmpty() ? got.isEmpty() : got.contains(warning), qPrintable(got));
 }
 
 QTEST_GUILESS_MAIN(TestNcStock)

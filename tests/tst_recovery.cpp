@@ -1,6 +1,6 @@
 #include "fakewindows.h"
-#include "recoverycopies.h"
-#include "recoveryquestion.h"
+#include "files/recoverycopies.h"
+#include "files/recoveryquestion.h"
 
 #include <QDir>
 #include <QProcess>
@@ -206,7 +206,7 @@ void TestRecovery::copyFollowsTheEdits()
     QSignalSpy written(&copies, &RecoveryCopies::written);
     w->typeAtEnd(form.f2, "C\r");
     QTRY_COMPARE(written.size(), 1);
-    QCOMPARE(written[0][0].toInt(), 2);
+    QCOMPARE(written[0][0].value<Side>(), Side::File2);
     copies.waitForWrites();
 
     // Another Velkor, started now, sees the copy only once this one is gone.
@@ -224,7 +224,7 @@ void TestRecovery::copyFollowsTheEdits()
     w.reset(); // ends with unsaved edits nobody was asked about: the copy stays
     const QList<RecoveryCopies::Copy> left = RecoveryCopies(ws, other1, other2, folder).orphans();
     QCOMPARE(left.size(), 1);
-    QCOMPARE(left[0].side, 2);
+    QCOMPARE(left[0].side, Side::File2);
     QCOMPARE(left[0].file, path);
     QVERIFY(!left[0].originalChanged());
     RecoveryCopies::remove(left);
@@ -246,7 +246,7 @@ void TestRecovery::copyDueWhileItsMemoryIsMadeReadyIsTaken()
     QSignalSpy copied(&copies, &RecoveryCopies::copied);
     QSignalSpy written(&copies, &RecoveryCopies::written);
     // One edit: no later keystroke brings the copy on.
-    form.f1->SendScintilla(QsciScintilla::SCI_APPENDTEXT, 2UL, "C\r");
+    form.f1->SendScintilla(QsciScintilla::SCI_APPENDTEXT, uintptr_t(2), "C\r");
     QTest::qWait(100);
     QCOMPARE(copied.size(), 0); // due, and waiting for its memory
     QTRY_COMPARE(written.size(), 1);

@@ -89,6 +89,10 @@ void TestStockCli::status_data()
     QTest::newRow("a billion cells asked: coarser, said")
             << QStringList {"--stock", "--stock-resolution", "0.0001", "old.nc"} << 0
             << "more than the 16777216";
+    QTest::newRow("cells wider than half the tool: said")
+            << QStringList {"--stock", "--tool", "T1=flat:1", "--stock-resolution",
+                            "0.6",     "old.nc", "new.nc"}
+            << 1 << "may pass between the cells' centres";
     QTest::newRow("a tool of no shape")
             << QStringList {"--stock", "--tool", "T1=drill:6", "old.nc"} << 2 << "--tool takes";
     QTest::newRow("a tool option without --stock")
@@ -235,6 +239,12 @@ void TestStockCli::picture()
     QFETCH(QStringList, files);
     QFETCH(QString, name);
     const CommandRun r = run(QStringList {"--stock", "--stock-picture", name} + files);
+    if (name.endsWith(".svg") && r.err.contains("made without Qt SVG")) {
+        // A build without Qt SVG says so, and makes no file.
+        QCOMPARE(r.status, 2);
+        QVERIFY(!QFile::exists(dir.filePath(name)));
+        QSKIP("this build has no Qt SVG");
+    }
     QVERIFY2(r.status == (files.size() == 2 ? 1 : 0), r.err.constData());
     QFile file(dir.filePath(name));
     QVERIFY(file.open(QIODevice::ReadOnly));

@@ -8,8 +8,11 @@
 #include <QClipboard>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QWheelEvent>
+
+#include <cmath>
 
 namespace {
 
@@ -221,14 +224,20 @@ void TestStockView::hoverNamesDepthsAndLines()
     QTRY_VERIFY(!stock->isReading());
     const QPoint at = screenOf(x, y);
     hoverAt(at);
-    // The place is named by the centre of the cell under the pointer.
+    // The place is named by the centre of the cell under the pointer: the one at (x, y), or
+    // its neighbour where the pointer's whole pixel stands over the cells' border.
     const NcStockGrid &g = stock->reading()->stocks[0].grid;
-    const qint64 cell = g.cellAt(x, y);
+    QTRY_VERIFY(window->statusBar()->currentMessage().endsWith(QStringLiteral(": ") + says));
+    static const QRegularExpression named(QStringLiteral("^X(-?[0-9.]+) Y(-?[0-9.]+): "));
+    const QRegularExpressionMatch m = named.match(window->statusBar()->currentMessage());
+    QVERIFY2(m.hasMatch(), qPrintable(window->statusBar()->currentMessage()));
+    const double namedX = m.captured(1).toDouble(), namedY = m.captured(2).toDouble();
+    const qint64 cell = g.cellAt(namedX, namedY);
     QVERIFY(cell >= 0);
-    const QString place = QStringLiteral("X%1 Y%2: ")
-                                  .arg(g.x(qint32(cell % g.nx)), 0, 'f', 3)
-                                  .arg(g.y(qint32(cell / g.nx)), 0, 'f', 3);
-    QTRY_COMPARE(window->statusBar()->currentMessage(), place + says);
+    QCOMPARE(m.captured(1), QString::number(g.x(qint32(cell % g.nx)), 'f', 3));
+    QCOMPARE(m.captured(2), QString::number(g.y(qint32(cell / g.nx)), 'f', 3));
+    QVERIFY2(std::abs(namedX - x) <= 1.5 * g.cell && std::abs(namedY - y) <= 1.5 * g.cell,
+             qPrintable(window->statusBar()->currentMessage()));
     // Off the stock, nothing is named.
     hoverAt(QPoint(2, stock->height() / 2));
     QTRY_COMPARE(window->statusBar()->currentMessage(), QString());
@@ -321,7 +330,7 @@ void TestStockView::anEditIsFollowed()
     pane->setFocus();
     pane->SendScintilla(QsciScintilla::SCI_SETSEL, static_cast<unsigned long>(at + 4),
                         long(at + 5));
-    pane->SendScintilla(QsciScintilla::SCI_REPLACESEL, 0UL, "8");
+    pane->SendScintilla(QsciScintilla::SCI_REPLACESEL, uintptr_t(0), "8");
     QVERIFY(stock->isOutOfDate());
     QVERIFY(stock->describe(screenOf(35, 30)).endsWith(QStringLiteral("(before the edit)")));
     QTRY_VERIFY(!stock->isOutOfDate() && !stock->isReading());

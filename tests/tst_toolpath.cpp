@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QListWidget>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStatusBar>
 
 namespace {
@@ -402,7 +403,7 @@ void TestToolpath::summaryIsTheCommandsSummary_data()
 {
     QTest::addColumn<QByteArray>("text1");
     QTest::addColumn<QByteArray>("text2");
-    QTest::addColumn<QString>("shown"); // a line the summary must show
+    QTest::addColumn<QStringList>("shown"); // lines the summary must show
     // A pocket wall with a notch; the notch moved 2 mm along the wall changes no figure but the
     // path.
     const QByteArray wall = "G21 G90 G17\r\nT1 M6\r\nS5000 M3\r\nG0 X0 Y0 Z5\r\n"
@@ -410,18 +411,27 @@ void TestToolpath::summaryIsTheCommandsSummary_data()
                             "G1 X24 Y0\r\nG1 X60\r\nG1 Y30\r\nG1 X0\r\nG1 Y0\r\nG0 Z5\r\nM30\r\n";
     QTest::newRow("a notch moved 2 mm along the wall: the path deviation alone")
             << wall << QByteArray(wall).replace("X20", "X22").replace("X24", "X26")
-            << QStringLiteral("  path moves at most 1.000 mm (lines 6–9 / 6–9)");
+            << QStringList {QStringLiteral("  path moves at most 1.000 mm (lines 6–9 / 6–9)")};
     QTest::newRow("a cut 0.5 deeper, fed slower")
             << wall << QByteArray(wall).replace("Z-2 F300", "Z-2.5 F250")
-            << QStringLiteral("  cuts 0.5 mm deeper (Z min -2.000 → -2.500, line 5 / 5)");
+            << QStringList {
+                       QStringLiteral("  cuts 0.5 mm deeper (Z min -2.000 → -2.500, line 5 / 5)"),
+                       QStringLiteral("  Z min -2.000 → -2.500 mm (line 5 / 5)"),
+                       QStringLiteral("  cutting time 37.8 s → 45.5 s"),
+                       QStringLiteral("  lowest feed 300 → 250 mm/min (line 5 / 5)"),
+                       QStringLiteral("  T1 cuts 189.000 → 189.500 mm long (line 2 / 2)"),
+                       QStringLiteral("  T1 cuts for 37.8 s → 45.5 s (line 2 / 2)")};
     const QByteArray arcs = "G20 G90 G17\r\nG0 X0 Y0 Z0.2\r\nG1 Z-0.05 F20\r\n"
                             "G2 X1 Y0 I0.5 J0\r\nG3 X0 Y0 I-0.5 J0\r\nG0 Z0.2\r\nM30\r\n";
     QByteArray arcsInMm = "G21 G90 G17\r\nG0 X0 Y0 Z5.08\r\nG1 Z-1.27 F508\r\n"
                           "G2 X25.4 Y0 I12.7 J0\r\nG3 X0 Y0 I-12.7 J0\r\nG0 Z5.08\r\nM30\r\n";
     QTest::newRow("file 2 in mm: its figures converted")
             << arcs << arcsInMm.replace("Z-1.27", "Z-2.54")
-            << QStringLiteral("  (file 2 is in mm: its figures are converted to inch)");
-    QTest::newRow("the same programs") << wall << wall << QStringLiteral("No figure differs");
+            << QStringList {
+                       QStringLiteral("  (file 2 is in mm: its figures are converted to inch)"),
+                       QStringLiteral("  rapid length 0.4500 → 0.5000 inch")};
+    QTest::newRow("the same programs")
+            << wall << wall << QStringList {QStringLiteral("No figure differs")};
 }
 
 // The summary beside the picture is velkor-diff --summary's text, line for line.
@@ -429,13 +439,23 @@ void TestToolpath::summaryIsTheCommandsSummary()
 {
     QFETCH(QByteArray, text1);
     QFETCH(QByteArray, text2);
-    QFETCH(QString, shown);
+    QFETCH(QStringList, shown);
     w->loadBoth(text1, text2);
     QVERIFY(open());
     QStringList lines;
     for (int k = 0; k < window->summaryList()->count(); ++k)
         lines.append(window->summaryList()->item(k)->text());
-    QVERIFY2(lines.contains(shown), qPrintable(lines.join(QLatin1Char('\n'))));
+    for (const QString &line : shown)
+        QVERIFY2(lines.contains(line),
+                 qPrintable(line + QStringLiteral(" in:\n") + lines.join(QLatin1Char('\n'))));
+    // The figures that differ read in words: no line starts with a name from the JSON
+    // ("length.rapid", "tools.T1.time_s").
+    static const QRegularExpression dataName(QStringLiteral("^  [a-z_]+\\.[A-Za-z0-9_.]+ "));
+    for (const QString &line : lines) {
+        if (line.isEmpty())
+            break;
+        QVERIFY2(!dataName.match(line).hasMatch(), qPrintable(line));
+    }
 
     QProcess command;
     command.setWorkingDirectory(w->dir.path());
@@ -712,7 +732,11 @@ void TestToolpath::pictureCanBeKept()
     w->loadBoth(kRectangle, kRectangleEdited);
     QVERIFY(open());
     // Save Picture offers a name beside file 2 and writes what it is given.
+#ifdef VELKOR_HAVE_SVG
     const QString svg = w->dir.filePath("kept.svg");
+#else
+    const QString svg = w->dir.filePath("kept.png"); // a build without Qt SVG writes PNG only
+#endif
     w->saveChooser.answers = {svg};
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
@@ -720,7 +744,11 @@ void TestToolpath::pictureCanBeKept()
     QCOMPARE(w->saveChooser.asked, 1);
     QCOMPARE(w->saveChooser.title, QStringLiteral("Save Picture"));
     QVERIFY(w->saveChooser.filter.contains("*.svg"));
+#ifdef VELKOR_HAVE_SVG
     QVERIFY(w->read(svg).contains("File 2: b.nc"));
+#else
+    QVERIFY(w->read(svg).startsWith("\x89PNG"));
+#endif
     QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Picture saved to ") + svg);
     // A place that cannot be written: a warning, and nothing else happens.
     w->saveChooser.answers = {w->dir.filePath("none/kept.png")};

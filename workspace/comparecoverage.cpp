@@ -78,14 +78,14 @@ CompareCoverage compareCoverage(QByteArrayView text1, QByteArrayView text2,
     coverage.reported = extent.lines;
     const QByteArrayView tail1 = text1.sliced(extent.end1);
     const QByteArrayView tail2 = text2.sliced(extent.end2);
-    const auto fill = [](CompareCoverage::Side &side, QByteArrayView text, QByteArrayView tail) {
+    const auto fill = [](CompareCoverage::OfSide &side, QByteArrayView text, QByteArrayView tail) {
         side.blocksAfter = blocksWithText(tail);
         // Stops at the first marker; only a text without one is read to its end.
         side.noMarkers = !isBlank(text) && !blockAt(text, 1).data();
         side.lineEnds = lineEndsOf(text);
     };
-    fill(coverage.side1, text1, tail1);
-    fill(coverage.side2, text2, tail2);
+    fill(coverage.sides[Side::File1], text1, tail1);
+    fill(coverage.sides[Side::File2], text2, tail2);
     coverage.tailsDiffer = !rule.same(tail1, tail2);
     // Blocks alike one by one and alike after them: the texts are alike.
     coverage.textsDiffer = extent.notSimilar > 0 || coverage.tailsDiffer;
@@ -101,24 +101,26 @@ QString CompareCoverage::describe() const
     // A cause before what follows from it: a file read as one line, or cut nowhere, explains
     // why so few blocks were reported.
     const QString whole = textsDiffer ? shows : QString();
-    const std::pair<const Side *, QString> sides[]
-            = {{&side1, QStringLiteral("File 1")}, {&side2, QStringLiteral("File 2")}};
-    for (const auto &[side, file] : sides) {
-        if (side->lineEnds == LineEnds::LfOnly)
+    for (const Side of : bothSides) {
+        const OfSide &side = sides[of];
+        const QString file = sideLabel(of);
+        if (side.lineEnds == LineEnds::LfOnly)
             notes.append(QStringLiteral("%1's lines end in LF only").arg(file) + whole);
-        else if (side->lineEnds == LineEnds::SomeLfOnly)
+        else if (side.lineEnds == LineEnds::SomeLfOnly)
             notes.append(QStringLiteral("%1 has lines that end in LF only").arg(file) + whole);
     }
-    for (const auto &[side, file] : sides) {
-        if (side->noMarkers)
-            notes.append(QStringLiteral("%1 has no EOB markers").arg(file) + whole);
+    for (const Side of : bothSides) {
+        if (sides[of].noMarkers)
+            notes.append(QStringLiteral("%1 has no EOB markers").arg(sideLabel(of)) + whole);
     }
-    for (const auto &[side, file] : sides) {
-        if (side->blocksAfter == 0)
+    for (const Side of : bothSides) {
+        const OfSide &side = sides[of];
+        const QString file = sideLabel(of);
+        if (side.blocksAfter == 0)
             continue;
-        const QString blocks = side->blocksAfter == 1
+        const QString blocks = side.blocksAfter == 1
                 ? QStringLiteral("1 block")
-                : QStringLiteral("%1 blocks").arg(side->blocksAfter);
+                : QStringLiteral("%1 blocks").arg(side.blocksAfter);
         const QString where = reported > 0 ? QStringLiteral("after the last one reported")
                                            : QStringLiteral("and none was reported");
         notes.append(QStringLiteral("%1 has %2 %3").arg(file, blocks, where)

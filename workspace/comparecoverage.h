@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comparenc.h"
+#include "side.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -17,7 +18,7 @@ struct CompareCoverage
         LfOnly, // all of them do: the whole file is one line
     };
 
-    struct Side
+    struct OfSide
     {
         qint32 blocksAfter = 0; // blocks with text in them after the last one reported
         bool noMarkers = false; // text but no "EOB": the whole file is one block
@@ -25,8 +26,7 @@ struct CompareCoverage
     };
 
     qint32 reported = 0; // report lines
-    Side side1;
-    Side side2;
+    PerSide<OfSide> sides;
     bool tailsDiffer = false; // the texts differ after the last block reported
     bool textsDiffer = false; // the texts differ anywhere
 

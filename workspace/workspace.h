@@ -79,6 +79,8 @@ public:
     // the user's leave first writes nothing and says so; it is then run again with options.
     enum class PaneId { F1, F2, Report };
     static PaneId paneOf(Side side) { return side == Side::File1 ? PaneId::F1 : PaneId::F2; }
+    // The side a file pane shows (the report pane is neither).
+    static Side sideOf(PaneId pane) { return pane == PaneId::F1 ? Side::File1 : Side::File2; }
     SaveResult save(PaneId pane, SaveChooser &saveChooser, SaveOptions options = {});
 
     // Save As: the name the user gives for the pane, blank when cancelled; then the write to it,
@@ -123,10 +125,7 @@ private:
     SaveResult saveSide(SideState &side, SaveChooser &saveChooser, SaveOptions options);
     SaveResult writeSide(SideState &side, const QString &path, TextEncoding encoding);
     SaveResult writeSideAs(SideState &side, const QString &path, SaveOptions options);
-    const SideState &stateOf(PaneId pane) const
-    {
-        return sides[pane == PaneId::F1 ? Side::File1 : Side::File2];
-    }
+    const SideState &stateOf(PaneId pane) const { return sides[sideOf(pane)]; }
 
     FileChooser &chooser;
     FileSource &file;

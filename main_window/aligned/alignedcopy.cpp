@@ -1,6 +1,6 @@
-#include "alignedview.h"
+#include "aligned/alignedview.h"
 
-#include "alignedresult.h"
+#include "aligned/alignedresult.h"
 #include "nccopy.h"
 #include "pane.h"
 
@@ -24,22 +24,21 @@ QByteArray lineEndOf(const Pane &pane)
 } // namespace
 
 // The difference whose block on that side holds pos, or whose empty place is at pos.
-qsizetype AlignedView::differenceAt(int side, qsizetype pos) const
+qsizetype AlignedView::differenceAt(Side side, qsizetype pos) const
 {
     const AlignedLayout &layout = *shown->layout;
-    const auto s = AlignedLayout::Side(side);
     qsizetype low = 0;
     qsizetype high = layout.count();
     while (low < high) {
         const qsizetype mid = (low + high) / 2;
-        if (layout.place(s, mid).start <= pos)
+        if (layout.place(side, mid).start <= pos)
             low = mid + 1;
         else
             high = mid;
     }
     qsizetype found = -1;
     for (qsizetype k = low - 1; k >= 0; --k) {
-        const ByteRange place = layout.place(s, k);
+        const ByteRange place = layout.place(side, k);
         if (place.end < pos)
             break;
         found = k;
@@ -78,10 +77,10 @@ QList<qsizetype> AlignedView::chosenDifferences()
         return chosen;
     }
     Pane *from = savedPane ? savedPane : source;
-    const int side = from == &f1 ? 0 : 1;
+    const Side side = from == &f1 ? Side::File1 : Side::File2;
     const ByteRange selection {from->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART),
                                from->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND)};
-    if (current >= 0 && selection == layout.place(AlignedLayout::Side(side), current))
+    if (current >= 0 && selection == layout.place(side, current))
         chosen.append(current);
     else if (const qsizetype k = differenceAt(side, selection.start); k >= 0)
         chosen.append(k);
@@ -117,8 +116,7 @@ void AlignedView::copyTo(Side target)
                                     "or in the report"));
         return;
     }
-    const NcCopyPlan plan = ncPlanCopy(shown->comparison(), target == Side::File1 ? 1 : 2, chosen,
-                                       lineEndOf(into));
+    const NcCopyPlan plan = ncPlanCopy(shown->comparison(), target, chosen, lineEndOf(into));
     const long firstLine = rr.SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
     auto result = std::make_unique<Result>();
     // The edit changes the text the layout reads.
@@ -151,8 +149,9 @@ void AlignedView::copyTo(Side target)
     } catch (const std::bad_alloc &) {
         into.SendScintilla(QsciScintillaBase::SCI_ENDUNDOACTION);
         clearAligned();
-        changedSides = {sideLabel(target)};
-        emit status(QStringLiteral("Report out of date: %1 changed").arg(changedSides.first()),
+        changedSides = {};
+        changedSides[target] = true;
+        emit status(QStringLiteral("Report out of date: %1 changed").arg(sideLabel(target)),
                     QString());
         markOutdated();
         emit failed(QStringLiteral("Not enough memory to update the comparison: run Compare "

@@ -1,4 +1,4 @@
-#include "alignedlayout.h"
+#include "aligned/alignedlayout.h"
 
 #include "backgroundwork.h"
 
@@ -27,9 +27,9 @@ struct Sides
     qint32 otherAfter;
 };
 
-Sides sidesOf(const NcDifference &d, AlignedLayout::Side side)
+Sides sidesOf(const NcDifference &d, Side side)
 {
-    if (side == AlignedLayout::First)
+    if (side == Side::File1)
         return {d.block1, d.after1, d.block2, d.after2};
     return {d.block2, d.after2, d.block1, d.after1};
 }
@@ -61,7 +61,7 @@ AlignedLayout::AlignedLayout(const NcComparison &comparison) : c(comparison)
         }
     };
     inBoth(lay);
-    for (const Side side : {First, Second}) {
+    for (const Side side : bothSides) {
         for (int kind = 0; kind < KindMarks::kinds; ++kind) {
             Marks &marks = sources[side][kind];
             marks.layout = this;
@@ -73,8 +73,8 @@ AlignedLayout::AlignedLayout(const NcComparison &comparison) : c(comparison)
 
 AlignedLayout::Span AlignedLayout::span(Side side, qint32 block) const
 {
-    const QByteArrayView text = side == First ? c.text1 : c.text2;
-    const NcBlock &b = (side == First ? c.blocks1 : c.blocks2)[block];
+    const QByteArrayView text = side == Side::File1 ? c.text1 : c.text2;
+    const NcBlock &b = (side == Side::File1 ? c.blocks1 : c.blocks2)[block];
     Span s {b.start, b.start + b.length, 0};
     while (s.start < s.end && isBlank(text[s.start]))
         ++s.start;
@@ -121,8 +121,8 @@ qsizetype AlignedLayout::lastBefore(Side side, qsizetype pos) const
 
 qint32 AlignedLayout::matchingLine(Side side, qint32 line) const
 {
-    const QList<NcBlock> &blocks = side == First ? c.blocks1 : c.blocks2;
-    const QList<NcBlock> &other = side == First ? c.blocks2 : c.blocks1;
+    const QList<NcBlock> &blocks = side == Side::File1 ? c.blocks1 : c.blocks2;
+    const QList<NcBlock> &other = side == Side::File1 ? c.blocks2 : c.blocks1;
     // The block shown on that line, or the last one above it.
     const qint32 i
             = qint32(std::partition_point(blocks.begin(), blocks.end(),
@@ -155,7 +155,7 @@ qint32 AlignedLayout::matchingLine(Side side, qint32 line) const
 void AlignedLayout::marksIn(Side side, MarkKind kind, ByteRange view,
                             const std::function<void(ByteRange)> &mark) const
 {
-    const QList<NcBlock> &blocks = side == First ? c.blocks1 : c.blocks2;
+    const QList<NcBlock> &blocks = side == Side::File1 ? c.blocks1 : c.blocks2;
     auto whole = [this, side](qint32 block) {
         const Span s = span(side, block);
         return ByteRange {s.start, s.lineEnd};
@@ -173,7 +173,7 @@ void AlignedLayout::marksIn(Side side, MarkKind kind, ByteRange view,
     if (kind == MarkKind::WithinTolerance) {
         const auto &pairs = c.withinTolerance;
         auto blockOf = [side](const std::pair<qint32, qint32> &p) {
-            return side == First ? p.first : p.second;
+            return side == Side::File1 ? p.first : p.second;
         };
         for (auto p = std::partition_point(pairs.begin(), pairs.end(),
                                            [&](const auto &x) { return blockOf(x) < first; });
@@ -205,8 +205,8 @@ void AlignedLayout::marksIn(Side side, MarkKind kind, ByteRange view,
             mark(whole(s.block));
         } else if (kind == MarkKind::Word && changed) {
             for (const NcWordDifference &w : c.words(*d)) {
-                const qsizetype start = side == First ? w.start1 : w.start2;
-                const qsizetype length = side == First ? w.length1 : w.length2;
+                const qsizetype start = side == Side::File1 ? w.start1 : w.start2;
+                const qsizetype length = side == Side::File1 ? w.length1 : w.length2;
                 if (start >= 0)
                     mark({start, start + length});
             }
@@ -214,18 +214,18 @@ void AlignedLayout::marksIn(Side side, MarkKind kind, ByteRange view,
     }
 }
 
-// Runs work(First) here and work(Second) beside it, when there is enough to share.
+// Runs work(File 1) here and work(File 2) beside it, when there is enough to share.
 template<typename Work>
 void AlignedLayout::inBoth(Work &&work) const
 {
     if (c.differences.size() + c.withinTolerance.size() < 1024) {
-        work(First);
-        work(Second);
+        work(Side::File1);
+        work(Side::File2);
         return;
     }
-    std::future<void> second = BackgroundWork::start([&work] { work(Second); });
+    std::future<void> second = BackgroundWork::start([&work] { work(Side::File2); });
     try {
-        work(First);
+        work(Side::File1);
     } catch (...) {
         second.wait();
         throw;

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "aligned/kindmarks.h"
 #include "byterange.h"
-#include "kindmarks.h"
 #include "ncdiff.h"
+#include "side.h"
 
 #include <array>
 
@@ -12,8 +13,6 @@
 class AlignedLayout
 {
 public:
-    enum Side { First, Second };
-
     explicit AlignedLayout(const NcComparison &comparison);
     AlignedLayout(const AlignedLayout &) = delete; // its marks point at it
     AlignedLayout &operator=(const AlignedLayout &) = delete;
@@ -51,7 +50,7 @@ private:
             layout->marksIn(side, kind, view, mark);
         }
         const AlignedLayout *layout = nullptr;
-        Side side = First;
+        Side side = Side::File1;
         MarkKind kind = MarkKind::Changed;
     };
     void marksIn(Side side, MarkKind kind, ByteRange view,
@@ -64,6 +63,6 @@ private:
     const NcComparison &c;
     // Worked out while the texts are as compared, and kept: unlike the marks, which are read no
     // more once a pane's text changes, a place may be asked for before the view hears of an edit.
-    std::array<QList<ByteRange>, 2> places;
-    std::array<std::array<Marks, KindMarks::kinds>, 2> sources;
+    PerSide<QList<ByteRange>> places;
+    PerSide<std::array<Marks, KindMarks::kinds>> sources;
 };

@@ -1,4 +1,4 @@
-#include "alignedreport.h"
+#include "aligned/alignedreport.h"
 
 bool writeAlignedReport(const NcRunResult &run,
                         const std::function<bool(QByteArrayView piece)> &output)

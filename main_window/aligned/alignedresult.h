@@ -1,6 +1,6 @@
 #pragma once
 
-#include "alignedview.h"
+#include "aligned/alignedview.h"
 #include "ncrun.h"
 
 #include <optional>

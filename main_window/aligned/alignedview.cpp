@@ -1,7 +1,7 @@
-#include "alignedview.h"
+#include "aligned/alignedview.h"
 
-#include "alignedreport.h"
-#include "alignedresult.h"
+#include "aligned/alignedreport.h"
+#include "aligned/alignedresult.h"
 #include "backgroundwork.h"
 #include "memorysettings.h"
 #include "ncmotionreport.h"
@@ -47,8 +47,11 @@ AlignedView::AlignedView(QWidget *window, QStatusBar *bar, Pane &f1, Pane &f2, P
       filePane(&f1),
       runProgress(window, bar),
       scroll(f1, f2),
-      outdated(rr)
+      outdated(rr),
+      kindMarks {KindMarks(&f1), KindMarks(&f2)}
 {
+    f1.addMarkLayer(&kindMarks[Side::File1]);
+    f2.addMarkLayer(&kindMarks[Side::File2]);
     for (Pane *pane : {&f1, &f2, &rr}) {
         connect(pane, &Pane::focused, this, [this, pane] {
             source = pane;
@@ -64,9 +67,33 @@ AlignedView::~AlignedView()
 {
     cancelRequested = true;
     worker.waitForFinished();
-    // The panes may outlive the result their marks are read from.
-    f1.clearMarks();
-    f2.clearMarks();
+    // The panes may outlive the result their marks are read from, and the marks themselves.
+    clearMarks(f1);
+    clearMarks(f2);
+    f1.removeMarkLayer(&kindMarks[Side::File1]);
+    f2.removeMarkLayer(&kindMarks[Side::File2]);
+}
+
+std::optional<Side> AlignedView::fileSideOf(const Pane &pane) const
+{
+    if (&pane == &f1)
+        return Side::File1;
+    if (&pane == &f2)
+        return Side::File2;
+    return std::nullopt;
+}
+
+void AlignedView::clearMarks(Pane &pane)
+{
+    pane.marksCleared();
+    if (const std::optional<Side> side = fileSideOf(pane))
+        kindMarks[*side].clear();
+}
+
+QList<ByteRange> AlignedView::marks(const Pane &pane, MarkKind kind) const
+{
+    const std::optional<Side> side = fileSideOf(pane);
+    return side ? kindMarks[*side].ranges(kind) : QList<ByteRange>();
 }
 
 const NcComparison *AlignedView::comparison() const
@@ -193,9 +220,9 @@ void AlignedView::compareWithSaved(const NcOptions &options, Pane &pane, const Q
     auto result = std::make_unique<Result>();
     result->saved = std::move(savedText);
     result->savedPane = &pane;
-    const QString side = &pane == &f1 ? QStringLiteral("File 1") : QStringLiteral("File 2");
+    const Side side = &pane == &f1 ? Side::File1 : Side::File2;
     result->heading = QStringLiteral("%1 (saved) is file 1; %2 as it stands is file 2\r\n")
-                              .arg(fileName, side)
+                              .arg(fileName, sideLabel(side))
                               .toUtf8();
     const QByteArrayView saved = result->saved;
     startRun(saved, pane.utf8Text(), options, std::move(result));
@@ -209,8 +236,7 @@ void AlignedView::startRun(QByteArrayView text1, QByteArrayView text2, const NcO
         return;
     }
     // Until the worker is done the panes take no edit, and a load first stops it (stop()).
-    readOnly1 = f1.isReadOnly();
-    readOnly2 = f2.isReadOnly();
+    readOnly = {f1.isReadOnly(), f2.isReadOnly()};
     f1.setReadOnly(true);
     f2.setReadOnly(true);
     running = true;
@@ -241,8 +267,8 @@ void AlignedView::endRun()
     worker.waitForFinished();
     running = false;
     runProgress.finish();
-    f1.setReadOnly(readOnly1);
-    f2.setReadOnly(readOnly2);
+    f1.setReadOnly(readOnly[Side::File1]);
+    f2.setReadOnly(readOnly[Side::File2]);
 }
 
 void AlignedView::stop()
@@ -274,10 +300,9 @@ void AlignedView::show(std::unique_ptr<Result> result)
 {
     scroll.setLayout(nullptr);
     // The panes' marks are read from the result that goes now.
-    for (const int side : {0, 1}) {
-        Pane &pane = side == 0 ? f1 : f2;
-        pane.clearDifferenceMarks();
-        pane.clearMarks();
+    for (Pane *pane : {&f1, &f2}) {
+        pane->clearDifferenceMarks();
+        clearMarks(*pane);
     }
     shown.reset();
     outdated.clear();
@@ -313,14 +338,17 @@ void AlignedView::show(std::unique_ptr<Result> result)
     result->report = {};
     savedPane = result->savedPane;
     shown = std::move(result);
-    for (const auto side : {AlignedLayout::First, AlignedLayout::Second}) {
+    for (const Side side : bothSides) {
         Pane *pane = paneOf(side);
-        for (int kind = 0; pane && kind < KindMarks::kinds; ++kind)
-            pane->setMarks(MarkKind(kind), &shown->layout->marks(side, MarkKind(kind)));
+        for (int kind = 0; pane && kind < KindMarks::kinds; ++kind) {
+            KindMarks &marks = kindMarks[*fileSideOf(*pane)];
+            marks.set(MarkKind(kind), &shown->layout->marks(side, MarkKind(kind)));
+            pane->marksSet(marks);
+        }
     }
     current = -1;
     report = Report::Aligned;
-    changedSides.clear();
+    changedSides = {};
     // The saved text is in no pane, so there is nothing to scroll along with.
     if (!savedPane)
         scroll.setLayout(&*shown->layout);
@@ -335,7 +363,7 @@ void AlignedView::showStatus()
     const NcSummary &s = shown->comparison().summary;
     const QString kinds
             = NcReport::kindsPhrase({s.changed, s.onlyIn1, s.onlyIn2, s.withinTolerance},
-                                    QStringLiteral("File 1"), QStringLiteral("File 2"));
+                                    sideLabel(Side::File1), sideLabel(Side::File2));
     QString text;
     if (s.total() == 0)
         text = QStringLiteral("Aligned: no differences");
@@ -365,8 +393,8 @@ void AlignedView::clearAligned()
 {
     scroll.setLayout(nullptr);
     // The marks are read from the result.
-    f1.clearMarks();
-    f2.clearMarks();
+    clearMarks(f1);
+    clearMarks(f2);
     if (shown) {
         shown.reset();
         releaseFreedMemory();
@@ -380,16 +408,16 @@ void AlignedView::designedCompare()
     clearAligned();
     savedPane = nullptr;
     report = Report::Designed;
-    changedSides.clear();
+    changedSides = {};
     outdated.clear();
     emit status(QString(), QString());
 }
 
-Pane *AlignedView::paneOf(int side) const
+Pane *AlignedView::paneOf(Side side) const
 {
     if (savedPane)
-        return side == 1 ? savedPane : nullptr;
-    return side == 0 ? &f1 : &f2;
+        return side == Side::File2 ? savedPane : nullptr;
+    return side == Side::File1 ? &f1 : &f2;
 }
 
 qsizetype AlignedView::reportLine(qsizetype difference) const
@@ -399,25 +427,22 @@ qsizetype AlignedView::reportLine(qsizetype difference) const
     return (shown ? shown->lineOf(difference) + shown->heading.count('\n') : difference) + 1;
 }
 
-bool AlignedView::isAbout(const QString &side) const
+bool AlignedView::isAbout(Side side) const
 {
-    return !savedPane || !shown
-            || side == (savedPane == &f1 ? QStringLiteral("File 1") : QStringLiteral("File 2"));
+    return !savedPane || !shown || side == (savedPane == &f1 ? Side::File1 : Side::File2);
 }
 
-void AlignedView::paneChanged(const QString &side)
+void AlignedView::paneChanged(Side side)
 {
     if (!isAbout(side))
         return;
     clearAligned();
     if (report == Report::None)
         return;
-    if (!changedSides.contains(side))
-        changedSides.append(side);
-    changedSides.sort();
-    emit status(QStringLiteral("Report out of date: %1 changed")
-                        .arg(changedSides.join(QStringLiteral(" and "))),
-                QStringLiteral("The files changed after the comparison; compare them again"));
+    changedSides[side] = true;
+    emit status(
+            QStringLiteral("Report out of date: %1 changed").arg(changedSidesPhrase(changedSides)),
+            QStringLiteral("The files changed after the comparison; compare them again"));
     markOutdated();
 }
 
@@ -426,7 +451,7 @@ void AlignedView::markOutdated()
     const QString command = report == Report::Designed ? QStringLiteral("Compare (Ctrl+R)")
             : savedPane                                ? QStringLiteral("Compare with Saved")
                         : QStringLiteral("Compare Aligned (Ctrl+Shift+R)");
-    outdated.show(changedSides.join(QStringLiteral(" and ")), command);
+    outdated.show(changedSides, command);
 }
 
 // Next and Previous need a comparison that still fits the panes.
@@ -482,7 +507,7 @@ void AlignedView::step(int direction)
         target = at + direction;
         fromCurrent = at == current;
     } else {
-        const auto side = from == &f1 && !savedPane ? AlignedLayout::First : AlignedLayout::Second;
+        const auto side = from == &f1 && !savedPane ? Side::File1 : Side::File2;
         if (current >= 0 && selectionOf(*from) == layout.place(side, current)) {
             target = current + direction;
             fromCurrent = true;
@@ -513,7 +538,7 @@ void AlignedView::select(qsizetype difference)
 {
     const AlignedLayout &layout = *shown->layout;
     current = difference;
-    for (const auto side : {AlignedLayout::First, AlignedLayout::Second}) {
+    for (const Side side : bothSides) {
         Pane *shownIn = paneOf(side);
         if (!shownIn)
             continue;

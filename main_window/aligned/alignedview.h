@@ -1,11 +1,12 @@
 #pragma once
 
-#include "alignedlayout.h"
+#include "aligned/alignedlayout.h"
+#include "aligned/kindmarks.h"
+#include "aligned/outdatedmark.h"
+#include "aligned/runprogress.h"
+#include "aligned/scrolltogether.h"
 #include "memorysettings.h"
 #include "ncdiff.h"
-#include "outdatedmark.h"
-#include "runprogress.h"
-#include "scrolltogether.h"
 #include "side.h"
 
 #include <QFutureWatcher>
@@ -15,6 +16,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Pane;
 class QStatusBar;
@@ -50,11 +52,11 @@ public:
     // The designed Compare is about to write its report and marks: a run stops, the aligned
     // marks and result go.
     void designedCompare();
-    // Loads and edits of a file pane ("File 1") after a comparison put its report out of date.
-    void paneChanged(const QString &side);
-    // Whether a change in this side ("File 1", "File 2") makes the report shown out of date: a
-    // comparison with a saved file is about its own pane only.
-    bool isAbout(const QString &side) const;
+    // Loads and edits of a file pane after a comparison put its report out of date.
+    void paneChanged(Side side);
+    // Whether a change in this side makes the report shown out of date: a comparison with a
+    // saved file is about its own pane only.
+    bool isAbout(Side side) const;
     // Stops a run, waiting for it; the panes, the report and the marks stay as they were.
     void stop();
 
@@ -72,6 +74,8 @@ public:
     ScrollTogether &scrollTogether() { return scroll; }
     const OutdatedMark &outdatedMark() const { return outdated; }
     RunProgress &progress() { return runProgress; }
+    // The marks of one kind the comparison laid over a pane; none over the report pane.
+    QList<ByteRange> marks(const Pane &pane, MarkKind kind) const;
 
     // Texts larger than this together are compared on a worker thread.
     qsizetype backgroundBytes = 1 << 20;
@@ -121,14 +125,16 @@ private:
     void step(int direction);
     void select(qsizetype difference);
     bool usable();
-    Pane *paneOf(int side) const; // the file pane showing side 0 or 1, if any
+    Pane *paneOf(Side side) const; // the file pane showing that side, if any
     qsizetype reportLine(qsizetype difference) const;
     qsizetype differenceOn(qsizetype line) const; // the report line's, or the one before it
     QString toolTip() const;
     QList<qsizetype> chosenDifferences();
-    qsizetype differenceAt(int side, qsizetype pos) const;
+    qsizetype differenceAt(Side side, qsizetype pos) const;
     void showStatus();
     void markOutdated(); // the report, after a change of changedSides
+    std::optional<Side> fileSideOf(const Pane &pane) const; // f1's or f2's, none for rr
+    void clearMarks(Pane &pane);
 
     Pane &f1;
     Pane &f2;
@@ -138,10 +144,11 @@ private:
     RunProgress runProgress;
     ScrollTogether scroll;
     OutdatedMark outdated;
+    PerSide<KindMarks> kindMarks; // laid over f1 and f2
     std::unique_ptr<Result> shown;
     qsizetype current = -1;
     Report report = Report::None;
-    QStringList changedSides; // since the report was written
+    PerSide<bool> changedSides {}; // since the report was written
     Pane *savedPane = nullptr; // the pane a comparison with its saved file is about
 
     QFutureWatcher<void> worker;
@@ -149,6 +156,5 @@ private:
     bool running = false;
     std::atomic<bool> cancelRequested = false;
     std::atomic<int> permille = 0;
-    bool readOnly1 = false;
-    bool readOnly2 = false;
+    PerSide<bool> readOnly {}; // the file panes' before a run
 };

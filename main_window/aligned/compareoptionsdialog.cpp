@@ -1,4 +1,4 @@
-#include "compareoptionsdialog.h"
+#include "aligned/compareoptionsdialog.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

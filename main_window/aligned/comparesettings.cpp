@@ -1,4 +1,4 @@
-#include "comparesettings.h"
+#include "aligned/comparesettings.h"
 
 #include <QSettings>
 

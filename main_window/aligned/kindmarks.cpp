@@ -1,4 +1,4 @@
-#include "kindmarks.h"
+#include "aligned/kindmarks.h"
 
 #include <Qsci/qsciscintillabase.h>
 

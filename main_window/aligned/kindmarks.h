@@ -20,7 +20,7 @@ enum class MarkKind {
 // The aligned comparison's marks in one editor, each kind with an indicator and a look of its
 // own: soft backgrounds under whole blocks, a stronger box around the words that differ. Like
 // the Compare's marks, each kind reaches the editor only for the lines on screen.
-class KindMarks
+class KindMarks : public MarkLayer
 {
 public:
     static constexpr int kinds = 4;
@@ -30,8 +30,8 @@ public:
     // Replaces the marks of one kind with those of `source` (see ViewMarks::set).
     void set(MarkKind kind, const MarkSource *source) { marks[int(kind)].set(source); }
     void clear(); // every kind
-    void forget(); // the text changed under them (ViewMarks::forget)
-    void show(ByteRange view); // hands over the marks that meet the span on screen
+    void forget() override; // the text changed under them (ViewMarks::forget)
+    void show(ByteRange view) override; // hands over the marks that meet the span on screen
     QList<ByteRange> ranges(MarkKind kind) const { return marks[int(kind)].ranges(); }
 
 private:

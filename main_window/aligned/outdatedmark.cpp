@@ -1,9 +1,10 @@
-#include "outdatedmark.h"
+#include "aligned/outdatedmark.h"
 
 #include "pane.h"
 
 #include <QEvent>
 #include <QLabel>
+#include <QStringList>
 #include <QTextDocumentFragment>
 
 namespace {
@@ -11,6 +12,16 @@ namespace {
 const QColor kGreyed(150, 150, 150);
 
 } // namespace
+
+QString changedSidesPhrase(const PerSide<bool> &changed)
+{
+    QStringList names;
+    for (const Side side : bothSides) {
+        if (changed[side])
+            names.append(sideLabel(side));
+    }
+    return names.join(QStringLiteral(" and "));
+}
 
 OutdatedMark::OutdatedMark(Pane &rr) : rr(rr), line(new QLabel(&rr))
 {
@@ -27,11 +38,11 @@ OutdatedMark::OutdatedMark(Pane &rr) : rr(rr), line(new QLabel(&rr))
     rr.installEventFilter(this);
 }
 
-void OutdatedMark::show(const QString &sides, const QString &command)
+void OutdatedMark::show(const PerSide<bool> &changed, const QString &command)
 {
     line->setText(QStringLiteral("<b>Out of date: %1 changed after this report.</b> Run %2 "
                                  "again.")
-                          .arg(sides, command));
+                          .arg(changedSidesPhrase(changed), command));
     line->show();
     fit();
     setTextColour(kGreyed);

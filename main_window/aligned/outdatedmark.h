@@ -1,10 +1,15 @@
 #pragma once
 
+#include "side.h"
+
 #include <QObject>
 #include <QString>
 
 class Pane;
 class QLabel;
+
+// The sides changed, as the window names them: "File 1", "File 2" or "File 1 and File 2".
+QString changedSidesPhrase(const PerSide<bool> &changed);
 
 // The report pane marked as out of date once a file pane changes after its comparison: its
 // text greyed, and a line over the top that says which file changed, until the next
@@ -16,8 +21,8 @@ class OutdatedMark : public QObject
 public:
     explicit OutdatedMark(Pane &rr);
 
-    // sides: "File 1", "File 2" or "File 1 and File 2"; command: the comparison to run again.
-    void show(const QString &sides, const QString &command);
+    // changed: the sides changed since the report; command: the comparison to run again.
+    void show(const PerSide<bool> &changed, const QString &command);
     void clear();
     bool isShown() const;
     QString text() const; // the line over the report, empty when not shown

@@ -1,4 +1,4 @@
-#include "runprogress.h"
+#include "aligned/runprogress.h"
 
 #include <QApplication>
 #include <QKeyEvent>

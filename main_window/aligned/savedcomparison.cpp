@@ -1,6 +1,6 @@
-#include "savedcomparison.h"
+#include "aligned/savedcomparison.h"
 
-#include "alignedview.h"
+#include "aligned/alignedview.h"
 #include "savedtext.h"
 #include "saveguard.h"
 
@@ -8,13 +8,12 @@
 
 SavedComparison::Outcome SavedComparison::run(const NcOptions &options, Pane &pane)
 {
-    const bool first = &pane == &f1;
-    const Workspace::PaneId side = first ? Workspace::PaneId::F1 : Workspace::PaneId::F2;
-    const QString name = first ? QStringLiteral("File 1") : QStringLiteral("File 2");
-    const QString path = ws.paneFile(side);
+    const Side side = &pane == &f1 ? Side::File1 : Side::File2;
+    const QString name = sideLabel(side);
+    const QString path = ws.paneFile(Workspace::paneOf(side));
     if (path.isEmpty())
         return {QStringLiteral("%1 has no file on disk to compare with").arg(name), {}};
-    if (!guard.hasUnsavedEdits(side))
+    if (!guard.hasUnsavedEdits(Workspace::paneOf(side)))
         return {QStringLiteral("%1 has no unsaved edits: it is the same as its file").arg(name),
                 {}};
     SavedText saved = readSavedText(file, path);

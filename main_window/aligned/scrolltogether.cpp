@@ -1,11 +1,11 @@
-#include "scrolltogether.h"
+#include "aligned/scrolltogether.h"
 
-#include "alignedlayout.h"
+#include "aligned/alignedlayout.h"
 #include "pane.h"
 
 ScrollTogether::ScrollTogether(Pane &f1, Pane &f2) : panes {&f1, &f2}
 {
-    for (int side = 0; side < 2; ++side) {
+    for (const Side side : bothSides) {
         connect(panes[side], &QsciScintillaBase::SCN_UPDATEUI, this, [this, side](int updated) {
             if (updated & QsciScintillaBase::SC_UPDATE_V_SCROLL)
                 scrolled(side);
@@ -24,7 +24,7 @@ qint32 firstLineOf(Pane &pane)
 
 void ScrollTogether::scrollTo(Pane &pane, qint32 firstLine)
 {
-    const int side = &pane == panes[0] ? 0 : 1;
+    const Side side = &pane == panes[Side::File1] ? Side::File1 : Side::File2;
     const qint32 before = firstLineOf(pane);
     following = true;
     pane.SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE,
@@ -44,7 +44,7 @@ void ScrollTogether::bringToLine(Pane &pane, qint32 line)
         scrollTo(pane, line - lines / 3);
 }
 
-void ScrollTogether::scrolled(int side)
+void ScrollTogether::scrolled(Side side)
 {
     if (following)
         return;
@@ -57,6 +57,5 @@ void ScrollTogether::scrolled(int side)
     }
     if (!enabled || !aligned)
         return;
-    const auto from = side == 0 ? AlignedLayout::First : AlignedLayout::Second;
-    scrollTo(*panes[1 - side], aligned->matchingLine(from, top));
+    scrollTo(*panes[otherSide(side)], aligned->matchingLine(side, top));
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QObject>
+#include "side.h"
 
-#include <array>
+#include <QObject>
 
 class AlignedLayout;
 class Pane;
@@ -28,13 +28,13 @@ public:
     void bringToLine(Pane &pane, qint32 line);
 
 private:
-    void scrolled(int side);
+    void scrolled(Side side);
 
-    std::array<Pane *, 2> panes;
+    PerSide<Pane *> panes;
     const AlignedLayout *aligned = nullptr;
     bool enabled = true;
     bool following = false;
     // The top each pane was put at by this class, until the pane tells of it: a pane tells of
     // scrolling later, when it paints, so a flag alone would not know the echo.
-    std::array<qint32, 2> placedAt {-1, -1};
+    PerSide<qint32> placedAt {-1, -1};
 };

@@ -1,4 +1,4 @@
-#include "designedcompare.h"
+#include "compare/designedcompare.h"
 
 #include "comparecoverage.h"
 #include "pane.h"

@@ -1,6 +1,6 @@
-#include "editcommands.h"
+#include "editing/editcommands.h"
 
-#include "findbar.h"
+#include "editing/findbar.h"
 #include "pane.h"
 #include "statusline.h"
 

@@ -1,4 +1,4 @@
-#include "findbar.h"
+#include "editing/findbar.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "changedbar.h"
+#include "files/changedbar.h"
 
 #include "elidedlabel.h"
 #include "pane.h"

@@ -1,6 +1,6 @@
-#include "diskchanges.h"
+#include "files/diskchanges.h"
 
-#include "changedbar.h"
+#include "files/changedbar.h"
 #include "pane.h"
 #include "saveguard.h"
 
@@ -26,10 +26,9 @@ DiskChanges::DiskChanges(QWidget *window, Workspace &ws, Pane &f1, Pane &f2, con
     for (Side &side : sides) {
         connect(side.bar, &ChangedBar::reloadChosen, this, [this, &side] {
             const QString name = QFileInfo(side.path).fileName();
-            const QString text = QStringLiteral("Reload %1 from disk? The unsaved edits in File %2 "
+            const QString text = QStringLiteral("Reload %1 from disk? The unsaved edits in %2 "
                                                 "will be lost.")
-                                         .arg(name)
-                                         .arg(side.id == Workspace::PaneId::F1 ? 1 : 2);
+                                         .arg(name, sideLabel(Workspace::sideOf(side.id)));
             if (this->questions.ask(this->window, this->window->windowTitle(), text,
                                     {Questions::Reload, Questions::Cancel}, Questions::Cancel)
                 == Questions::Reload)

@@ -1,4 +1,4 @@
-#include "recoverycopies.h"
+#include "files/recoverycopies.h"
 
 #include "pane.h"
 
@@ -25,15 +25,21 @@ QString lockName(const QString &instance)
     return QStringLiteral("velkor-%1.lock").arg(instance);
 }
 
-QString copyName(const QString &instance, int side)
+// The number a copy's name and header give its side: 1 or 2.
+int numberOf(Side side)
 {
-    return QStringLiteral("velkor-%1-file%2%3").arg(instance).arg(side).arg(kSuffix);
+    return side == Side::File1 ? 1 : 2;
 }
 
-QByteArray header(int side, const QString &file, const DiskStamp &base)
+QString copyName(const QString &instance, Side side)
+{
+    return QStringLiteral("velkor-%1-file%2%3").arg(instance).arg(numberOf(side)).arg(kSuffix);
+}
+
+QByteArray header(Side side, const QString &file, const DiskStamp &base)
 {
     QByteArray h = kMagic + '\n';
-    h += "side: " + QByteArray::number(side) + '\n';
+    h += "side: " + QByteArray::number(numberOf(side)) + '\n';
     h += "file: " + file.toUtf8() + '\n';
     h += "made: " + QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toUtf8() + '\n';
     if (base.exists) {
@@ -50,6 +56,7 @@ bool readHeader(const QString &path, RecoveryCopies::Copy &copy, qint64 *textSta
     if (!file.open(QIODevice::ReadOnly) || file.readLine().trimmed() != kMagic)
         return false;
     copy.path = path;
+    int number = 0;
     for (;;) {
         const QByteArray line = file.readLine();
         if (line.isEmpty())
@@ -60,7 +67,7 @@ bool readHeader(const QString &path, RecoveryCopies::Copy &copy, qint64 *textSta
         const QByteArray key = line.left(colon);
         const QString value = QString::fromUtf8(line.mid(colon + 2).chopped(1));
         if (key == "side")
-            copy.side = value.toInt();
+            number = value.toInt();
         else if (key == "file")
             copy.file = value;
         else if (key == "made")
@@ -72,7 +79,10 @@ bool readHeader(const QString &path, RecoveryCopies::Copy &copy, qint64 *textSta
     }
     if (textStart)
         *textStart = file.pos();
-    return copy.side == 1 || copy.side == 2;
+    if (number != 1 && number != 2)
+        return false;
+    copy.side = number == 1 ? Side::File1 : Side::File2;
+    return true;
 }
 
 // Unique among the Velkors that ever ran here, even where a process number comes back.
@@ -86,12 +96,12 @@ QString newInstance()
 
 } // namespace
 
-struct RecoveryCopies::Side
+struct RecoveryCopies::Watch
 {
-    Side(Workspace::PaneId id, int number, Pane &pane) : id(id), number(number), pane(pane) { }
+    Watch(Workspace::PaneId id, Pane &pane) : id(id), side(Workspace::sideOf(id)), pane(pane) { }
 
     Workspace::PaneId id;
-    int number;
+    Side side;
     Pane &pane;
     QString path;
     QTimer idle;
@@ -125,9 +135,9 @@ RecoveryCopies::RecoveryCopies(Workspace &ws, Pane &f1, Pane &f2, QString folder
     const std::pair<Workspace::PaneId, Pane *> panes[]
             = {{Workspace::PaneId::F1, &f1}, {Workspace::PaneId::F2, &f2}};
     for (int i = 0; i < 2; ++i) {
-        auto side = std::make_unique<Side>(panes[i].first, i + 1, *panes[i].second);
-        Side &s = *side;
-        s.path = QDir(this->folder).filePath(copyName(instance, s.number));
+        auto side = std::make_unique<Watch>(panes[i].first, *panes[i].second);
+        Watch &s = *side;
+        s.path = QDir(this->folder).filePath(copyName(instance, s.side));
         for (QTimer *timer : {&s.idle, &s.longest}) {
             timer->setSingleShot(true);
             connect(timer, &QTimer::timeout, this, [this, &s] { takeCopy(s); });
@@ -170,7 +180,7 @@ void RecoveryCopies::setDelays(int idleMs, int longestMs)
     }
 }
 
-void RecoveryCopies::edited(Side &side)
+void RecoveryCopies::edited(Watch &side)
 {
     side.thrownAway = false;
     prepare(side);
@@ -181,7 +191,7 @@ void RecoveryCopies::edited(Side &side)
 
 // Fresh memory costs a fault per page when first written, a tenth of a second for 50 MB: the
 // writer's thread takes that before the first copy is due, with room for the text to grow.
-void RecoveryCopies::prepare(Side &side)
+void RecoveryCopies::prepare(Watch &side)
 {
     constexpr qsizetype kRoom = qsizetype(4) << 20;
     const qsizetype length = side.pane.SendScintilla(QsciScintilla::SCI_GETLENGTH);
@@ -219,7 +229,7 @@ void RecoveryCopies::discarded(Workspace::PaneId id)
     }
 }
 
-void RecoveryCopies::removeCopy(Side &side)
+void RecoveryCopies::removeCopy(Watch &side)
 {
     side.idle.stop();
     side.longest.stop();
@@ -228,7 +238,7 @@ void RecoveryCopies::removeCopy(Side &side)
     QFile::remove(side.path);
 }
 
-void RecoveryCopies::takeCopy(Side &side)
+void RecoveryCopies::takeCopy(Watch &side)
 {
     side.idle.stop();
     side.longest.stop();
@@ -243,9 +253,9 @@ void RecoveryCopies::takeCopy(Side &side)
     side.snapshot.resize(length);
     copier.copy(side.snapshot.data(), before);
     copier.copy(side.snapshot.data() + before.size(), after);
-    const QByteArray head = header(side.number, ws.paneFile(side.id), ws.paneStamp(side.id));
+    const QByteArray head = header(side.side, ws.paneFile(side.id), ws.paneStamp(side.id));
     side.writing = true;
-    emit copied(side.number);
+    emit copied(side.side);
     const quint64 generation = side.generation;
     writer.start([this, &side, head, generation] {
         QSaveFile file(side.path);
@@ -260,7 +270,7 @@ void RecoveryCopies::takeCopy(Side &side)
     });
 }
 
-void RecoveryCopies::writeDone(Side &side, quint64 generation)
+void RecoveryCopies::writeDone(Watch &side, quint64 generation)
 {
     side.writing = false;
     if (generation != side.generation) {
@@ -268,7 +278,7 @@ void RecoveryCopies::writeDone(Side &side, quint64 generation)
         QFile::remove(side.path);
         return;
     }
-    emit written(side.number);
+    emit written(side.side);
     if (side.again) {
         side.again = false;
         takeCopy(side);

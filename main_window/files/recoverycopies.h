@@ -30,7 +30,7 @@ public:
     struct Copy
     {
         QString path; // of the copy itself
-        int side = 1;
+        Side side = Side::File1;
         QString file; // the file the pane held; empty for a pane never saved
         QDateTime made;
         DiskStamp base; // the file as it was when last loaded or saved in that pane
@@ -57,17 +57,17 @@ public:
     std::function<void()> preparingHook;
 
 signals:
-    void copied(int side); // the text was copied, on the window's thread; the write begins
-    void written(int side); // a copy reached the disk
+    void copied(Side side); // the text was copied, on the window's thread; the write begins
+    void written(Side side); // a copy reached the disk
 
 private:
-    struct Side;
+    struct Watch; // a file pane and its copy
 
-    void edited(Side &side);
-    void prepare(Side &side);
-    void takeCopy(Side &side);
-    void writeDone(Side &side, quint64 generation);
-    void removeCopy(Side &side);
+    void edited(Watch &side);
+    void prepare(Watch &side);
+    void takeCopy(Watch &side);
+    void writeDone(Watch &side, quint64 generation);
+    void removeCopy(Watch &side);
 
     Workspace &ws;
     QString folder;
@@ -75,5 +75,5 @@ private:
     std::unique_ptr<QLockFile> lock;
     QThreadPool writer;
     ParallelCopy copier;
-    std::array<std::unique_ptr<Side>, 2> sides;
+    std::array<std::unique_ptr<Watch>, 2> sides;
 };

@@ -1,4 +1,4 @@
-#include "recoveryquestion.h"
+#include "files/recoveryquestion.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -37,9 +37,8 @@ QString RecoveryQuestion::text() const
 {
     QStringList lines;
     for (const RecoveryCopies::Copy &copy : offered) {
-        QString line = QStringLiteral("File %1: %2, copy of %3")
-                               .arg(copy.side)
-                               .arg(fileName(copy), timeOf(copy));
+        QString line = QStringLiteral("%1: %2, copy of %3")
+                               .arg(sideLabel(copy.side), fileName(copy), timeOf(copy));
         if (copy.originalChanged())
             line += QStringLiteral("\n    %1 has changed on disk since the copy was made.")
                             .arg(QFileInfo(copy.file).fileName());
@@ -53,7 +52,6 @@ QString RecoveryQuestion::text() const
 
 QString RecoveryQuestion::recoveredMessage(const RecoveryCopies::Copy &copy)
 {
-    return QStringLiteral("Recovered File %1 from the copy of %2: not saved yet")
-            .arg(copy.side)
-            .arg(timeOf(copy));
+    return QStringLiteral("Recovered %1 from the copy of %2: not saved yet")
+            .arg(sideLabel(copy.side), timeOf(copy));
 }

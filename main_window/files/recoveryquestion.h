@@ -1,6 +1,6 @@
 #pragma once
 
-#include "recoverycopies.h"
+#include "files/recoverycopies.h"
 
 #include <QList>
 #include <QString>

@@ -111,6 +111,8 @@ StockReading readStock(std::array<QByteArray, StockReading::sides> texts,
     for (const int side : shown)
         programs.append(&*r.programs[side]);
     const NcStockGrid grid = ncStockGrid(ncDefaultStockBox(programs), 0, &r.gridWarning);
+    if (const QString coarse = ncStockCellWarning(grid, programs); !coarse.isEmpty())
+        r.gridWarning += (r.gridWarning.isEmpty() ? QString() : QStringLiteral("; ")) + coarse;
     // One after the other, each on every core.
     for (qsizetype k = 0; k < shown.size(); ++k) {
         NcSweepControl sweep;

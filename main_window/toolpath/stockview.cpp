@@ -203,6 +203,8 @@ QList<StockView::SummaryRow> StockView::summaryRows() const
     for (const int side : sidesShown) {
         for (const NcMotionWarning &w : shown->programs[side]->warnings)
             rows.append({QStringLiteral("warning: %1: %2").arg(shown->names[side], w.text), {}});
+        if (const QString w = shown->stocks[side].warning(); !w.isEmpty())
+            rows.append({QStringLiteral("warning: %1: %2").arg(shown->names[side], w), {}});
     }
     if (!shown->gridWarning.isEmpty())
         rows.append({QStringLiteral("warning: ") + shown->gridWarning, {}});

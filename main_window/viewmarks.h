@@ -19,6 +19,16 @@ public:
     virtual void forEachIn(ByteRange view, const std::function<void(ByteRange)> &mark) const = 0;
 };
 
+// Marks a feature lays over a pane's text (Pane::addMarkLayer): given the span on screen as it
+// comes to be painted, and told when the text changes under them.
+class MarkLayer
+{
+public:
+    virtual ~MarkLayer() = default;
+    virtual void show(ByteRange view) = 0; // hands over the marks that meet the span on screen
+    virtual void forget() = 0; // the text changed under them: none is handed over any more
+};
+
 // Marks over spans of an editor's text, drawn with one indicator. The editor is given only the
 // marks on the lines it shows, as it comes to show them: every mark handed over costs a call
 // into the editor, and two programs that differ in every block have a million marks each, of
