@@ -305,18 +305,23 @@ void extentFigures(Changes &c, const QString &prefix, const QString &words, cons
 // Blocks read past whose text differs: no figure shows them, yet the programs differ there.
 void readPastChanges(Changes &c, const NcMotionComparison &motion)
 {
+    // The first such line on each side on its own, so that B against A names the same lines
+    // as A against B, whatever order the differences come in.
     qint64 count = 0;
-    const NcMotionDifference *first = nullptr;
+    qint32 line1 = 0;
+    qint32 line2 = 0;
     for (const NcMotionDifference &d : motion.differences) {
         if (!d.readPast)
             continue;
-        first = first ? first : &d;
         ++count;
+        for (const auto &[line, first] :
+             {std::pair(motion.line1(d), &line1), std::pair(motion.line2(d), &line2)}) {
+            if (line > 0 && (*first == 0 || line < *first))
+                *first = line;
+        }
     }
-    if (!first)
+    if (count == 0)
         return;
-    const qint32 line1 = motion.line1(*first);
-    const qint32 line2 = motion.line2(*first);
     const QString lines
             = QStringLiteral("%1 / %2").arg(line1 ? QString::number(line1) : QStringLiteral("-"),
                                             line2 ? QString::number(line2) : QStringLiteral("-"));
