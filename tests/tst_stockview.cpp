@@ -225,7 +225,7 @@ void TestStockView::hoverNamesDepthsAndLines()
     const QPoint at = screenOf(x, y);
     hoverAt(at);
     // The place is named by the centre of the cell under the pointer: the one at (x, y), or
-    // its neighbour where the pointer's whole pixel stands over the cells' border.
+    // one beside it where the pointer's whole pixel stands over several cells.
     const NcStockGrid &g = stock->reading()->stocks[0].grid;
     QTRY_VERIFY(window->statusBar()->currentMessage().endsWith(QStringLiteral(": ") + says));
     static const QRegularExpression named(QStringLiteral("^X(-?[0-9.]+) Y(-?[0-9.]+): "));
@@ -236,7 +236,10 @@ void TestStockView::hoverNamesDepthsAndLines()
     QVERIFY(cell >= 0);
     QCOMPARE(m.captured(1), QString::number(g.x(qint32(cell % g.nx)), 'f', 3));
     QCOMPARE(m.captured(2), QString::number(g.y(qint32(cell / g.nx)), 'f', 3));
-    QVERIFY2(std::abs(namedX - x) <= 1.5 * g.cell && std::abs(namedY - y) <= 1.5 * g.cell,
+    // Within a pixel and a cell of the place pointed at.
+    const double pixel = (g.box.max[0] - g.box.min[0]) / stock->map().width();
+    const double near = pixel + g.cell;
+    QVERIFY2(std::abs(namedX - x) <= near && std::abs(namedY - y) <= near,
              qPrintable(window->statusBar()->currentMessage()));
     // Off the stock, nothing is named.
     hoverAt(QPoint(2, stock->height() / 2));
