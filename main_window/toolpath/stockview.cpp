@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr double kWheelStep = 1.25; // one notch of the wheel, as in the other views
-constexpr double kClickSlop = 3; // a press that moves less than this is a click, not a drag
-
 QString sideName(int side)
 {
     return QStringLiteral("File %1").arg(side + 1);
@@ -297,7 +294,7 @@ void StockView::wheelEvent(QWheelEvent *event)
     const double notches = event->angleDelta().y() / 120.0;
     if (notches == 0 || !showsStock())
         return;
-    const double factor = std::pow(kWheelStep, notches);
+    const double factor = std::pow(ViewGesture::kWheelStep, notches);
     const QPointF about = event->position();
     at = QRectF(about + (at.topLeft() - about) * factor, at.size() * factor);
     moved = true;
@@ -309,8 +306,7 @@ void StockView::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    pressedAt = lastDrag = event->position();
-    dragging = false;
+    gesture.press(event->position());
 }
 
 void StockView::mouseMoveEvent(QMouseEvent *event)
@@ -319,12 +315,10 @@ void StockView::mouseMoveEvent(QMouseEvent *event)
         emit hovered(describe(event->position()));
         return;
     }
-    const QPointF d = event->position() - pressedAt;
-    if (!dragging && std::hypot(d.x(), d.y()) < kClickSlop)
+    const std::optional<QPointF> pan = gesture.move(event->position());
+    if (!pan)
         return;
-    dragging = true;
-    at.translate(event->position() - lastDrag);
-    lastDrag = event->position();
+    at.translate(*pan);
     moved = true;
     update();
 }
@@ -333,11 +327,10 @@ void StockView::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    if (!dragging) {
+    if (gesture.release()) {
         if (const std::optional<Lines> lines = linesAt(event->position()))
             emit chosen(*lines);
     }
-    dragging = false;
 }
 
 void StockView::leaveEvent(QEvent *)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "stockreading.h"
+#include "viewgesture.h"
 
 #include <QFutureWatcher>
 #include <QWidget>
@@ -98,7 +99,5 @@ private:
     QString notice;
     QRectF at;
     bool moved = false; // zoomed or panned since the last fit
-    QPointF pressedAt;
-    QPointF lastDrag;
-    bool dragging = false;
+    ViewGesture gesture;
 };

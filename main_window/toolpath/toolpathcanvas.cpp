@@ -6,12 +6,7 @@
 
 #include <cmath>
 
-namespace {
-
-constexpr double kWheelStep = 1.25; // one notch of the wheel
-constexpr double kClickSlop = 3; // a press that moves less than this is a click, not a drag
-
-} // namespace
+namespace { } // namespace
 
 ToolpathCanvas::ToolpathCanvas(const ToolpathScene &scene, QWidget *parent)
     : QWidget(parent), scene(scene)
@@ -145,7 +140,7 @@ void ToolpathCanvas::wheelEvent(QWheelEvent *event)
     const double notches = event->angleDelta().y() / 120.0;
     if (notches == 0 || scene.isEmpty())
         return;
-    cam.zoomAbout(event->position(), size(), std::pow(kWheelStep, notches));
+    cam.zoomAbout(event->position(), size(), std::pow(ViewGesture::kWheelStep, notches));
     moved = true;
     pathsCurrent = false;
     update();
@@ -156,8 +151,7 @@ void ToolpathCanvas::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    pressedAt = lastDrag = event->position();
-    dragging = false;
+    gesture.press(event->position());
 }
 
 void ToolpathCanvas::mouseMoveEvent(QMouseEvent *event)
@@ -166,12 +160,10 @@ void ToolpathCanvas::mouseMoveEvent(QMouseEvent *event)
         emit hovered(hitAt(event->position()));
         return;
     }
-    const QPointF d = event->position() - pressedAt;
-    if (!dragging && std::hypot(d.x(), d.y()) < kClickSlop)
+    const std::optional<QPointF> pan = gesture.move(event->position());
+    if (!pan)
         return;
-    dragging = true;
-    const QPointF step = event->position() - lastDrag;
-    lastDrag = event->position();
+    const QPointF step = *pan;
     cam.centre -= QPointF(step.x() / cam.scale, -step.y() / cam.scale);
     moved = true;
     pathsCurrent = false;
@@ -182,9 +174,8 @@ void ToolpathCanvas::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    if (!dragging)
+    if (gesture.release())
         emit clicked(event->position());
-    dragging = false;
 }
 
 void ToolpathCanvas::leaveEvent(QEvent *)

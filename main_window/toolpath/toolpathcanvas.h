@@ -1,6 +1,7 @@
 #pragma once
 
 #include "toolpathscene.h"
+#include "viewgesture.h"
 
 #include <QImage>
 #include <QWidget>
@@ -55,7 +56,5 @@ private:
     QImage paths; // the paths as the camera shows them
     bool pathsCurrent = false;
     QString notice;
-    QPointF pressedAt;
-    QPointF lastDrag;
-    bool dragging = false;
+    ViewGesture gesture;
 };
