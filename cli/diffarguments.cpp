@@ -44,29 +44,37 @@ bool readColour(const QString &when, DiffArguments::Colour &colour)
     return false;
 }
 
+// A comparison's on-or-off choice as velkor-diff offers it: its names and help come from the one
+// list of those choices.
+QCommandLineOption flagOption(const char *commandLine)
+{
+    for (const NcOptions::Flag &flag : NcOptions::flags()) {
+        if (qstrcmp(flag.commandLine, commandLine) != 0)
+            continue;
+        QStringList names;
+        if (flag.commandLineLetter)
+            names.append(QLatin1String(flag.commandLineLetter));
+        names.append(QLatin1String(flag.commandLine));
+        return QCommandLineOption(names, QLatin1String(flag.commandLineHelp));
+    }
+    qFatal("velkor-diff has no choice --%s", commandLine);
+}
+
 // The options velkor-diff takes, as its help lists them.
 struct Options
 {
-    QCommandLineOption ignoreBlockNumbers {
-            QStringLiteral("ignore-block-numbers"),
-            QStringLiteral("Ignore N words: their values, and whether a block has one.")};
-    QCommandLineOption ignoreComments {QStringLiteral("ignore-comments"),
-                                       QStringLiteral("Ignore comments: (...) and ; to the end.")};
-    QCommandLineOption ignoreSpace {{QStringLiteral("w"), QStringLiteral("ignore-space")},
-                                    QStringLiteral("Ignore spaces and tabs.")};
-    QCommandLineOption numbersByValue {
-            QStringLiteral("numbers-by-value"),
-            QStringLiteral("Compare numbers by value: X1. = X1.0 = X+1, G1 = G01.")};
+    QCommandLineOption ignoreBlockNumbers = flagOption("ignore-block-numbers");
+    QCommandLineOption ignoreComments = flagOption("ignore-comments");
+    QCommandLineOption ignoreSpace = flagOption("ignore-space");
+    QCommandLineOption numbersByValue = flagOption("numbers-by-value");
     QCommandLineOption tolerance {
             QStringLiteral("tolerance"),
             QStringLiteral("Values of these addresses are the same when they differ by at most "
                            "the tolerance, e.g. X,Y,Z=0.001 or F=1; a bare 0.001 stands for "
                            "X Y Z A B C U V W I J K R. Repeat for more addresses."),
             QStringLiteral("spec")};
-    QCommandLineOption ignoreWordOrder {QStringLiteral("ignore-word-order"),
-                                        QStringLiteral("Ignore the order of words in a block.")};
-    QCommandLineOption caseSensitive {QStringLiteral("case-sensitive"),
-                                      QStringLiteral("Letter case counts (ignored unless given).")};
+    QCommandLineOption ignoreWordOrder = flagOption("ignore-word-order");
+    QCommandLineOption caseSensitive = flagOption("case-sensitive");
     QCommandLineOption json {QStringLiteral("json"),
                              QStringLiteral("Write the report as JSON (schema 1).")};
     QCommandLineOption brief {{QStringLiteral("q"), QStringLiteral("brief")},

@@ -97,20 +97,24 @@ const QList<NcOptions::Flag> &NcOptions::flags()
 {
     static const QList<Flag> all = {
             {&NcOptions::ignoreCase, "ignoreCase", "ignore_case", nullptr, "Ignore letter &case",
-             "case-sensitive", true},
+             "case-sensitive", true, nullptr, "Letter case counts (ignored unless given)."},
             {&NcOptions::ignoreSpaces, "ignoreSpaces", "ignore_spaces", "ignore spaces",
-             "Ignore &spaces", "ignore-space", false},
+             "Ignore &spaces", "ignore-space", false, "w", "Ignore spaces and tabs."},
             {&NcOptions::ignoreBlockNumbers, "ignoreBlockNumbers", "ignore_block_numbers",
-             "ignore block numbers", "Ignore &block numbers", "ignore-block-numbers", false},
+             "ignore block numbers", "Ignore &block numbers", "ignore-block-numbers", false,
+             nullptr, "Ignore N words: their values, and whether a block has one."},
             {&NcOptions::ignoreComments, "ignoreComments", "ignore_comments", "ignore comments",
-             "Ignore co&mments", "ignore-comments", false},
+             "Ignore co&mments", "ignore-comments", false, nullptr,
+             "Ignore comments: (...) and ; to the end."},
             {&NcOptions::numbersByValue, "numbersByValue", "numbers_by_value", "numbers by value",
-             "Compare &numbers by value (X1.0 = X1)", "numbers-by-value", false},
+             "Compare &numbers by value (X1.0 = X1)", "numbers-by-value", false, nullptr,
+             "Compare numbers by value: X1. = X1.0 = X+1, G1 = G01."},
             {&NcOptions::ignoreWordOrder, "ignoreWordOrder", "ignore_word_order",
-             "ignore word order", "Ignore &word order within a block", "ignore-word-order", false},
+             "ignore word order", "Ignore &word order within a block", "ignore-word-order", false,
+             nullptr, "Ignore the order of words in a block."},
             // velkor-diff --motion is a mode of its own, and the JSON says it by its schema.
             {&NcOptions::compareMotion, "compareMotion", nullptr, "compare the motion",
-             "Compare the m&otion", nullptr, false},
+             "Compare the m&otion", nullptr, false, nullptr, nullptr},
     };
     return all;
 }

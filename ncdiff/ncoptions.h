@@ -54,6 +54,8 @@ struct NcOptions
         const char *caption; // the dialog's check box
         const char *commandLine; // velkor-diff's option; null: the command has its own way
         bool commandLineTurnsOff; // the command's option turns it off ("--case-sensitive")
+        const char *commandLineLetter; // its one-letter form ("-w"), or null
+        const char *commandLineHelp; // what velkor-diff --help says of it
     };
     static const QList<Flag> &flags();
 };
