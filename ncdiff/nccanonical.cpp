@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -113,8 +114,11 @@ double ncNumberValue(QByteArrayView number)
 
 bool ncWithinTolerance(double a, double b, double tolerance)
 {
-    const double hair = 1e-9 * (std::abs(a) + std::abs(b) + tolerance);
-    return std::abs(a - b) <= tolerance + hair;
+    // A hair of the tolerance, and a few units of the last place of values of that size: the
+    // most by which two decimals' binary images and their difference stray from the decimals.
+    // More would call a difference a step of the last digit over the tolerance within it.
+    constexpr double unit = std::numeric_limits<double>::epsilon();
+    return std::abs(a - b) <= tolerance * (1 + 1e-9) + 4 * unit * (std::abs(a) + std::abs(b));
 }
 
 quint64 ncHash(QByteArrayView bytes)

@@ -4,6 +4,7 @@
 #include "nccanonical.h"
 #include "nccores.h"
 #include "ncdecimal.h"
+#include "ncdriver.h"
 #include "ncexplain.h"
 #include "textencoding.h"
 
@@ -94,75 +95,17 @@ struct UnclearedAllocator : std::allocator<T>
 template<typename T>
 using PieceArray = std::vector<T, UnclearedAllocator<T>>;
 
-// The values of some blocks under tolerances, held compactly, as a million blocks have millions
-// of them: each value's double, NaN for a number too long for one (which no other number is),
-// and the index of its tolerance in the fewest bytes that hold every index, lowest first.
-struct ValuePiece
-{
-    std::vector<double> numbers;
-    std::vector<quint8> tolerances;
-
-    void append(const NcValue &v, int toleranceBytes)
-    {
-        numbers.push_back(v.wide ? std::numeric_limits<double>::quiet_NaN() : v.value);
-        for (int b = 0; b < toleranceBytes; ++b)
-            tolerances.push_back(quint8(quint32(v.tolerance) >> (8 * b)));
-    }
-};
-
-// The values of one block, read back.
-struct BlockValues
-{
-    const double *numbers = nullptr;
-    const quint8 *tolerances = nullptr;
-    int toleranceBytes = 1;
-
-    double value(quint32 k) const { return numbers[k]; }
-    bool wide(quint32 k) const { return std::isnan(numbers[k]); }
-    qint32 tolerance(quint32 k) const
-    {
-        quint32 index = 0;
-        for (int b = 0; b < toleranceBytes; ++b)
-            index |= quint32(tolerances[size_t(k) * toleranceBytes + b]) << (8 * b);
-        return qint32(index);
-    }
-};
-
-int toleranceBytesFor(const NcOptions &options)
-{
-    int bytes = 1;
-    while (bytes < 4 && (qint64(1) << (8 * bytes)) < options.tolerances.size())
-        ++bytes;
-    return bytes;
-}
-
 struct Side
 {
     QByteArrayView text;
     QList<NcBlock> blocks;
     PieceArray<quint64> exactHash;
     PieceArray<quint64> shapeHash;
-    // The values of the blocks under tolerances, in the pieces the threads made them in, which
-    // are kept as they are: joined they would take their memory twice over while joined.
-    std::vector<ValuePiece> valuePieces;
-    std::vector<quint32> valuePieceStart; // the index of each piece's first value
-    int toleranceBytes = 1;
-    std::vector<quint32> valueStart; // per block, and one past the last
+    NcToleranceStore values; // of the blocks under tolerances
     PieceArray<quint32> valueCount; // while the blocks are read
     PieceArray<char> dropped; // written by several threads at once: a byte each, not a bit
 
     QByteArrayView block(qint32 i) const { return text.sliced(blocks[i].start, blocks[i].length); }
-    // The values of block i, valueStart[i + 1] - valueStart[i] of them.
-    BlockValues values(qint32 i) const
-    {
-        const quint32 first = valueStart[size_t(i)];
-        const auto after = std::upper_bound(valuePieceStart.begin(), valuePieceStart.end(), first);
-        const size_t piece = size_t(after - valuePieceStart.begin()) - 1;
-        const size_t k = first - valuePieceStart[piece];
-        const ValuePiece &values = valuePieces[piece];
-        return {values.numbers.data() + k, values.tolerances.data() + k * toleranceBytes,
-                toleranceBytes};
-    }
 };
 
 // The hash of a block's exact form; false for a block of nothing but what the options ignore.
@@ -181,7 +124,8 @@ bool exactHashOf(NcCanonical &canonical, QByteArrayView block, quint64 &hash)
 // Hashes the forms of the blocks [from, to) of one program. The blocks of nothing but what
 // the options ignore (a comment, a block number) are marked to drop: they are no blocks at all,
 // as blank ones are not.
-void analyseRange(Side &side, const NcOptions &options, qint32 from, qint32 to, ValuePiece &values)
+void analyseRange(Side &side, const NcOptions &options, qint32 from, qint32 to,
+                  NcValuePiece &values)
 {
     NcCanonical canonical(options);
     for (qint32 i = from; i < to; ++i) {
@@ -193,7 +137,8 @@ void analyseRange(Side &side, const NcOptions &options, qint32 from, qint32 to, 
             side.shapeHash[size_t(i)] = ncHash(canonical.shape());
             side.valueCount[size_t(i)] = quint32(canonical.values().size());
             for (const NcValue &v : canonical.values())
-                values.append(v, side.toleranceBytes);
+                values.append(v.wide ? NcValuePiece::wide() : v.value, v.tolerance,
+                              side.values.toleranceBytes);
         }
     }
 }
@@ -276,7 +221,7 @@ std::pair<qint32, qint32> equalEnds(const Side &side1, const Side &side2, qsizet
 }
 
 // Leaves out the dropped blocks and takes the values of the pieces, in order.
-void compact(Side &side, bool tolerant, std::vector<ValuePiece> &pieces)
+void compact(Side &side, bool tolerant, std::vector<NcValuePiece> &pieces)
 {
     if (!tolerant && std::find(side.dropped.begin(), side.dropped.end(), 1) == side.dropped.end()) {
         side.dropped = {};
@@ -291,7 +236,7 @@ void compact(Side &side, bool tolerant, std::vector<ValuePiece> &pieces)
         side.exactHash[size_t(kept)] = side.exactHash[size_t(i)];
         if (tolerant) {
             side.shapeHash[size_t(kept)] = side.shapeHash[size_t(i)];
-            side.valueStart.push_back(valuesSoFar);
+            side.values.blockStart.push_back(valuesSoFar);
             valuesSoFar += side.valueCount[size_t(i)];
         }
         ++kept;
@@ -302,13 +247,9 @@ void compact(Side &side, bool tolerant, std::vector<ValuePiece> &pieces)
     side.valueCount = {};
     if (tolerant) {
         side.shapeHash.resize(size_t(kept));
-        side.valueStart.push_back(valuesSoFar);
-        quint32 start = 0;
-        for (ValuePiece &piece : pieces) {
-            side.valuePieceStart.push_back(start);
-            start += quint32(piece.numbers.size());
-            side.valuePieces.push_back(std::move(piece));
-        }
+        side.values.blockStart.push_back(valuesSoFar);
+        for (NcValuePiece &piece : pieces)
+            side.values.appendPiece(std::move(piece));
     }
 }
 
@@ -353,64 +294,41 @@ std::vector<char> collisions(const QList<NcMatch> &matches, qsizetype from, qsiz
     return wrong;
 }
 
-// The matches of the middle aligned with the sequences swapped, in the order of the first.
-QList<NcMatch> alignedTheOtherWay(const NcAlignInput &input, qint32 head)
-{
-    NcAlignInput swapped;
-    swapped.exact1 = input.exact2;
-    swapped.exact2 = input.exact1;
-    swapped.candidate1 = input.candidate2;
-    swapped.candidate2 = input.candidate1;
-    swapped.size1 = input.size2;
-    swapped.size2 = input.size1;
-    if (input.same)
-        swapped.same = [&input](qint32 i, qint32 j) { return input.same(j, i); };
-    QList<NcMatch> middle;
-    ncAlign(swapped, middle, head);
-    for (NcMatch &m : middle)
-        m = {m.j, m.i};
-    return middle;
-}
-
 class Comparer
 {
 public:
-    Comparer(const NcOptions &options, const NcLimits &limits, NcComparison &result)
+    Comparer(const NcOptions &options, const NcProgress &progress, const NcLimits &limits,
+             NcComparison &result)
         : options(options),
-          mostDifferences(limits.mostDifferences()),
+          stages(progress),
           result(result),
+          sink(result, limits),
           canonical(options),
           withNumbers(options, true)
     { }
 
-    bool run(QByteArrayView text1, QByteArrayView text2, const NcProgress &progress);
+    bool run(QByteArrayView text1, QByteArrayView text2);
 
 private:
-    bool analyseBoth(const NcProgress &progress, bool trimEnds);
+    bool analyseBoth(bool trimEnds);
     bool equalEndStopsHead(qint32 head);
     bool sameWithinTolerance(qint32 i, qint32 j) const;
     bool wideWithinTolerance(qint32 i, qint32 j) const;
+    bool alignBoth(QList<NcMatch> &matches, QList<NcMatch> &mirrored);
     double valueDifference(qint32 i, qint32 j, quint32 k) const;
     void pairHunk(qint32 a0, qint32 a1, qint32 b0, qint32 b1);
     void pairAlike(qint32 a0, qint32 a1, qint32 b0, qint32 b1);
     double likeness(qint32 i, qint32 j);
     const std::vector<quint64> &signature(int side, qint32 block);
-    void add(NcDifference::Kind kind, qint32 i, qint32 j, qint32 after1, qint32 after2);
     void onlyIn1(qint32 i, qint32 after2);
     void onlyIn2(qint32 j, qint32 after1);
     void changed(qint32 i, qint32 j);
     bool explainAll();
     void differencesFrom(const QList<NcMatch> &matches);
     void clearDifferences();
-    // Asked between the steps of a long stage: false once the caller said stop. The bar is
-    // never told less than it was (the differences may be found twice, once each way round).
-    bool goOn(int permille)
-    {
-        told = std::max(told, permille);
-        if (!stopped && progress && *progress && !(*progress)(told))
-            stopped = true;
-        return !stopped;
-    }
+    // Asked between the steps of a long stage: false once the caller said stop (the
+    // differences may be found twice, once each way round, and the bar never goes back).
+    bool goOn(int permille) { return stages.goOn(permille); }
     // Pairing, with the blocks up to i and j dealt with: the share of both programs' blocks
     // behind it is the share of the stage done, as pairing costs by the block.
     bool goOnPairing(qint64 i, qint64 j)
@@ -420,21 +338,12 @@ private:
         return goOn(NcStage::Pairing
                     + int((NcStage::Explaining - NcStage::Pairing - 1) * done / all));
     }
-    // Whether the differences have reached the memory bound.
-    bool full()
-    {
-        if (result.differences.size() < mostDifferences)
-            return false;
-        result.boundedAt = mostDifferences;
-        return true;
-    }
+    bool full() { return sink.full(); }
 
     const NcOptions &options;
-    const qint64 mostDifferences;
-    const NcProgress *progress = nullptr;
-    int told = 0; // the most the bar was told
-    bool stopped = false;
+    NcStageProgress stages;
     NcComparison &result;
+    NcDifferenceSink sink;
     NcCanonical canonical;
     // Numbers too long for a double are compared as written, which only a block's form keeps.
     mutable NcCanonical withNumbers;
@@ -452,27 +361,13 @@ private:
 
 bool Comparer::sameWithinTolerance(qint32 i, qint32 j) const
 {
-    const quint32 s1 = side1.valueStart[size_t(i)];
-    const quint32 e1 = side1.valueStart[size_t(i) + 1];
-    const quint32 s2 = side2.valueStart[size_t(j)];
-    const quint32 e2 = side2.valueStart[size_t(j) + 1];
-    if (e1 - s1 != e2 - s2)
+    const quint32 count = side1.values.count(i);
+    if (count != side2.values.count(j))
         return false;
-    if (e1 == s1)
+    if (count == 0)
         return true;
-    const BlockValues values1 = side1.values(i);
-    const BlockValues values2 = side2.values(j);
-    for (quint32 k = 0; k < e1 - s1; ++k) {
-        const qint32 tolerance = values1.tolerance(k);
-        if (tolerance != values2.tolerance(k))
-            return false;
-        if (values1.wide(k) || values2.wide(k))
-            return wideWithinTolerance(i, j);
-        if (!ncWithinTolerance(values1.value(k), values2.value(k),
-                               options.tolerances[tolerance].tolerance))
-            return false;
-    }
-    return true;
+    return ncSameValues(options, side1.values.values(i), side2.values.values(j), count, 0,
+                        [&](quint32) { return wideWithinTolerance(i, j); });
 }
 
 bool Comparer::wideWithinTolerance(qint32 i, qint32 j) const
@@ -495,8 +390,8 @@ bool Comparer::wideWithinTolerance(qint32 i, qint32 j) const
 // How far value k of block i is from value k of block j.
 double Comparer::valueDifference(qint32 i, qint32 j, quint32 k) const
 {
-    const BlockValues values1 = side1.values(i);
-    const BlockValues values2 = side2.values(j);
+    const NcBlockValues values1 = side1.values.values(i);
+    const NcBlockValues values2 = side2.values.values(j);
     if (!values1.wide(k) && !values2.wide(k))
         return std::abs(values1.value(k) - values2.value(k));
     withNumbers.build(side1.block(i));
@@ -507,7 +402,7 @@ double Comparer::valueDifference(qint32 i, qint32 j, quint32 k) const
 
 // Both programs cut into blocks side by side, then their blocks hashed in pieces on as many
 // threads as the machine has.
-bool Comparer::analyseBoth(const NcProgress &progress, bool trimEnds)
+bool Comparer::analyseBoth(bool trimEnds)
 {
     qsizetype sameStart = 0;
     qsizetype sameEnd = 0;
@@ -538,7 +433,7 @@ bool Comparer::analyseBoth(const NcProgress &progress, bool trimEnds)
         qint32 from;
         qint32 to;
         bool hashed;
-        ValuePiece values;
+        NcValuePiece values;
     };
     std::vector<Piece> pieces;
     const auto [head, tail]
@@ -550,7 +445,8 @@ bool Comparer::analyseBoth(const NcProgress &progress, bool trimEnds)
         const qint32 n = qint32(side->blocks.size());
         side->exactHash.resize(size_t(n));
         side->dropped.resize(size_t(n));
-        side->toleranceBytes = toleranceBytesFor(options);
+        side->values.toleranceBytes
+                = NcToleranceStore::toleranceBytesFor(options.tolerances.size());
         if (tolerant) {
             side->shapeHash.resize(size_t(n));
             side->valueCount.resize(size_t(n));
@@ -570,16 +466,15 @@ bool Comparer::analyseBoth(const NcProgress &progress, bool trimEnds)
             analyseRange(*piece.side, options, piece.from, piece.to, piece.values);
         else if (drops)
             markDropped(*piece.side, canonical, piece.from, piece.to);
-        return worker != 0 || !progress
-                || progress(int(NcStage::Hashing * (k + 1) / pieces.size()));
+        return worker != 0 || goOn(int(NcStage::Hashing * (k + 1) / pieces.size()));
     });
     if (!done)
         return false;
     const qint32 n1 = qint32(side1.blocks.size());
     unhashedHead = qint32(std::count(side1.dropped.begin(), side1.dropped.begin() + head, 0));
     unhashedTail = qint32(std::count(side1.dropped.begin() + (n1 - tail), side1.dropped.end(), 0));
-    std::vector<ValuePiece> values1;
-    std::vector<ValuePiece> values2;
+    std::vector<NcValuePiece> values1;
+    std::vector<NcValuePiece> values2;
     for (Piece &piece : pieces)
         (piece.side == &side1 ? values1 : values2).push_back(std::move(piece.values));
     compact(side1, tolerant, values1);
@@ -601,12 +496,49 @@ bool Comparer::equalEndStopsHead(qint32 head)
             && hash != longer.exactHash[size_t(head)];
 }
 
-bool Comparer::run(QByteArrayView text1, QByteArrayView text2, const NcProgress &progress)
+// The matches of the programs' blocks. Few blocks are aligned both ways round as well, and of
+// the two the way that pairs more blocks as changed is taken (mirrored, where it differs): then
+// the counts are the same, mirrored, whichever file comes first.
+bool Comparer::alignBoth(QList<NcMatch> &matches, QList<NcMatch> &mirrored)
 {
-    this->progress = &progress;
+    const bool tolerant = !options.tolerances.isEmpty();
+    NcKeyedBlocks blocks;
+    blocks.exact1 = side1.exactHash.data();
+    blocks.exact2 = side2.exactHash.data();
+    blocks.candidate1 = tolerant ? side1.shapeHash.data() : side1.exactHash.data();
+    blocks.candidate2 = tolerant ? side2.shapeHash.data() : side2.exactHash.data();
+    blocks.size1 = qint32(side1.blocks.size());
+    blocks.size2 = qint32(side2.blocks.size());
+    if (tolerant)
+        blocks.same = [this](qint32 i, qint32 j) { return sameWithinTolerance(i, j); };
+    NcAlignHow how;
+    how.bothWaysUpTo = kBothWaysUpTo;
+    NcKeyedAlignment aligned;
+    if (!ncAlignKeyed(blocks, how, stages, aligned))
+        return false;
+    matches = std::move(aligned.matches);
+    // The ends are matched alike both ways round, so only the middles are compared; the
+    // matches the other way are made only where they differ. The other way matched nothing at
+    // all: then it is not taken.
+    const QList<NcMatch> &other = aligned.otherMiddle;
+    const bool bothWays
+            = aligned.bothWays && (aligned.head > 0 || aligned.tail > 0 || !other.isEmpty());
+    if (bothWays
+        && !std::equal(other.cbegin(), other.cend(), matches.cbegin() + aligned.middleFrom,
+                       matches.cbegin() + aligned.middleTo)) {
+        mirrored.reserve(matches.size() - (aligned.middleTo - aligned.middleFrom) + other.size());
+        mirrored.append(matches.sliced(0, aligned.middleFrom));
+        mirrored.append(other);
+        mirrored.append(matches.sliced(aligned.middleTo));
+    }
+    return true;
+}
+
+bool Comparer::run(QByteArrayView text1, QByteArrayView text2)
+{
     side1.text = text1;
     side2.text = text2;
-    if (!analyseBoth(progress, true))
+    if (!analyseBoth(true))
         return false;
     auto equalHead = [this] {
         qint32 head = 0;
@@ -615,7 +547,7 @@ bool Comparer::run(QByteArrayView text1, QByteArrayView text2, const NcProgress 
             ++head;
         return head;
     };
-    qint32 head = equalHead();
+    const qint32 head = equalHead();
     const qint32 tailFrom
             = qint32(std::min(side1.blocks.size(), side2.blocks.size())) - unhashedTail;
     if (unhashedTail > 0 && side1.blocks.size() != side2.blocks.size() && head >= tailFrom
@@ -626,81 +558,15 @@ bool Comparer::run(QByteArrayView text1, QByteArrayView text2, const NcProgress 
         side2 = Side();
         side1.text = text1;
         side2.text = text2;
-        if (!analyseBoth(progress, false))
+        if (!analyseBoth(false))
             return false;
-        head = equalHead();
     }
-    if (progress && !progress(NcStage::Hashed))
+    if (!goOn(NcStage::Hashed))
         return false;
-
-    const qint32 n1 = qint32(side1.blocks.size());
-    const qint32 n2 = qint32(side2.blocks.size());
-    const bool tolerant = !options.tolerances.isEmpty();
     QList<NcMatch> matches;
-    // Few blocks are aligned both ways round as well, and of the two the way that pairs more
-    // blocks as changed is taken: then the counts are the same, mirrored, whichever file comes
-    // first.
     QList<NcMatch> mirrored;
-    // The matches of the middle, matches[middleFrom, middleTo), and those found the other way.
-    qsizetype middleFrom = 0;
-    qsizetype middleTo = 0;
-    QList<NcMatch> otherMiddle;
-    bool bothWays = false;
-    {
-        // Blocks with the same hashes at the start and at the end are matched at once (and
-        // checked like every match, below); only the blocks between are numbered and aligned.
-        qint32 tail = 0;
-        while (tail < n1 - head && tail < n2 - head
-               && side1.exactHash[size_t(n1 - 1 - tail)] == side2.exactHash[size_t(n2 - 1 - tail)])
-            ++tail;
-        const qint32 middle1 = n1 - head - tail;
-        const qint32 middle2 = n2 - head - tail;
-        NcAlignInput input;
-        std::vector<qint32> partners(static_cast<size_t>(middle1));
-        ncUniquePartners(side1.exactHash.data() + head, middle1, side2.exactHash.data() + head,
-                         middle2, partners.data());
-        input.partner1 = partners.data();
-        if (progress && !progress(NcStage::Partnered))
-            return false;
-
-        input.exact1 = side1.exactHash.data() + head;
-        input.exact2 = side2.exactHash.data() + head;
-        input.candidate1 = (tolerant ? side1.shapeHash.data() : side1.exactHash.data()) + head;
-        input.candidate2 = (tolerant ? side2.shapeHash.data() : side2.exactHash.data()) + head;
-        input.size1 = middle1;
-        input.size2 = middle2;
-        if (tolerant)
-            input.same = [this, head](qint32 i, qint32 j) {
-                return sameWithinTolerance(head + i, head + j);
-            };
-        input.keepGoing = [&] { return !progress || progress(NcStage::Aligning); };
-        matches.reserve(std::min(n1, n2));
-        for (qint32 k = 0; k < head; ++k)
-            matches.append({k, k});
-        middleFrom = matches.size();
-        if (!ncAlign(input, matches, head) || (progress && !progress(NcStage::Aligned)))
-            return false;
-        middleTo = matches.size();
-        for (qint32 k = 0; k < tail; ++k)
-            matches.append({head + middle1 + k, head + middle2 + k});
-        if (qint64(middle1) + middle2 <= kBothWaysUpTo) {
-            otherMiddle = alignedTheOtherWay(input, head);
-            // The other way matched nothing at all: then it is not taken.
-            bothWays = head > 0 || tail > 0 || !otherMiddle.isEmpty();
-        }
-    }
-    // The ends are matched alike both ways round, so only the middles are compared; the
-    // matches the other way are made only where they differ.
-    if (bothWays
-        && !std::equal(otherMiddle.cbegin(), otherMiddle.cend(), matches.cbegin() + middleFrom,
-                       matches.cbegin() + middleTo)) {
-        mirrored.reserve(matches.size() - (middleTo - middleFrom) + otherMiddle.size());
-        for (qsizetype k = 0; k < middleFrom; ++k)
-            mirrored.append(matches[k]);
-        mirrored.append(otherMiddle);
-        for (qsizetype k = middleTo; k < matches.size(); ++k)
-            mirrored.append(matches[k]);
-    }
+    if (!alignBoth(matches, mirrored))
+        return false;
     differencesFrom(matches);
     if (!mirrored.isEmpty()) {
         const qint64 changed = result.summary.changed;
@@ -716,11 +582,9 @@ bool Comparer::run(QByteArrayView text1, QByteArrayView text2, const NcProgress 
     for (Side *side : {&side1, &side2}) {
         side->exactHash = {};
         side->shapeHash = {};
-        side->valuePieces = {};
-        side->valuePieceStart = {};
-        side->valueStart = {};
+        side->values.clear();
     }
-    if (stopped)
+    if (stages.isStopped())
         return false;
     result.differences.squeeze();
     if (!explainAll())
@@ -758,9 +622,8 @@ void Comparer::differencesFrom(const QList<NcMatch> &matches)
             pairHunk(i, m.i, j, m.j);
         if (side1.exactHash[size_t(m.i)] != side2.exactHash[size_t(m.j)]) {
             result.withinTolerance.append({m.i, m.j});
-            const quint32 from1 = side1.valueStart[size_t(m.i)];
-            const quint32 count = side1.valueStart[size_t(m.i) + 1] - from1;
-            const BlockValues values1 = count > 0 ? side1.values(m.i) : BlockValues();
+            const quint32 count = side1.values.count(m.i);
+            const NcBlockValues values1 = count > 0 ? side1.values.values(m.i) : NcBlockValues();
             for (quint32 k = 0; k < count; ++k) {
                 const double d = valueDifference(m.i, m.j, k);
                 if (d > 0)
@@ -783,45 +646,26 @@ void Comparer::differencesFrom(const QList<NcMatch> &matches)
 
 void Comparer::clearDifferences()
 {
-    result.boundedAt = 0;
-    result.differences.clear();
+    sink.clear();
     result.withinTolerance.clear();
-    result.summary.changed = result.summary.onlyIn1 = result.summary.onlyIn2 = 0;
     hunk = 0;
     largestWithin.clear();
     signatures.clear();
 }
 
-void Comparer::add(NcDifference::Kind kind, qint32 i, qint32 j, qint32 after1, qint32 after2)
-{
-    NcDifference d;
-    d.kind = kind;
-    d.block1 = i;
-    d.block2 = j;
-    d.after1 = after1;
-    d.after2 = after2;
-    d.hunk = hunk;
-    if (full())
-        return;
-    result.differences.append(std::move(d));
-    ++(kind == NcDifference::Changed           ? result.summary.changed
-               : kind == NcDifference::OnlyIn1 ? result.summary.onlyIn1
-                                               : result.summary.onlyIn2);
-}
-
 void Comparer::onlyIn1(qint32 i, qint32 after2)
 {
-    add(NcDifference::OnlyIn1, i, -1, i - 1, after2);
+    sink.add(NcDifference::OnlyIn1, i, -1, i - 1, after2, hunk);
 }
 
 void Comparer::onlyIn2(qint32 j, qint32 after1)
 {
-    add(NcDifference::OnlyIn2, -1, j, after1, j - 1);
+    sink.add(NcDifference::OnlyIn2, -1, j, after1, j - 1, hunk);
 }
 
 void Comparer::changed(qint32 i, qint32 j)
 {
-    add(NcDifference::Changed, i, j, i - 1, j - 1);
+    sink.add(NcDifference::Changed, i, j, i - 1, j - 1, hunk);
 }
 
 // A run of differences between two matched blocks: blocks with the same addresses in the same
@@ -858,7 +702,7 @@ void Comparer::pairHunk(qint32 a0, qint32 a1, qint32 b0, qint32 b1)
     if (!ncAlign(input, matches))
         return;
     for (const NcMatch &m : matches) {
-        if (stopped || full())
+        if (stages.isStopped() || full())
             return;
         pairAlike(i, a0 + m.i, j, b0 + m.j);
         changed(a0 + m.i, b0 + m.j);
@@ -1018,8 +862,8 @@ NcComparison ncCompare(QByteArrayView text1, QByteArrayView text2, const NcOptio
     result.options = options;
     result.text1 = text1;
     result.text2 = text2;
-    Comparer comparer(options, limits, result);
-    if (!comparer.run(text1, text2, progress) || (progress && !progress(NcStage::Done))) {
+    Comparer comparer(options, progress, limits, result);
+    if (!comparer.run(text1, text2) || (progress && !progress(NcStage::Done))) {
         NcComparison cancelled;
         cancelled.options = options;
         cancelled.cancelled = true;

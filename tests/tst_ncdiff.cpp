@@ -297,6 +297,13 @@ void TestNcDiff::comparison_data()
             << "c 1/1 Z:-1.>-1.5";
     QTest::newRow("tolerance on the edge holds")
             << lines({"Z1.3"}) << lines({"Z1.0"}) << QStringList {"tol Z=0.3"} << "";
+    // Within a tolerance means the decimals as written, whatever the size of the values.
+    QTest::newRow("a step of the last digit over a small tolerance differs")
+            << lines({"G1 X1061.854887"}) << lines({"G1 X1061.854889"})
+            << QStringList {"tol X=0.000001"} << "c 1/1 X:1061.854887>1061.854889";
+    QTest::newRow("large values apart by just the tolerance are within it")
+            << lines({"G1 X1235.5022", "G1 Y99999.999"}) << lines({"G1 X1235.5023", "G1 Y100000."})
+            << QStringList {"tol X=0.0001", "tol Y=0.001"} << "";
     // More addresses with tolerances than one byte can number: Z's is the last of them.
     QStringList manyAddresses;
     for (char a = 'A'; a <= 'B'; ++a) {
