@@ -74,16 +74,14 @@ struct Positions
     double scale;
     double keyScale;
     const NcOptions &options;
-    std::vector<double> &values;
-    std::vector<qint8> &tolerances;
+    NcValuePiece &values;
+    int toleranceBytes;
 
     void add(double v, const char *address)
     {
         exact.add(v * keyScale);
-        if (!tolerant)
-            return;
-        values.push_back(v * scale);
-        tolerances.push_back(qint8(options.toleranceIndex(address)));
+        if (tolerant)
+            values.append(v * scale, options.toleranceIndex(address), toleranceBytes);
     }
 };
 
@@ -114,8 +112,7 @@ QByteArray ncToolKey(const QByteArray &name)
 
 NcBlockKey ncBlockKey(const NcEffectKeys &how, const NcBlockEffect &e, const NcBlockEffect &prev,
                       const NcMove *moves, qsizetype count, QByteArrayView blockText,
-                      const QList<NcTool> &tools, std::vector<double> &values,
-                      std::vector<qint8> &tolerances)
+                      const QList<NcTool> &tools, NcValuePiece &values)
 {
     NcBlockKey key;
     Hash exact;
@@ -143,8 +140,8 @@ NcBlockKey ncBlockKey(const NcEffectKeys &how, const NcBlockEffect &e, const NcB
         both(3);
         both(ncHash(ncUnknownCodes(ncReadWords(blockText))));
     }
-    Positions positions {exact,        how.tolerant, how.scale, how.keyScale,
-                         *how.options, values,       tolerances};
+    Positions positions {exact,        how.tolerant, how.scale,         how.keyScale,
+                         *how.options, values,       how.toleranceBytes};
     qsizetype drawnMoves = 0;
     for (qsizetype k = 0; k < count; ++k) {
         const NcMove &m = moves[k];
@@ -217,18 +214,9 @@ NcBlockKey ncBlockKey(const NcEffectKeys &how, const NcBlockEffect &e, const NcB
     return key;
 }
 
-bool ncSameWithinTolerance(const NcOptions &options, const double *values1,
-                           const qint8 *tolerances1, const double *values2, qsizetype count,
-                           double keyScale)
+double ncKeyQuantum(double keyScale)
 {
-    const double quantum = kQuantum / keyScale;
-    for (qsizetype k = 0; k < count; ++k) {
-        const double allowed = std::max(
-                tolerances1[k] >= 0 ? options.tolerances[tolerances1[k]].tolerance : 0.0, quantum);
-        if (std::abs(values1[k] - values2[k]) > allowed * (1 + 1e-9))
-            return false;
-    }
-    return true;
+    return kQuantum / keyScale;
 }
 
 QList<QByteArray> ncNameDifferences(const NcOptions &options, const NcEffectView &a,
@@ -252,11 +240,11 @@ QList<QByteArray> ncNameDifferences(const NcOptions &options, const NcEffectView
             out << "not interpreted " + (u1.isEmpty() ? QByteArray("none") : u1) + " → "
                             + (u2.isEmpty() ? QByteArray("none") : u2);
     }
-    const double quantum = kQuantum / a.keyScale;
+    const double quantum = ncKeyQuantum(a.keyScale);
     auto differs = [&](double v1, double v2, const char *address) {
         const qint32 t = options.toleranceIndex(address);
         const double allowed = std::max(t >= 0 ? options.tolerances[t].tolerance : 0.0, quantum);
-        return std::abs(v1 - v2) > allowed * (1 + 1e-9);
+        return !ncWithinTolerance(v1, v2, allowed);
     };
     auto amount = [&](const char *label, const char *address, double v1, double v2, bool position) {
         if (position ? !differs(v1, v2, address) : std::abs(v1 - v2) <= kQuantum)

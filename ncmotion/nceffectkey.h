@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ncdriver.h"
 #include "ncmotion.h"
 #include "ncoptions.h"
 
@@ -21,6 +22,7 @@ struct NcEffectKeys
     double scale = 1;
     double keyScale = 1;
     bool tolerant = false; // positions compared within tolerances: candidate keys leave them out
+    int toleranceBytes = 1; // as NcToleranceStore holds the options' tolerances
     // Text not interpreted is keyed as the written comparison sees it under the options; made
     // when first needed.
     mutable std::shared_ptr<NcCanonical> canonical;
@@ -37,18 +39,15 @@ struct NcBlockKey
 };
 
 // The key of one block; previous is the effect before it (the state in force). Positions go
-// into values (with their tolerance's index, or -1) when keys are tolerant.
+// into values (with their tolerance's index, or none) when keys are tolerant.
 NcBlockKey ncBlockKey(const NcEffectKeys &how, const NcBlockEffect &effect,
                       const NcBlockEffect &previous, const NcMove *moves, qsizetype count,
-                      QByteArrayView blockText, const QList<NcTool> &tools,
-                      std::vector<double> &values, std::vector<qint8> &tolerances);
+                      QByteArrayView blockText, const QList<NcTool> &tools, NcValuePiece &values);
 
-// Whether two blocks' positions are the same within the tolerances (values as above).
-// Where no tolerance is given they must be within the keys' millionth (of an inch when the
-// first program is keyed times keyScale 1/25.4), so that either order gives the same answer.
-bool ncSameWithinTolerance(const NcOptions &options, const double *values1,
-                           const qint8 *tolerances1, const double *values2, qsizetype count,
-                           double keyScale = 1);
+// The least by which positions differ, in the first program's unit: the keys' millionth (of an
+// inch when the first program is keyed times keyScale 1/25.4), so that either order gives the
+// same answer. Positions within a tolerance less than this are within this.
+double ncKeyQuantum(double keyScale);
 
 // One side of a changed pair, as the report names what differs.
 struct NcEffectView

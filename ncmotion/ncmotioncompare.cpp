@@ -2,6 +2,7 @@
 
 #include "ncalign.h"
 #include "nccores.h"
+#include "ncdriver.h"
 #include "nceffectkey.h"
 #include "ncexplain.h"
 #include "nchunkpairs.h"
@@ -58,9 +59,7 @@ struct Side
     std::vector<bool> readPast; // per kept block: whether it is read past, in whole or in part
     std::vector<quint64> exact;
     std::vector<quint64> candidate;
-    std::vector<double> values; // tolerant only: positions of the kept blocks
-    std::vector<qint8> tolerances;
-    std::vector<quint32> valueStart; // per kept block, and one past the last
+    NcToleranceStore values; // tolerant only: positions of the kept blocks
     std::vector<NcModalState> checkpoints; // the state before block k * kCheckpointEvery
     QList<NcTool> tools;
     bool lathe = false;
@@ -80,7 +79,14 @@ bool readSide(Side &side, const NcOptions &options, const NcMotionCompareOptions
     side.blocks.squeeze(); // held to the end: the room its growth left over would add up
     NcMotionReader reader(side.text);
     NcSummaryBuilder summary(&reader.tools);
-    NcEffectKeys keys {&options, side.scale, side.keyScale, !options.tolerances.isEmpty(), {}};
+    side.values.toleranceBytes = NcToleranceStore::toleranceBytesFor(options.tolerances.size());
+    NcEffectKeys keys {&options,
+                       side.scale,
+                       side.keyScale,
+                       !options.tolerances.isEmpty(),
+                       side.values.toleranceBytes,
+                       {}};
+    NcValuePiece values;
     QList<NcMove> moves;
     QList<NcMotionWarning> warnings;
     NcBlockEffect previous;
@@ -102,13 +108,12 @@ bool readSide(Side &side, const NcOptions &options, const NcMotionCompareOptions
             for (const NcMotionWarning &w : std::as_const(warnings))
                 summary.warn(side.blocks[b].line, w.text);
         }
-        const size_t valuesBefore = side.values.size();
+        const size_t valuesBefore = values.size();
         const NcBlockKey key = ncBlockKey(keys, e, previous, moves.constData(), moves.size(), text,
-                                          reader.tools, side.values, side.tolerances);
+                                          reader.tools, values);
         previous = e;
         if (!key.kept) {
-            side.values.resize(valuesBefore);
-            side.tolerances.resize(valuesBefore);
+            values.resize(valuesBefore, keys.toleranceBytes);
             continue;
         }
         side.kept.push_back(b);
@@ -117,11 +122,13 @@ bool readSide(Side &side, const NcOptions &options, const NcMotionCompareOptions
         side.exact.push_back(key.exact);
         if (keys.tolerant) {
             side.candidate.push_back(key.candidate);
-            side.valueStart.push_back(quint32(valuesBefore));
+            side.values.blockStart.push_back(quint32(valuesBefore));
         }
     }
-    if (keys.tolerant)
-        side.valueStart.push_back(quint32(side.values.size()));
+    if (keys.tolerant) {
+        side.values.blockStart.push_back(quint32(values.size()));
+        side.values.appendPiece(std::move(values));
+    }
     side.tools = reader.tools;
     side.lathe = reader.isLathe();
     side.units = reader.units();
@@ -316,8 +323,7 @@ struct WindowOutcome
 struct WindowScratch
 {
     Rereading read1, read2;
-    std::vector<double> values1, values2;
-    std::vector<qint8> tolerances1, tolerances2;
+    NcValuePiece values1, values2;
 };
 
 // A region's two paths, waiting to be measured.
@@ -350,7 +356,7 @@ public:
                    const NcProgress &progress, const NcLimits &limits, NcMotionComparison &result)
         : options(options),
           how(how),
-          progress(progress),
+          stages(progress),
           mostDifferences(limits.mostDifferences()),
           result(result)
     { }
@@ -360,7 +366,7 @@ public:
 
 private:
     bool same(qint32 i, qint32 j) const;
-    QList<NcMatch> align();
+    bool align(QList<NcMatch> &matches);
     bool readBoth();
     Region regionOf(size_t first, size_t last) const;
     HunkPairs pairsOf(const HunkSpan &span) const;
@@ -381,21 +387,14 @@ private:
     bool full();
     bool explain();
     // Asked between the steps of a stage, on the calling thread: false once the caller said
-    // stop. The bar is never told less than it was.
-    bool goOn(int permille)
-    {
-        told = std::max(told, permille);
-        if (!stopped && progress && !progress(told))
-            stopped = true;
-        return !stopped;
-    }
+    // stop, which the other threads read.
+    bool goOn(int permille) { return stages.goOn(permille); }
+    bool stopped() const { return stages.isStopped(); }
 
     const NcOptions &options;
     const NcMotionCompareOptions &how;
-    const NcProgress &progress;
+    NcStageProgress stages;
     const qint64 mostDifferences;
-    int told = 0;
-    std::atomic<bool> stopped = false;
     NcMotionComparison &result;
     Side side1;
     Side side2;
@@ -421,59 +420,32 @@ private:
 
 bool MotionComparer::same(qint32 i, qint32 j) const
 {
-    const quint32 s1 = side1.valueStart[size_t(i)], e1 = side1.valueStart[size_t(i) + 1];
-    const quint32 s2 = side2.valueStart[size_t(j)], e2 = side2.valueStart[size_t(j) + 1];
-    return e1 - s1 == e2 - s2
-            && ncSameWithinTolerance(options, side1.values.data() + s1,
-                                     side1.tolerances.data() + s1, side2.values.data() + s2,
-                                     e1 - s1, side1.keyScale);
+    const quint32 count = side1.values.count(i);
+    return count == side2.values.count(j)
+            && ncSameValues(options, side1.values.values(i), side2.values.values(j), count,
+                            ncKeyQuantum(side1.keyScale));
 }
 
-// The matched kept blocks, increasing in both.
-QList<NcMatch> MotionComparer::align()
+// The matched kept blocks, increasing in both; false when progress said stop.
+bool MotionComparer::align(QList<NcMatch> &matches)
 {
     const bool tolerant = !options.tolerances.isEmpty();
-    const qint32 n1 = qint32(side1.kept.size());
-    const qint32 n2 = qint32(side2.kept.size());
-    QList<NcMatch> matches;
-    qint32 head = 0;
-    while (head < n1 && head < n2 && side1.exact[size_t(head)] == side2.exact[size_t(head)])
-        ++head;
-    qint32 tail = 0;
-    while (tail < n1 - head && tail < n2 - head
-           && side1.exact[size_t(n1 - 1 - tail)] == side2.exact[size_t(n2 - 1 - tail)])
-        ++tail;
-    const Side &first = swapped ? side2 : side1;
-    const Side &second = swapped ? side1 : side2;
-    const qint32 middle1 = qint32(first.kept.size()) - head - tail;
-    const qint32 middle2 = qint32(second.kept.size()) - head - tail;
-    std::vector<qint32> partners(size_t(std::max(middle1, 0)));
-    ncUniquePartners(first.exact.data() + head, middle1, second.exact.data() + head, middle2,
-                     partners.data());
-    NcAlignInput input;
-    input.partner1 = partners.data();
-    input.exact1 = first.exact.data() + head;
-    input.exact2 = second.exact.data() + head;
-    input.candidate1 = (tolerant ? first.candidate.data() : first.exact.data()) + head;
-    input.candidate2 = (tolerant ? second.candidate.data() : second.exact.data()) + head;
-    input.size1 = middle1;
-    input.size2 = middle2;
-    if (tolerant) {
-        input.same = [this, head](qint32 i, qint32 j) {
-            return swapped ? same(head + j, head + i) : same(head + i, head + j);
-        };
-    }
-    input.keepGoing = [this] { return goOn(NcStage::Aligning); };
-    for (qint32 k = 0; k < head; ++k)
-        matches.append({k, k});
-    QList<NcMatch> middle;
-    if (!ncAlign(input, middle, head))
-        return {};
-    for (const NcMatch &m : std::as_const(middle))
-        matches.append(swapped ? NcMatch {m.j, m.i} : m);
-    for (qint32 k = 0; k < tail; ++k)
-        matches.append({n1 - tail + k, n2 - tail + k});
-    return matches;
+    NcKeyedBlocks blocks;
+    blocks.exact1 = side1.exact.data();
+    blocks.exact2 = side2.exact.data();
+    blocks.candidate1 = tolerant ? side1.candidate.data() : side1.exact.data();
+    blocks.candidate2 = tolerant ? side2.candidate.data() : side2.exact.data();
+    blocks.size1 = qint32(side1.kept.size());
+    blocks.size2 = qint32(side2.kept.size());
+    if (tolerant)
+        blocks.same = [this](qint32 i, qint32 j) { return same(i, j); };
+    NcAlignHow how;
+    how.swapped = swapped;
+    NcKeyedAlignment aligned;
+    if (!ncAlignKeyed(blocks, how, stages, aligned))
+        return false;
+    matches = std::move(aligned.matches);
+    return true;
 }
 
 // Both programs read side by side; the calling thread tells the progress.
@@ -482,13 +454,13 @@ bool MotionComparer::readBoth()
     side1.text = result.text1;
     side2.text = result.text2;
     const auto asked = [this](double done) { return goOn(int(NcStage::Hashing * done)); };
-    const auto told = [this](double) { return !stopped.load(); };
+    const auto told = [this](double) { return !stopped(); };
     {
         auto second = std::async(std::launch::async,
                                  [this, &told] { return readSide(side2, options, how, told); });
         const bool first = readSide(side1, options, how, asked);
         if (!first)
-            stopped = true;
+            stages.stop();
         if (!second.get() || !first)
             return false;
     }
@@ -510,7 +482,7 @@ bool MotionComparer::readBoth()
                                  [&] { return inchFirst || readSide(side1, options, how, told); });
         const bool read2 = readSide(side2, options, how, asked);
         if (!read2)
-            stopped = true;
+            stages.stop();
         if (!again1.get() || !read2)
             return false;
     }
@@ -528,8 +500,8 @@ bool MotionComparer::run()
     const qint32 n1 = qint32(side1.kept.size());
     const qint32 n2 = qint32(side2.kept.size());
     {
-        const QList<NcMatch> matches = align();
-        if (stopped || !goOn(NcStage::Aligned))
+        QList<NcMatch> matches;
+        if (!align(matches))
             return false;
         qint32 i = 0;
         qint32 j = 0;
@@ -546,9 +518,7 @@ bool MotionComparer::run()
         // What only the alignment reads.
         release(side->exact);
         release(side->candidate);
-        release(side->values);
-        release(side->tolerances);
-        release(side->valueStart);
+        side->values.clear();
     }
     // A hunk whose blocks draw as often on each side keeps its moves to itself; one that draws
     // more often on one side may have a move that the other program makes across the blocks
@@ -583,7 +553,7 @@ bool MotionComparer::run()
         const HunkSpan &h = spans[listed[k]];
         pairs[listed[k]].listed
                 = pair(pairingBlocks(side1, h.a0, h.a1), pairingBlocks(side2, h.b0, h.b1));
-        return !stopped;
+        return !stopped();
     });
     regionOutcomes = std::make_unique<RegionOutcome[]>(regions.size());
     for (size_t r = 0; r < regions.size(); ++r) {
@@ -888,22 +858,23 @@ void MotionComparer::changed(size_t span, qint32 x, qint32 y, WindowScratch &scr
 // where none is given: keys that differ only by a position's rounding to that millionth.
 bool MotionComparer::sameEffect(qint32 x, qint32 y, WindowScratch &scratch) const
 {
-    auto keyOf = [this](const Side &side, const Rereading &r, qint32 k, std::vector<double> &values,
-                        std::vector<qint8> &tolerances) {
+    const int bytes = NcToleranceStore::toleranceBytesFor(options.tolerances.size());
+    auto keyOf = [&](const Side &side, const Rereading &r, qint32 k, NcValuePiece &values) {
         const qint32 b = side.kept[size_t(k)];
         const size_t at = r.at(b);
         const NcBlockEffect &e = r.effects[at];
         values.clear();
-        tolerances.clear();
-        return ncBlockKey({&options, side.scale, side.keyScale, true, {}}, e, r.previous[at],
-                          r.movesOf(e), e.moveCount, side.block(b), side.tools, values, tolerances);
+        return ncBlockKey({&options, side.scale, side.keyScale, true, bytes, {}}, e, r.previous[at],
+                          r.movesOf(e), e.moveCount, side.block(b), side.tools, values);
     };
-    const NcBlockKey key1 = keyOf(side1, scratch.read1, x, scratch.values1, scratch.tolerances1);
-    const NcBlockKey key2 = keyOf(side2, scratch.read2, y, scratch.values2, scratch.tolerances2);
-    return key1.candidate == key2.candidate && scratch.values1.size() == scratch.values2.size()
-            && ncSameWithinTolerance(options, scratch.values1.data(), scratch.tolerances1.data(),
-                                     scratch.values2.data(), qsizetype(scratch.values1.size()),
-                                     side1.keyScale);
+    const NcBlockKey key1 = keyOf(side1, scratch.read1, x, scratch.values1);
+    const NcBlockKey key2 = keyOf(side2, scratch.read2, y, scratch.values2);
+    const NcValuePiece &v1 = scratch.values1;
+    const NcValuePiece &v2 = scratch.values2;
+    return key1.candidate == key2.candidate && v1.size() == v2.size()
+            && ncSameValues(options, {v1.numbers.data(), v1.tolerances.data(), bytes},
+                            {v2.numbers.data(), v2.tolerances.data(), bytes}, quint32(v1.size()),
+                            ncKeyQuantum(side1.keyScale));
 }
 
 // A region's path deviation, once all its windows are added.

@@ -391,6 +391,20 @@ void TestNcMotionCompare::tolerancesApplyToPositions()
                              options(QStringLiteral("X,Y,Z=0.001")))
                      .total(),
              1);
+    // Within a tolerance means the decimals as written, whatever the size of the values.
+    QCOMPARE(ncCompareMotion("G1 X1235.5022 F300\n", "G1 X1235.5023 F300\n",
+                             options(QStringLiteral("X=0.0001")))
+                     .total(),
+             0);
+    // X's tolerance is the last of more than a byte's worth of them.
+    QStringList addresses;
+    for (char a = 'A'; a <= 'Z'; ++a) {
+        for (char b = 'A'; b <= 'J'; ++b)
+            addresses.append(QString::fromLatin1(std::string {'Q', a, b}));
+    }
+    NcOptions many = options(addresses.join(u',') + QStringLiteral("=0.0001"));
+    many.addTolerance(QStringLiteral("X=0.001"), nullptr);
+    QCOMPARE(ncCompareMotion(a, b, many).total(), 0);
 }
 
 void TestNcMotionCompare::changedBlocksPairByNearestEnd()
