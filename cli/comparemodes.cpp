@@ -32,8 +32,8 @@ bool pictureBeside(const DiffArguments &a, const ProgramFile &p1, const ProgramF
 {
     if (a.picture.isEmpty())
         return true;
-    const NcComparison marks = result ? ncMotionAsComparison(result->motion) : NcComparison();
-    return drawPicture(a, toolpathPrograms(p1.text, p2.text), result ? &marks : nullptr);
+    return drawPicture(a, toolpathPrograms(p1.text, p2.text),
+                       result ? &result->motion.comparison : nullptr);
 }
 
 } // namespace

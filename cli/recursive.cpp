@@ -119,7 +119,7 @@ QByteArray sameReport(const FilePair &pair, const DiffArguments &a)
 {
     NcRunResult none;
     none.mode = requestFor(a, false).mode;
-    none.written.options = none.motion.options = a.options;
+    none.written.options = none.motion.comparison.options = a.options;
     return NcRunReport::json(none, pair.path1, pair.path2);
 }
 

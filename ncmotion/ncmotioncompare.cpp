@@ -357,8 +357,8 @@ public:
         : options(options),
           how(how),
           stages(progress),
-          mostDifferences(limits.mostDifferences()),
-          result(result)
+          result(result),
+          sink(result.comparison, limits)
     { }
 
     // False when progress said stop.
@@ -384,7 +384,7 @@ private:
     double deviation(const Measuring &m) const;
     void add(size_t index, std::vector<size_t> &added);
     void addDeviation(size_t index);
-    bool full();
+    bool full() { return sink.full(); }
     bool explain();
     // Asked between the steps of a stage, on the calling thread: false once the caller said
     // stop, which the other threads read.
@@ -394,8 +394,8 @@ private:
     const NcOptions &options;
     const NcMotionCompareOptions &how;
     NcStageProgress stages;
-    const qint64 mostDifferences;
     NcMotionComparison &result;
+    NcDifferenceSink sink;
     Side side1;
     Side side2;
     // Which program is aligned, paired and measured against which is decided by their texts,
@@ -416,6 +416,7 @@ private:
     std::vector<std::future<void>> measurers;
     NcLargestByAddress largest;
     size_t lastSpan = size_t(-1); // the span of the last difference added
+    qint32 hunks = 0;
 };
 
 bool MotionComparer::same(qint32 i, qint32 j) const
@@ -451,8 +452,8 @@ bool MotionComparer::align(QList<NcMatch> &matches)
 // Both programs read side by side; the calling thread tells the progress.
 bool MotionComparer::readBoth()
 {
-    side1.text = result.text1;
-    side2.text = result.text2;
+    side1.text = result.comparison.text1;
+    side2.text = result.comparison.text2;
     const auto asked = [this](double done) { return goOn(int(NcStage::Hashing * done)); };
     const auto told = [this](double) { return !stopped(); };
     {
@@ -471,11 +472,11 @@ bool MotionComparer::readBoth()
         const bool inchFirst = side1.units == NcUnits::Inch;
         if (!inchFirst) {
             side1 = Side {};
-            side1.text = result.text1;
+            side1.text = result.comparison.text1;
             side1.keyScale = 1 / 25.4;
         }
         side2 = Side {};
-        side2.text = result.text2;
+        side2.text = result.comparison.text2;
         side2.scale = inchFirst ? 1 / 25.4 : 25.4;
         side2.keyScale = inchFirst ? 1 / 25.4 : 1;
         auto again1 = std::async(std::launch::async,
@@ -495,8 +496,10 @@ bool MotionComparer::run()
         return false;
     result.units1 = side1.units;
     result.units2 = side2.units;
-    swapped = std::string_view(result.text2.data(), size_t(result.text2.size()))
-            < std::string_view(result.text1.data(), size_t(result.text1.size()));
+    swapped = std::string_view(result.comparison.text2.data(),
+                               size_t(result.comparison.text2.size()))
+            < std::string_view(result.comparison.text1.data(),
+                               size_t(result.comparison.text1.size()));
     const qint32 n1 = qint32(side1.kept.size());
     const qint32 n2 = qint32(side2.kept.size());
     {
@@ -590,11 +593,13 @@ bool MotionComparer::run()
         });
     }
     release(scratch);
-    result.largest = largest.values();
-    std::sort(result.largest.begin(), result.largest.end(),
+    result.comparison.summary.hunks = hunks;
+    QList<NcLargest> &largestAmounts = result.comparison.summary.largest;
+    largestAmounts = largest.values();
+    std::sort(largestAmounts.begin(), largestAmounts.end(),
               [](const NcLargest &a, const NcLargest &b) { return a.address < b.address; });
-    result.blocks1 = std::move(side1.blocks);
-    result.blocks2 = std::move(side2.blocks);
+    result.comparison.blocks1 = std::move(side1.blocks);
+    result.comparison.blocks2 = std::move(side2.blocks);
     result.summary1 = std::move(side1.summary);
     result.summary2 = std::move(side2.summary);
     if (how.explainWords && !explain())
@@ -606,43 +611,19 @@ bool MotionComparer::run()
     return goOn(NcStage::Done);
 }
 
-// As the written comparison explains its words, on every core, a piece at a time so that the
-// differences are not all copied at once.
+// As the written comparison explains its words, on every core.
 bool MotionComparer::explain()
 {
-    constexpr qsizetype kPiece = qsizetype(1) << 16;
+    NcComparison &c = result.comparison;
     NcLargestByAddress largestWritten, withinWritten; // the motion's own amounts count
-    const qsizetype count = result.differences.size();
     if (!goOn(NcStage::Explaining))
         return false;
-    for (qsizetype from = 0; from < count; from += kPiece) {
-        const qsizetype to = std::min(from + kPiece, count);
-        QList<NcDifference> written;
-        written.reserve(to - from);
-        for (qsizetype k = from; k < to; ++k)
-            written.append(result.differences[k].written);
-        const auto asked = [&](double done) {
-            return goOn(NcStage::Explaining
-                        + int((NcStage::Done - NcStage::Explaining - 1)
-                              * (double(from) + done * double(to - from)) / double(count)));
-        };
-        if (!ncExplainAll({options, result.text1, result.blocks1, result.text2, result.blocks2},
-                          written, result.wordRecords, result.keptWords, largestWritten,
-                          withinWritten, asked))
-            return false;
-        for (qsizetype k = from; k < to; ++k)
-            result.differences[k].written = written[k - from];
-    }
-    return true;
-}
-
-// Whether the differences have reached the memory bound.
-bool MotionComparer::full()
-{
-    if (result.differences.size() < mostDifferences)
-        return false;
-    result.boundedAt = mostDifferences;
-    return true;
+    return ncExplainAll({options, c.text1, c.blocks1, c.text2, c.blocks2}, c.differences,
+                        c.wordRecords, c.keptWords, largestWritten, withinWritten,
+                        [this](double done) {
+                            return goOn(NcStage::Explaining
+                                        + int((NcStage::Done - NcStage::Explaining - 1) * done));
+                        });
 }
 
 Region MotionComparer::regionOf(size_t first, size_t last) const
@@ -939,27 +920,15 @@ void MotionComparer::add(size_t index, std::vector<size_t> &whole)
         }
         if (o.span != lastSpan) {
             lastSpan = o.span;
-            ++result.hunks;
+            ++hunks;
         }
-        NcMotionDifference d;
-        d.written.kind = o.kind;
-        d.written.block1 = o.b1;
-        d.written.block2 = o.b2;
-        d.written.after1 = o.after1;
-        d.written.after2 = o.after2;
-        d.written.hunk = qint32(result.hunks - 1);
-        d.firstQuantity = quantity;
-        d.quantityCount = o.quantities;
-        d.readPast = o.readPast;
+        sink.add(o.kind, o.b1, o.b2, o.after1, o.after2, hunks - 1);
+        result.details.append({quantity, o.quantities, o.readPast});
         quantity += o.quantities;
-        result.differences.append(d);
-        ++(o.kind == NcDifference::Changed           ? result.changed
-                   : o.kind == NcDifference::OnlyIn1 ? result.onlyIn1
-                                                     : result.onlyIn2);
     }
     result.quantityTexts.appendPiece(std::move(w.quantities));
     ncMergeLargest(region.largest, w.largest);
-    region.hunk = qint32(result.hunks - 1);
+    region.hunk = hunks - 1;
     region.differs = region.differs || !w.differences.empty();
     release(w.differences);
     w.largest = {};
@@ -993,14 +962,14 @@ void MotionComparer::addDeviation(size_t index)
     for (size_t s = region.first; s <= region.last; ++s) {
         const HunkSpan &h = spans[s];
         if (h.a0 < h.a1) {
-            d.firstLine1
-                    = d.firstLine1 ? d.firstLine1 : result.blocks1[side1.kept[size_t(h.a0)]].line;
-            d.lastLine1 = result.blocks1[side1.kept[size_t(h.a1 - 1)]].line;
+            d.firstLine1 = d.firstLine1 ? d.firstLine1
+                                        : result.comparison.blocks1[side1.kept[size_t(h.a0)]].line;
+            d.lastLine1 = result.comparison.blocks1[side1.kept[size_t(h.a1 - 1)]].line;
         }
         if (h.b0 < h.b1) {
-            d.firstLine2
-                    = d.firstLine2 ? d.firstLine2 : result.blocks2[side2.kept[size_t(h.b0)]].line;
-            d.lastLine2 = result.blocks2[side2.kept[size_t(h.b1 - 1)]].line;
+            d.firstLine2 = d.firstLine2 ? d.firstLine2
+                                        : result.comparison.blocks2[side2.kept[size_t(h.b0)]].line;
+            d.lastLine2 = result.comparison.blocks2[side2.kept[size_t(h.b1 - 1)]].line;
         }
     }
     if (result.largestDeviation < 0
@@ -1029,41 +998,18 @@ void NcQuantityStore::appendPiece(NcQuantityRange::Piece &&piece)
     pieces.push_back(std::move(piece));
 }
 
-NcComparison ncMotionAsComparison(const NcMotionComparison &motion)
-{
-    NcComparison c;
-    c.options = motion.options;
-    c.text1 = motion.text1;
-    c.text2 = motion.text2;
-    c.blocks1 = motion.blocks1;
-    c.blocks2 = motion.blocks2;
-    c.wordRecords = motion.wordRecords;
-    c.keptWords = motion.keptWords;
-    c.differences.reserve(motion.differences.size());
-    for (const NcMotionDifference &d : motion.differences)
-        c.differences.append(d.written);
-    c.summary.changed = motion.changed;
-    c.summary.onlyIn1 = motion.onlyIn1;
-    c.summary.onlyIn2 = motion.onlyIn2;
-    c.summary.hunks = motion.hunks;
-    c.summary.largest = motion.largest;
-    c.cancelled = motion.cancelled;
-    c.boundedAt = motion.boundedAt;
-    return c;
-}
-
 NcMotionComparison ncCompareMotion(QByteArrayView text1, QByteArrayView text2,
                                    const NcOptions &options, const NcMotionCompareOptions &how,
                                    const NcProgress &progress, const NcLimits &limits)
 {
     NcMotionComparison result;
-    result.options = options;
-    result.text1 = text1;
-    result.text2 = text2;
+    result.comparison.options = options;
+    result.comparison.text1 = text1;
+    result.comparison.text2 = text2;
     if (!MotionComparer(options, how, progress, limits, result).run()) {
         NcMotionComparison cancelled;
-        cancelled.options = options;
-        cancelled.cancelled = true;
+        cancelled.comparison.options = options;
+        cancelled.comparison.cancelled = true;
         return cancelled;
     }
     return result;

@@ -9,22 +9,6 @@
 
 #include <vector>
 
-// Two programs compared by what each block makes the machine do, not by how it is written:
-// blocks are the same when their resolved effect is (end point, motion, arc centre, feed,
-// spindle, tool, coolant, dwell, and any text not interpreted). Blocks that change nothing a
-// machine does (a modal word alone, a comment) take no part.
-struct NcMotionDifference
-{
-    NcDifference written; // kind, blocks, hunk, and the words that differ as written
-    // What differs in effect: "end Z -6.625 → -7", "feed 300 → 280", read with
-    // NcMotionComparison::quantities().
-    qint32 firstQuantity = 0;
-    quint16 quantityCount = 0;
-    // A block of it is read past (not interpreted, in whole or in part, or after the program's
-    // end): its text may be all that differs, and no figure shows that.
-    bool readPast = false;
-};
-
 // The quantities of one difference, read back as texts: for (QByteArrayView q : c.quantities(d)).
 class NcQuantityRange
 {
@@ -97,47 +81,44 @@ struct NcHunkDeviation
     qint32 lastLine2 = 0;
 };
 
+// What the motion comparison says of one difference beyond the written comparison's result.
+struct NcMotionDetail
+{
+    // What differs in effect: "end Z -6.625 → -7", "feed 300 → 280", read with
+    // NcMotionComparison::quantities().
+    qint32 firstQuantity = 0;
+    quint16 quantityCount = 0;
+    // A block of it is read past (not interpreted, in whole or in part, or after the program's
+    // end): its text may be all that differs, and no figure shows that.
+    bool readPast = false;
+};
+
+// Two programs compared by what each block makes the machine do, not by how it is written:
+// blocks are the same when their resolved effect is (end point, motion, arc centre, feed,
+// spindle, tool, coolant, dwell, and any text not interpreted). Blocks that change nothing a
+// machine does (a modal word alone, a comment) take no part.
 struct NcMotionComparison
 {
-    NcOptions options;
-    QByteArrayView text1;
-    QByteArrayView text2;
-    QList<NcBlock> blocks1; // every block, as ncBlocks gives them
-    QList<NcBlock> blocks2;
-    QList<NcMotionDifference> differences;
+    // The differences, their kinds, blocks, hunks and words as written, the counts, the largest
+    // amounts by quantity (X Y Z for ends and centres, A B C, F, S, P), the bound and a stop,
+    // as every view of a comparison reads them; blocks1 and blocks2 hold every block, as
+    // ncBlocks gives them.
+    NcComparison comparison;
+    QList<NcMotionDetail> details; // per difference of comparison, in order
     NcQuantityStore quantityTexts; // the differences' quantities, in order
-    NcWordStore wordRecords; // the words of the changed blocks as written, as NcComparison's
-    QList<NcWordDifference> keptWords;
     QList<NcHunkDeviation> deviations; // hunks with moves, in order
     qint32 largestDeviation = -1; // index into deviations
-    QList<NcLargest> largest; // by quantity: X Y Z (ends, centres), A B C, F, S, P
-    qint64 changed = 0;
-    qint64 onlyIn1 = 0;
-    qint64 onlyIn2 = 0;
-    qint64 hunks = 0;
     NcUnits units1 = NcUnits::Millimetre;
     NcUnits units2 = NcUnits::Millimetre;
     // Filled when asked for: each program's summary, read in the same pass.
     NcProgramSummary summary1;
     NcProgramSummary summary2;
-    bool cancelled = false; // the run was stopped; nothing else is filled
-    // Not 0: more differences than this were found, which the memory bound left out; the
-    // differences here are the first ones.
-    qint64 boundedAt = 0;
 
-    qint64 total() const { return changed + onlyIn1 + onlyIn2; }
     bool converted() const { return units1 != units2; } // file 2's figures are in file 1's unit
-    qint32 line1(const NcMotionDifference &d) const
+    // The quantities of comparison.differences[k].
+    NcQuantityRange quantities(qsizetype k) const
     {
-        return d.written.block1 < 0 ? 0 : blocks1[d.written.block1].line;
-    }
-    qint32 line2(const NcMotionDifference &d) const
-    {
-        return d.written.block2 < 0 ? 0 : blocks2[d.written.block2].line;
-    }
-    NcQuantityRange quantities(const NcMotionDifference &d) const
-    {
-        return quantityTexts.range(d.firstQuantity, d.quantityCount);
+        return quantityTexts.range(details[k].firstQuantity, details[k].quantityCount);
     }
 };
 
@@ -147,10 +128,6 @@ struct NcMotionCompareOptions
     double rapidRate = 0; // for the summaries; 0 for the unit's default
     bool explainWords = true; // say which words differ as written
 };
-
-// The motion comparison as the written one's result, for views that show that: each
-// difference with its words, the counts and the largest amounts.
-NcComparison ncMotionAsComparison(const NcMotionComparison &motion);
 
 // Progress and the memory bound as ncCompare takes them, at the same stages.
 NcMotionComparison ncCompareMotion(QByteArrayView text1, QByteArrayView text2,

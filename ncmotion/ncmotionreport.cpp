@@ -19,20 +19,6 @@ QByteArray lines(qint32 first, qint32 last)
     return QByteArray::number(first) + "–" + QByteArray::number(last);
 }
 
-// The written comparison's view of the same blocks, so its report writes the words.
-NcComparison writtenView(const NcMotionComparison &c)
-{
-    NcComparison w;
-    w.options = c.options;
-    w.text1 = c.text1;
-    w.text2 = c.text2;
-    w.blocks1 = c.blocks1;
-    w.blocks2 = c.blocks2;
-    w.wordRecords = c.wordRecords;
-    w.keptWords = c.keptWords;
-    return w;
-}
-
 // The kind of figure a largest amount is, by its address: P is a dwell's seconds.
 NcFigure largestKind(const QByteArray &address)
 {
@@ -47,21 +33,22 @@ NcFigure largestKind(const QByteArray &address)
 
 QByteArray summaryLine(const NcMotionComparison &c)
 {
+    const NcSummary &counts = c.comparison.summary;
     QByteArray out;
-    if (c.total() == 0) {
+    if (counts.total() == 0) {
         out = "No differences in motion";
     } else {
-        out = NcReport::differencesPhrase({c.changed, c.onlyIn1, c.onlyIn2},
+        out = NcReport::differencesPhrase({counts.changed, counts.onlyIn1, counts.onlyIn2},
                                           QStringLiteral("file 1"), QStringLiteral("file 2"),
                                           NcReport::Phrase::Colon, QStringLiteral(" in motion"))
                       .toUtf8();
     }
-    out += " (motion, " + c.options.describe().toUtf8() + ')';
+    out += " (motion, " + c.comparison.options.describe().toUtf8() + ')';
     if (c.converted())
         out += "; file 2 converted from " + ncUnitsName(c.units2).toUtf8() + " to "
                 + ncUnitsName(c.units1).toUtf8();
     bool first = true;
-    for (const NcLargest &l : c.largest) {
+    for (const NcLargest &l : counts.largest) {
         // As its figure shows it, in file 1's unit; one that rounds to nothing is not shown.
         const NcFigure kind = largestKind(l.address);
         if (!NcFigures::differ(l.difference, 0, kind, c.units1))
@@ -83,22 +70,24 @@ QByteArray summaryLine(const NcMotionComparison &c)
 }
 
 // What differs in effect, then the words as the written comparison gives them.
-void appendDifferenceLine(NcReportBuffer &out, const NcComparison &view,
-                          const NcMotionComparison &c, const NcMotionDifference &d, bool colour)
+void appendDifferenceLine(NcReportBuffer &out, const NcMotionComparison &c, qsizetype k,
+                          bool colour)
 {
-    const QByteArray line = NcReport::differenceLine(view, d.written, colour);
-    if (d.written.kind != NcDifference::Changed)
+    const NcComparison &view = c.comparison;
+    const NcDifference &d = view.differences[k];
+    const QByteArray line = NcReport::differenceLine(view, d, colour);
+    if (d.kind != NcDifference::Changed)
         return out.append(line);
     const QByteArrayView marker = ": changed: ";
     const qsizetype at = line.indexOf(marker) + marker.size();
     out.append(QByteArrayView(line).first(at));
-    const NcQuantityRange quantities = c.quantities(d);
+    const NcQuantityRange quantities = c.quantities(k);
     for (qsizetype k = 0; k < quantities.size(); ++k) {
         if (k > 0)
             out.append("; ");
         out.append(quantities[k]);
     }
-    if (view.blockText1(d.written.block1) == view.blockText2(d.written.block2))
+    if (view.blockText1(d.block1) == view.blockText2(d.block2))
         return out.append("; written the same");
     out.append("; written: ");
     out.append(QByteArrayView(line).sliced(at));
@@ -155,9 +144,11 @@ void writeDeviation(NcJsonWriter &json, const NcHunkDeviation &d, NcUnits units)
 
 void writeSummary(NcJsonWriter &json, const NcMotionComparison &c)
 {
+    const NcSummary &summary = c.comparison.summary;
     const std::pair<const char *, qint64> counts[] = {
-            {"differences", c.total()}, {"changed", c.changed}, {"only_in_1", c.onlyIn1},
-            {"only_in_2", c.onlyIn2},   {"hunks", c.hunks},
+            {"differences", summary.total()}, {"changed", summary.changed},
+            {"only_in_1", summary.onlyIn1},   {"only_in_2", summary.onlyIn2},
+            {"hunks", summary.hunks},
     };
     json.begin('{');
     for (const auto &[name, value] : counts) {
@@ -165,10 +156,10 @@ void writeSummary(NcJsonWriter &json, const NcMotionComparison &c)
         json.integer(value);
     }
     json.key("options");
-    json.string(c.options.describe());
+    json.string(c.comparison.options.describe());
     json.key("largest");
     json.begin('[');
-    for (const NcLargest &l : c.largest) {
+    for (const NcLargest &l : summary.largest) {
         json.begin('{');
         json.key("address");
         json.string(QByteArrayView(l.address));
@@ -189,35 +180,36 @@ void writeSummary(NcJsonWriter &json, const NcMotionComparison &c)
     json.end('}');
 }
 
-void writeDifference(NcJsonWriter &json, const NcComparison &view, const NcMotionComparison &c,
-                     const NcMotionDifference &d)
+void writeDifference(NcJsonWriter &json, const NcMotionComparison &c, qsizetype k)
 {
     static const char *const kinds[] = {"changed", "only_in_1", "only_in_2"};
+    const NcComparison &view = c.comparison;
+    const NcDifference &d = view.differences[k];
     json.begin('{');
     json.key("kind");
-    json.string(QByteArrayView(kinds[d.written.kind]));
+    json.string(QByteArrayView(kinds[d.kind]));
     json.key("line1");
-    json.integer(c.line1(d));
+    json.integer(view.line1(d));
     json.key("line2");
-    json.integer(c.line2(d));
+    json.integer(view.line2(d));
     json.key("hunk");
-    json.integer(d.written.hunk);
-    if (d.written.block1 >= 0) {
+    json.integer(d.hunk);
+    if (d.block1 >= 0) {
         json.key("text1");
-        json.string(view.blockText1(d.written.block1));
+        json.string(view.blockText1(d.block1));
     }
-    if (d.written.block2 >= 0) {
+    if (d.block2 >= 0) {
         json.key("text2");
-        json.string(view.blockText2(d.written.block2));
+        json.string(view.blockText2(d.block2));
     }
     json.key("quantities");
     json.begin('[');
-    for (QByteArrayView q : c.quantities(d))
+    for (QByteArrayView q : c.quantities(k))
         json.string(q);
     json.end(']');
     json.key("words");
     json.begin('[');
-    for (const NcWordDifference &w : view.words(d.written)) {
+    for (const NcWordDifference &w : view.words(d)) {
         json.begin('{');
         json.key("address");
         json.string(QByteArrayView(w.address));
@@ -253,20 +245,19 @@ QByteArray deviationText(const NcMotionComparison &c, const NcHunkDeviation &d)
 bool writeMotionText(const NcMotionComparison &c, bool colour, const NcReport::Output &output,
                      QByteArrayView lineEnd)
 {
-    const NcComparison view = writtenView(c);
+    const QList<NcDifference> &differences = c.comparison.differences;
     if (!output(summaryLine(c).append(lineEnd)))
         return false;
     return NcReportPieces::writeLines(
-            c.differences.size(),
+            differences.size(),
             [&](NcReportBuffer &out, qsizetype k) {
-                const NcMotionDifference &d = c.differences[k];
-                appendDifferenceLine(out, view, c, d, colour);
+                const NcDifference &d = differences[k];
+                appendDifferenceLine(out, c, k, colour);
                 out.append(lineEnd);
                 // A hunk's path deviation after its last difference.
-                if (k + 1 < c.differences.size()
-                    && c.differences[k + 1].written.hunk == d.written.hunk)
+                if (k + 1 < differences.size() && differences[k + 1].hunk == d.hunk)
                     return;
-                const NcHunkDeviation *deviation = deviationOf(c, d.written.hunk);
+                const NcHunkDeviation *deviation = deviationOf(c, d.hunk);
                 const QByteArray text = deviation ? deviationText(c, *deviation) : QByteArray();
                 if (!text.isEmpty()) {
                     out.append("  ");
@@ -309,9 +300,8 @@ bool writeMotionJson(const NcMotionComparison &c, const QString &file1, const QS
     writeSummary(json, c);
     json.key("differences");
     json.begin('[', ",\n    ", "\n    ", "\n  ");
-    const NcComparison view = writtenView(c);
-    for (const NcMotionDifference &d : c.differences) {
-        writeDifference(json, view, c, d);
+    for (qsizetype k = 0; k < c.comparison.differences.size(); ++k) {
+        writeDifference(json, c, k);
         if (!NcReportPieces::drain(out, output))
             return false;
     }

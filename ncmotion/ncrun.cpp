@@ -12,42 +12,39 @@ NcRequest NcRequest::forOptions(const NcOptions &options)
     return request;
 }
 
+const NcComparison &NcRunResult::comparison() const
+{
+    return mode == NcRequest::Mode::Written ? written : motion.comparison;
+}
+
 bool NcRunResult::cancelled() const
 {
-    return mode == NcRequest::Mode::Written ? written.cancelled : motion.cancelled;
+    return comparison().cancelled;
 }
 
 qint64 NcRunResult::boundedAt() const
 {
-    return mode == NcRequest::Mode::Written ? written.boundedAt : motion.boundedAt;
+    return comparison().boundedAt;
 }
 
 bool NcRunResult::different() const
 {
-    switch (mode) {
-    case NcRequest::Mode::Written:
-        return written.summary.total() > 0;
-    case NcRequest::Mode::Motion:
-        return motion.total() > 0;
-    case NcRequest::Mode::Summary:
-        break;
-    }
-    return !changes.isEmpty();
+    return mode == NcRequest::Mode::Summary ? !changes.isEmpty() : comparison().summary.total() > 0;
 }
 
 qint64 NcRunResult::changed() const
 {
-    return mode == NcRequest::Mode::Written ? written.summary.changed : motion.changed;
+    return comparison().summary.changed;
 }
 
 qint64 NcRunResult::onlyIn1() const
 {
-    return mode == NcRequest::Mode::Written ? written.summary.onlyIn1 : motion.onlyIn1;
+    return comparison().summary.onlyIn1;
 }
 
 qint64 NcRunResult::onlyIn2() const
 {
-    return mode == NcRequest::Mode::Written ? written.summary.onlyIn2 : motion.onlyIn2;
+    return comparison().summary.onlyIn2;
 }
 
 NcRunResult ncRun(QByteArrayView text1, QByteArrayView text2, const NcRequest &request)
@@ -72,7 +69,7 @@ NcRunResult ncRun(QByteArrayView text1, QByteArrayView text2, const NcRequest &r
         how.explainWords = false;
         result.motion = ncCompareMotion(text1, text2, request.options, how, request.progress,
                                         request.limits);
-        if (!result.motion.cancelled)
+        if (!result.motion.comparison.cancelled)
             result.changes = ncSummaryChanges(result.motion.summary1, result.motion.summary2,
                                               &result.motion);
         break;

@@ -35,6 +35,8 @@ struct NcRunResult
     NcMotionComparison motion; // Motion and Summary
     QList<NcSummaryChange> changes; // Summary: the figures that differ, in the report's order
 
+    // The differences, their words and counts, whichever the mode: what the marks show.
+    const NcComparison &comparison() const;
     bool cancelled() const;
     qint64 boundedAt() const; // see NcComparison::boundedAt
     bool different() const;

@@ -310,12 +310,14 @@ void readPastChanges(Changes &c, const NcMotionComparison &motion)
     qint64 count = 0;
     qint32 line1 = 0;
     qint32 line2 = 0;
-    for (const NcMotionDifference &d : motion.differences) {
-        if (!d.readPast)
+    const NcComparison &compared = motion.comparison;
+    for (qsizetype k = 0; k < compared.differences.size(); ++k) {
+        if (!motion.details[k].readPast)
             continue;
         ++count;
+        const NcDifference &d = compared.differences[k];
         for (const auto &[line, first] :
-             {std::pair(motion.line1(d), &line1), std::pair(motion.line2(d), &line2)}) {
+             {std::pair(compared.line1(d), &line1), std::pair(compared.line2(d), &line2)}) {
             if (line > 0 && (*first == 0 || line < *first))
                 *first = line;
         }

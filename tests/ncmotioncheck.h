@@ -27,19 +27,20 @@ inline QString mirrorFault(QByteArrayView a, QByteArrayView b, const NcOptions &
     QStringList faults;
     auto counts = [](const NcMotionComparison &c, bool mirrored) {
         return QStringLiteral("%1 changed, %2 only in 1, %3 only in 2, %4 hunks")
-                .arg(c.changed)
-                .arg(mirrored ? c.onlyIn2 : c.onlyIn1)
-                .arg(mirrored ? c.onlyIn1 : c.onlyIn2)
-                .arg(c.hunks);
+                .arg(c.comparison.summary.changed)
+                .arg(mirrored ? c.comparison.summary.onlyIn2 : c.comparison.summary.onlyIn1)
+                .arg(mirrored ? c.comparison.summary.onlyIn1 : c.comparison.summary.onlyIn2)
+                .arg(c.comparison.summary.hunks);
     };
     if (counts(ab, false) != counts(ba, true))
         faults << counts(ab, false) + QStringLiteral(" against ") + counts(ba, true);
     auto blocks = [](const NcMotionComparison &c, bool mirrored) {
         QStringList out;
-        for (const NcMotionDifference &d : c.differences) {
-            const qint32 b1 = mirrored ? d.written.block2 : d.written.block1;
-            const qint32 b2 = mirrored ? d.written.block1 : d.written.block2;
-            out << QStringLiteral("%1/%2 (%3 named)").arg(b1).arg(b2).arg(c.quantities(d).size());
+        for (qsizetype k = 0; k < c.comparison.differences.size(); ++k) {
+            const NcDifference &d = c.comparison.differences[k];
+            const qint32 b1 = mirrored ? d.block2 : d.block1;
+            const qint32 b2 = mirrored ? d.block1 : d.block2;
+            out << QStringLiteral("%1/%2 (%3 named)").arg(b1).arg(b2).arg(c.quantities(k).size());
         }
         out.sort();
         return out.join(QStringLiteral(", "));

@@ -205,12 +205,12 @@ void TestAligned::reportAndMarksFollowTheEngine()
     NcOptions asWritten = form.compareOptions;
     asWritten.compareMotion = false;
     const NcMotionComparison byMotion = ncCompareMotion(a, b, asWritten);
-    const NcComparison expected = motion ? ncMotionAsComparison(byMotion) : w->engine(asWritten);
+    const NcComparison expected = motion ? byMotion.comparison : w->engine(asWritten);
 
     if (motion) {
         // velkor-diff --motion's report, in the report pane's line ends.
         QCOMPARE(report, NcMotionReport::motionText(byMotion).replace("\n", "\r\n"));
-        QVERIFY(byMotion.total() > 0);
+        QVERIFY(byMotion.comparison.summary.total() > 0);
     } else {
         // The report: the summary, then the differences in order.
         const QList<QByteArray> lines = report.split('\n');

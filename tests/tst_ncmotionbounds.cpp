@@ -345,8 +345,8 @@ void TestNcMotionBounds::countsPastTheBudgetStillDiffer()
     QFETCH(QByteArray, program2);
     const LowBudget low(8, 3);
     const NcMotionComparison c = ncCompareMotion(program1, program2, NcOptions());
-    QCOMPARE(c.total(), 1);
-    QCOMPARE(ncCompareMotion(program1, program1, NcOptions()).total(), 0);
+    QCOMPARE(c.comparison.summary.total(), 1);
+    QCOMPARE(ncCompareMotion(program1, program1, NcOptions()).comparison.summary.total(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestNcMotionBounds)

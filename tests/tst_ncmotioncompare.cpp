@@ -22,15 +22,16 @@ namespace {
 QString described(const NcMotionComparison &c)
 {
     QStringList out;
-    for (const NcMotionDifference &d : c.differences) {
+    for (qsizetype k = 0; k < c.comparison.differences.size(); ++k) {
+        const NcDifference &d = c.comparison.differences[k];
         static const char *kinds[] = {"changed", "only in 1", "only in 2"};
         QByteArrayList quantities;
-        for (QByteArrayView q : c.quantities(d))
+        for (QByteArrayView q : c.quantities(k))
             quantities << q.toByteArray();
         out << QStringLiteral("%1 %2/%3: %4")
-                        .arg(QLatin1String(kinds[d.written.kind]))
-                        .arg(c.line1(d))
-                        .arg(c.line2(d))
+                        .arg(QLatin1String(kinds[d.kind]))
+                        .arg(c.comparison.line1(d))
+                        .arg(c.comparison.line2(d))
                         .arg(QString::fromUtf8(quantities.join("; ")));
     }
     return out.join(QStringLiteral(" | "));
@@ -68,11 +69,11 @@ Seen seen(const QByteArray &a, const QByteArray &b)
     const NcMotionComparison c = ncCompareMotion(a, b, NcOptions(), how);
     Seen out;
     out.counts = QStringLiteral("%1 changed, %2 only in 1, %3 only in 2")
-                         .arg(c.changed)
-                         .arg(c.onlyIn1)
-                         .arg(c.onlyIn2);
+                         .arg(c.comparison.summary.changed)
+                         .arg(c.comparison.summary.onlyIn1)
+                         .arg(c.comparison.summary.onlyIn2);
     QStringList largest;
-    for (const NcLargest &l : c.largest)
+    for (const NcLargest &l : c.comparison.summary.largest)
         largest << QString::fromUtf8(l.address + ' ' + NcReport::number(l.difference));
     out.largest = largest.join(QStringLiteral(", "));
     const QList<NcSummaryChange> changes = ncSummaryChanges(c.summary1, c.summary2, &c);
@@ -301,7 +302,7 @@ void TestNcMotionCompare::writtenDifferentlyIsTheSame()
     QFETCH(QByteArray, program2);
     const NcMotionComparison c = ncCompareMotion(program1, program2, options());
     QCOMPARE(described(c), QString());
-    QCOMPARE(c.total(), 0);
+    QCOMPARE(c.comparison.summary.total(), 0);
 }
 
 void TestNcMotionCompare::realChangesAreNamed_data()
@@ -384,17 +385,19 @@ void TestNcMotionCompare::tolerancesApplyToPositions()
 {
     const QByteArray a = "G0 X0\nG1 X10.0004 Y5 F300\n";
     const QByteArray b = "G0 X0\nG1 X10 Y5 F300\n";
-    QCOMPARE(ncCompareMotion(a, b, options()).total(), 1);
-    QCOMPARE(ncCompareMotion(a, b, options(QStringLiteral("X,Y,Z=0.001"))).total(), 0);
+    QCOMPARE(ncCompareMotion(a, b, options()).comparison.summary.total(), 1);
+    QCOMPARE(ncCompareMotion(a, b, options(QStringLiteral("X,Y,Z=0.001")))
+                     .comparison.summary.total(),
+             0);
     // A feed is no position: the tolerance leaves it alone.
     QCOMPARE(ncCompareMotion("G1 X1 F300\n", "G1 X1.0001 F301\n",
                              options(QStringLiteral("X,Y,Z=0.001")))
-                     .total(),
+                     .comparison.summary.total(),
              1);
     // Within a tolerance means the decimals as written, whatever the size of the values.
     QCOMPARE(ncCompareMotion("G1 X1235.5022 F300\n", "G1 X1235.5023 F300\n",
                              options(QStringLiteral("X=0.0001")))
-                     .total(),
+                     .comparison.summary.total(),
              0);
     // X's tolerance is the last of more than a byte's worth of them.
     QStringList addresses;
@@ -404,7 +407,7 @@ void TestNcMotionCompare::tolerancesApplyToPositions()
     }
     NcOptions many = options(addresses.join(u',') + QStringLiteral("=0.0001"));
     many.addTolerance(QStringLiteral("X=0.001"), nullptr);
-    QCOMPARE(ncCompareMotion(a, b, many).total(), 0);
+    QCOMPARE(ncCompareMotion(a, b, many).comparison.summary.total(), 0);
 }
 
 void TestNcMotionCompare::changedBlocksPairByNearestEnd()
@@ -683,8 +686,8 @@ void TestNcMotionCompare::sameAnswerBothWays()
     QCOMPARE(NcMotionCheck::mirrorFault(a, b), QString());
     // Every moved block is a change of where it ends, never of its kind of motion.
     const NcMotionComparison moved = ncCompareMotion(a, b, NcOptions());
-    for (const NcMotionDifference &d : moved.differences) {
-        for (QByteArrayView q : moved.quantities(d))
+    for (qsizetype k = 0; k < moved.comparison.differences.size(); ++k) {
+        for (QByteArrayView q : moved.quantities(k))
             QVERIFY2(!q.startsWith("motion "), q.toByteArray().constData());
     }
 }
@@ -756,18 +759,19 @@ void TestNcMotionCompare::longHunksAsShortOnes()
             leftOut << k + 1;
     }
     const NcMotionComparison c = ncCompareMotion(a, b, options());
-    QCOMPARE(c.changed, (blocks + keepEvery - 1) / keepEvery);
-    QCOMPARE(c.onlyIn1, leftOut.size());
-    QCOMPARE(c.onlyIn2, 0);
+    QCOMPARE(c.comparison.summary.changed, (blocks + keepEvery - 1) / keepEvery);
+    QCOMPARE(c.comparison.summary.onlyIn1, leftOut.size());
+    QCOMPARE(c.comparison.summary.onlyIn2, 0);
     QList<qint32> onlyIn1;
-    for (const NcMotionDifference &d : c.differences) {
-        if (d.written.kind == NcDifference::OnlyIn1)
-            onlyIn1 << c.line1(d);
-        if (d.written.kind != NcDifference::Changed)
+    for (qsizetype k = 0; k < c.comparison.differences.size(); ++k) {
+        const NcDifference &d = c.comparison.differences[k];
+        if (d.kind == NcDifference::OnlyIn1)
+            onlyIn1 << c.comparison.line1(d);
+        if (d.kind != NcDifference::Changed)
             continue;
-        QCOMPARE(c.line1(d), (c.line2(d) - 1) * keepEvery + 1);
-        const NcQuantityRange quantities = c.quantities(d);
-        const double y = yAt(c.line1(d) - 1);
+        QCOMPARE(c.comparison.line1(d), (c.comparison.line2(d) - 1) * keepEvery + 1);
+        const NcQuantityRange quantities = c.quantities(k);
+        const double y = yAt(c.comparison.line1(d) - 1);
         QCOMPARE(quantities.size(), 1);
         QCOMPARE(quantities[0].toByteArray(),
                  "end Y " + NcReport::number(y) + " → " + NcReport::number(y + 0.5));

@@ -82,21 +82,22 @@ void TestNcMotionReport::deviationFollowsItsHunk()
     // More differences than one core's piece of lines, so that several cores write them.
     const QByteArray v1 = cut(20000, 0), v2 = cut(20000, 0.25);
     const NcMotionComparison c = ncCompareMotion(v1, v2, NcOptions());
-    QCOMPARE(c.hunks, 2000);
+    QCOMPARE(c.comparison.summary.hunks, 2000);
     int pieces = 0;
     const QByteArray text = streamed(
             [&](const NcReport::Output &o) { return NcMotionReport::writeMotionText(c, false, o); },
             pieces);
     QVERIFY(pieces > 1);
     const QList<QByteArray> lines = text.split('\n');
-    QCOMPARE(lines.size(), 1 + c.differences.size() + c.deviations.size() + 1);
+    const QList<NcDifference> &differences = c.comparison.differences;
+    QCOMPARE(lines.size(), 1 + differences.size() + c.deviations.size() + 1);
     QCOMPARE(lines.last(), QByteArray());
     qsizetype at = 1;
     qsizetype deviation = 0;
-    for (qsizetype k = 0; k < c.differences.size(); ++k, ++at) {
+    for (qsizetype k = 0; k < differences.size(); ++k, ++at) {
         QVERIFY2(lines[at].startsWith("Line "), lines[at].constData());
-        const bool last = k + 1 == c.differences.size()
-                || c.differences[k + 1].written.hunk != c.differences[k].written.hunk;
+        const bool last
+                = k + 1 == differences.size() || differences[k + 1].hunk != differences[k].hunk;
         if (!last)
             continue;
         ++at;

@@ -11,8 +11,6 @@ struct AlignedView::Result
 {
     NcOptions options; // as asked, the motion's choice included
     NcRunResult run;
-    // The motion compared: its differences as the marks and the moves between them read them.
-    NcComparison motionMarks;
     // Motion compared: the report's line of each difference after the summary, as the path
     // deviations stand between the hunks; empty for a report of one line a difference.
     std::vector<qsizetype> lines;
@@ -28,10 +26,7 @@ struct AlignedView::Result
     Pane *savedPane = nullptr;
     QByteArray heading;
 
-    const NcComparison &comparison() const
-    {
-        return run.mode == NcRequest::Mode::Written ? run.written : motionMarks;
-    }
+    const NcComparison &comparison() const { return run.comparison(); }
     // The report's line of difference k, counted from the first after the summary.
     qsizetype lineOf(qsizetype k) const { return lines.empty() ? k : lines[size_t(k)]; }
     // The difference on that line, or the one before it (on a path deviation's line); -1 before

@@ -16,14 +16,14 @@ void AlignedView::Result::countLines()
     lines.clear();
     if (run.mode != NcRequest::Mode::Motion || run.motion.deviations.isEmpty())
         return;
-    const QList<NcMotionDifference> &differences = run.motion.differences;
+    const QList<NcDifference> &differences = run.motion.comparison.differences;
     lines.reserve(size_t(differences.size()));
     auto deviation = run.motion.deviations.cbegin();
     qsizetype extra = 0;
     for (qsizetype k = 0; k < differences.size(); ++k) {
         lines.push_back(k + extra);
-        const qint32 hunk = differences[k].written.hunk;
-        if (k + 1 < differences.size() && differences[k + 1].written.hunk == hunk)
+        const qint32 hunk = differences[k].hunk;
+        if (k + 1 < differences.size() && differences[k + 1].hunk == hunk)
             continue;
         while (deviation != run.motion.deviations.cend() && deviation->hunk < hunk)
             ++deviation;
@@ -117,10 +117,8 @@ std::unique_ptr<AlignedView::Result> AlignedView::work(std::unique_ptr<Result> r
         result->run = ncRun(text1, text2, request);
         if (result->run.cancelled())
             return cancelledResult();
-        if (result->run.mode == NcRequest::Mode::Motion) {
-            result->motionMarks = ncMotionAsComparison(result->run.motion);
+        if (result->run.mode == NcRequest::Mode::Motion)
             result->countLines();
-        }
         // Stopped at the memory bound: the differences found are shown, under a line that
         // says they are not all.
         if (const qint64 bound = result->run.boundedAt())

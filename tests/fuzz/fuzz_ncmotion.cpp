@@ -5,8 +5,8 @@
 // work stays bounded: the moves that counts make stay within the budget for the input's size,
 // and no position or figure goes past what the model holds.
 #include "ncbounds.h"
-#include "ncmotioncheck.h"
 #include "ncmotion.h"
+#include "ncmotioncheck.h"
 #include "ncmotioncompare.h"
 #include "ncsummary.h"
 
@@ -103,13 +103,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check(s.notInterpreted == m.notInterpreted.size(), "the summary counts other blocks read past");
     checkBounds(m, s);
 
-    check(ncCompareMotion(text1, text1, NcOptions()).total() == 0, "differs from itself");
-    const NcMotionComparison c = ncCompareMotion(text1, text2, NcOptions());
-    check(c.total() == c.differences.size(), "comparison counts");
-    for (const NcMotionDifference &d : c.differences) {
-        check(d.written.block1 < c.blocks1.size() && d.written.block2 < c.blocks2.size(),
+    check(ncCompareMotion(text1, text1, NcOptions()).comparison.summary.total() == 0,
+          "differs from itself");
+    const NcMotionComparison motion = ncCompareMotion(text1, text2, NcOptions());
+    const NcComparison &c = motion.comparison;
+    check(c.summary.total() == c.differences.size(), "comparison counts");
+    for (const NcDifference &d : c.differences) {
+        check(d.block1 < c.blocks1.size() && d.block2 < c.blocks2.size(),
               "a difference of no block");
-        check((d.written.block1 >= 0) + (d.written.block2 >= 0) >= 1, "a difference of nothing");
+        check((d.block1 >= 0) + (d.block2 >= 0) >= 1, "a difference of nothing");
     }
     const QString mirror = NcMotionCheck::mirrorFault(text1, text2);
     check(mirror.isEmpty(), "B A is not A B mirrored:", mirror);
