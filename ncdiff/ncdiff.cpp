@@ -501,16 +501,12 @@ bool Comparer::equalEndStopsHead(qint32 head)
 // the counts are the same, mirrored, whichever file comes first.
 bool Comparer::alignBoth(QList<NcMatch> &matches, QList<NcMatch> &mirrored)
 {
-    const bool tolerant = !options.tolerances.isEmpty();
-    NcKeyedBlocks blocks;
-    blocks.exact1 = side1.exactHash.data();
-    blocks.exact2 = side2.exactHash.data();
-    blocks.candidate1 = tolerant ? side1.shapeHash.data() : side1.exactHash.data();
-    blocks.candidate2 = tolerant ? side2.shapeHash.data() : side2.exactHash.data();
-    blocks.size1 = qint32(side1.blocks.size());
-    blocks.size2 = qint32(side2.blocks.size());
-    if (tolerant)
-        blocks.same = [this](qint32 i, qint32 j) { return sameWithinTolerance(i, j); };
+    const NcAlignInput blocks = ncKeyedBlocks(
+            side1.exactHash.data(), qint32(side1.blocks.size()), side2.exactHash.data(),
+            qint32(side2.blocks.size()), side1.shapeHash.data(), side2.shapeHash.data(),
+            options.tolerances.isEmpty()
+                    ? std::function<bool(qint32, qint32)>()
+                    : [this](qint32 i, qint32 j) { return sameWithinTolerance(i, j); });
     NcAlignHow how;
     how.bothWaysUpTo = kBothWaysUpTo;
     NcKeyedAlignment aligned;

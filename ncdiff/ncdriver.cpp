@@ -83,7 +83,22 @@ bool alignSwapped(const NcAlignInput &input, qint32 offset, const qint32 *partne
 
 } // namespace
 
-bool ncAlignKeyed(const NcKeyedBlocks &blocks, const NcAlignHow &how, NcStageProgress &progress,
+NcAlignInput ncKeyedBlocks(const quint64 *exact1, qint32 size1, const quint64 *exact2, qint32 size2,
+                           const quint64 *candidate1, const quint64 *candidate2,
+                           std::function<bool(qint32 i, qint32 j)> same)
+{
+    NcAlignInput keys;
+    keys.exact1 = exact1;
+    keys.exact2 = exact2;
+    keys.candidate1 = same ? candidate1 : exact1;
+    keys.candidate2 = same ? candidate2 : exact2;
+    keys.size1 = size1;
+    keys.size2 = size2;
+    keys.same = std::move(same);
+    return keys;
+}
+
+bool ncAlignKeyed(const NcAlignInput &blocks, const NcAlignHow &how, NcStageProgress &progress,
                   NcKeyedAlignment &out)
 {
     const qint32 n1 = blocks.size1;
@@ -150,14 +165,7 @@ bool NcDifferenceSink::add(NcDifference::Kind kind, qint32 i, qint32 j, qint32 a
 {
     if (full())
         return false;
-    NcDifference d;
-    d.kind = kind;
-    d.block1 = i;
-    d.block2 = j;
-    d.after1 = after1;
-    d.after2 = after2;
-    d.hunk = hunk;
-    result.differences.append(std::move(d));
+    result.differences.append({kind, i, j, after1, after2, hunk});
     ++(kind == NcDifference::Changed           ? result.summary.changed
                : kind == NcDifference::OnlyIn1 ? result.summary.onlyIn1
                                                : result.summary.onlyIn2);

@@ -118,18 +118,6 @@ private:
     std::atomic<bool> stopped = false;
 };
 
-// Two sequences of keyed blocks, as NcAlignInput takes them; candidates may be the exact keys.
-struct NcKeyedBlocks
-{
-    const quint64 *exact1 = nullptr;
-    const quint64 *exact2 = nullptr;
-    const quint64 *candidate1 = nullptr;
-    const quint64 *candidate2 = nullptr;
-    qint32 size1 = 0;
-    qint32 size2 = 0;
-    std::function<bool(qint32 i, qint32 j)> same; // empty: equal exact keys
-};
-
 // The matches of two keyed sequences: the equal ends (blocks with equal exact keys at the start
 // and at the end) matched at once, the middle between them aligned. Where the middle is no more
 // than bothWaysUpTo blocks of both, it is also aligned with the sequences swapped, into
@@ -151,8 +139,16 @@ struct NcAlignHow
     qint64 bothWaysUpTo = -1; // see NcKeyedAlignment::otherMiddle; -1: never
 };
 
-// False when progress said stop; it is told NcStage::Partnered, Aligning and Aligned.
-bool ncAlignKeyed(const NcKeyedBlocks &blocks, const NcAlignHow &how, NcStageProgress &progress,
+// The keys of two whole sequences: their exact keys, and where values are left to tolerances
+// their candidates and same(), else the exact keys again.
+NcAlignInput ncKeyedBlocks(const quint64 *exact1, qint32 size1, const quint64 *exact2, qint32 size2,
+                           const quint64 *candidate1 = nullptr, const quint64 *candidate2 = nullptr,
+                           std::function<bool(qint32 i, qint32 j)> same = {});
+
+// Aligns two sequences keyed as ncKeyedBlocks gives them (their partners and keepGoing are the
+// driver's own). False when progress said stop; it is told NcStage::Partnered, Aligning and
+// Aligned.
+bool ncAlignKeyed(const NcAlignInput &blocks, const NcAlignHow &how, NcStageProgress &progress,
                   NcKeyedAlignment &out);
 
 // The differences of a comparison as they are found, in order: numbered by hunk and counted by

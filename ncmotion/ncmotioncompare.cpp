@@ -430,16 +430,11 @@ bool MotionComparer::same(qint32 i, qint32 j) const
 // The matched kept blocks, increasing in both; false when progress said stop.
 bool MotionComparer::align(QList<NcMatch> &matches)
 {
-    const bool tolerant = !options.tolerances.isEmpty();
-    NcKeyedBlocks blocks;
-    blocks.exact1 = side1.exact.data();
-    blocks.exact2 = side2.exact.data();
-    blocks.candidate1 = tolerant ? side1.candidate.data() : side1.exact.data();
-    blocks.candidate2 = tolerant ? side2.candidate.data() : side2.exact.data();
-    blocks.size1 = qint32(side1.kept.size());
-    blocks.size2 = qint32(side2.kept.size());
-    if (tolerant)
-        blocks.same = [this](qint32 i, qint32 j) { return same(i, j); };
+    const NcAlignInput blocks = ncKeyedBlocks(
+            side1.exact.data(), qint32(side1.kept.size()), side2.exact.data(),
+            qint32(side2.kept.size()), side1.candidate.data(), side2.candidate.data(),
+            options.tolerances.isEmpty() ? std::function<bool(qint32, qint32)>()
+                                         : [this](qint32 i, qint32 j) { return same(i, j); });
     NcAlignHow how;
     how.swapped = swapped;
     NcKeyedAlignment aligned;
