@@ -8,7 +8,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 namespace {
 
@@ -110,15 +109,6 @@ double ncNumberValue(QByteArrayView number)
     double value = 0;
     std::from_chars(number.data(), number.data() + number.size(), value);
     return value;
-}
-
-bool ncWithinTolerance(double a, double b, double tolerance)
-{
-    // A hair of the tolerance, and a few units of the last place of values of that size: the
-    // most by which two decimals' binary images and their difference stray from the decimals.
-    // More would call a difference a step of the last digit over the tolerance within it.
-    constexpr double unit = std::numeric_limits<double>::epsilon();
-    return std::abs(a - b) <= tolerance * (1 + 1e-9) + 4 * unit * (std::abs(a) + std::abs(b));
 }
 
 quint64 ncHash(QByteArrayView bytes)

@@ -7,7 +7,9 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -34,8 +36,15 @@ QByteArrayView ncTrimmed(QByteArrayView block, qsizetype *lead = nullptr);
 bool ncCommentedOut(QByteArrayView code, QByteArrayView comment, const NcOptions &options);
 
 // Whether two values are the same within a tolerance; the hair by which decimal values differ
-// from their binary images is no difference.
-bool ncWithinTolerance(double a, double b, double tolerance);
+// from their binary images is no difference: a hair of the tolerance, and a few units of the
+// last place of values of that size, the most by which two decimals' binary images and their
+// difference stray from the decimals. More would call a difference a step of the last digit
+// over the tolerance within it.
+inline bool ncWithinTolerance(double a, double b, double tolerance)
+{
+    constexpr double unit = std::numeric_limits<double>::epsilon();
+    return std::abs(a - b) <= tolerance * (1 + 1e-9) + 4 * unit * (std::abs(a) + std::abs(b));
+}
 
 // A 64-bit hash of a byte string, the same on every run and platform, fed eight bytes at a time.
 class NcHasher

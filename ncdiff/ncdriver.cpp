@@ -1,7 +1,5 @@
 #include "ncdriver.h"
 
-#include "nccanonical.h"
-
 #include <algorithm>
 
 int NcToleranceStore::toleranceBytesFor(qsizetype tolerances)
@@ -35,23 +33,6 @@ void NcToleranceStore::clear()
     std::vector<NcValuePiece>().swap(pieces);
     std::vector<quint32>().swap(pieceStart);
     std::vector<quint32>().swap(blockStart);
-}
-
-bool ncSameValues(const NcOptions &options, const NcBlockValues &a, const NcBlockValues &b,
-                  quint32 count, double floor, const std::function<bool(quint32 k)> &wide)
-{
-    for (quint32 k = 0; k < count; ++k) {
-        const qint32 tolerance = a.tolerance(k);
-        if (tolerance != b.tolerance(k))
-            return false;
-        if (a.wide(k) || b.wide(k))
-            return wide && wide(k);
-        const double allowed
-                = std::max(tolerance >= 0 ? options.tolerances[tolerance].tolerance : 0.0, floor);
-        if (!ncWithinTolerance(a.value(k), b.value(k), allowed))
-            return false;
-    }
-    return true;
 }
 
 namespace {
@@ -157,18 +138,6 @@ bool ncAlignKeyed(const NcAlignInput &blocks, const NcAlignHow &how, NcStageProg
         out.bothWays = true;
         alignSwapped(input, head, nullptr, out.otherMiddle);
     }
-    return true;
-}
-
-bool NcDifferenceSink::add(NcDifference::Kind kind, qint32 i, qint32 j, qint32 after1,
-                           qint32 after2, qint32 hunk)
-{
-    if (full())
-        return false;
-    result.differences.append({kind, i, j, after1, after2, hunk});
-    ++(kind == NcDifference::Changed           ? result.summary.changed
-               : kind == NcDifference::OnlyIn1 ? result.summary.onlyIn1
-                                               : result.summary.onlyIn2);
     return true;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "ncalign.h"
+#include "nccanonical.h"
 #include "ncdiff.h"
 
 #include <QList>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <functional>
@@ -29,8 +31,11 @@ struct NcValuePiece
     void append(double value, qint32 tolerance, int toleranceBytes)
     {
         numbers.push_back(value);
+        const quint32 index = quint32(tolerance + 1);
+        if (toleranceBytes == 1)
+            return tolerances.push_back(quint8(index));
         for (int b = 0; b < toleranceBytes; ++b)
-            tolerances.push_back(quint8(quint32(tolerance + 1) >> (8 * b)));
+            tolerances.push_back(quint8(index >> (8 * b)));
     }
     static double wide() { return std::numeric_limits<double>::quiet_NaN(); }
     // Back to the first count values, dropping the rest.
@@ -57,6 +62,8 @@ struct NcBlockValues
     bool wide(quint32 k) const { return std::isnan(numbers[k]); }
     qint32 tolerance(quint32 k) const // -1 for none
     {
+        if (toleranceBytes == 1)
+            return qint32(tolerances[k]) - 1;
         quint32 index = 0;
         for (int b = 0; b < toleranceBytes; ++b)
             index |= quint32(tolerances[size_t(k) * toleranceBytes + b]) << (8 * b);
@@ -91,9 +98,30 @@ private:
 
 // Whether two blocks' values are the same within their tolerances, and within floor where
 // none is given or it is less; wide(k) decides the block pair when value k is too long for a
-// double on either side.
+// double on either side. Asked for every pair the alignment looks at: inline.
+template<typename Wide>
 bool ncSameValues(const NcOptions &options, const NcBlockValues &a, const NcBlockValues &b,
-                  quint32 count, double floor, const std::function<bool(quint32 k)> &wide = {});
+                  quint32 count, double floor, const Wide &wide)
+{
+    for (quint32 k = 0; k < count; ++k) {
+        const qint32 tolerance = a.tolerance(k);
+        if (tolerance != b.tolerance(k))
+            return false;
+        if (a.wide(k) || b.wide(k))
+            return wide(k);
+        const double allowed
+                = std::max(tolerance >= 0 ? options.tolerances[tolerance].tolerance : 0.0, floor);
+        if (!ncWithinTolerance(a.value(k), b.value(k), allowed))
+            return false;
+    }
+    return true;
+}
+
+inline bool ncSameValues(const NcOptions &options, const NcBlockValues &a, const NcBlockValues &b,
+                         quint32 count, double floor)
+{
+    return ncSameValues(options, a, b, count, floor, [](quint32) { return false; });
+}
 
 // The stages' progress, told to the caller's progress from one thread: the bar is never told
 // less than it was, and once the caller said stop every later question says stop (which other
@@ -168,8 +196,16 @@ public:
         return true;
     }
     // False, with nothing added, at the bound.
-    bool add(NcDifference::Kind kind, qint32 i, qint32 j, qint32 after1, qint32 after2,
-             qint32 hunk);
+    bool add(NcDifference::Kind kind, qint32 i, qint32 j, qint32 after1, qint32 after2, qint32 hunk)
+    {
+        if (full())
+            return false;
+        result.differences.append({kind, i, j, after1, after2, hunk});
+        ++(kind == NcDifference::Changed           ? result.summary.changed
+                   : kind == NcDifference::OnlyIn1 ? result.summary.onlyIn1
+                                                   : result.summary.onlyIn2);
+        return true;
+    }
     void clear();
 
 private:

@@ -13,7 +13,7 @@ namespace {
 
 // Positions are keyed to a millionth of the unit, so sums of increments (0.1 + 0.2) key as the
 // absolute value they stand for.
-constexpr double kQuantum = 1e-6;
+constexpr double kQuantum = ncKeyQuantum(1);
 
 // llround, without the library's call for the values a program holds: below 2^52 the part
 // after the point is exact, and a half rounds away from zero as llround rounds it.
@@ -76,12 +76,18 @@ struct Positions
     const NcOptions &options;
     NcValuePiece &values;
     int toleranceBytes;
+    // The tolerances of X, Y and Z, looked up when first needed.
+    qint32 axisTolerance[3] = {-2, -2, -2};
 
-    void add(double v, const char *address)
+    void add(double v, int axis)
     {
         exact.add(v * keyScale);
-        if (tolerant)
-            values.append(v * scale, options.toleranceIndex(address), toleranceBytes);
+        if (!tolerant)
+            return;
+        qint32 &tolerance = axisTolerance[axis];
+        if (tolerance == -2)
+            tolerance = options.toleranceIndex(QByteArrayView("XYZ").sliced(axis, 1));
+        values.append(v * scale, tolerance, toleranceBytes);
     }
 };
 
@@ -149,15 +155,15 @@ NcBlockKey ncBlockKey(const NcEffectKeys &how, const NcBlockEffect &e, const NcB
             continue;
         ++drawnMoves;
         both(2 + m.kind);
-        positions.add(m.end.x, "X");
-        positions.add(m.end.y, "Y");
-        positions.add(m.end.z, "Z");
+        positions.add(m.end.x, 0);
+        positions.add(m.end.y, 1);
+        positions.add(m.end.z, 2);
         if (m.isArc()) {
             both(m.plane);
             both(quint64(m.turns));
-            positions.add(m.centre.x, "X");
-            positions.add(m.centre.y, "Y");
-            positions.add(m.centre.z, "Z");
+            positions.add(m.centre.x, 0);
+            positions.add(m.centre.y, 1);
+            positions.add(m.centre.z, 2);
         }
         // What a count beyond the budget left undrawn still tells two programs apart.
         if (m.undrawn > 0) {
@@ -212,11 +218,6 @@ NcBlockKey ncBlockKey(const NcEffectKeys &how, const NcBlockEffect &e, const NcB
     key.exact = exact.value();
     key.candidate = how.tolerant ? candidate.value() : key.exact;
     return key;
-}
-
-double ncKeyQuantum(double keyScale)
-{
-    return kQuantum / keyScale;
 }
 
 QList<QByteArray> ncNameDifferences(const NcOptions &options, const NcEffectView &a,

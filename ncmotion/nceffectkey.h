@@ -47,7 +47,10 @@ NcBlockKey ncBlockKey(const NcEffectKeys &how, const NcBlockEffect &effect,
 // The least by which positions differ, in the first program's unit: the keys' millionth (of an
 // inch when the first program is keyed times keyScale 1/25.4), so that either order gives the
 // same answer. Positions within a tolerance less than this are within this.
-double ncKeyQuantum(double keyScale);
+constexpr double ncKeyQuantum(double keyScale)
+{
+    return 1e-6 / keyScale;
+}
 
 // One side of a changed pair, as the report names what differs.
 struct NcEffectView

@@ -10,7 +10,6 @@
 #include "ncreader.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <functional>
 #include <future>
