@@ -84,6 +84,35 @@ NcCutter ncDefaultCutter(NcUnits units);
 NcStockProgram ncStockProgram(QByteArrayView text, const NcStockCutters &cutters,
                               std::optional<NcUnits> units = std::nullopt);
 
+// What ncStockProgram makes of a program, taken block by block as ncReadBlocksInto hands them
+// out: a reading that makes something else of the same blocks (the toolpath's path) makes the
+// stock's program in the same pass instead of reading the text again.
+class NcStockBuilder
+{
+public:
+    // `own` is the unit the program is written in (its reader's), `units` the one to give it in.
+    NcStockBuilder(NcUnits own, std::optional<NcUnits> units, qsizetype blocks);
+
+    void add(qint32 line, const NcBlockEffect &effect, const NcMove *moves, qsizetype count);
+    void warn(qint32, const QString &) { }
+    // Once every block is read: the tools from `cutters`, then the program's comments.
+    NcStockProgram finish(QByteArrayView text, const QList<NcBlock> &blocks,
+                          const QList<NcTool> &readTools, const NcStockCutters &cutters);
+
+private:
+    float f(double v) const { return float(v * k); }
+    void jumpTo(const float *to);
+    void addMove(qint32 line, const NcMove &move);
+
+    NcStockProgram program;
+    const double k;
+    const NcUnits own;
+    qint32 block = 0; // the block being read
+    qint32 lastCutShort = 0;
+    QList<std::pair<qint32, qint32>> toolChanges; // each as its block and the tool it takes
+    QList<bool> toolCuts; // by tool index, the first for no tool
+};
+
 // The largest a grid may be: beyond it a resolution asked for is made coarser, with a warning.
 inline constexpr qint64 kNcStockMostCells = qint64(1) << 24;
 // The longer side of the stock in cells, unless a cell size is asked for.

@@ -119,7 +119,7 @@ void TestStockView::openStock()
 
 QPoint TestStockView::screenOf(double x, double y) const
 {
-    const NcStockGrid &g = stock->reading()->stocks[0].grid;
+    const NcStockGrid &g = stock->reading()->stocks[Side::File1].grid;
     const QRectF &map = stock->map();
     const double scale = map.width() / (g.box.max[0] - g.box.min[0]);
     return QPointF(map.left() + (x - g.box.min[0]) * scale,
@@ -226,7 +226,7 @@ void TestStockView::hoverNamesDepthsAndLines()
     hoverAt(at);
     // The place is named by the centre of the cell under the pointer: the one at (x, y), or
     // one beside it where the pointer's whole pixel stands over several cells.
-    const NcStockGrid &g = stock->reading()->stocks[0].grid;
+    const NcStockGrid &g = stock->reading()->stocks[Side::File1].grid;
     QTRY_VERIFY(window->statusBar()->currentMessage().endsWith(QStringLiteral(": ") + says));
     static const QRegularExpression named(QStringLiteral("^X(-?[0-9.]+) Y(-?[0-9.]+): "));
     const QRegularExpressionMatch m = named.match(window->statusBar()->currentMessage());

@@ -47,7 +47,13 @@ void ToolpathWindow::createStockView()
         else
             goToLines(lines);
     });
-    connect(stock, &StockView::readingDone, this, &ToolpathWindow::showSummary);
+    connect(stock, &StockView::readingDone, this, [this] {
+        // Swept: the moves are not wanted again until the programs are read again.
+        const StockReading *swept = stock->reading();
+        if (swept && !swept->cancelled && !stock->isOutOfDate())
+            stockPrograms = {};
+        showSummary();
+    });
 }
 
 bool ToolpathWindow::isStockShown() const
@@ -69,12 +75,10 @@ void ToolpathWindow::showStock()
 
 void ToolpathWindow::readStock()
 {
-    std::array<QByteArray, StockView::sides> texts;
-    std::array<QString, StockView::sides> names;
-    for (int side = 0; side < StockView::sides; ++side) {
-        texts[side] = pane(side).utf8Text().toByteArray();
-        names[side] = fileName(side).isEmpty() ? QStringLiteral("File %1").arg(side + 1)
-                                               : fileName(side);
+    PerSide<QString> names;
+    for (const Side side : bothSides) {
+        const QString name = fileName(int(side));
+        names[side] = name.isEmpty() ? sideLabel(side) : name;
     }
-    stock->read(texts, names);
+    stock->read(stockPrograms, names);
 }

@@ -301,7 +301,7 @@ ToolpathWindow::Reading ToolpathWindow::read(QByteArrayView text1, QByteArrayVie
         request.progress = [stopped](int) { return !stopped(); };
         motion = BackgroundWork::start([=] { return ncRun(text1, text2, request); });
     }
-    reading.programs = toolpathPrograms(text1, text2);
+    reading.programs = toolpathPrograms(text1, text2, &reading.stocks);
     const NcRunResult compared = motion.valid() ? motion.get() : NcRunResult();
     reading.cancelled = stopped() || compared.cancelled();
     const ToolpathProgram *p1 = reading.programs[0].get();
@@ -315,6 +315,7 @@ void ToolpathWindow::showPrograms(const Reading &reading)
 {
     const Programs &programs = reading.programs;
     changes = reading.changes;
+    stockPrograms = reading.stocks;
     quiet.stop();
     const bool replacing = !paths.isEmpty();
     for (int side = 0; side < ToolpathScene::sides; ++side)
@@ -379,11 +380,12 @@ void ToolpathWindow::showSummary()
         summary->addItem(QString());
     for (const StockView::SummaryRow &row : stockRows) {
         auto *item = new QListWidgetItem(row.text, summary);
-        item->setData(Line1, row.lines[0]);
-        item->setData(Line2, row.lines[1]);
-        if (row.lines[0] || row.lines[1])
-            item->setToolTip(
-                    QStringLiteral("Go to line %1 / %2").arg(row.lines[0]).arg(row.lines[1]));
+        item->setData(Line1, row.lines[Side::File1]);
+        item->setData(Line2, row.lines[Side::File2]);
+        if (row.lines[Side::File1] || row.lines[Side::File2])
+            item->setToolTip(QStringLiteral("Go to line %1 / %2")
+                                     .arg(row.lines[Side::File1])
+                                     .arg(row.lines[Side::File2]));
     }
 }
 

@@ -91,6 +91,7 @@ private:
     struct Reading
     {
         Programs programs;
+        ToolpathStockPrograms stocks; // made in the same pass, for the Stock view
         QList<NcSummaryChange> changes;
         quint64 edits = 0; // the edits seen when the texts were taken
         bool cancelled = false;
@@ -144,4 +145,6 @@ private:
     QFutureWatcher<Reading> worker;
     std::atomic<bool> stopReading = false;
     QList<NcSummaryChange> changes; // the figures that differ, as the summary lists them
+    // The programs shown as the stock sweeps them, until the Stock view has swept them.
+    ToolpathStockPrograms stockPrograms;
 };
