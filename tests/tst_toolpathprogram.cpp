@@ -207,12 +207,12 @@ void TestToolpathProgram::secondFileInTheFirstsUnit()
     QFETCH(QByteArray, text2);
     QFETCH(double, k);
     const auto programs = toolpathPrograms(text1, text2);
-    QVERIFY(programs[0] && programs[1]);
+    QVERIFY(programs[Side::File1] && programs[Side::File2]);
     const NcUnits units = ncMotion(text1).units;
-    QCOMPARE(programs[0]->units, units);
-    QCOMPARE(programs[1]->units, units);
-    compare(*programs[0], text1, 1);
-    compare(*programs[1], text2, k);
+    QCOMPARE(programs[Side::File1]->units, units);
+    QCOMPARE(programs[Side::File2]->units, units);
+    compare(*programs[Side::File1], text1, 1);
+    compare(*programs[Side::File2], text2, k);
     // The same alone, asked for in that unit.
     compare(toolpathProgram(text2, units), text2, k);
 }
@@ -247,9 +247,9 @@ void TestToolpathProgram::stockIsReadWithThePaths()
     // The paths themselves are those read without the stock.
     const auto alone = toolpathPrograms(text1, text2);
     for (const Side side : bothSides) {
-        QCOMPARE(bool(paths[size_t(side)]), bool(alone[size_t(side)]));
-        if (paths[size_t(side)])
-            QCOMPARE(paths[size_t(side)]->points.size(), alone[size_t(side)]->points.size());
+        QCOMPARE(bool(paths[side]), bool(alone[side]));
+        if (paths[side])
+            QCOMPARE(paths[side]->points.size(), alone[side]->points.size());
     }
     const bool holds1 = !text1.trimmed().isEmpty(), holds2 = !text2.trimmed().isEmpty();
     QCOMPARE(bool(stocks[Side::File1]), holds1);

@@ -333,13 +333,13 @@ bool ToolpathProgram::startsRun(qint32 point) const
     return run != runs.end() && run->first == point;
 }
 
-std::array<std::shared_ptr<const ToolpathProgram>, 2>
-toolpathPrograms(QByteArrayView text1, QByteArrayView text2, ToolpathStockPrograms *stocks)
+ToolpathPrograms toolpathPrograms(QByteArrayView text1, QByteArrayView text2,
+                                  ToolpathStockPrograms *stocks)
 {
     using Program = std::shared_ptr<const ToolpathProgram>;
-    const std::array<QByteArrayView, 2> texts {text1, text2};
+    const PerSide<QByteArrayView> texts {{text1, text2}};
     auto read = [&](Side side, double k, std::optional<NcUnits> units, bool withStock) {
-        const QByteArrayView text = texts[size_t(side)];
+        const QByteArrayView text = texts[side];
         std::shared_ptr<const NcStockProgram> *stock
                 = withStock && stocks && holdsProgram(text) ? &(*stocks)[side] : nullptr;
         return text.isEmpty()
@@ -352,13 +352,14 @@ toolpathPrograms(QByteArrayView text1, QByteArrayView text2, ToolpathStockProgra
     // where they differ.
     std::future<Program> second
             = BackgroundWork::start([&] { return read(Side::File2, 1.0, std::nullopt, true); });
-    std::array<Program, 2> programs {read(Side::File1, 1, std::nullopt, true), second.get()};
-    if (programs[0] && programs[1] && programs[1]->units != programs[0]->units) {
-        const NcUnits units = programs[0]->units;
+    ToolpathPrograms programs {{read(Side::File1, 1, std::nullopt, true), second.get()}};
+    const Program &first = programs[Side::File1];
+    if (first && programs[Side::File2] && programs[Side::File2]->units != first->units) {
+        const NcUnits units = first->units;
         // The stock takes file 2 in file 1's unit only where file 1 has a stock: after a pane
         // of blanks it keeps its own.
-        programs[1] = read(Side::File2, unitFactor(programs[1]->units, units), units,
-                           stocks && (*stocks)[Side::File1]);
+        programs[Side::File2] = read(Side::File2, unitFactor(programs[Side::File2]->units, units),
+                                     units, stocks && (*stocks)[Side::File1]);
     }
     return programs;
 }

@@ -84,6 +84,7 @@ struct ToolpathProgram
 // when none is given; arcs are split finely enough for any zoom a user would take.
 ToolpathProgram toolpathProgram(QByteArrayView text, std::optional<NcUnits> units = {});
 
+using ToolpathPrograms = PerSide<std::shared_ptr<const ToolpathProgram>>;
 // Each program's moves as the stock sweeps them, for the sides that hold a program.
 using ToolpathStockPrograms = PerSide<std::shared_ptr<const NcStockProgram>>;
 
@@ -91,6 +92,5 @@ using ToolpathStockPrograms = PerSide<std::shared_ptr<const NcStockProgram>>;
 // given in file 1's unit. With `stocks`, the same reading makes each program's stock program
 // as ncStockProgram() makes it with no cutters given, the second in the first one's unit (a
 // text of blanks gives none), so that the Stock view need not read the texts again.
-std::array<std::shared_ptr<const ToolpathProgram>, 2>
-toolpathPrograms(QByteArrayView text1, QByteArrayView text2,
-                 ToolpathStockPrograms *stocks = nullptr);
+ToolpathPrograms toolpathPrograms(QByteArrayView text1, QByteArrayView text2,
+                                  ToolpathStockPrograms *stocks = nullptr);

@@ -1,7 +1,7 @@
 #include "stockview.h"
 
+#include "aligned/runprogress.h"
 #include "backgroundwork.h"
-#include "runprogress.h"
 #include "toolpathpicture.h"
 
 #include <QFile>

@@ -77,7 +77,7 @@ void ToolpathWindow::readStock()
 {
     PerSide<QString> names;
     for (const Side side : bothSides) {
-        const QString name = fileName(int(side));
+        const QString name = fileName(side);
         names[side] = name.isEmpty() ? sideLabel(side) : name;
     }
     stock->read(stockPrograms, names);
