@@ -107,13 +107,14 @@ void NcStockBuilder::addMove(qint32 line, const NcMove &move)
     m.kind = move.kind == NcMove::Rapid ? NcStockMove::Rapid
             : move.isArc()              ? NcStockMove::Arc
                                         : NcStockMove::Feed;
-    m.centre[0] = m.centre[1] = 0;
     if (move.isArc()) {
         const NcPlaneAxes axes = ncPlaneAxes(move.plane);
-        m.centre[0] = f(ncAxis(move.centre, axes.first));
-        m.centre[1] = f(ncAxis(move.centre, axes.second));
-        m.sweep = float(std::min(ncArcSweep(move), double(m.plane == 17 ? 2 * M_PI : kInfinity))
-                        * (move.kind == NcMove::ArcCcw ? 1 : -1));
+        NcStockArc arc;
+        arc.centre[0] = f(ncAxis(move.centre, axes.first));
+        arc.centre[1] = f(ncAxis(move.centre, axes.second));
+        arc.sweep = float(std::min(ncArcSweep(move), double(m.plane == 17 ? 2 * M_PI : kInfinity))
+                          * (move.kind == NcMove::ArcCcw ? 1 : -1));
+        program.arcs.append(arc);
     }
     program.moves.append(m);
     if (jumpAfter)

@@ -13,19 +13,25 @@
 // The stock a program leaves: a height field over X and Y, lowered by each move's sweep of
 // its tool with the tool along Z (G17 milling, routing, engraving, drilling).
 
-// A move as the sweep needs it, kept small: a program of a million moves is held whole. Each
-// starts where the one before it ends; a Jump only sets where the next starts (after a move
-// in machine coordinates, which the stock leaves out).
+// A move as the sweep needs it, kept small: a program of a million moves is held whole, and
+// the sweep reads every move once for each band of rows. Each starts where the one before it
+// ends; a Jump only sets where the next starts (after a move in machine coordinates, which the
+// stock leaves out).
 struct NcStockMove
 {
     enum Kind : quint8 { Rapid, Feed, Arc, Jump };
     float end[3] = {0, 0, 0};
-    float centre[2] = {0, 0}; // arcs: the centre in the plane's first and second axis
-    float sweep = 0; // arcs: the angle turned, in radians, full turns included; + for G3
     qint32 line = 0; // the line its block starts on
     qint16 tool = -1; // index into NcStockProgram::tools, -1 before any tool
     Kind kind = Feed;
     quint8 plane = 17;
+};
+
+// What an Arc move has beyond the others, kept apart: most moves are straight.
+struct NcStockArc
+{
+    float centre[2] = {0, 0}; // in the plane's first and second axis
+    float sweep = 0; // the angle turned, in radians, full turns included; + for G3
 };
 
 struct NcStockTool
@@ -49,6 +55,7 @@ struct NcStockProgram
 {
     NcUnits units = NcUnits::Millimetre;
     QList<NcStockMove> moves; // those that may cut: not the machine-coordinate ones
+    QList<NcStockArc> arcs; // one for each Arc among the moves, in their order
     QList<NcStockTool> tools; // by the program's tool index
     NcStockTool noTool; // for the moves before any tool is chosen
     // What the feeds and arcs reach (the tool's tip), and the highest Z any of them starts

@@ -71,17 +71,19 @@ QStringList stockText(const NcStockProgram &p)
                      .arg(p.cutExtent.max[2])
                      .arg(p.highestCutStart);
     for (const NcStockMove &m : p.moves)
-        lines << QStringLiteral("move %1 (%2 %3 %4) centre (%5 %6) sweep %7 line %8 tool %9 G%10")
+        lines << QStringLiteral("move %1 (%2 %3 %4) line %5 tool %6 G%7")
                          .arg(int(m.kind))
                          .arg(m.end[0])
                          .arg(m.end[1])
                          .arg(m.end[2])
-                         .arg(m.centre[0])
-                         .arg(m.centre[1])
-                         .arg(m.sweep)
                          .arg(m.line)
                          .arg(m.tool)
                          .arg(m.plane);
+    for (const NcStockArc &a : p.arcs)
+        lines << QStringLiteral("arc centre (%1 %2) sweep %3")
+                         .arg(a.centre[0])
+                         .arg(a.centre[1])
+                         .arg(a.sweep);
     for (const NcStockTool &t : p.tools)
         lines << QStringLiteral("tool %1 %2 from %3, cuts %4")
                          .arg(QString::fromUtf8(t.name), ncCutterText(t.cutter, p.units),
