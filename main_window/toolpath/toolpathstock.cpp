@@ -73,8 +73,16 @@ void ToolpathWindow::showStock()
     }
 }
 
+// Of the texts as they are: after an edit, the paths are read again first (as a click on them
+// does), which sweeps the stock too where it is already followed.
 void ToolpathWindow::readStock()
 {
+    if (isOutOfDate()) {
+        const bool following = stock->isWanted();
+        refresh();
+        if (following)
+            return;
+    }
     PerSide<QString> names;
     for (const Side side : bothSides) {
         const QString name = fileName(side);
