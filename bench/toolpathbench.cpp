@@ -53,7 +53,8 @@ struct Window : BenchTools::BenchWindow
         window->canvas()->repaint();
         const double ms = timer.nsecsElapsed() / 1e6;
         const ToolpathScene &scene = window->scene();
-        if (!scene.program(0) || !scene.program(1) || scene.marks(0).isEmpty())
+        if (!scene.program(Side::File1) || !scene.program(Side::File2)
+            || scene.marks(Side::File1).isEmpty())
             Unasked::fail("the picture lacks a path or the marks");
         return ms;
     }
@@ -136,11 +137,11 @@ QList<double> clickMs(Window &w, ToolpathWindow *window)
     const ToolpathScene &scene = window->scene();
     QList<double> times;
     for (int i = 0; i < 20; ++i) {
-        const int side = i % 2;
+        const Side side = i % 2 ? Side::File2 : Side::File1;
         const ToolpathProgram &p = *scene.program(side);
         const auto point = qint32((p.points.size() - 1) * (i + 1) / 22);
         const QPointF at = scene.screenPoint(side, point, canvas->size(), canvas->camera());
-        Pane *pane = side == 0 ? w.form.f1 : w.form.f2;
+        Pane *pane = side == Side::File1 ? w.form.f1 : w.form.f2;
         const long before = pane->SendScintilla(QsciScintilla::SCI_GETSELECTIONSTART);
         QElapsedTimer timer;
         timer.start();
@@ -195,8 +196,8 @@ int main(int argc, char *argv[])
     clicks = clickMs(w, window);
     const qint64 input = QFileInfo(a).size() + QFileInfo(b).size();
     const qint64 pathsPeak = BenchTools::peakRssBytes();
-    const qsizetype segments
-            = window->scene().program(0)->points.size() + window->scene().program(1)->points.size();
+    const qsizetype segments = window->scene().program(Side::File1)->points.size()
+            + window->scene().program(Side::File2)->points.size();
     // The Stock view last, so that the figures above are of the paths alone.
     for (int i = 0; i < reps; ++i) {
         w.firstPicture();

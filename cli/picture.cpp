@@ -148,8 +148,8 @@ bool drawPicture(const DiffArguments &a, const ToolpathPrograms &programs,
                  const NcComparison *differences)
 {
     ToolpathScene scene;
-    const QString files[] = {a.name1(), a.name2()};
-    for (int side = 0; side < ToolpathScene::sides; ++side)
+    const PerSide<QString> files {{a.name1(), a.name2()}};
+    for (const Side side : bothSides)
         scene.setProgram(side, programs[side], QFileInfo(files[side]).fileName());
     scene.setComparison(differences);
     QFile file;

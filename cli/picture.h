@@ -32,8 +32,6 @@ bool openPictureFile(const QString &name, const QByteArray &raw, QFile &file, QS
 // gets one on the offscreen platform, so no display is needed.
 std::unique_ptr<QCoreApplication> diffApplication(int &argc, char **argv);
 
-using ToolpathPrograms = std::array<std::shared_ptr<const ToolpathProgram>, 2>;
-
 // Writes the picture of the programs (file 2's none for the summary of one) with the
 // differences marked; false, with the reason on standard error, when it cannot.
 bool drawPicture(const DiffArguments &a, const ToolpathPrograms &programs,

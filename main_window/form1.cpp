@@ -657,9 +657,7 @@ void Form1::showToolpath()
     if (!toolpath) {
         toolpath = new ToolpathWindow(
                 this, *f1, *f2, aligned,
-                [this](int side) {
-                    return ws.paneFile(side == 0 ? Workspace::PaneId::F1 : Workspace::PaneId::F2);
-                },
+                [this](Side side) { return ws.paneFile(Workspace::paneOf(side)); },
                 services.saveChooser, services.messages);
         // The comparison's commands work from the toolpath window too.
         toolpath->addActions({mnuCompare, mnuCompareAligned, mnuNextDifference,

@@ -18,138 +18,127 @@ double unitFactor(NcUnits from, NcUnits to)
     return from == NcUnits::Inch ? 25.4 : 1 / 25.4;
 }
 
-// Takes a program's moves, block by block, as the small moves the sweep reads.
-class StockBuilder
+} // namespace
+
+NcStockBuilder::NcStockBuilder(NcUnits own, std::optional<NcUnits> units, qsizetype blocks)
+    : k(unitFactor(own, units.value_or(own))), own(own)
 {
-public:
-    StockBuilder(NcStockProgram &program, double k, qsizetype blocks) : program(program), k(k)
-    {
-        program.moves.reserve(blocks + 16);
+    program.units = units.value_or(own);
+    program.moves.reserve(blocks + 16);
+}
+
+void NcStockBuilder::add(qint32 line, const NcBlockEffect &effect, const NcMove *moves,
+                         qsizetype count)
+{
+    if (effect.toolChange)
+        toolChanges.append({block, effect.tool});
+    if (effect.status == NcBlockEffect::NotInterpreted) {
+        if (program.notInterpreted++ == 0)
+            program.firstNotInterpreted = line;
     }
+    for (qsizetype i = 0; i < count; ++i)
+        addMove(line, moves[i]);
+    ++block;
+}
 
-    void add(qint32 line, const NcBlockEffect &effect, const NcMove *moves, qsizetype count)
-    {
-        if (effect.toolChange)
-            toolChanges.append({block, effect.tool});
-        if (effect.status == NcBlockEffect::NotInterpreted) {
-            if (program.notInterpreted++ == 0)
-                program.firstNotInterpreted = line;
-        }
-        for (qsizetype i = 0; i < count; ++i)
-            addMove(line, moves[i]);
-        ++block;
+void NcStockBuilder::jumpTo(const float *to)
+{
+    if (program.moves.isEmpty() || !std::equal(to, to + 3, program.moves.constLast().end)) {
+        NcStockMove jump;
+        std::copy(to, to + 3, jump.end);
+        jump.kind = NcStockMove::Jump;
+        program.moves.append(jump);
     }
-    void warn(qint32, const QString &) { }
+}
 
-    const QList<std::pair<qint32, qint32>> &changes() const { return toolChanges; }
-    QList<bool> toolCuts; // by tool index; the last for no tool
-
-private:
-    float f(double v) const { return float(v * k); }
-
-    void jumpTo(const float *to)
-    {
-        if (program.moves.isEmpty() || !std::equal(to, to + 3, program.moves.constLast().end)) {
-            NcStockMove jump;
-            std::copy(to, to + 3, jump.end);
-            jump.kind = NcStockMove::Jump;
-            program.moves.append(jump);
-        }
+void NcStockBuilder::addMove(qint32 line, const NcMove &move)
+{
+    if (move.kind != NcMove::Machine && move.undrawn > 0 && line != lastCutShort) {
+        // A count beyond what the model draws: the moves it leaves out cut nothing here.
+        lastCutShort = line;
+        if (program.cutShort++ == 0)
+            program.firstCutShort = line;
     }
-
-    void addMove(qint32 line, const NcMove &move)
-    {
-        if (move.kind != NcMove::Machine && move.undrawn > 0 && line != lastCutShort) {
-            // A count beyond what the model draws: the moves it leaves out cut nothing here.
-            lastCutShort = line;
-            if (program.cutShort++ == 0)
-                program.firstCutShort = line;
-        }
-        if (move.kind == NcMove::Machine || move.isNoOp())
-            return;
-        NcStockMove m;
-        float start[3];
-        for (int a = 0; a < 3; ++a) {
-            start[a] = f(ncAxis(move.start, a));
-            m.end[a] = f(ncAxis(move.end, a));
-        }
-        // A helix of more than a turn in G17 leaves what its lowest turn leaves: each point of
-        // an earlier turn (going down) or a later one (going up) has one a turn on below it.
-        // Only that turn is kept, so that no count of turns loses the sweep's precision.
-        if (program.moves.isEmpty() && move.kind == NcMove::Rapid) {
-            // Where the tool stands before the first move is not known: its rapid is no gouge.
-            jumpTo(m.end);
-            return;
-        }
-        float after[3];
-        bool jumpAfter = false;
-        if (move.isArc() && move.plane == 17) {
-            const double total = ncArcSweep(move);
-            const double turn = 2 * M_PI;
-            if (total > turn * (1 + 1e-9)) {
-                const double dz = (move.end.z - move.start.z) * k;
-                const double zs = move.start.z * k;
-                const double sign = move.kind == NcMove::ArcCcw ? 1 : -1;
-                if (dz <= 0) {
-                    const double cx = move.centre.x * k, cy = move.centre.y * k;
-                    const double sx = move.start.x * k - cx, sy = move.start.y * k - cy;
-                    const double at = std::atan2(sy, sx) + sign * std::fmod(total, turn);
-                    const double rho = std::hypot(sx, sy);
-                    start[0] = float(cx + rho * std::cos(at));
-                    start[1] = float(cy + rho * std::sin(at));
-                    start[2] = float(zs + dz * (total - turn) / total);
-                } else {
-                    std::copy(m.end, m.end + 3, after);
-                    jumpAfter = true;
-                    m.end[0] = start[0], m.end[1] = start[1];
-                    m.end[2] = float(zs + dz * turn / total);
-                }
+    if (move.kind == NcMove::Machine || move.isNoOp())
+        return;
+    NcStockMove m;
+    float start[3];
+    for (int a = 0; a < 3; ++a) {
+        start[a] = f(ncAxis(move.start, a));
+        m.end[a] = f(ncAxis(move.end, a));
+    }
+    // A helix of more than a turn in G17 leaves what its lowest turn leaves: each point of
+    // an earlier turn (going down) or a later one (going up) has one a turn on below it.
+    // Only that turn is kept, so that no count of turns loses the sweep's precision.
+    if (program.moves.isEmpty() && move.kind == NcMove::Rapid) {
+        // Where the tool stands before the first move is not known: its rapid is no gouge.
+        jumpTo(m.end);
+        return;
+    }
+    float after[3];
+    bool jumpAfter = false;
+    if (move.isArc() && move.plane == 17) {
+        const double total = ncArcSweep(move);
+        const double turn = 2 * M_PI;
+        if (total > turn * (1 + 1e-9)) {
+            const double dz = (move.end.z - move.start.z) * k;
+            const double zs = move.start.z * k;
+            const double sign = move.kind == NcMove::ArcCcw ? 1 : -1;
+            if (dz <= 0) {
+                const double cx = move.centre.x * k, cy = move.centre.y * k;
+                const double sx = move.start.x * k - cx, sy = move.start.y * k - cy;
+                const double at = std::atan2(sy, sx) + sign * std::fmod(total, turn);
+                const double rho = std::hypot(sx, sy);
+                start[0] = float(cx + rho * std::cos(at));
+                start[1] = float(cy + rho * std::sin(at));
+                start[2] = float(zs + dz * (total - turn) / total);
+            } else {
+                std::copy(m.end, m.end + 3, after);
+                jumpAfter = true;
+                m.end[0] = start[0], m.end[1] = start[1];
+                m.end[2] = float(zs + dz * turn / total);
             }
         }
-        jumpTo(start);
-        m.line = line;
-        m.tool = qint16(std::clamp(move.tool, -1, 32767));
-        m.plane = move.plane;
-        m.kind = move.kind == NcMove::Rapid ? NcStockMove::Rapid
-                : move.isArc()              ? NcStockMove::Arc
-                                            : NcStockMove::Feed;
-        m.centre[0] = m.centre[1] = 0;
-        if (move.isArc()) {
-            const NcPlaneAxes axes = ncPlaneAxes(move.plane);
-            m.centre[0] = f(ncAxis(move.centre, axes.first));
-            m.centre[1] = f(ncAxis(move.centre, axes.second));
-            m.sweep = float(std::min(ncArcSweep(move), double(m.plane == 17 ? 2 * M_PI : kInfinity))
-                            * (move.kind == NcMove::ArcCcw ? 1 : -1));
-        }
-        program.moves.append(m);
-        if (jumpAfter)
-            jumpTo(after);
-        if (m.kind == NcStockMove::Rapid)
-            return;
-        const qsizetype slot = m.tool < 0 ? 0 : m.tool + 1;
-        if (toolCuts.size() <= slot)
-            toolCuts.resize(slot + 1);
-        toolCuts[slot] = true;
-        NcPoint low = move.start, high = move.start;
-        ncMoveExtents(move, low, high);
-        NcStockBox &e = program.cutExtent;
-        for (int a = 0; a < 3; ++a) {
-            const double lo = ncAxis(low, a) * k, hi = ncAxis(high, a) * k;
-            e.min[a] = program.anyCut ? std::min(e.min[a], lo) : lo;
-            e.max[a] = program.anyCut ? std::max(e.max[a], hi) : hi;
-        }
-        program.highestCutStart = program.anyCut
-                ? std::max(program.highestCutStart, move.start.z * k)
-                : move.start.z * k;
-        program.anyCut = true;
     }
+    jumpTo(start);
+    m.line = line;
+    m.tool = qint16(std::clamp(move.tool, -1, 32767));
+    m.plane = move.plane;
+    m.kind = move.kind == NcMove::Rapid ? NcStockMove::Rapid
+            : move.isArc()              ? NcStockMove::Arc
+                                        : NcStockMove::Feed;
+    if (move.isArc()) {
+        const NcPlaneAxes axes = ncPlaneAxes(move.plane);
+        NcStockArc arc;
+        arc.centre[0] = f(ncAxis(move.centre, axes.first));
+        arc.centre[1] = f(ncAxis(move.centre, axes.second));
+        arc.sweep = float(std::min(ncArcSweep(move), double(m.plane == 17 ? 2 * M_PI : kInfinity))
+                          * (move.kind == NcMove::ArcCcw ? 1 : -1));
+        program.arcs.append(arc);
+    }
+    program.moves.append(m);
+    if (jumpAfter)
+        jumpTo(after);
+    if (m.kind == NcStockMove::Rapid)
+        return;
+    const qsizetype slot = m.tool < 0 ? 0 : m.tool + 1;
+    if (toolCuts.size() <= slot)
+        toolCuts.resize(slot + 1);
+    toolCuts[slot] = true;
+    NcPoint low = move.start, high = move.start;
+    ncMoveExtents(move, low, high);
+    NcStockBox &e = program.cutExtent;
+    for (int a = 0; a < 3; ++a) {
+        const double lo = ncAxis(low, a) * k, hi = ncAxis(high, a) * k;
+        e.min[a] = program.anyCut ? std::min(e.min[a], lo) : lo;
+        e.max[a] = program.anyCut ? std::max(e.max[a], hi) : hi;
+    }
+    program.highestCutStart = program.anyCut ? std::max(program.highestCutStart, move.start.z * k)
+                                             : move.start.z * k;
+    program.anyCut = true;
+}
 
-    NcStockProgram &program;
-    const double k;
-    qint32 block = 0;
-    qint32 lastCutShort = 0;
-    QList<std::pair<qint32, qint32>> toolChanges;
-};
+namespace {
 
 NcStockTool resolved(const QByteArray &name, const NcCutter &fromComment,
                      const NcStockCutters &cutters, NcUnits units)
@@ -184,31 +173,32 @@ NcCutter ncDefaultCutter(NcUnits units)
 NcStockProgram ncStockProgram(QByteArrayView text, const NcStockCutters &cutters,
                               std::optional<NcUnits> units)
 {
-    NcStockProgram program;
     const QList<NcBlock> blocks = ncBlocks(text);
     NcMotionReader reader(text);
-    const NcUnits own = ncProgramFacts(text).firstUnits;
-    program.units = units.value_or(own);
-    StockBuilder builder(program, unitFactor(own, program.units), blocks.size());
+    NcStockBuilder builder(reader.units(), units, blocks.size());
     ncReadBlocksInto(text, blocks, reader, builder);
+    return builder.finish(text, blocks, reader.tools, cutters);
+}
+
+NcStockProgram NcStockBuilder::finish(QByteArrayView text, const QList<NcBlock> &blocks,
+                                      const QList<NcTool> &readTools, const NcStockCutters &cutters)
+{
     // Sizes stated in the program's comments are in its own unit.
-    const QList<NcCutter> comments
-            = ncCuttersInComments(text, blocks, reader.tools, builder.changes(), own);
-    const double k = unitFactor(own, program.units);
-    for (qsizetype t = 0; t < reader.tools.size(); ++t) {
+    const QList<NcCutter> comments = ncCuttersInComments(text, blocks, readTools, toolChanges, own);
+    for (qsizetype t = 0; t < readTools.size(); ++t) {
         NcCutter stated = comments.value(t);
         stated.diameter *= k;
         stated.cornerRadius *= k;
         stated.flat *= k;
-        program.tools.append(resolved(reader.tools[t].name, stated, cutters, program.units));
-        program.tools.last().cuts = builder.toolCuts.value(t + 1);
+        program.tools.append(resolved(readTools[t].name, stated, cutters, program.units));
+        program.tools.last().cuts = toolCuts.value(t + 1);
     }
     program.noTool.cutter = ncDefaultCutter(program.units);
-    program.noTool.cuts = builder.toolCuts.value(0);
+    program.noTool.cuts = toolCuts.value(0);
     for (const NcStockTool &tool : std::as_const(program.tools)) {
         if (tool.source == NcToolSource::Default && tool.cuts)
             program.warnings.append(
-                    {reader.tools.value(&tool - program.tools.constData()).firstBlock,
+                    {readTools.value(&tool - program.tools.constData()).firstBlock,
                      QStringLiteral("%1 has no size in an option, the tool table or a comment: "
                                     "taken as %2")
                              .arg(QString::fromUtf8(tool.name),
@@ -238,7 +228,7 @@ NcStockProgram ncStockProgram(QByteArrayView text, const NcStockCutters &cutters
                                            "what they do is not in the stock"))
                          .arg(program.notInterpreted)
                          .arg(program.firstNotInterpreted)});
-    return program;
+    return std::move(program);
 }
 
 qint64 NcStockGrid::cellAt(double px, double py) const

@@ -13,19 +13,25 @@
 // The stock a program leaves: a height field over X and Y, lowered by each move's sweep of
 // its tool with the tool along Z (G17 milling, routing, engraving, drilling).
 
-// A move as the sweep needs it, kept small: a program of a million moves is held whole. Each
-// starts where the one before it ends; a Jump only sets where the next starts (after a move
-// in machine coordinates, which the stock leaves out).
+// A move as the sweep needs it, kept small: a program of a million moves is held whole, and
+// the sweep reads every move once for each band of rows. Each starts where the one before it
+// ends; a Jump only sets where the next starts (after a move in machine coordinates, which the
+// stock leaves out).
 struct NcStockMove
 {
     enum Kind : quint8 { Rapid, Feed, Arc, Jump };
     float end[3] = {0, 0, 0};
-    float centre[2] = {0, 0}; // arcs: the centre in the plane's first and second axis
-    float sweep = 0; // arcs: the angle turned, in radians, full turns included; + for G3
     qint32 line = 0; // the line its block starts on
     qint16 tool = -1; // index into NcStockProgram::tools, -1 before any tool
     Kind kind = Feed;
     quint8 plane = 17;
+};
+
+// What an Arc move has beyond the others, kept apart: most moves are straight.
+struct NcStockArc
+{
+    float centre[2] = {0, 0}; // in the plane's first and second axis
+    float sweep = 0; // the angle turned, in radians, full turns included; + for G3
 };
 
 struct NcStockTool
@@ -49,6 +55,7 @@ struct NcStockProgram
 {
     NcUnits units = NcUnits::Millimetre;
     QList<NcStockMove> moves; // those that may cut: not the machine-coordinate ones
+    QList<NcStockArc> arcs; // one for each Arc among the moves, in their order
     QList<NcStockTool> tools; // by the program's tool index
     NcStockTool noTool; // for the moves before any tool is chosen
     // What the feeds and arcs reach (the tool's tip), and the highest Z any of them starts
@@ -83,6 +90,35 @@ NcCutter ncDefaultCutter(NcUnits units);
 // Reads a program's moves and tools (UTF-8, any line ends), in `units` where given.
 NcStockProgram ncStockProgram(QByteArrayView text, const NcStockCutters &cutters,
                               std::optional<NcUnits> units = std::nullopt);
+
+// What ncStockProgram makes of a program, taken block by block as ncReadBlocksInto hands them
+// out: a reading that makes something else of the same blocks (the toolpath's path) makes the
+// stock's program in the same pass instead of reading the text again.
+class NcStockBuilder
+{
+public:
+    // `own` is the unit the program is written in (its reader's), `units` the one to give it in.
+    NcStockBuilder(NcUnits own, std::optional<NcUnits> units, qsizetype blocks);
+
+    void add(qint32 line, const NcBlockEffect &effect, const NcMove *moves, qsizetype count);
+    void warn(qint32, const QString &) { }
+    // Once every block is read: the tools from `cutters`, then the program's comments.
+    NcStockProgram finish(QByteArrayView text, const QList<NcBlock> &blocks,
+                          const QList<NcTool> &readTools, const NcStockCutters &cutters);
+
+private:
+    float f(double v) const { return float(v * k); }
+    void jumpTo(const float *to);
+    void addMove(qint32 line, const NcMove &move);
+
+    NcStockProgram program;
+    const double k;
+    const NcUnits own;
+    qint32 block = 0; // the block being read
+    qint32 lastCutShort = 0;
+    QList<std::pair<qint32, qint32>> toolChanges; // each as its block and the tool it takes
+    QList<bool> toolCuts; // by tool index, the first for no tool
+};
 
 // The largest a grid may be: beyond it a resolution asked for is made coarser, with a warning.
 inline constexpr qint64 kNcStockMostCells = qint64(1) << 24;

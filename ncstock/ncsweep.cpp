@@ -255,6 +255,7 @@ public:
         // Each move starts where the one before it ends.
         float start[3] = {0, 0, 0};
         qint32 sinceAsked = 0;
+        const NcStockArc *arc = program.arcs.constData(); // the next Arc's
         for (const NcStockMove &m : program.moves) {
             if (cancel && ++sinceAsked == kMovesBetweenCancelChecks) {
                 sinceAsked = 0;
@@ -267,14 +268,16 @@ public:
                     || (m.kind == NcStockMove::Arc && m.plane != 17);
             if (m.kind != NcStockMove::Jump && below && p.radius > 0) {
                 if (m.kind == NcStockMove::Arc && m.plane == 17)
-                    sweepArc(m, start, p);
+                    sweepArc(m, *arc, start, p);
                 else if (m.kind == NcStockMove::Arc)
-                    sweepChords(m, start, p);
+                    sweepChords(m, *arc, start, p);
                 else
                     sweepSegment({{start[0], start[1], start[2]}, {m.end[0], m.end[1], m.end[2]}},
                                  m, p);
             }
             std::copy(m.end, m.end + 3, start);
+            if (m.kind == NcStockMove::Arc)
+                ++arc;
         }
     }
     qint32 firstRapidLine = 0;
@@ -378,16 +381,16 @@ private:
         }
     }
 
-    void sweepArc(const NcStockMove &m, const float *start, const Profile &p)
+    void sweepArc(const NcStockMove &m, const NcStockArc &arc, const float *start, const Profile &p)
     {
-        const double cx = m.centre[0], cy = m.centre[1];
+        const double cx = arc.centre[0], cy = arc.centre[1];
         const double sx = start[0] - cx, sy = start[1] - cy;
         const double rho = std::hypot(sx, sy);
         const double R = p.radius;
         const double outer = rho + R;
         const double theta0 = std::atan2(sy, sx);
-        const double total = std::abs(double(m.sweep));
-        const double dir = m.sweep < 0 ? -1 : 1;
+        const double total = std::abs(double(arc.sweep));
+        const double dir = arc.sweep < 0 ? -1 : 1;
         // Only the cells under the arc's own box: a short arc of a large circle sweeps little.
         double low[2]
                 = {std::min<double>(start[0], m.end[0]), std::min<double>(start[1], m.end[1])};
@@ -447,14 +450,15 @@ private:
     }
 
     // An arc in G18 or G19: its chords, within a tenth of a cell of it.
-    void sweepChords(const NcStockMove &m, const float *start, const Profile &p)
+    void sweepChords(const NcStockMove &m, const NcStockArc &arc, const float *start,
+                     const Profile &p)
     {
         const NcPlaneAxes axes = ncPlaneAxes(m.plane);
-        const double c1 = m.centre[0], c2 = m.centre[1];
+        const double c1 = arc.centre[0], c2 = arc.centre[1];
         const double u1 = start[axes.first] - c1, u2 = start[axes.second] - c2;
         const double rho = std::hypot(u1, u2);
         const double theta0 = std::atan2(u2, u1);
-        const double sweep = m.sweep;
+        const double sweep = arc.sweep;
         const double error = g.cell / 10;
         const double step = rho > error ? 2 * std::acos(1 - error / rho) : M_PI / 2;
         const double wanted = std::ceil(std::abs(sweep) / step);

@@ -299,30 +299,44 @@ void TestNcStock::samePathSameStock()
              qPrintable(QString::number(largestGap(a.stock, c.stock))));
 }
 
-// A half circle as an arc and as 200 chords along it: they differ only where the chords stray,
-// at most their sagitta from the arc, along the cut's two edges.
+// An arc as an arc and as fine chords along it: they differ only where the chords stray, at
+// most their sagitta from the arc, along the cut's edges. A half circle, and a helical ramp of
+// a turn and a half so small that the tool covers its centre (the lowest a cutter comes over a
+// cell is then found among turns of the helix that each reach it).
 void TestNcStock::arcAgainstItsChords_data()
 {
     QTest::addColumn<QString>("tool");
     QTest::addColumn<double>("z");
-    QTest::newRow("flat, level") << "T1=flat:6" << -1.0;
-    QTest::newRow("ball, level") << "T1=ball:6" << -1.0;
-    QTest::newRow("ball, helix down") << "T1=ball:6" << -3.0;
-    QTest::newRow("bull, helix down") << "T1=bull:6:1" << -3.0;
+    QTest::addColumn<double>("r");
+    QTest::addColumn<double>("turns");
+    QTest::newRow("flat, level") << "T1=flat:6" << -1.0 << 20.0 << 0.5;
+    QTest::newRow("ball, level") << "T1=ball:6" << -1.0 << 20.0 << 0.5;
+    QTest::newRow("ball, helix down") << "T1=ball:6" << -3.0 << 20.0 << 0.5;
+    QTest::newRow("bull, helix down") << "T1=bull:6:1" << -3.0 << 20.0 << 0.5;
+    QTest::newRow("ball, ramp inside the tool") << "T1=ball:6" << -3.0 << 2.0 << 1.5;
+    QTest::newRow("bull, ramp inside the tool") << "T1=bull:6:1" << -3.0 << 2.0 << 1.5;
+    QTest::newRow("V, ramp inside the tool") << "T1=v:60:0.4:6" << -3.0 << 2.0 << 1.5;
 }
 
 void TestNcStock::arcAgainstItsChords()
 {
     QFETCH(QString, tool);
     QFETCH(double, z);
-    const double r = 20;
-    const int n = 200;
-    const QByteArray start = kHead + "G0 X20 Y0 Z5\nG1 Z-1 F100\n";
-    const QByteArray arc
-            = start + QStringLiteral("G3 X-20 Y0 Z%1 I-20 J0\nG0 Z5\nM30\n").arg(z).toUtf8();
+    QFETCH(double, r);
+    QFETCH(double, turns);
+    const int n = int(400 * turns);
+    const QByteArray start = kHead + QStringLiteral("G0 X%1 Y0 Z5\nG1 Z-1 F100\n").arg(r).toUtf8();
+    // Half a turn more than the whole turns P adds.
+    const QByteArray arc = start
+            + QStringLiteral("G3 X%1 Y0 Z%2 I%3 J0 P%4\nG0 Z5\nM30\n")
+                      .arg(-r)
+                      .arg(z)
+                      .arg(-r)
+                      .arg(int(turns) + 1)
+                      .toUtf8();
     QByteArray chords = start;
     for (int k = 1; k <= n; ++k) {
-        const double a = M_PI * k / n;
+        const double a = 2 * M_PI * turns * k / n;
         chords += QStringLiteral("G1 X%1 Y%2 Z%3\n")
                           .arg(r * std::cos(a), 0, 'f', 6)
                           .arg(r * std::sin(a), 0, 'f', 6)
@@ -331,13 +345,14 @@ void TestNcStock::arcAgainstItsChords()
     }
     chords += "G0 Z5\nM30\n";
     const double h = 0.05;
-    const NcStockBox b = box(-25, 25, -5, 25, -5, 0);
+    const double reach = r + 5;
+    const NcStockBox b = box(-reach, reach, turns > 0.5 ? -reach : -5, reach, -5, 0);
     const Made a = made(arc, tool, b, h), c = made(chords, tool, b, h);
-    const double sagitta = r * (1 - std::cos(M_PI / n / 2));
+    const double sagitta = r * (1 - std::cos(M_PI * turns / n));
     // Heights differ by the chord's stray times the cutter's slope: up to a slope of 20, and
     // only in a band far under a cell wide where a ball or a bull meets the top.
     const NcStockDifference d = ncStockDifference(a.stock, c.stock, sagitta * 20);
-    const double edges = 2 * M_PI * r;
+    const double edges = 2 * M_PI * (turns > 0.5 ? reach : r);
     const double allowed = edges * (sagitta + h);
     QVERIFY2(d.deeper.area + d.shallower.area <= allowed,
              qPrintable(QStringLiteral("%1 + %2 mm² differ, at most %3 allowed")

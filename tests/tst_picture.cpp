@@ -96,8 +96,8 @@ void TestPicture::squarePathLiesOnItsEdges()
     const QImage image(png);
     QCOMPARE(image.size(), QSize(400, 300));
     // File 2 is drawn over file 1, which it covers exactly.
-    const QList<QPoint> path = pixelsOf(image, ToolpathScene::fileColours[1]);
-    QVERIFY(pixelsOf(image, ToolpathScene::fileColours[0]).isEmpty());
+    const QList<QPoint> path = pixelsOf(image, ToolpathScene::fileColours[Side::File2]);
+    QVERIFY(pixelsOf(image, ToolpathScene::fileColours[Side::File1]).isEmpty());
     const QRect box = boundsOf(path);
     // A square, fitted into the picture.
     QVERIFY2(std::abs(box.width() - box.height()) <= 2,
@@ -129,9 +129,9 @@ void TestPicture::differencePixelsLieOnTheDifferingBlock()
     const QString png = path("pair.png");
     QCOMPARE(run({"--picture", png, "--picture-size", "400x300"}, kSquare, edited).status, 1);
     const QImage image(png);
-    const QRect square = boundsOf(pixelsOf(image, ToolpathScene::fileColours[1]));
+    const QRect square = boundsOf(pixelsOf(image, ToolpathScene::fileColours[Side::File2]));
     const QList<QPoint> marked
-            = pixelsOf(image, ToolpathScene::markColour(ToolpathMark::Changed, 0));
+            = pixelsOf(image, ToolpathScene::markColour(ToolpathMark::Changed, Side::File1));
     QVERIFY(!marked.isEmpty());
     for (const QPoint &p : marked)
         QVERIFY2(std::abs(p.y() - square.bottom()) <= 4 && p.x() >= square.left() - 4
@@ -171,10 +171,11 @@ void TestPicture::onlyInFile1AndOnlyInFile2AreToldApart()
     const QString png = path("only.png");
     QCOMPARE(run({"--picture", png, "--picture-size", "400x300"}, a, b).status, 1);
     const QImage image(png);
-    const QColor only1 = ToolpathScene::markColour(ToolpathMark::OnlyHere, 0);
-    const QColor only2 = ToolpathScene::markColour(ToolpathMark::OnlyHere, 1);
-    for (const QColor &other : {ToolpathScene::fileColours[0], ToolpathScene::fileColours[1],
-                                ToolpathScene::markColour(ToolpathMark::Changed, 0)}) {
+    const QColor only1 = ToolpathScene::markColour(ToolpathMark::OnlyHere, Side::File1);
+    const QColor only2 = ToolpathScene::markColour(ToolpathMark::OnlyHere, Side::File2);
+    for (const QColor &other :
+         {ToolpathScene::fileColours[Side::File1], ToolpathScene::fileColours[Side::File2],
+          ToolpathScene::markColour(ToolpathMark::Changed, Side::File1)}) {
         QVERIFY(only1 != other);
         QVERIFY(only2 != other);
     }

@@ -72,6 +72,7 @@ private slots:
     void pictureCanBeKept();
     void cancelStopsTheReading();
     void anEditIsFollowed();
+    void key5AfterAnEditShowsTheEditedText();
 
 private:
     void openStock();
@@ -119,7 +120,7 @@ void TestStockView::openStock()
 
 QPoint TestStockView::screenOf(double x, double y) const
 {
-    const NcStockGrid &g = stock->reading()->stocks[0].grid;
+    const NcStockGrid &g = stock->reading()->stocks[Side::File1].grid;
     const QRectF &map = stock->map();
     const double scale = map.width() / (g.box.max[0] - g.box.min[0]);
     return QPointF(map.left() + (x - g.box.min[0]) * scale,
@@ -226,7 +227,7 @@ void TestStockView::hoverNamesDepthsAndLines()
     hoverAt(at);
     // The place is named by the centre of the cell under the pointer: the one at (x, y), or
     // one beside it where the pointer's whole pixel stands over several cells.
-    const NcStockGrid &g = stock->reading()->stocks[0].grid;
+    const NcStockGrid &g = stock->reading()->stocks[Side::File1].grid;
     QTRY_VERIFY(window->statusBar()->currentMessage().endsWith(QStringLiteral(": ") + says));
     static const QRegularExpression named(QStringLiteral("^X(-?[0-9.]+) Y(-?[0-9.]+): "));
     const QRegularExpressionMatch m = named.match(window->statusBar()->currentMessage());
@@ -319,6 +320,13 @@ void TestStockView::cancelStopsTheReading()
     QVERIFY(summaryText().contains(QStringLiteral("Stock: not read (cancelled)")));
     QVERIFY(!summaryText().contains(QStringLiteral("removed:")));
     QVERIFY(stock->describe(QPoint(stock->width() / 2, stock->height() / 2)).isEmpty());
+    // Chosen again, both programs are swept again (not a stock of nothing, done at once).
+    window->stockViewAction()->trigger();
+    QTest::qWait(200);
+    QVERIFY(stock->isReading());
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!stock->isReading(), 3000);
+    QVERIFY(stock->reading()->cancelled);
 }
 
 // Half a second after the typing stops, the stock is read again from the panes as they are.
@@ -341,6 +349,41 @@ void TestStockView::anEditIsFollowed()
                      .endsWith(QStringLiteral("File 2 depth 1.800 (line 40)")),
              qPrintable(stock->describe(screenOf(35, 30))));
     QVERIFY(summaryText().contains(QStringLiteral("at most 0.800 mm")));
+}
+
+// Asked for while the paths still wait for the typing to stop: the stock is of the text as it
+// is, not of the paths read before the edit.
+void TestStockView::key5AfterAnEditShowsTheEditedText()
+{
+    w->loadBoth(kFirst, kSecond);
+    action(*w->form, "mnuToolpath")->trigger();
+    window = w->form->toolpathWindow();
+    QVERIFY(window);
+    window->resize(900, 600);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    Pane *pane = w->form->f2;
+    const qsizetype at = pane->text().indexOf(QStringLiteral("Z-1.4"));
+    QVERIFY(at > 0);
+    pane->SendScintilla(QsciScintilla::SCI_SETSEL, static_cast<unsigned long>(at + 4),
+                        long(at + 5));
+    pane->SendScintilla(QsciScintilla::SCI_REPLACESEL, uintptr_t(0), "8");
+    QVERIFY(window->isOutOfDate());
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    window->canvas()->setFocus();
+    QVERIFY(window->isOutOfDate());
+    QTest::keyClick(window->canvas(), Qt::Key_5);
+    stock = window->stockView();
+    // The paths are read again at once, and the stock swept from them: no stock of the text
+    // before the edit is shown as the stock of the text as it is.
+    QVERIFY(!window->isOutOfDate());
+    QTRY_VERIFY(!stock->isReading());
+    QVERIFY(!stock->isOutOfDate());
+    QCOMPARE(QString::number(stock->reading()->difference->deeper.depth, 'f', 3),
+             QStringLiteral("0.800"));
+    QVERIFY2(stock->describe(screenOf(35, 30))
+                     .endsWith(QStringLiteral("File 2 depth 1.800 (line 40)")),
+             qPrintable(stock->describe(screenOf(35, 30))));
 }
 
 QTEST_MAIN(TestStockView)

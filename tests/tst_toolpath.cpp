@@ -144,8 +144,8 @@ void TestToolpath::ctrlTOpensTheWindowBeside()
     QCOMPARE(window->windowTitle(), QStringLiteral("Toolpath"));
     QVERIFY(window->isWindow());
     QVERIFY(!window->isModal());
-    QVERIFY(window->scene().program(0));
-    QVERIFY(window->scene().program(1));
+    QVERIFY(window->scene().program(Side::File1));
+    QVERIFY(window->scene().program(Side::File2));
     // The main window keeps its layout and takes keys while the toolpath window is open.
     QCOMPARE(w->form->f1->geometry(), pane);
     QVERIFY(w->form->isEnabled());
@@ -158,10 +158,10 @@ void TestToolpath::oneProgramAlone()
 {
     w->load(action(*w->form, "mnuOpen1"), QStringLiteral("a.nc"), kRectangle);
     QVERIFY(open());
-    QVERIFY(window->scene().program(0));
-    QVERIFY(!window->scene().program(1));
+    QVERIFY(window->scene().program(Side::File1));
+    QVERIFY(!window->scene().program(Side::File2));
     // Drawn in file 1's colour along the bottom side.
-    QCOMPARE(pixelAt(screenOf(50, 0, -1)), ToolpathScene::fileColours[0]);
+    QCOMPARE(pixelAt(screenOf(50, 0, -1)), ToolpathScene::fileColours[Side::File1]);
 }
 
 // Right of a long file name's legend, a narrow window would leave the path a sliver: it goes
@@ -183,7 +183,7 @@ void TestToolpath::aNarrowWindowFitsThePathBelowTheLegend()
                                 .arg(topRight.x() - bottomLeft.x())
                                 .arg(canvas.width())));
     for (const QPoint at : {screenOf(10, 50, -1), screenOf(50, 50, -1), screenOf(0, 40, -1)})
-        QCOMPARE(pixelAt(at), ToolpathScene::fileColours[0]);
+        QCOMPARE(pixelAt(at), ToolpathScene::fileColours[Side::File1]);
 }
 
 void TestToolpath::viewsMapTheExtents_data()
@@ -242,29 +242,29 @@ void TestToolpath::clickSelectsTheBlockInItsPane_data()
 {
     QTest::addColumn<QPointF>("at"); // on the path, in the program's unit (Z-1)
     QTest::addColumn<QPoint>("nudge"); // pixels away from it
-    QTest::addColumn<int>("side");
+    QTest::addColumn<Side>("side");
     QTest::addColumn<int>("line");
     QTest::newRow("both files cut there: file 2, drawn on top")
-            << QPointF(50, 0) << QPoint() << 1 << 4;
-    QTest::newRow("file 1 alone") << QPointF(50, 50) << QPoint() << 0 << 6;
-    QTest::newRow("file 2 alone") << QPointF(50, 55) << QPoint() << 1 << 6;
+            << QPointF(50, 0) << QPoint() << Side::File2 << 4;
+    QTest::newRow("file 1 alone") << QPointF(50, 50) << QPoint() << Side::File1 << 6;
+    QTest::newRow("file 2 alone") << QPointF(50, 55) << QPoint() << Side::File2 << 6;
     QTest::newRow("a few pixels beside file 2's segment")
-            << QPointF(100, 55) << QPoint(3, 0) << 1 << 5;
+            << QPointF(100, 55) << QPoint(3, 0) << Side::File2 << 5;
 }
 
 void TestToolpath::clickSelectsTheBlockInItsPane()
 {
     QFETCH(QPointF, at);
     QFETCH(QPoint, nudge);
-    QFETCH(int, side);
+    QFETCH(Side, side);
     QFETCH(int, line);
     w->loadBoth(kRectangle, kRectangleEdited);
     QVERIFY(open());
     QTest::mouseClick(window->canvas(), Qt::LeftButton, Qt::NoModifier,
                       screenOf(at.x(), at.y(), -1) + nudge);
-    Pane *pane = side == 0 ? w->form->f1 : w->form->f2;
-    Pane *other = side == 0 ? w->form->f2 : w->form->f1;
-    const QByteArray text = side == 0 ? kRectangle : kRectangleEdited;
+    Pane *pane = side == Side::File1 ? w->form->f1 : w->form->f2;
+    Pane *other = side == Side::File1 ? w->form->f2 : w->form->f1;
+    const QByteArray text = side == Side::File1 ? kRectangle : kRectangleEdited;
     const long selectionStart = pane->SendScintilla(QsciScintilla::SCI_GETSELECTIONSTART);
     const long selectionEnd = pane->SendScintilla(QsciScintilla::SCI_GETSELECTIONEND);
     QCOMPARE(pane->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION,
@@ -287,9 +287,11 @@ void TestToolpath::caretBlockIsMarked()
     // The caret on line 6 of file 1: its top side is marked, and the dot where it ends.
     Pane *f1 = w->form->f1;
     f1->SendScintilla(QsciScintilla::SCI_GOTOLINE, 5UL);
-    QTRY_COMPARE(window->scene().caret(0), blockOfLine(*window->scene().program(0), 6));
+    QTRY_COMPARE(window->scene().caret(Side::File1),
+                 blockOfLine(*window->scene().program(Side::File1), 6));
     QTRY_COMPARE(pixelAt(screenOf(50, 50, -1)), caret);
-    QCOMPARE(pixelAt(screenOf(0, 50, -1)), ToolpathScene::fileColours[0]); // the dot's middle
+    QCOMPARE(pixelAt(screenOf(0, 50, -1)),
+             ToolpathScene::fileColours[Side::File1]); // the dot's middle
     // On to line 4: the bottom side instead.
     f1->SendScintilla(QsciScintilla::SCI_GOTOLINE, 3UL);
     QTRY_COMPARE(pixelAt(screenOf(50, 0, -1)), caret);
@@ -314,12 +316,12 @@ void TestToolpath::marksComeWithCompareAlignedAndGoWithAnEdit()
     QVERIFY(open());
     // Beside the middle of the right side, inside the mark's width but off the line itself.
     const QPoint beside = screenOf(100, 25, -1) + QPoint(2, 0);
-    const QColor changed = ToolpathScene::markColour(ToolpathMark::Changed, 0);
-    QVERIFY(window->scene().marks(0).isEmpty());
+    const QColor changed = ToolpathScene::markColour(ToolpathMark::Changed, Side::File1);
+    QVERIFY(window->scene().marks(Side::File1).isEmpty());
     QVERIFY(pixelAt(beside) != changed);
 
     action(*w->form, "mnuCompareAligned")->trigger();
-    for (int side = 0; side < 2; ++side) {
+    for (const Side side : bothSides) {
         const QList<ToolpathMarkedBlock> marks = window->scene().marks(side);
         QCOMPARE(marks.size(), 1);
         QCOMPARE(marks[0].block, blockOfLine(*window->scene().program(side), 5));
@@ -348,10 +350,10 @@ void TestToolpath::marksComeWithCompareAlignedAndGoWithAnEdit()
         QTest::qWait(ToolpathWindow::quietMs / 5);
         QVERIFY(window->isOutOfDate());
     }
-    QVERIFY(window->scene().marks(0).isEmpty());
-    QVERIFY(window->scene().marks(1).isEmpty());
+    QVERIFY(window->scene().marks(Side::File1).isEmpty());
+    QVERIFY(window->scene().marks(Side::File2).isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(!window->isOutOfDate(), 3 * ToolpathWindow::quietMs);
-    QVERIFY(window->scene().marks(0).isEmpty());
+    QVERIFY(window->scene().marks(Side::File1).isEmpty());
     QCOMPARE(window->scene().bounds(ToolpathView::Top).right(), 300.0);
     QTRY_VERIFY(pixelAt(beside) != changed);
 }
@@ -364,7 +366,7 @@ void TestToolpath::nextDifferenceMovesTheMark()
     w->form->f1->setFocus();
     w->form->f1->SendScintilla(QsciScintilla::SCI_GOTOPOS, 0UL);
     action(*w->form, "mnuNextDifference")->trigger();
-    for (int side = 0; side < 2; ++side)
+    for (const Side side : bothSides)
         QTRY_COMPARE(window->scene().caret(side), blockOfLine(*window->scene().program(side), 5));
 }
 
@@ -392,11 +394,13 @@ void TestToolpath::summaryLinesGoToTheirBlocks()
                                      static_cast<unsigned long>(start)),
                  4L);
     }
-    QCOMPARE(window->scene().caret(1), blockOfLine(*window->scene().program(1), 5));
+    QCOMPARE(window->scene().caret(Side::File2),
+             blockOfLine(*window->scene().program(Side::File2), 5));
     // A line that names no block goes nowhere.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
                       list->visualItemRect(list->item(0)).center());
-    QCOMPARE(window->scene().caret(1), blockOfLine(*window->scene().program(1), 5));
+    QCOMPARE(window->scene().caret(Side::File2),
+             blockOfLine(*window->scene().program(Side::File2), 5));
 }
 
 void TestToolpath::summaryIsTheCommandsSummary_data()
@@ -661,7 +665,7 @@ void TestToolpath::summaryLineShowsEachPaneAtItsLine()
     action(*w->form, "mnuCompareAligned")->trigger();
     QVERIFY(open());
     // Scroll Together follows the comparison once it is made.
-    QTRY_VERIFY(!window->scene().marks(0).isEmpty());
+    QTRY_VERIFY(!window->scene().marks(Side::File1).isEmpty());
     QListWidgetItem *further = nullptr;
     for (int i = 0; i < window->summaryList()->count() && !further; ++i) {
         QListWidgetItem *item = window->summaryList()->item(i);
@@ -701,7 +705,7 @@ void TestToolpath::holeIsDrawnInTheTopView()
                                 "G81 R2 Z-3 X50 Y40 F50\nG80\nM30\n";
     w->loadBoth(drilling, drilling);
     QVERIFY(open());
-    QCOMPARE(window->scene().program(1)->holes.size(), 1);
+    QCOMPARE(window->scene().program(Side::File2)->holes.size(), 1);
     const QImage picture = window->canvas()->grab().toImage();
     const QPoint centre = screenOf(50, 40, -3);
     const double radius = 5 * window->canvas()->camera().scale;
@@ -759,7 +763,7 @@ void TestToolpath::pictureCanBeKept()
     QTest::keyClick(window, Qt::Key_C, Qt::ControlModifier);
     const QImage copied = QGuiApplication::clipboard()->image();
     QCOMPARE(copied.size(), window->canvas()->size());
-    QVERIFY(copied.pixelColor(screenOf(50, 0, -1)) == ToolpathScene::fileColours[1]);
+    QVERIFY(copied.pixelColor(screenOf(50, 0, -1)) == ToolpathScene::fileColours[Side::File2]);
     // On the picture's own menu too.
     QVERIFY(window->canvas()->actions().contains(window->savePictureAction()));
     QVERIFY(window->canvas()->actions().contains(window->copyPictureAction()));
@@ -799,9 +803,10 @@ void TestToolpath::keysInTheWindow()
     } else if (does == "compare") {
         QVERIFY(!w->form->f1->differenceMarks().isEmpty());
     } else if (does == "aligned") {
-        QCOMPARE(window->scene().marks(1).size(), 1);
+        QCOMPARE(window->scene().marks(Side::File2).size(), 1);
     } else if (does == "next") {
-        QTRY_COMPARE(window->scene().caret(1), blockOfLine(*window->scene().program(1), 5));
+        QTRY_COMPARE(window->scene().caret(Side::File2),
+                     blockOfLine(*window->scene().program(Side::File2), 5));
     } else {
         QTRY_VERIFY(w->form->isActiveWindow());
     }

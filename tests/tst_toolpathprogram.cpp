@@ -55,6 +55,53 @@ Expected pathOfModel(const NcMotion &motion, double k)
     return e;
 }
 
+// Everything the stock's figures stand on, one line each, so that two readings of a program
+// are told apart by the first thing they disagree on.
+QStringList stockText(const NcStockProgram &p)
+{
+    QStringList lines;
+    lines << QStringLiteral("units %1, cuts %2, extent %3..%4 %5..%6 %7..%8, highest start %9")
+                     .arg(p.units == NcUnits::Inch ? "inch" : "mm")
+                     .arg(p.anyCut)
+                     .arg(p.cutExtent.min[0])
+                     .arg(p.cutExtent.max[0])
+                     .arg(p.cutExtent.min[1])
+                     .arg(p.cutExtent.max[1])
+                     .arg(p.cutExtent.min[2])
+                     .arg(p.cutExtent.max[2])
+                     .arg(p.highestCutStart);
+    for (const NcStockMove &m : p.moves)
+        lines << QStringLiteral("move %1 (%2 %3 %4) line %5 tool %6 G%7")
+                         .arg(int(m.kind))
+                         .arg(m.end[0])
+                         .arg(m.end[1])
+                         .arg(m.end[2])
+                         .arg(m.line)
+                         .arg(m.tool)
+                         .arg(m.plane);
+    for (const NcStockArc &a : p.arcs)
+        lines << QStringLiteral("arc centre (%1 %2) sweep %3")
+                         .arg(a.centre[0])
+                         .arg(a.centre[1])
+                         .arg(a.sweep);
+    for (const NcStockTool &t : p.tools)
+        lines << QStringLiteral("tool %1 %2 from %3, cuts %4")
+                         .arg(QString::fromUtf8(t.name), ncCutterText(t.cutter, p.units),
+                              ncToolSourceName(t.source))
+                         .arg(t.cuts);
+    lines << QStringLiteral("no tool %1, cuts %2")
+                     .arg(ncCutterText(p.noTool.cutter, p.units))
+                     .arg(p.noTool.cuts);
+    for (const NcMotionWarning &w : p.warnings)
+        lines << QStringLiteral("warning at block %1: %2").arg(w.block).arg(w.text);
+    lines << QStringLiteral("not interpreted %1 from line %2, cut short %3 from line %4")
+                     .arg(p.notInterpreted)
+                     .arg(p.firstNotInterpreted)
+                     .arg(p.cutShort)
+                     .arg(p.firstCutShort);
+    return lines;
+}
+
 QString pointText(const ToolpathPoint &p)
 {
     return QStringLiteral("(%1 %2 %3) block %4").arg(p.x).arg(p.y).arg(p.z).arg(p.block);
@@ -107,6 +154,8 @@ private slots:
     void pathIsTheModels();
     void secondFileInTheFirstsUnit_data();
     void secondFileInTheFirstsUnit();
+    void stockIsReadWithThePaths_data();
+    void stockIsReadWithThePaths();
 };
 
 void TestToolpathProgram::pathIsTheModels_data()
@@ -160,14 +209,61 @@ void TestToolpathProgram::secondFileInTheFirstsUnit()
     QFETCH(QByteArray, text2);
     QFETCH(double, k);
     const auto programs = toolpathPrograms(text1, text2);
-    QVERIFY(programs[0] && programs[1]);
+    QVERIFY(programs[Side::File1] && programs[Side::File2]);
     const NcUnits units = ncMotion(text1).units;
-    QCOMPARE(programs[0]->units, units);
-    QCOMPARE(programs[1]->units, units);
-    compare(*programs[0], text1, 1);
-    compare(*programs[1], text2, k);
+    QCOMPARE(programs[Side::File1]->units, units);
+    QCOMPARE(programs[Side::File2]->units, units);
+    compare(*programs[Side::File1], text1, 1);
+    compare(*programs[Side::File2], text2, k);
     // The same alone, asked for in that unit.
     compare(toolpathProgram(text2, units), text2, k);
+}
+
+void TestToolpathProgram::stockIsReadWithThePaths_data()
+{
+    QTest::addColumn<QByteArray>("text1");
+    QTest::addColumn<QByteArray>("text2");
+    const QByteArray mm("G21 G90 G17\n(T1 D=6 CR=0 - ZMIN=-2)\nT1 M6\nG0 X0 Y0 Z5\n"
+                        "G1 Z-1 F100\nG2 X20 Y0 I10 J0 Z-2\nG3 X0 Y0 I-10 J0 Z-6 P3\n"
+                        "G28 Z10\nG0 X5\nG1 Z-1\nT2 M6\nG1 X30\n!!\nM30\n");
+    const QByteArray inch("G90 G0 X0 Y0 Z0.2\nG20\n( T1 : 0.125 )\nT1 M6\nG1 Z-0.05 F4\n"
+                          "G3 X2 Y0 R1\nG83 X1 Y1 Z-0.3 R0.1 Q0.1\nG80\nM30\n");
+    QTest::newRow("millimetres: arcs, a helix of turns, a tool with no size, a block not read")
+            << mm << mm;
+    QTest::newRow("inch beside millimetres") << mm << inch;
+    QTest::newRow("millimetres beside inch") << inch << mm;
+    QTest::newRow("a pane of blanks before an inch program: its own unit")
+            << QByteArray(" \r\n\t\n") << inch;
+    QTest::newRow("a pane of blanks after a program: no stock") << inch << QByteArray("\n\n");
+    QTest::newRow("an empty pane before a program") << QByteArray() << inch;
+}
+
+// The Stock view sweeps the programs the paths' reading made: they must be what velkor-diff
+// --stock reads from the same texts, the second in the first one's unit.
+void TestToolpathProgram::stockIsReadWithThePaths()
+{
+    QFETCH(QByteArray, text1);
+    QFETCH(QByteArray, text2);
+    ToolpathStockPrograms stocks;
+    const auto paths = toolpathPrograms(text1, text2, &stocks);
+    // The paths themselves are those read without the stock.
+    const auto alone = toolpathPrograms(text1, text2);
+    for (const Side side : bothSides) {
+        QCOMPARE(bool(paths[side]), bool(alone[side]));
+        if (paths[side])
+            QCOMPARE(paths[side]->points.size(), alone[side]->points.size());
+    }
+    const bool holds1 = !text1.trimmed().isEmpty(), holds2 = !text2.trimmed().isEmpty();
+    QCOMPARE(bool(stocks[Side::File1]), holds1);
+    QCOMPARE(bool(stocks[Side::File2]), holds2);
+    std::optional<NcUnits> units;
+    if (holds1) {
+        const NcStockProgram expected = ncStockProgram(text1, {});
+        QCOMPARE(stockText(*stocks[Side::File1]), stockText(expected));
+        units = expected.units;
+    }
+    if (holds2)
+        QCOMPARE(stockText(*stocks[Side::File2]), stockText(ncStockProgram(text2, {}, units)));
 }
 
 QTEST_GUILESS_MAIN(TestToolpathProgram)

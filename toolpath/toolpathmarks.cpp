@@ -1,9 +1,9 @@
 #include "toolpathmarks.h"
 
-QList<ToolpathMarkedBlock> toolpathMarks(const NcComparison &comparison, int side,
+QList<ToolpathMarkedBlock> toolpathMarks(const NcComparison &comparison, Side side,
                                          const ToolpathProgram &program)
 {
-    const QList<NcBlock> &blocks = side == 0 ? comparison.blocks1 : comparison.blocks2;
+    const QList<NcBlock> &blocks = side == Side::File1 ? comparison.blocks1 : comparison.blocks2;
     QList<ToolpathMarkedBlock> marks;
     // The comparison may skip blocks (comments under its options), so its blocks are found
     // by where they start.
@@ -15,11 +15,11 @@ QList<ToolpathMarkedBlock> toolpathMarks(const NcComparison &comparison, int sid
             marks.append({block, kind});
     };
     for (const NcDifference &d : comparison.differences) {
-        const qint32 compared = side == 0 ? d.block1 : d.block2;
+        const qint32 compared = side == Side::File1 ? d.block1 : d.block2;
         add(compared,
             d.kind == NcDifference::Changed ? ToolpathMark::Changed : ToolpathMark::OnlyHere);
     }
     for (const auto &[block1, block2] : comparison.withinTolerance)
-        add(side == 0 ? block1 : block2, ToolpathMark::WithinTolerance);
+        add(side == Side::File1 ? block1 : block2, ToolpathMark::WithinTolerance);
     return marks;
 }

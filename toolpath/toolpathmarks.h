@@ -18,7 +18,7 @@ struct ToolpathMarkedBlock
     ToolpathMark kind;
 };
 
-// The blocks of one side (0 for file 1, 1 for file 2) that a comparison marks, as blocks of
+// The blocks of one side that a comparison marks, as blocks of
 // that side's path. The comparison must have been made on the text the program was read from.
-QList<ToolpathMarkedBlock> toolpathMarks(const NcComparison &comparison, int side,
+QList<ToolpathMarkedBlock> toolpathMarks(const NcComparison &comparison, Side side,
                                          const ToolpathProgram &program);

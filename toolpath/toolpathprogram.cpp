@@ -228,15 +228,42 @@ private:
     bool open = false; // the last run can go on
 };
 
+// Hands each block to two builders, so that one reading of a text makes both.
+template<typename First, typename Second>
+struct BothBuilders
+{
+    First &first;
+    Second &second;
+    void add(qint32 line, const NcBlockEffect &effect, const NcMove *moves, qsizetype count)
+    {
+        first.add(line, effect, moves, count);
+        second.add(line, effect, moves, count);
+    }
+    void warn(qint32 line, const QString &text)
+    {
+        first.warn(line, text);
+        second.warn(line, text);
+    }
+};
+
 // A program's path with its points multiplied by k, given as in `units` (its own unit when
-// none is given).
-ToolpathProgram readPath(QByteArrayView text, double k, std::optional<NcUnits> units)
+// none is given); with `stock`, its program for the stock too, read in the same pass.
+ToolpathProgram readPath(QByteArrayView text, double k, std::optional<NcUnits> units,
+                         std::shared_ptr<const NcStockProgram> *stock = nullptr)
 {
     QList<NcBlock> blocks = ncBlocks(text);
     NcMotionReader reader(text);
     PathBuilder builder(&reader.tools, k, blocks.size());
-    ncReadBlocksInto(text, blocks, reader, builder);
     const NcUnits own = reader.units();
+    if (stock) {
+        NcStockBuilder stockBuilder(own, units, blocks.size());
+        BothBuilders<PathBuilder, NcStockBuilder> both {builder, stockBuilder};
+        ncReadBlocksInto(text, blocks, reader, both);
+        *stock = std::make_shared<const NcStockProgram>(
+                stockBuilder.finish(text, blocks, reader.tools, NcStockCutters()));
+    } else {
+        ncReadBlocksInto(text, blocks, reader, builder);
+    }
     // Only a program that drills needs its tools' sizes.
     QList<double> diameters;
     if (builder.anyHoles()) {
@@ -245,6 +272,13 @@ ToolpathProgram readPath(QByteArrayView text, double k, std::optional<NcUnits> u
             diameters.append(cutter.diameter);
     }
     return builder.finish(std::move(blocks), reader, units.value_or(own), diameters);
+}
+
+// Whether a text holds more than blanks and line ends: a pane of blanks has no stock.
+bool holdsProgram(QByteArrayView text)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return c != ' ' && c != '\t' && c != '\r' && c != '\n'; });
 }
 
 } // namespace
@@ -299,22 +333,33 @@ bool ToolpathProgram::startsRun(qint32 point) const
     return run != runs.end() && run->first == point;
 }
 
-std::array<std::shared_ptr<const ToolpathProgram>, 2> toolpathPrograms(QByteArrayView text1,
-                                                                       QByteArrayView text2)
+ToolpathPrograms toolpathPrograms(QByteArrayView text1, QByteArrayView text2,
+                                  ToolpathStockPrograms *stocks)
 {
     using Program = std::shared_ptr<const ToolpathProgram>;
-    auto read = [](QByteArrayView text, double k, std::optional<NcUnits> units) {
-        return text.isEmpty() ? Program()
-                              : std::make_shared<const ToolpathProgram>(readPath(text, k, units));
+    const PerSide<QByteArrayView> texts {{text1, text2}};
+    auto read = [&](Side side, double k, std::optional<NcUnits> units, bool withStock) {
+        const QByteArrayView text = texts[side];
+        std::shared_ptr<const NcStockProgram> *stock
+                = withStock && stocks && holdsProgram(text) ? &(*stocks)[side] : nullptr;
+        return text.isEmpty()
+                ? Program()
+                : std::make_shared<const ToolpathProgram>(readPath(text, k, units, stock));
     };
+    if (stocks)
+        *stocks = {};
     // Both at once, file 2 in its own unit until file 1's is known; read again in file 1's
     // where they differ.
     std::future<Program> second
-            = BackgroundWork::start([&] { return read(text2, 1.0, std::nullopt); });
-    std::array<Program, 2> programs {read(text1, 1, std::nullopt), second.get()};
-    if (programs[0] && programs[1] && programs[1]->units != programs[0]->units) {
-        const NcUnits units = programs[0]->units;
-        programs[1] = read(text2, unitFactor(programs[1]->units, units), units);
+            = BackgroundWork::start([&] { return read(Side::File2, 1.0, std::nullopt, true); });
+    ToolpathPrograms programs {{read(Side::File1, 1, std::nullopt, true), second.get()}};
+    const Program &first = programs[Side::File1];
+    if (first && programs[Side::File2] && programs[Side::File2]->units != first->units) {
+        const NcUnits units = first->units;
+        // The stock takes file 2 in file 1's unit only where file 1 has a stock: after a pane
+        // of blanks it keeps its own.
+        programs[Side::File2] = read(Side::File2, unitFactor(programs[Side::File2]->units, units),
+                                     units, stocks && (*stocks)[Side::File1]);
     }
     return programs;
 }

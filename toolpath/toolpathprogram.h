@@ -1,7 +1,9 @@
 #pragma once
 
 #include "ncmotion.h"
+#include "ncstock.h"
 #include "ncsummary.h"
+#include "side.h"
 
 #include <QList>
 
@@ -82,7 +84,13 @@ struct ToolpathProgram
 // when none is given; arcs are split finely enough for any zoom a user would take.
 ToolpathProgram toolpathProgram(QByteArrayView text, std::optional<NcUnits> units = {});
 
+using ToolpathPrograms = PerSide<std::shared_ptr<const ToolpathProgram>>;
+// Each program's moves as the stock sweeps them, for the sides that hold a program.
+using ToolpathStockPrograms = PerSide<std::shared_ptr<const NcStockProgram>>;
+
 // Both programs' paths, each read on a thread of its own; an empty text gives none. File 2 is
-// given in file 1's unit.
-std::array<std::shared_ptr<const ToolpathProgram>, 2> toolpathPrograms(QByteArrayView text1,
-                                                                       QByteArrayView text2);
+// given in file 1's unit. With `stocks`, the same reading makes each program's stock program
+// as ncStockProgram() makes it with no cutters given, the second in the first one's unit (a
+// text of blanks gives none), so that the Stock view need not read the texts again.
+ToolpathPrograms toolpathPrograms(QByteArrayView text1, QByteArrayView text2,
+                                  ToolpathStockPrograms *stocks = nullptr);

@@ -16,8 +16,7 @@
 #include <numbers>
 
 // Blue and vermilion: told apart with each of the common colour blindnesses.
-const std::array<QColor, ToolpathScene::sides> ToolpathScene::fileColours
-        = {QColor(0, 114, 178), QColor(213, 94, 0)};
+const PerSide<QColor> ToolpathScene::fileColours {{QColor(0, 114, 178), QColor(213, 94, 0)}};
 namespace {
 
 struct MarkLook
@@ -30,7 +29,7 @@ struct MarkLook
 // Changed and within tolerance in the panes' colours, a little deeper for lines on white; a
 // block only one file has in a colour neither path has, in long dashes for file 1 and in dots
 // for file 2.
-MarkLook lookOf(ToolpathMark kind, int side)
+MarkLook lookOf(ToolpathMark kind, Side side)
 {
     switch (kind) {
     case ToolpathMark::Changed:
@@ -40,8 +39,8 @@ MarkLook lookOf(ToolpathMark kind, int side)
     case ToolpathMark::OnlyHere:
         break;
     }
-    return side == 0 ? MarkLook {QColor(204, 121, 167), {2, 1}, "only in File 1"}
-                     : MarkLook {QColor(86, 180, 233), {1, 1}, "only in File 2"};
+    return side == Side::File1 ? MarkLook {QColor(204, 121, 167), {2, 1}, "only in File 1"}
+                               : MarkLook {QColor(86, 180, 233), {1, 1}, "only in File 2"};
 }
 
 constexpr double kFitMarginPixels = 40;
@@ -107,12 +106,12 @@ void projectAll(ToolpathView view, const ToolpathPoint *p, qint32 count, Toolpat
 
 } // namespace
 
-QColor ToolpathScene::markColour(ToolpathMark kind, int side)
+QColor ToolpathScene::markColour(ToolpathMark kind, Side side)
 {
     return lookOf(kind, side).colour;
 }
 
-QPen ToolpathScene::markPen(ToolpathMark kind, int side)
+QPen ToolpathScene::markPen(ToolpathMark kind, Side side)
 {
     const MarkLook look = lookOf(kind, side);
     QPen pen(look.colour, kMarkPixels, Qt::SolidLine,
@@ -123,7 +122,7 @@ QPen ToolpathScene::markPen(ToolpathMark kind, int side)
     return pen;
 }
 
-QString ToolpathScene::markName(ToolpathMark kind, int side)
+QString ToolpathScene::markName(ToolpathMark kind, Side side)
 {
     return QString::fromLatin1(lookOf(kind, side).name);
 }
@@ -153,10 +152,10 @@ void ToolpathCamera::zoomAbout(QPointF screen, QSizeF size, double factor)
     centre = fixed - (toView(screen, size) - centre);
 }
 
-void ToolpathScene::setProgram(int side, std::shared_ptr<const ToolpathProgram> program,
+void ToolpathScene::setProgram(Side side, std::shared_ptr<const ToolpathProgram> program,
                                QString name)
 {
-    Side &s = sideOf(side);
+    SideState &s = sideOf(side);
     s.program = std::move(program);
     s.name = std::move(name);
     s.marks.clear();
@@ -165,7 +164,7 @@ void ToolpathScene::setProgram(int side, std::shared_ptr<const ToolpathProgram> 
         view[side] = SideLayers();
 }
 
-void ToolpathScene::setMarks(int side, QList<ToolpathMarkedBlock> marks)
+void ToolpathScene::setMarks(Side side, QList<ToolpathMarkedBlock> marks)
 {
     sideOf(side).marks = std::move(marks);
     for (ViewLayers &view : views) {
@@ -176,25 +175,25 @@ void ToolpathScene::setMarks(int side, QList<ToolpathMarkedBlock> marks)
 
 void ToolpathScene::setComparison(const NcComparison *comparison)
 {
-    auto marksOf = [this, comparison](int side) {
+    auto marksOf = [this, comparison](Side side) {
         const ToolpathProgram *p = program(side);
         return comparison && p ? toolpathMarks(*comparison, side, *p)
                                : QList<ToolpathMarkedBlock>();
     };
     // Both sides at once: each looks up every difference among its own blocks.
     std::future<QList<ToolpathMarkedBlock>> second
-            = BackgroundWork::start([&marksOf] { return marksOf(1); });
-    setMarks(0, marksOf(0));
-    setMarks(1, second.get());
+            = BackgroundWork::start([&marksOf] { return marksOf(Side::File2); });
+    setMarks(Side::File1, marksOf(Side::File1));
+    setMarks(Side::File2, second.get());
 }
 
 QString ToolpathScene::unitName() const
 {
-    const ToolpathProgram *p = program(0) ? program(0) : program(1);
+    const ToolpathProgram *p = program(Side::File1) ? program(Side::File1) : program(Side::File2);
     return p && p->units == NcUnits::Inch ? QStringLiteral("inch") : QStringLiteral("mm");
 }
 
-void ToolpathScene::buildPaths(ToolpathView view, int side) const
+void ToolpathScene::buildPaths(ToolpathView view, Side side) const
 {
     SideLayers &layers = views[int(view)][side];
     const ToolpathProgram *p = program(side);
@@ -215,7 +214,7 @@ void ToolpathScene::buildPaths(ToolpathView view, int side) const
     }
 }
 
-void ToolpathScene::buildMarks(ToolpathView view, int side) const
+void ToolpathScene::buildMarks(ToolpathView view, Side side) const
 {
     SideLayers &layers = views[int(view)][side];
     const ToolpathProgram *p = program(side);
@@ -263,10 +262,10 @@ void ToolpathScene::prepare(ToolpathView view) const
         return; // as every frame after the first finds it
     // Each side's paths and its marks at once.
     std::array<std::future<void>, 3> others
-            = {BackgroundWork::start([this, view] { buildPaths(view, 1); }),
-               BackgroundWork::start([this, view] { buildMarks(view, 0); }),
-               BackgroundWork::start([this, view] { buildMarks(view, 1); })};
-    buildPaths(view, 0);
+            = {BackgroundWork::start([this, view] { buildPaths(view, Side::File2); }),
+               BackgroundWork::start([this, view] { buildMarks(view, Side::File1); }),
+               BackgroundWork::start([this, view] { buildMarks(view, Side::File2); })};
+    buildPaths(view, Side::File1);
     for (std::future<void> &other : others)
         other.get();
 }
@@ -290,7 +289,7 @@ QRectF ToolpathScene::boundsOf(ToolpathView view, bool cutsOnly) const
         }
     }
     // A hole drilled from a rapid's end is part of what is cut, and as wide as its tool.
-    for (int side = 0; side < sides; ++side) {
+    for (const Side side : bothSides) {
         const ToolpathProgram *p = program(side);
         for (const ToolpathHole &hole : p ? p->holes : QList<ToolpathHole>()) {
             const ToolpathPoint2 q = toolpathProject(view, {hole.x, hole.y, hole.z, 0});
@@ -430,7 +429,7 @@ void ToolpathScene::paintLayers(QPainter &painter, QImage *image, ToolpathView v
         else
             layer.draw(painter, toScreen, visible, perPixel);
     };
-    for (int side = 0; side < sides; ++side) {
+    for (const Side side : bothSides) {
         QPen rapid(lighter(fileColours[side]), 0, Qt::DashLine);
         rapid.setCosmetic(true);
         painter.setPen(rapid);
@@ -441,7 +440,7 @@ void ToolpathScene::paintLayers(QPainter &painter, QImage *image, ToolpathView v
         draw(layers[side].cut, fileColours[side], 1);
     }
     // The differences over both paths, each its file's line along the middle of its mark.
-    for (int side = 0; side < sides; ++side) {
+    for (const Side side : bothSides) {
         for (int kind = 0; kind < 3; ++kind) {
             const QPen band = markPen(ToolpathMark(kind), side);
             painter.setPen(band);
@@ -459,7 +458,7 @@ void ToolpathScene::paintLayers(QPainter &painter, QImage *image, ToolpathView v
     }
 }
 
-qint32 ToolpathScene::standingPoint(int side, qint32 block) const
+qint32 ToolpathScene::standingPoint(Side side, qint32 block) const
 {
     const ToolpathProgram *p = program(side);
     if (!p || block < 0 || p->points.isEmpty())
@@ -470,7 +469,7 @@ qint32 ToolpathScene::standingPoint(int side, qint32 block) const
     return qint32(after - p->points.begin()) - 1;
 }
 
-QPointF ToolpathScene::screenPoint(int side, qint32 point, QSizeF size,
+QPointF ToolpathScene::screenPoint(Side side, qint32 point, QSizeF size,
                                    const ToolpathCamera &camera) const
 {
     const ToolpathPoint2 q = toolpathProject(camera.view, program(side)->points[point]);
@@ -479,7 +478,7 @@ QPointF ToolpathScene::screenPoint(int side, qint32 point, QSizeF size,
 
 void ToolpathScene::paintCaret(QPainter &painter, QSizeF size, const ToolpathCamera &camera) const
 {
-    for (int side = 0; side < sides; ++side) {
+    for (const Side side : bothSides) {
         const ToolpathProgram *p = program(side);
         const qint32 block = caret(side);
         if (!p || block < 0)
@@ -510,7 +509,7 @@ void ToolpathScene::paintHoles(QPainter &painter, QSizeF size, const ToolpathCam
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
-    for (int side = 0; side < sides; ++side) {
+    for (const Side side : bothSides) {
         const ToolpathProgram *p = program(side);
         if (!p || p->holes.isEmpty())
             continue;
@@ -547,14 +546,12 @@ QList<ToolpathScene::LegendRow> ToolpathScene::legendRows(ToolpathView view) con
     rows.append({toolpathViewName(view), QPen(), LegendRow::Heading});
     bool anyHoles = false;
     // Which marks show: by kind, and for a block only one file has, by side.
-    std::array<std::array<bool, sides>, 3> shown {};
-    for (int side = 0; side < sides; ++side) {
+    std::array<PerSide<bool>, 3> shown {};
+    for (const Side side : bothSides) {
         if (!program(side))
             continue;
         const QString name = sideOf(side).name;
-        rows.append({QStringLiteral("File %1%2")
-                             .arg(side + 1)
-                             .arg(name.isEmpty() ? QString() : QStringLiteral(": ") + name),
+        rows.append({sideLabel(side) + (name.isEmpty() ? QString() : QStringLiteral(": ") + name),
                      QPen(fileColours[side], 2)});
         anyHoles = anyHoles || !program(side)->holes.isEmpty();
         for (const ToolpathMarkedBlock &m : sideOf(side).marks)
@@ -568,12 +565,13 @@ QList<ToolpathScene::LegendRow> ToolpathScene::legendRows(ToolpathView view) con
          {ToolpathMark::Changed, ToolpathMark::OnlyHere, ToolpathMark::WithinTolerance}) {
         const auto &on = shown[int(kind)];
         if (kind == ToolpathMark::OnlyHere) {
-            for (int side = 0; side < sides; ++side) {
+            for (const Side side : bothSides) {
                 if (on[side])
                     rows.append({markName(kind, side), markPen(kind, side), LegendRow::Mark, side});
             }
-        } else if (on[0] || on[1]) {
-            rows.append({markName(kind, 0), markPen(kind, 0), LegendRow::Mark, -1});
+        } else if (on[Side::File1] || on[Side::File2]) {
+            rows.append({markName(kind, Side::File1), markPen(kind, Side::File1), LegendRow::Mark,
+                         std::nullopt});
         }
     }
     return rows;
@@ -647,7 +645,7 @@ void ToolpathScene::paintLegend(QPainter &painter, QSizeF size, ToolpathView vie
         case LegendRow::Mark:
             painter.setPen(row.pen);
             painter.drawLine(from, to);
-            painter.setPen(QPen(row.side < 0 ? QColor(Qt::darkGray) : fileColours[row.side], 1.5));
+            painter.setPen(QPen(row.side ? fileColours[*row.side] : QColor(Qt::darkGray), 1.5));
             painter.drawLine(from, to);
             break;
         case LegendRow::Hole:
@@ -690,7 +688,8 @@ ToolpathScene::hit(QPointF screen, QSizeF size, const ToolpathCamera &camera, do
     const QPointF at = camera.toView(screen, size);
     const ToolpathPoint2 q {float(at.x()), float(at.y())};
     const double within = pixels / camera.scale;
-    for (int side = sides - 1; side >= 0; --side) {
+    // File 2 first: its path is drawn on top.
+    for (const Side side : {Side::File2, Side::File1}) {
         const SideLayers &layers = views[int(camera.view)][side];
         ToolpathLayer::Nearest best = layers.cut.nearest(q, within);
         const ToolpathLayer::Nearest rapid = layers.rapid.nearest(q, within);

@@ -43,26 +43,25 @@ struct ToolpathCamera
 class ToolpathScene
 {
 public:
-    static constexpr int sides = 2;
-    static const std::array<QColor, sides> fileColours;
+    static const PerSide<QColor> fileColours;
     // A difference's mark on a side's path or hole: a band of colour along it, dashed for a
     // block only that side has, so that the kinds are told apart in grey and by the colour
     // blind too.
-    static QColor markColour(ToolpathMark kind, int side);
-    static QPen markPen(ToolpathMark kind, int side);
-    static QString markName(ToolpathMark kind, int side); // "only in File 2"
+    static QColor markColour(ToolpathMark kind, Side side);
+    static QPen markPen(ToolpathMark kind, Side side);
+    static QString markName(ToolpathMark kind, Side side); // "only in File 2"
 
-    void setProgram(int side, std::shared_ptr<const ToolpathProgram> program, QString name);
-    void setMarks(int side, QList<ToolpathMarkedBlock> marks);
+    void setProgram(Side side, std::shared_ptr<const ToolpathProgram> program, QString name);
+    void setMarks(Side side, QList<ToolpathMarkedBlock> marks);
     // Marks both sides with a comparison's differences (made on the programs' texts as they
     // are now); none clears them.
     void setComparison(const NcComparison *comparison);
-    void setCaret(int side, qint32 block) { sideOf(side).caret = block; }
+    void setCaret(Side side, qint32 block) { sideOf(side).caret = block; }
 
-    const ToolpathProgram *program(int side) const { return sideOf(side).program.get(); }
-    const QList<ToolpathMarkedBlock> &marks(int side) const { return sideOf(side).marks; }
-    qint32 caret(int side) const { return sideOf(side).caret; }
-    bool isEmpty() const { return !program(0) && !program(1); }
+    const ToolpathProgram *program(Side side) const { return sideOf(side).program.get(); }
+    const QList<ToolpathMarkedBlock> &marks(Side side) const { return sideOf(side).marks; }
+    qint32 caret(Side side) const { return sideOf(side).caret; }
+    bool isEmpty() const { return !program(Side::File1) && !program(Side::File2); }
     QString unitName() const; // "mm" or "inch"
 
     // Builds what drawing the view needs, both files at once; drawing does it when needed.
@@ -91,19 +90,19 @@ public:
     // there, file 2's, which is drawn on top.
     struct Hit
     {
-        int side;
+        Side side;
         qint32 block;
         qint32 point; // the segment's end, into the program's points
     };
     std::optional<Hit> hit(QPointF screen, QSizeF size, const ToolpathCamera &camera,
                            double pixels) const;
     // Where a point of a program lands in the picture.
-    QPointF screenPoint(int side, qint32 point, QSizeF size, const ToolpathCamera &camera) const;
+    QPointF screenPoint(Side side, qint32 point, QSizeF size, const ToolpathCamera &camera) const;
     // The point where the tool stands after a block: its last point, or the one before it.
-    qint32 standingPoint(int side, qint32 block) const;
+    qint32 standingPoint(Side side, qint32 block) const;
 
 private:
-    struct Side
+    struct SideState
     {
         std::shared_ptr<const ToolpathProgram> program;
         QString name;
@@ -118,12 +117,12 @@ private:
         bool marksBuilt = false;
         std::array<ToolpathLayer, 3> marks;
     };
-    using ViewLayers = std::array<SideLayers, sides>;
+    using ViewLayers = PerSide<SideLayers>;
 
-    Side &sideOf(int side) { return all[side]; }
-    const Side &sideOf(int side) const { return all[side]; }
-    void buildPaths(ToolpathView view, int side) const;
-    void buildMarks(ToolpathView view, int side) const;
+    SideState &sideOf(Side side) { return all[side]; }
+    const SideState &sideOf(Side side) const { return all[side]; }
+    void buildPaths(ToolpathView view, Side side) const;
+    void buildMarks(ToolpathView view, Side side) const;
     static ToolpathLayer::PointSource pointsIn(ToolpathView view, const ToolpathProgram &p);
     QRectF boundsOf(ToolpathView view, bool cutsOnly) const;
     void paintPaths(QPainter &painter, QSizeF size, const ToolpathCamera &camera) const;
@@ -137,7 +136,7 @@ private:
         QString text;
         QPen pen;
         Swatch swatch = Line;
-        int side = 0; // a mark's file, whose line runs along it
+        std::optional<Side> side = std::nullopt; // a mark's file, whose line runs along it
     };
     QList<LegendRow> legendRows(ToolpathView view) const;
     struct LegendLayout
@@ -149,6 +148,6 @@ private:
     void paintLegend(QPainter &painter, QSizeF size, ToolpathView view) const;
     void paintScale(QPainter &painter, QSizeF size, const ToolpathCamera &camera) const;
 
-    std::array<Side, sides> all;
+    PerSide<SideState> all;
     mutable std::array<ViewLayers, 4> views;
 };

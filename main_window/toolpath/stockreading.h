@@ -2,13 +2,14 @@
 
 #include "ncstock.h"
 #include "ncstockreport.h"
+#include "side.h"
 #include "stockpicture.h"
+#include "toolpathprogram.h"
 
 #include <QByteArray>
 #include <QImage>
 #include <QString>
 
-#include <array>
 #include <atomic>
 #include <optional>
 
@@ -17,8 +18,6 @@
 // programs' own comments, the default stock and resolution).
 struct StockReading
 {
-    static constexpr int sides = 2;
-
     // How far a reading has come, and the way to stop it, shared with the thread it runs on.
     struct Control
     {
@@ -26,27 +25,27 @@ struct StockReading
         std::atomic<int> permille = 0;
     };
 
-    // A program for each pane that holds one; the second is read in the first one's unit.
-    std::array<std::optional<NcStockProgram>, sides> programs;
-    std::array<NcStock, sides> stocks;
+    // A program for each pane that holds one, without its moves once they are swept: what the
+    // figures need of it is its tools and warnings.
+    PerSide<std::optional<NcStockProgram>> programs;
+    PerSide<NcStock> stocks;
     std::optional<NcStockDifference> difference; // with both
-    std::array<QString, sides> names; // as the report and the picture name them
+    PerSide<QString> names; // as the report and the picture name them
     QString gridWarning;
     QImage image; // stockImage() of the picture
     QByteArray report; // velkor-diff --stock's text
     bool cancelled = false; // stopped: nothing else is filled
 
-    bool isEmpty() const { return !programs[0] && !programs[1]; }
+    bool isEmpty() const { return !programs[Side::File1] && !programs[Side::File2]; }
     bool anyCut() const;
     NcUnits units() const;
     // The sides with a program: the first is the one set against.
-    QList<int> shownSides() const;
+    QList<Side> shownSides() const;
     StockPicture picture() const;
     QList<NcStockReport::Program> reportPrograms() const;
 };
 
-// Reads both texts (an empty one is no program), sweeps them and draws the picture's image,
-// stopping early when `control.cancel` is set. Each text is let go once it is read.
-StockReading readStock(std::array<QByteArray, StockReading::sides> texts,
-                       const std::array<QString, StockReading::sides> &names,
+// Sweeps the programs the paths' reading made (none for a pane without one) and draws the
+// picture's image, stopping early when `control.cancel` is set.
+StockReading readStock(const ToolpathStockPrograms &programs, const PerSide<QString> &names,
                        StockReading::Control &control);

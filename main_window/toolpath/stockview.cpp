@@ -1,7 +1,7 @@
 #include "stockview.h"
 
+#include "aligned/runprogress.h"
 #include "backgroundwork.h"
-#include "runprogress.h"
 #include "toolpathpicture.h"
 
 #include <QFile>
@@ -10,15 +10,6 @@
 #include <QWheelEvent>
 
 #include <cmath>
-
-namespace {
-
-QString sideName(int side)
-{
-    return QStringLiteral("File %1").arg(side + 1);
-}
-
-} // namespace
 
 StockView::StockView(QWidget *window, QStatusBar *bar)
     : QWidget(window),
@@ -40,13 +31,12 @@ StockView::~StockView()
     watcher.waitForFinished();
 }
 
-void StockView::read(const std::array<QByteArray, sides> &texts,
-                     const std::array<QString, sides> &names)
+void StockView::read(const ToolpathStockPrograms &programs, const PerSide<QString> &names)
 {
     wanted = true;
-    pending = Texts {texts, names, generation};
+    pending = Programs {programs, names, generation};
     if (running)
-        control->cancel = true; // when it has stopped, the pending texts are read
+        control->cancel = true; // when it has stopped, the pending programs are swept
     else
         start();
 }
@@ -56,11 +46,11 @@ void StockView::start()
     running = std::move(pending);
     pending.reset();
     control = std::make_shared<StockReading::Control>();
-    // The texts are the reading's own copies: the panes go on taking keys meanwhile.
-    watcher.setFuture(BackgroundWork::run([control = control, texts = std::move(running->texts),
-                                           names = running->names]() mutable {
-        return readStock(std::move(texts), names, *control);
-    }));
+    // The programs are read once and not changed: the sweep shares them with the window.
+    watcher.setFuture(BackgroundWork::run(
+            [control = control, programs = running->programs, names = running->names] {
+                return readStock(programs, names, *control);
+            }));
     progress->start([control = control] { return control->permille.load(); });
     update();
 }
@@ -74,7 +64,7 @@ void StockView::cancel()
 
 void StockView::finished()
 {
-    const Texts read = std::move(*running);
+    const Programs read = std::move(*running);
     running.reset();
     StockReading result = watcher.result();
     if (pending) {
@@ -123,7 +113,7 @@ qint64 StockView::cellAt(QPointF pos) const
 {
     if (!showsStock() || at.isEmpty())
         return -1;
-    const QList<int> sidesShown = shown->shownSides();
+    const QList<Side> sidesShown = shown->shownSides();
     const NcStockGrid &g = shown->stocks[sidesShown.last()].grid;
     const double scale = at.width() / (g.box.max[0] - g.box.min[0]);
     return g.cellAt(g.box.min[0] + (pos.x() - at.left()) / scale,
@@ -137,16 +127,16 @@ QString StockView::describe(QPointF pos) const
         return QString();
     const int decimals = shown->units() == NcUnits::Inch ? 4 : 3;
     auto length = [decimals](double v) { return QString::number(v, 'f', decimals); };
-    const QList<int> sidesShown = shown->shownSides();
+    const QList<Side> sidesShown = shown->shownSides();
     const NcStockGrid &g = shown->stocks[sidesShown[0]].grid;
     QStringList parts;
-    for (const int side : sidesShown) {
+    for (const Side side : sidesShown) {
         const NcStock &s = shown->stocks[side];
         const qint32 line = s.line[c];
         const QString by = line <= 0 ? QStringLiteral("not cut")
                 : s.rapid[c]         ? QStringLiteral("line %1, a rapid").arg(line)
                                      : QStringLiteral("line %1").arg(line);
-        parts << QStringLiteral("%1 depth %2 (%3)").arg(sideName(side), length(s.depthAt(c)), by);
+        parts << QStringLiteral("%1 depth %2 (%3)").arg(sideLabel(side), length(s.depthAt(c)), by);
     }
     QString text = QStringLiteral("X%1 Y%2: %3")
                            .arg(length(g.x(qint32(c % g.nx))), length(g.y(qint32(c / g.nx))),
@@ -162,7 +152,7 @@ std::optional<StockView::Lines> StockView::linesAt(QPointF pos) const
     if (c < 0)
         return std::nullopt;
     Lines lines {};
-    for (const int side : shown->shownSides())
+    for (const Side side : shown->shownSides())
         lines[side] = shown->stocks[side].line[c];
     return lines;
 }
@@ -178,7 +168,7 @@ QList<StockView::SummaryRow> StockView::summaryRows() const
     if (shown->isEmpty())
         return {};
     QList<SummaryRow> rows;
-    const QList<int> sidesShown = shown->shownSides();
+    const QList<Side> sidesShown = shown->shownSides();
     const NcStockDifference *d = shown->difference ? &*shown->difference : nullptr;
     const QString last = shown->names[sidesShown.last()];
     for (const QByteArray &line : shown->report.split('\n')) {
@@ -197,7 +187,7 @@ QList<StockView::SummaryRow> StockView::summaryRows() const
         }
         rows.append(row);
     }
-    for (const int side : sidesShown) {
+    for (const Side side : sidesShown) {
         for (const NcMotionWarning &w : shown->programs[side]->warnings)
             rows.append({QStringLiteral("warning: %1: %2").arg(shown->names[side], w.text), {}});
         if (const QString w = shown->stocks[side].warning(); !w.isEmpty())

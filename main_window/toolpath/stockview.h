@@ -6,7 +6,6 @@
 #include <QFutureWatcher>
 #include <QWidget>
 
-#include <array>
 #include <memory>
 #include <optional>
 
@@ -22,14 +21,14 @@ class StockView : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int sides = StockReading::sides;
-    using Lines = std::array<qint32, sides>; // a line in each program, 0 for none
+    using Lines = PerSide<qint32>; // a line in each program, 0 for none
 
     StockView(QWidget *window, QStatusBar *bar);
     ~StockView() override;
 
-    // Reads the stock of these texts, stopping a reading under way.
-    void read(const std::array<QByteArray, sides> &texts, const std::array<QString, sides> &names);
+    // Sweeps the stock of these programs (as the paths' reading made them), stopping a reading
+    // under way.
+    void read(const ToolpathStockPrograms &programs, const PerSide<QString> &names);
     void cancel();
     bool isReading() const { return running.has_value(); }
     // Asked for once: from then on it follows the programs.
@@ -84,14 +83,14 @@ private:
     RunProgress *progress;
     QFutureWatcher<StockReading> watcher;
     std::shared_ptr<StockReading::Control> control;
-    struct Texts
+    struct Programs
     {
-        std::array<QByteArray, sides> texts;
-        std::array<QString, sides> names;
+        ToolpathStockPrograms programs;
+        PerSide<QString> names;
         quint64 generation = 0;
     };
-    std::optional<Texts> running; // what is being read
-    std::optional<Texts> pending; // to be read once the reading stopped is done
+    std::optional<Programs> running; // what is being read
+    std::optional<Programs> pending; // to be read once the reading stopped is done
     std::shared_ptr<const StockReading> shown;
     bool wanted = false;
     quint64 generation = 0; // edits told of

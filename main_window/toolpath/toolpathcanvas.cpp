@@ -40,7 +40,7 @@ void ToolpathCanvas::sceneChanged()
     update();
 }
 
-void ToolpathCanvas::keepInSight(int side, qint32 point)
+void ToolpathCanvas::keepInSight(Side side, qint32 point)
 {
     // Before the first fit there is no view to keep it in: the fit shows every point.
     if (point < 0 || !scene.program(side) || !fitted)

@@ -27,7 +27,7 @@ public:
     // The scene's paths or marks changed.
     void sceneChanged();
     // Keeps a program's point in sight, moving the view only when it is out of it.
-    void keepInSight(int side, qint32 point);
+    void keepInSight(Side side, qint32 point);
     // After an edit: the zoom stays, and the view moves as little as brings the part into it
     // (all of it where it fits, else enough to show some of it).
     void keepPartInView();

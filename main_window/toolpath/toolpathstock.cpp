@@ -47,7 +47,13 @@ void ToolpathWindow::createStockView()
         else
             goToLines(lines);
     });
-    connect(stock, &StockView::readingDone, this, &ToolpathWindow::showSummary);
+    connect(stock, &StockView::readingDone, this, [this] {
+        // Swept: the moves are not wanted again until the programs are read again.
+        const StockReading *swept = stock->reading();
+        if (swept && !swept->cancelled && !stock->isOutOfDate())
+            stockPrograms = {};
+        showSummary();
+    });
 }
 
 bool ToolpathWindow::isStockShown() const
@@ -67,14 +73,20 @@ void ToolpathWindow::showStock()
     }
 }
 
+// Of the texts as they are: after an edit, the paths are read again first (as a click on them
+// does), which sweeps the stock too where it is already followed.
 void ToolpathWindow::readStock()
 {
-    std::array<QByteArray, StockView::sides> texts;
-    std::array<QString, StockView::sides> names;
-    for (int side = 0; side < StockView::sides; ++side) {
-        texts[side] = pane(side).utf8Text().toByteArray();
-        names[side] = fileName(side).isEmpty() ? QStringLiteral("File %1").arg(side + 1)
-                                               : fileName(side);
+    if (isOutOfDate()) {
+        const bool following = stock->isWanted();
+        refresh();
+        if (following)
+            return;
     }
-    stock->read(texts, names);
+    PerSide<QString> names;
+    for (const Side side : bothSides) {
+        const QString name = fileName(side);
+        names[side] = name.isEmpty() ? sideLabel(side) : name;
+    }
+    stock->read(stockPrograms, names);
 }

@@ -1,6 +1,6 @@
 #include "toolpathwindow.h"
 
-#include "alignedview.h"
+#include "aligned/alignedview.h"
 #include "backgroundwork.h"
 #include "memorysettings.h"
 #include "ncmotionreport.h"
@@ -28,15 +28,6 @@
 
 #include <algorithm>
 
-namespace {
-
-QString sideName(int side)
-{
-    return QStringLiteral("File %1").arg(side + 1);
-}
-
-} // namespace
-
 QString ToolpathWindow::screenKey() const
 {
     const QWidget *owner = parentWidget();
@@ -59,7 +50,7 @@ void ToolpathWindow::placeBesideOwner()
     if (restoreGeometry(settings.value(screenKey() + QStringLiteral("/geometry")).toByteArray())) {
         const QRect at = frameGeometry();
         bool covers = false;
-        for (int side = 0; side < 2; ++side) {
+        for (const Side side : bothSides) {
             const Pane &p = pane(side);
             covers = covers || at.intersects(QRect(p.mapToGlobal(QPoint(0, 0)), p.size()));
         }
@@ -105,16 +96,16 @@ void ToolpathWindow::hideEvent(QHideEvent *event)
     QMainWindow::hideEvent(event);
 }
 
-QString ToolpathWindow::fileName(int side) const
+QString ToolpathWindow::fileName(Side side) const
 {
     return QFileInfo(filePath(side)).fileName();
 }
 
 ToolpathWindow::ToolpathWindow(QWidget *owner, Pane &f1, Pane &f2, AlignedView &aligned,
-                               std::function<QString(int side)> filePath, SaveChooser &saver,
+                               std::function<QString(Side side)> filePath, SaveChooser &saver,
                                MessageBoxes &messages)
     : QMainWindow(owner, Qt::Window),
-      panes {&f1, &f2},
+      panes {{&f1, &f2}},
       aligned(aligned),
       filePath(std::move(filePath)),
       saver(saver),
@@ -137,7 +128,7 @@ ToolpathWindow::ToolpathWindow(QWidget *owner, Pane &f1, Pane &f2, AlignedView &
     quiet.setInterval(quietMs);
     connect(&quiet, &QTimer::timeout, this, &ToolpathWindow::readAfterEdits);
     connect(&worker, &QFutureWatcher<Reading>::finished, this, &ToolpathWindow::readDone);
-    for (int side = 0; side < ToolpathScene::sides; ++side) {
+    for (const Side side : bothSides) {
         // The panes tell of a change just before it is made (and of no other kind).
         connect(panes[side], &QsciScintillaBase::SCN_MODIFIED, this, [this, side](int, int change) {
             if (!(change
@@ -156,7 +147,8 @@ ToolpathWindow::ToolpathWindow(QWidget *owner, Pane &f1, Pane &f2, AlignedView &
     connect(&aligned, &AlignedView::marked, this, &ToolpathWindow::comparisonChanged);
     // The comparison goes when a file changes or the designed Compare runs.
     connect(&aligned, &AlignedView::status, this, [this] {
-        if (!this->aligned.comparison() && (!paths.marks(0).isEmpty() || !paths.marks(1).isEmpty()))
+        if (!this->aligned.comparison()
+            && (!paths.marks(Side::File1).isEmpty() || !paths.marks(Side::File2).isEmpty()))
             comparisonChanged();
     });
     connect(view, &ToolpathCanvas::clicked, this, &ToolpathWindow::goTo);
@@ -233,8 +225,8 @@ void ToolpathWindow::createActions()
 // The picture as the window shows it, drawn as velkor-diff --picture draws it.
 void ToolpathWindow::savePictureAs()
 {
-    const QFileInfo file1(filePath(0)), file2(filePath(1));
-    const QFileInfo named = filePath(1).isEmpty() ? file1 : file2;
+    const QFileInfo file1(filePath(Side::File1)), file2(filePath(Side::File2));
+    const QFileInfo named = filePath(Side::File2).isEmpty() ? file1 : file2;
     const QString suggested = named.fileName().isEmpty()
             ? QStringLiteral("toolpath.png")
             : named.dir().filePath(
@@ -277,14 +269,14 @@ ToolpathWindow::~ToolpathWindow()
     stopReading = true;
     worker.waitForFinished();
     // The paths are held by nothing else: what they took goes back to the system.
-    for (int side = 0; side < ToolpathScene::sides; ++side)
+    for (const Side side : bothSides)
         paths.setProgram(side, nullptr, QString());
     releaseFreedMemory();
 }
 
 void ToolpathWindow::refresh()
 {
-    showPrograms(read(pane(0).utf8Text(), pane(1).utf8Text()));
+    showPrograms(read(pane(Side::File1).utf8Text(), pane(Side::File2).utf8Text()));
 }
 
 ToolpathWindow::Reading ToolpathWindow::read(QByteArrayView text1, QByteArrayView text2,
@@ -301,11 +293,11 @@ ToolpathWindow::Reading ToolpathWindow::read(QByteArrayView text1, QByteArrayVie
         request.progress = [stopped](int) { return !stopped(); };
         motion = BackgroundWork::start([=] { return ncRun(text1, text2, request); });
     }
-    reading.programs = toolpathPrograms(text1, text2);
+    reading.programs = toolpathPrograms(text1, text2, &reading.stocks);
     const NcRunResult compared = motion.valid() ? motion.get() : NcRunResult();
     reading.cancelled = stopped() || compared.cancelled();
-    const ToolpathProgram *p1 = reading.programs[0].get();
-    const ToolpathProgram *p2 = reading.programs[1].get();
+    const ToolpathProgram *p1 = reading.programs[Side::File1].get();
+    const ToolpathProgram *p2 = reading.programs[Side::File2].get();
     if (!reading.cancelled && p1 && p2)
         reading.changes = ncSummaryChanges(p1->summary, p2->summary, &compared.motion);
     return reading;
@@ -313,11 +305,12 @@ ToolpathWindow::Reading ToolpathWindow::read(QByteArrayView text1, QByteArrayVie
 
 void ToolpathWindow::showPrograms(const Reading &reading)
 {
-    const Programs &programs = reading.programs;
+    const ToolpathPrograms &programs = reading.programs;
     changes = reading.changes;
+    stockPrograms = reading.stocks;
     quiet.stop();
     const bool replacing = !paths.isEmpty();
-    for (int side = 0; side < ToolpathScene::sides; ++side)
+    for (const Side side : bothSides)
         paths.setProgram(side, programs[side], fileName(side));
     // What the paths read before held is gone now.
     if (replacing)
@@ -326,10 +319,10 @@ void ToolpathWindow::showPrograms(const Reading &reading)
     state->clear();
     view->setNotice(QString());
     paths.setComparison(aligned.comparison());
-    for (int side = 0; side < ToolpathScene::sides; ++side)
+    for (const Side side : bothSides)
         caretMoved(side);
     view->sceneChanged();
-    if (loaded[0] || loaded[1])
+    if (loaded[Side::File1] || loaded[Side::File2])
         view->fit();
     else
         view->keepPartInView();
@@ -351,10 +344,10 @@ void ToolpathWindow::showSummary()
 {
     summary->clear();
     QList<NcMotionReport::Program> programs;
-    for (int side = 0; side < ToolpathScene::sides; ++side) {
+    for (const Side side : bothSides) {
         if (const ToolpathProgram *p = paths.program(side))
             programs.append(
-                    {fileName(side).isEmpty() ? sideName(side) : fileName(side), &p->summary});
+                    {fileName(side).isEmpty() ? sideLabel(side) : fileName(side), &p->summary});
     }
     if (programs.isEmpty())
         return;
@@ -379,11 +372,12 @@ void ToolpathWindow::showSummary()
         summary->addItem(QString());
     for (const StockView::SummaryRow &row : stockRows) {
         auto *item = new QListWidgetItem(row.text, summary);
-        item->setData(Line1, row.lines[0]);
-        item->setData(Line2, row.lines[1]);
-        if (row.lines[0] || row.lines[1])
-            item->setToolTip(
-                    QStringLiteral("Go to line %1 / %2").arg(row.lines[0]).arg(row.lines[1]));
+        item->setData(Line1, row.lines[Side::File1]);
+        item->setData(Line2, row.lines[Side::File2]);
+        if (row.lines[Side::File1] || row.lines[Side::File2])
+            item->setToolTip(QStringLiteral("Go to line %1 / %2")
+                                     .arg(row.lines[Side::File1])
+                                     .arg(row.lines[Side::File2]));
     }
 }
 
@@ -392,9 +386,9 @@ void ToolpathWindow::summaryChosen(QListWidgetItem *item)
     goToLines({item->data(Line1).toInt(), item->data(Line2).toInt()});
 }
 
-void ToolpathWindow::goToLines(const std::array<qint32, ToolpathScene::sides> &lines)
+void ToolpathWindow::goToLines(const PerSide<qint32> &lines)
 {
-    if (!lines[0] && !lines[1])
+    if (!lines[Side::File1] && !lines[Side::File2])
         return;
     if (isOutOfDate()) {
         statusBar()->showMessage(
@@ -402,14 +396,14 @@ void ToolpathWindow::goToLines(const std::array<qint32, ToolpathScene::sides> &l
         return;
     }
     // Each pane at its own line, however far apart they are.
-    for (int side = 0; side < ToolpathScene::sides; ++side) {
+    for (const Side side : bothSides) {
         const ToolpathProgram *p = paths.program(side);
         if (p && lines[side] > 0)
             select(side, p->blockOfLine(lines[side]), true);
     }
 }
 
-void ToolpathWindow::select(int side, qint32 block, bool ownLine)
+void ToolpathWindow::select(Side side, qint32 block, bool ownLine)
 {
     if (block < 0)
         return;
@@ -434,8 +428,8 @@ void ToolpathWindow::readAfterEdits()
 {
     if (worker.isRunning())
         return; // when it is done, it finds the edits made since and reads again
-    const QByteArray text1 = pane(0).utf8Text().toByteArray();
-    const QByteArray text2 = pane(1).utf8Text().toByteArray();
+    const QByteArray text1 = pane(Side::File1).utf8Text().toByteArray();
+    const QByteArray text2 = pane(Side::File2).utf8Text().toByteArray();
     stopReading = false;
     worker.setFuture(BackgroundWork::run([this, text1, text2, editsRead = edits] {
         Reading reading = read(text1, text2, &stopReading);
@@ -455,16 +449,16 @@ void ToolpathWindow::readDone()
         readAfterEdits();
 }
 
-void ToolpathWindow::paneEdited(int side)
+void ToolpathWindow::paneEdited(Side side)
 {
     ++edits;
     stopReading = true; // a reading under way is of a text gone
-    if (!changed.contains(sideName(side))) {
-        changed.append(sideName(side));
+    if (!changed.contains(sideLabel(side))) {
+        changed.append(sideLabel(side));
         changed.sort();
         // The marks and the caret's block were found in the text before the edit.
         paths.setComparison(nullptr);
-        for (int s = 0; s < ToolpathScene::sides; ++s)
+        for (const Side s : bothSides)
             paths.setCaret(s, -1);
         view->sceneChanged();
         const QString text = QStringLiteral("Out of date: %1 changed").arg(changed.join(" and "));
@@ -475,7 +469,7 @@ void ToolpathWindow::paneEdited(int side)
     quiet.start();
 }
 
-void ToolpathWindow::caretMoved(int side)
+void ToolpathWindow::caretMoved(Side side)
 {
     const ToolpathProgram *program = paths.program(side);
     if (isOutOfDate() || !program)
@@ -517,7 +511,7 @@ void ToolpathWindow::hover(const std::optional<ToolpathScene::Hit> &hit)
         return;
     }
     const NcBlock &block = program->blocks[hit->block];
-    QString text = QStringLiteral("%1, line %2").arg(sideName(hit->side)).arg(block.line);
+    QString text = QStringLiteral("%1, line %2").arg(sideLabel(hit->side)).arg(block.line);
     // After an edit the block may no longer stand where it stood.
     if (!isOutOfDate())
         text += QStringLiteral(": ")

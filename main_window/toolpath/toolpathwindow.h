@@ -39,10 +39,10 @@ public:
     // After an edit, the picture follows once no key has been typed for this long.
     static constexpr int quietMs = 500;
 
-    // `filePath(side)` is the file in pane 0 (f1) or 1 (f2), named in the legend; Save Picture
-    // asks `saver` where to write and tells of a failure through `messages`.
+    // `filePath(side)` is the file in that side's pane (f1 or f2), named in the legend; Save
+    // Picture asks `saver` where to write and tells of a failure through `messages`.
     ToolpathWindow(QWidget *owner, Pane &f1, Pane &f2, AlignedView &aligned,
-                   std::function<QString(int side)> filePath, SaveChooser &saver,
+                   std::function<QString(Side side)> filePath, SaveChooser &saver,
                    MessageBoxes &messages);
 
     const ToolpathScene &scene() const { return paths; }
@@ -79,18 +79,18 @@ protected:
 private:
     void createActions();
     void createSummary();
-    QString fileName(int side) const;
+    QString fileName(Side side) const;
     void savePictureAs();
     void copyPictureToClipboard();
     void remember() const;
     QString screenKey() const;
-    Pane &pane(int side) const { return *panes[side]; }
-    using Programs = std::array<std::shared_ptr<const ToolpathProgram>, ToolpathScene::sides>;
+    Pane &pane(Side side) const { return *panes[side]; }
     // Both programs read, and the figures that differ between them as velkor-diff --summary
     // finds them, the path's deviation included.
     struct Reading
     {
-        Programs programs;
+        ToolpathPrograms programs;
+        ToolpathStockPrograms stocks; // made in the same pass, for the Stock view
         QList<NcSummaryChange> changes;
         quint64 edits = 0; // the edits seen when the texts were taken
         bool cancelled = false;
@@ -101,24 +101,24 @@ private:
     void showPrograms(const Reading &reading);
     void readAfterEdits();
     void readDone();
-    void paneEdited(int side);
-    void caretMoved(int side);
+    void paneEdited(Side side);
+    void caretMoved(Side side);
     void comparisonChanged();
     void goTo(QPointF pos);
     void showSummary();
     void summaryChosen(QListWidgetItem *item);
     // Selects a block in its pane, which scrolls to it (the other following it where Scroll
     // Together is on); `ownLine` scrolls it on its own, the other staying where it is.
-    void select(int side, qint32 block, bool ownLine = false);
+    void select(Side side, qint32 block, bool ownLine = false);
     // Each pane at its own line (0: that pane stays where it is).
-    void goToLines(const std::array<qint32, ToolpathScene::sides> &lines);
+    void goToLines(const PerSide<qint32> &lines);
     void createStockView();
     void readStock();
     void hover(const std::optional<ToolpathScene::Hit> &hit);
 
-    std::array<Pane *, ToolpathScene::sides> panes;
+    PerSide<Pane *> panes;
     AlignedView &aligned;
-    std::function<QString(int)> filePath;
+    std::function<QString(Side)> filePath;
     SaveChooser &saver;
     MessageBoxes &messages;
     ToolpathScene paths;
@@ -135,13 +135,15 @@ private:
     QListWidget *summary;
     QDockWidget *dock;
     bool dockSized = false; // the summary's width restored or chosen
-    int lastSide = 1; // the pane of the last selection; file 2's path is drawn on top
+    Side lastSide = Side::File2; // the pane of the last selection; file 2's path is drawn on top
     // A pane given a new text (a file opened or read again) since the picture was made.
-    std::array<bool, ToolpathScene::sides> loaded {};
+    PerSide<bool> loaded {};
     QTimer quiet;
     QStringList changed; // "File 1", "File 2": edited since the picture was made
     quint64 edits = 0; // edits seen, so a reading knows whether it is still of the text
     QFutureWatcher<Reading> worker;
     std::atomic<bool> stopReading = false;
     QList<NcSummaryChange> changes; // the figures that differ, as the summary lists them
+    // The programs shown as the stock sweeps them, until the Stock view has swept them.
+    ToolpathStockPrograms stockPrograms;
 };
