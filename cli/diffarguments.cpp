@@ -1,5 +1,5 @@
 #include "diffarguments.h"
-#include "console.h"
+#include "diffoutput.h"
 #include "folderwalk.h"
 #include "modearguments.h"
 
@@ -216,12 +216,12 @@ bool readDiffArguments(const QStringList &arguments, DiffArguments &result, QStr
     // Written as the reports are, not by Qt, which on Windows shows them in a message box when
     // no console is there to see (a script's pipe, for one).
     if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all")))
-        std::exit(Console::writeStdout(parser.helpText().toUtf8()) ? 0 : 2);
+        std::exit(DiffOutput::write(parser.helpText().toUtf8()) ? 0 : 2);
     if (parser.isSet(version))
-        std::exit(Console::writeStdout(QStringLiteral("%1 %2\n")
-                                               .arg(QCoreApplication::applicationName(),
-                                                    QCoreApplication::applicationVersion())
-                                               .toUtf8())
+        std::exit(DiffOutput::write(QStringLiteral("%1 %2\n")
+                                            .arg(QCoreApplication::applicationName(),
+                                                 QCoreApplication::applicationVersion())
+                                            .toUtf8())
                           ? 0
                           : 2);
     result.recursive = parser.isSet(o.recursive);

@@ -1,6 +1,6 @@
 #include "gitexternal.h"
 
-#include "console.h"
+#include "diffoutput.h"
 #include "exitstatus.h"
 
 #include <QProcess>
@@ -34,7 +34,7 @@ int gitExternalDiff(const DiffArguments &arguments,
         // git names a path that is being merged and has no two sides yet.
         const QByteArray line
                 = QStringLiteral("velkor-diff %1: unmerged, not compared\n").arg(path).toUtf8();
-        return Console::writeStdout(line) ? 0 : ExitStatus::Trouble;
+        return DiffOutput::write(line) ? 0 : ExitStatus::Trouble;
     }
     // A renamed file's new path comes after git's seven arguments.
     const QString newPath = git.size() > 7 ? git[7] : path;
@@ -44,7 +44,7 @@ int gitExternalDiff(const DiffArguments &arguments,
     named.label2 = side(arguments.file2, QStringLiteral("b/"), newPath);
     const QByteArray header
             = QStringLiteral("velkor-diff %1 %2\n").arg(named.label1, named.label2).toUtf8();
-    if (!Console::writeStdout(header))
+    if (!DiffOutput::write(header))
         return ExitStatus::Trouble;
     return compareFiles(named) == ExitStatus::Trouble ? ExitStatus::Trouble : 0;
 }

@@ -1,6 +1,7 @@
 // The velkor-diff command as a script runs it: the real program, its exit status and its output.
 #include "commandrun.h"
 #include "fakes.h"
+#include "underwine.h"
 #include "workspace.h"
 
 #include <QDir>
@@ -34,6 +35,8 @@ private slots:
     void colourOnlyWhenAsked();
     void blocksIsTheWindowsReport_data();
     void blocksIsTheWindowsReport();
+    void anOutputThatCannotBeWrittenIsTrouble_data();
+    void anOutputThatCannotBeWrittenIsTrouble();
 
 private:
     QString write(const QString &name, const QByteArray &bytes);
@@ -370,6 +373,42 @@ void TestVelkorDiff::blocksIsTheWindowsReport()
     const Run brief = run({"--blocks", "-q", "A", "B"}, file1, file2);
     QCOMPARE(brief.status, status);
     QCOMPARE(brief.out.isEmpty(), status == 0);
+}
+
+void TestVelkorDiff::anOutputThatCannotBeWrittenIsTrouble_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+
+    QTest::newRow("the report") << QStringList {"A", "B"};
+    QTest::newRow("JSON") << QStringList {"--json", "A", "B"};
+    QTest::newRow("the window's report") << QStringList {"--blocks", "A", "B"};
+    QTest::newRow("the motion report") << QStringList {"--motion", "A", "B"};
+    QTest::newRow("the summary") << QStringList {"--summary", "A", "B"};
+    QTest::newRow("the brief answer") << QStringList {"-q", "A", "B"};
+    QTest::newRow("help") << QStringList {"--help"};
+}
+
+// Standard output that refuses every write (a full disk): the run ends in trouble, saying so,
+// never in "different" or "the same" over an empty output.
+void TestVelkorDiff::anOutputThatCannotBeWrittenIsTrouble()
+{
+    QFETCH(QStringList, arguments);
+#ifdef Q_OS_WIN
+    if (!underWine())
+        QSKIP("Windows has no device that refuses writes; under Wine, Z:\\dev\\full is Linux's");
+#endif
+    const QString a = write(QStringLiteral("a.nc"), "G0 X0\r\nG1 X1 F800\r\n");
+    const QString b = write(QStringLiteral("b.nc"), "G0 X0\r\nG1 X2 F800\r\n");
+    arguments.replaceInStrings(QRegularExpression(QStringLiteral("^A$")), a);
+    arguments.replaceInStrings(QRegularExpression(QStringLiteral("^B$")), b);
+    QProcess process;
+    process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    process.start(QStringLiteral(VELKOR_DIFF), arguments);
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 2);
+    QCOMPARE(process.readAllStandardError(),
+             QByteArray("velkor-diff: cannot write the report to standard output\n"));
 }
 
 QTEST_GUILESS_MAIN(TestVelkorDiff)
