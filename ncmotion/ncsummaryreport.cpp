@@ -13,6 +13,12 @@ QString count(qint64 n, const char *one, const char *many)
     return QString::number(n) + QLatin1Char(' ') + QLatin1String(n == 1 ? one : many);
 }
 
+// A figure's line in one program, "-" where that program has none (lines count from 1).
+QString lineText(qint32 line)
+{
+    return line > 0 ? QString::number(line) : QStringLiteral("-");
+}
+
 NcFigure axisFigure(int axis)
 {
     return axis < 3 ? NcFigure::Length : NcFigure::Angle;
@@ -118,10 +124,10 @@ QString programText(const NcMotionReport::Program &p)
         QStringLiteral("%1: cutting %2, rapid %3, dwell %4%5")
                 .arg(ncDurationText(s.totalTime()), ncDurationText(s.cuttingTime),
                      ncDurationText(s.rapidTime), ncDurationText(s.dwellTime),
-                     s.cutsWithoutFeed
-                             ? QStringLiteral(" (%1 cutting moves with no feed not timed)")
-                                       .arg(s.cutsWithoutFeed)
-                             : QString()));
+                     s.cutsWithoutFeed ? QStringLiteral(" (%1 with no feed not timed)")
+                                                 .arg(count(s.cutsWithoutFeed, "cutting move",
+                                                            "cutting moves"))
+                                       : QString()));
     row(out, "counts",
         QStringLiteral("%1, %2 (%3 rapid, %4 cutting, %5), %6, %7, %8")
                 .arg(count(s.blocks, "block", "blocks"), count(s.moves, "move", "moves"))
@@ -235,7 +241,7 @@ QByteArray summaryText(const QList<Program> &programs, const QList<NcSummaryChan
         for (const NcSummaryChange &c : changes) {
             out += QStringLiteral("  ") + c.text;
             if (!c.inWords && (c.line1 || c.line2))
-                out += QStringLiteral(" (line %1 / %2)").arg(c.line1).arg(c.line2);
+                out += QStringLiteral(" (line %1 / %2)").arg(lineText(c.line1), lineText(c.line2));
             out += QLatin1Char('\n');
         }
         out += QLatin1Char('\n');

@@ -121,6 +121,8 @@ void TestMotionCli::initTestCase()
     write(QStringLiteral("joined.nc"), kV1 + kV2);
     write(QStringLiteral("param1.nc"), "G0 X1\nN10 #1=5 (start)\nM30\n");
     write(QStringLiteral("param2.nc"), "G0 X1\n#1=5\nM30\n");
+    write(QStringLiteral("nofeed1.nc"), "G21 G90\nG1 X10\nM30\n");
+    write(QStringLiteral("nofeed2.nc"), "G21 G90\nG1 X10\nX20\nM30\n");
 }
 
 QString TestMotionCli::write(const QString &name, const QByteArray &text)
@@ -235,6 +237,14 @@ void TestMotionCli::summaryAsAControlRunsIt_data()
             << QStringList {"--summary", "param2.nc"}
             << QByteArray("param2.nc: mm, rapids timed at 5000 mm/min (no G20/G21 written: mm, "
                           "the control's power-up unit)");
+    QTest::newRow("one move with no feed")
+            << QStringList {"--summary", "nofeed1.nc"}
+            << QByteArray("  time             0 s: cutting 0 s, rapid 0 s, dwell 0 s (1 cutting "
+                          "move with no feed not timed)");
+    QTest::newRow("moves with no feed")
+            << QStringList {"--summary", "nofeed2.nc"}
+            << QByteArray("  time             0 s: cutting 0 s, rapid 0 s, dwell 0 s (2 cutting "
+                          "moves with no feed not timed)");
 }
 
 void TestMotionCli::summaryAsAControlRunsIt()
@@ -321,13 +331,13 @@ void TestMotionCli::figuresThatRoundToNothing_data()
     QTest::newRow("against an empty program: what it has none of is none, not 0")
             << plain << QByteArray() << 1
             << QByteArrayList {"  file 2 cuts nothing",
-                               "  cutting Z -2.000 to 5.000 mm → none (line 3 / 0)",
-                               "  feeds 200 mm/min → none (line 3 / 0)",
+                               "  cutting Z -2.000 to 5.000 mm → none (line 3 / -)",
+                               "  feeds 200 mm/min → none (line 3 / -)",
                                "  cutting time 5.1 s → 0 s"}
             << QByteArray();
     QTest::newRow("an empty program against one that only rapids")
             << QByteArray() << QByteArray("G21\nG0 X3\n") << 1
-            << QByteArrayList {"  X none → 0.000 to 3.000 mm (line 0 / 2)",
+            << QByteArrayList {"  X none → 0.000 to 3.000 mm (line - / 2)",
                                "  rapid length 0.000 → 3.000 mm", "  rapid moves 0 → 1"}
             << QByteArray();
     // Times past what a count of hours tells: said so wherever a time is shown.
