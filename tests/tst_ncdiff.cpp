@@ -24,6 +24,8 @@ private slots:
     void tokensGiveBackTheBlock();
     void numbersByValue_data();
     void numbersByValue();
+    void valuesWithinTolerance_data();
+    void valuesWithinTolerance();
     void tolerancesAsWritten_data();
     void tolerancesAsWritten();
     void comparison_data();
@@ -180,6 +182,57 @@ void TestNcDiff::numbersByValue()
     QCOMPARE(ncNormalNumber(written), normal);
 }
 
+void TestNcDiff::valuesWithinTolerance_data()
+{
+    QTest::addColumn<QByteArray>("a");
+    QTest::addColumn<QByteArray>("b");
+    QTest::addColumn<double>("tolerance");
+    QTest::addColumn<bool>("within");
+
+    // At every size, apart by just the tolerance is within it, a last-digit step more is not.
+    QTest::newRow("millionths at the tolerance")
+            << QByteArray("0.000001") << QByteArray("0.000002") << 1e-6 << true;
+    QTest::newRow("millionths a step past")
+            << QByteArray("0.000001") << QByteArray("0.0000021") << 1e-6 << false;
+    QTest::newRow("thousands at a millionth")
+            << QByteArray("1061.854887") << QByteArray("1061.854888") << 1e-6 << true;
+    QTest::newRow("thousands a step past a millionth")
+            << QByteArray("1061.854887") << QByteArray("1061.854889") << 1e-6 << false;
+    QTest::newRow("fifteen digits at the tolerance")
+            << QByteArray("999999999999999") << QByteArray("999999999999998") << 1.0 << true;
+    QTest::newRow("fifteen digits past half a unit")
+            << QByteArray("999999999999999") << QByteArray("999999999999998") << 0.5 << false;
+    QTest::newRow("fifteen digits past a tiny tolerance")
+            << QByteArray("99999999.9999999") << QByteArray("99999999.9999998") << 5e-8 << false;
+    QTest::newRow("fifteen digits at a tiny tolerance")
+            << QByteArray("99999999.9999999") << QByteArray("99999999.9999998") << 1e-7 << true;
+    QTest::newRow("a large tolerance and a millionth past it")
+            << QByteArray("0") << QByteArray("1000.000001") << 1000.0 << false;
+    QTest::newRow("a large tolerance exactly")
+            << QByteArray("-500.000001") << QByteArray("499.999999") << 1000.0 << true;
+    QTest::newRow("no tolerance, the same value")
+            << QByteArray("5.0") << QByteArray("5") << 0.0 << true;
+    QTest::newRow("no tolerance, a last-digit step")
+            << QByteArray("5") << QByteArray("5.00000000000001") << 0.0 << false;
+    QTest::newRow("the least tolerance, a last-digit step")
+            << QByteArray("5") << QByteArray("5.00000000000001") << 1e-300 << false;
+    QTest::newRow("the largest tolerance")
+            << QByteArray("-999999999999999") << QByteArray("999999999999999") << 1e300 << true;
+}
+
+void TestNcDiff::valuesWithinTolerance()
+{
+    QFETCH(QByteArray, a);
+    QFETCH(QByteArray, b);
+    QFETCH(double, tolerance);
+    QFETCH(bool, within);
+    const double x = ncNumberValue(a);
+    const double y = ncNumberValue(b);
+    QCOMPARE(ncWithinTolerance(x, y, tolerance), within);
+    QCOMPARE(ncWithinTolerance(y, x, tolerance), within);
+    QCOMPARE(ncWithinTolerance(-x, -y, tolerance), within);
+}
+
 void TestNcDiff::tolerancesAsWritten_data()
 {
     QTest::addColumn<QString>("spec");
@@ -304,6 +357,12 @@ void TestNcDiff::comparison_data()
     QTest::newRow("large values apart by just the tolerance are within it")
             << lines({"G1 X1235.5022", "G1 Y99999.999"}) << lines({"G1 X1235.5023", "G1 Y100000."})
             << QStringList {"tol X=0.0001", "tol Y=0.001"} << "";
+    QTest::newRow("fifteen-digit values a unit apart under half a unit differ")
+            << lines({"G1 X999999999999999"}) << lines({"G1 X999999999999998"})
+            << QStringList {"tol X=0.5"} << "c 1/1 X:999999999999999>999999999999998";
+    QTest::newRow("a millionth past a large tolerance differs")
+            << lines({"G1 X0"}) << lines({"G1 X1000.000001"}) << QStringList {"tol X=1000"}
+            << "c 1/1 X:0>1000.000001";
     // More addresses with tolerances than one byte can number: Z's is the last of them.
     QStringList manyAddresses;
     for (char a = 'A'; a <= 'B'; ++a) {
