@@ -73,23 +73,60 @@ QString side(qint32 line)
 }
 
 // "c 2/2 Z:-1.>-1.5; 1 3/-; 2 -/4": kind, both lines, and a changed block's differing words.
-QString described(const NcComparison &c)
+// The differences, one part each; swapped, as they would read with the files the other way
+// round.
+QStringList describedParts(const NcComparison &c, bool swapped = false)
 {
     QStringList parts;
     for (const NcDifference &d : c.differences) {
-        const char *kind = d.kind == NcDifference::Changed ? "c"
-                : d.kind == NcDifference::OnlyIn1          ? "1"
-                                                           : "2";
-        QString part = QStringLiteral("%1 %2/%3")
-                               .arg(QLatin1String(kind), side(c.line1(d)), side(c.line2(d)));
-        for (const NcWordDifference &w : c.words(d))
-            part += QStringLiteral(" %1:%2>%3")
-                            .arg(QString::fromUtf8(w.address),
-                                 w.in1 ? QString::fromUtf8(w.value1) : QStringLiteral("_"),
-                                 w.in2 ? QString::fromUtf8(w.value2) : QStringLiteral("_"));
+        const NcDifference::Kind k = !swapped     ? d.kind
+                : d.kind == NcDifference::OnlyIn1 ? NcDifference::OnlyIn2
+                : d.kind == NcDifference::OnlyIn2 ? NcDifference::OnlyIn1
+                                                  : d.kind;
+        const char *kind = k == NcDifference::Changed ? "c"
+                : k == NcDifference::OnlyIn1          ? "1"
+                                                      : "2";
+        QString line1 = side(c.line1(d));
+        QString line2 = side(c.line2(d));
+        if (swapped)
+            std::swap(line1, line2);
+        QString part = QStringLiteral("%1 %2/%3").arg(QLatin1String(kind), line1, line2);
+        for (const NcWordDifference &w : c.words(d)) {
+            QString value1 = w.in1 ? QString::fromUtf8(w.value1) : QStringLiteral("_");
+            QString value2 = w.in2 ? QString::fromUtf8(w.value2) : QStringLiteral("_");
+            if (swapped)
+                std::swap(value1, value2);
+            part += QStringLiteral(" %1:%2>%3").arg(QString::fromUtf8(w.address), value1, value2);
+        }
         parts.append(part);
     }
-    return parts.join(QStringLiteral("; "));
+    return parts;
+}
+
+QString described(const NcComparison &c)
+{
+    return describedParts(c).join(QStringLiteral("; "));
+}
+
+// Whether the comparison the other way round says the same, mirrored: the same blocks paired,
+// the kinds, lines and values swapped (in what order a gap's blocks only in one file or the
+// other, and a block's words added and dropped, are listed aside).
+QString mirrorFault(const NcComparison &there, const NcComparison &again)
+{
+    auto unordered = [](QStringList parts) {
+        for (QString &part : parts) {
+            QStringList words = part.split(u' ');
+            std::sort(words.begin() + 2, words.end());
+            part = words.join(u' ');
+        }
+        parts.sort();
+        return parts;
+    };
+    const QStringList forth = unordered(describedParts(there));
+    const QStringList back = unordered(describedParts(again, true));
+    return forth == back ? QString()
+                         : forth.join(QStringLiteral("; ")) + QStringLiteral(" | back: ")
+                    + back.join(QStringLiteral("; "));
 }
 
 QByteArray lines(std::initializer_list<const char *> blocks, const char *end = "\r\n")
@@ -390,6 +427,19 @@ void TestNcDiff::comparison_data()
             << "";
     QTest::newRow("word order ignored still finds the change")
             << lines({"G1 X1 Y2"}) << lines({"Y3 X1 G1"}) << QStringList {"order"} << "c 1/1 Y:2>3";
+    // Where blocks could pair in more than one way alike, the same ones pair whichever file
+    // comes first (the test checks the other way round too).
+    QTest::newRow("a block alike two others pairs with the one at its place")
+            << lines({"G0 Z5", "G1 X-5.050 Y7.589", "X5", "M30"})
+            << lines({"G0 Z5", "G1 X3.5 Y0 F100", "G1 X2 Y0 F200", "M30"}) << QStringList {}
+            << "c 2/2 X:-5.050>3.5 Y:7.589>0 F:_>100; 1 3/-; 2 -/3";
+    QTest::newRow("a block alike two the same pairs with the first")
+            << lines({"M5", "G0 Z5", "Y5", "M30"})
+            << lines({"G0 Z2.5", "G1 X-1 Y0 F100", "G0 Z2.5", "M30"}) << QStringList {}
+            << "1 1/-; c 2/1 Z:5>2.5; 1 3/-; 2 -/2; 2 -/3";
+    QTest::newRow("two blocks swapped keep the same one in place")
+            << lines({"G1 X1", "G0 Z-1", "G0 Z2.5", "M30"})
+            << lines({"G1 X1", "G0 Z2.5", "G0 Z-1", "M30"}) << QStringList {} << "2 -/2; 1 3/-";
     QTest::newRow("both empty") << QByteArray() << QByteArray() << QStringList {} << "";
     QTest::newRow("file 1 empty") << QByteArray() << lines({"G0 X1", "M30"}) << QStringList {}
                                   << "2 -/1; 2 -/2";
@@ -412,6 +462,7 @@ void TestNcDiff::comparison()
     QCOMPARE(described(c), differences);
     QCOMPARE(NcDiffCheck::inconsistency(c), QString());
     QCOMPARE(c.summary.total(), qint64(c.differences.size()));
+    QCOMPARE(mirrorFault(c, ncCompare(b, a, optionsFrom(options))), QString());
 }
 
 void TestNcDiff::summaryNamesTheLargestDifferences()
