@@ -774,7 +774,8 @@ void Comparer::pairAlike(qint32 a0, qint32 a1, qint32 b0, qint32 b1)
         // Most likeness in all, by dynamic programming over the small table; of pairings alike
         // in that, the one with the most pairs, so that the count is the same whichever file
         // comes first; of those, the one whose pairs stand nearest the same place in both runs,
-        // and then nearest the runs' starts, so that the same blocks pair up whichever file
+        // and then nearest the runs' starts, and then by the blocks' hashes where all that is
+        // alike (two runs crosswise alike), so that the same blocks pair up whichever file
         // comes first.
         struct Best
         {
@@ -782,6 +783,7 @@ void Comparer::pairAlike(qint32 a0, qint32 a1, qint32 b0, qint32 b1)
             qint32 pairs = 0;
             qint64 offset = 0; // the sum of |x - y| over the pairs
             qint64 later = 0; // the sum of x + y over the pairs
+            quint64 blocks = 0; // the sum of the pairs' blocks' hashes, wrapping
             bool operator<(const Best &o) const
             {
                 if (likeness != o.likeness)
@@ -790,7 +792,9 @@ void Comparer::pairAlike(qint32 a0, qint32 a1, qint32 b0, qint32 b1)
                     return pairs < o.pairs;
                 if (offset != o.offset)
                     return offset > o.offset;
-                return later > o.later;
+                if (later != o.later)
+                    return later > o.later;
+                return blocks < o.blocks;
             }
             bool operator==(const Best &o) const = default;
         };
@@ -800,7 +804,9 @@ void Comparer::pairAlike(qint32 a0, qint32 a1, qint32 b0, qint32 b1)
         auto paired = [&](qint32 x, qint32 y, double l) {
             const Best &before = at(x - 1, y - 1);
             return Best {before.likeness + l, before.pairs + 1, before.offset + std::abs(x - y),
-                         before.later + x + y};
+                         before.later + x + y,
+                         before.blocks + side1.exactHash[size_t(a0 + x - 1)]
+                                 + side2.exactHash[size_t(b0 + y - 1)]};
         };
         for (qint32 x = 1; x <= n; ++x) {
             for (qint32 y = 1; y <= m; ++y) {

@@ -437,6 +437,10 @@ void TestNcDiff::comparison_data()
             << lines({"M5", "G0 Z5", "Y5", "M30"})
             << lines({"G0 Z2.5", "G1 X-1 Y0 F100", "G0 Z2.5", "M30"}) << QStringList {}
             << "1 1/-; c 2/1 Z:5>2.5; 1 3/-; 2 -/2; 2 -/3";
+    QTest::newRow("two runs crosswise alike")
+            << lines({"G1 X2 Y2 F100", "G1 X1 Y1 F100", "G0 Z2.5", "G2 X4 Y2 I2 J0"})
+            << lines({"G1 X2 Y2 F100", "G0 Z5", "G1 X2 Y2 F200", "G2 X4 Y2 I2 J0"})
+            << QStringList {} << "2 -/2; c 2/3 X:1>2 Y:1>2 F:100>200; 1 3/-";
     QTest::newRow("two blocks swapped keep the same one in place")
             << lines({"G1 X1", "G0 Z-1", "G0 Z2.5", "M30"})
             << lines({"G1 X1", "G0 Z2.5", "G0 Z-1", "M30"}) << QStringList {} << "2 -/2; 1 3/-";
