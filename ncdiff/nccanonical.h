@@ -2,6 +2,7 @@
 
 #include "caserule.h"
 #include "ncblocks.h"
+#include "ncdecimal.h"
 #include "ncoptions.h"
 
 #include <QByteArray>
@@ -35,15 +36,21 @@ QByteArrayView ncTrimmed(QByteArrayView block, qsizetype *lead = nullptr);
 // around code's words, the same under the options ("T0 M6" and "( T0 M6 )").
 bool ncCommentedOut(QByteArrayView code, QByteArrayView comment, const NcOptions &options);
 
-// Whether two values are the same within a tolerance; the hair by which decimal values differ
-// from their binary images is no difference: a hair of the tolerance, and a few units of the
-// last place of values of that size, the most by which two decimals' binary images and their
-// difference stray from the decimals. More would call a difference a step of the last digit
-// over the tolerance within it.
+// Whether two values are the same within a tolerance, as the decimals they were read from.
+// Reading a decimal, subtracting and reading the tolerance each stray by half a unit of the last
+// binary place; where |a - b| is that close to the tolerance, the doubles cannot tell a value
+// exactly at the tolerance from one a last-digit step past it (999999999999999 and ...998 under
+// 0.5), and the decimals decide (a double's shortest decimal is the decimal it was read from).
 inline bool ncWithinTolerance(double a, double b, double tolerance)
 {
+    if (a == b)
+        return true;
     constexpr double unit = std::numeric_limits<double>::epsilon();
-    return std::abs(a - b) <= tolerance * (1 + 1e-9) + 4 * unit * (std::abs(a) + std::abs(b));
+    const double difference = std::abs(a - b);
+    const double stray = 2 * unit * (std::abs(a) + std::abs(b) + tolerance);
+    if (difference > tolerance + stray || !std::isfinite(difference))
+        return false;
+    return difference + stray < tolerance || NcDecimal::withinAsRead(a, b, tolerance);
 }
 
 // A 64-bit hash of a byte string, the same on every run and platform, fed eight bytes at a time.

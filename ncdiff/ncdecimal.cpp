@@ -157,4 +157,18 @@ bool within(QByteArrayView a, QByteArrayView b, double tolerance)
     return compareMagnitudes(difference(a, b), QByteArrayView(text, end - text)) <= 0;
 }
 
+bool withinAsRead(double a, double b, double tolerance)
+{
+    char text1[400];
+    char text2[400];
+    const auto [end1, error1]
+            = std::to_chars(text1, text1 + sizeof text1, a, std::chars_format::fixed);
+    const auto [end2, error2]
+            = std::to_chars(text2, text2 + sizeof text2, b, std::chars_format::fixed);
+    if (error1 != std::errc() || error2 != std::errc())
+        return false;
+    return within(QByteArrayView(text1, end1 - text1), QByteArrayView(text2, end2 - text2),
+                  tolerance);
+}
+
 } // namespace NcDecimal

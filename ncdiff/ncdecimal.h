@@ -22,4 +22,8 @@ double differenceValue(QByteArrayView a, QByteArrayView b);
 // (0.001 is 0.001, not the binary number nearest it).
 bool within(QByteArrayView a, QByteArrayView b, double tolerance);
 
+// within() for the shortest decimals of two doubles: the decimals they were read from, where
+// those had no more digits than a double keeps apart.
+bool withinAsRead(double a, double b, double tolerance);
+
 } // namespace NcDecimal

@@ -314,6 +314,7 @@ private:
     bool sameWithinTolerance(qint32 i, qint32 j) const;
     bool wideWithinTolerance(qint32 i, qint32 j) const;
     bool alignBoth(QList<NcMatch> &matches, QList<NcMatch> &mirrored);
+    bool matchesEarlier(const QList<NcMatch> &a, const QList<NcMatch> &b) const;
     double valueDifference(qint32 i, qint32 j, quint32 k) const;
     void pairHunk(qint32 a0, qint32 a1, qint32 b0, qint32 b1);
     void pairAlike(qint32 a0, qint32 a1, qint32 b0, qint32 b1);
@@ -495,6 +496,20 @@ bool Comparer::equalEndStopsHead(qint32 head)
             && hash != longer.exactHash[size_t(head)];
 }
 
+// Whether the matches a pair blocks nearer the programs' starts than b at the first match where
+// they differ, or of two matches as near, the block of the lesser hash: which of two alignments
+// alike in their counts to take, so that it is the same whichever file comes first (a match's
+// sum of lines, and its blocks, are the same both ways round).
+bool Comparer::matchesEarlier(const QList<NcMatch> &a, const QList<NcMatch> &b) const
+{
+    auto key = [this](const NcMatch &m) {
+        return std::pair(m.i + m.j, side1.exactHash[size_t(m.i)] + side2.exactHash[size_t(m.j)]);
+    };
+    return std::lexicographical_compare(
+            a.cbegin(), a.cend(), b.cbegin(), b.cend(),
+            [&](const NcMatch &x, const NcMatch &y) { return key(x) < key(y); });
+}
+
 // The matches of the programs' blocks. Few blocks are aligned both ways round as well, and of
 // the two the way that pairs more blocks as changed is taken (mirrored, where it differs): then
 // the counts are the same, mirrored, whichever file comes first.
@@ -567,7 +582,8 @@ bool Comparer::run(QByteArrayView text1, QByteArrayView text2)
         const qint64 changed = result.summary.changed;
         clearDifferences();
         differencesFrom(mirrored);
-        if (result.summary.changed < changed) {
+        if (result.summary.changed < changed
+            || (result.summary.changed == changed && !matchesEarlier(mirrored, matches))) {
             clearDifferences();
             differencesFrom(matches);
         }
@@ -757,14 +773,28 @@ void Comparer::pairAlike(qint32 a0, qint32 a1, qint32 b0, qint32 b1)
     if (n > 0 && m > 0 && qint64(n) * m <= kLargestPairingTable) {
         // Most likeness in all, by dynamic programming over the small table; of pairings alike
         // in that, the one with the most pairs, so that the count is the same whichever file
+        // comes first; of those, the one whose pairs stand nearest the same place in both runs,
+        // and then nearest the runs' starts, and then by the blocks' hashes where all that is
+        // alike (two runs crosswise alike), so that the same blocks pair up whichever file
         // comes first.
         struct Best
         {
             double likeness = 0;
             qint32 pairs = 0;
+            qint64 offset = 0; // the sum of |x - y| over the pairs
+            qint64 later = 0; // the sum of x + y over the pairs
+            quint64 blocks = 0; // the sum of the pairs' blocks' hashes, wrapping
             bool operator<(const Best &o) const
             {
-                return likeness < o.likeness || (likeness == o.likeness && pairs < o.pairs);
+                if (likeness != o.likeness)
+                    return likeness < o.likeness;
+                if (pairs != o.pairs)
+                    return pairs < o.pairs;
+                if (offset != o.offset)
+                    return offset > o.offset;
+                if (later != o.later)
+                    return later > o.later;
+                return blocks < o.blocks;
             }
             bool operator==(const Best &o) const = default;
         };
@@ -772,7 +802,11 @@ void Comparer::pairAlike(qint32 a0, qint32 a1, qint32 b0, qint32 b1)
         auto at = [&](qint32 x, qint32 y) -> Best & { return best[size_t(x) * (m + 1) + y]; };
         std::vector<double> like(size_t(n) * size_t(m));
         auto paired = [&](qint32 x, qint32 y, double l) {
-            return Best {at(x - 1, y - 1).likeness + l, at(x - 1, y - 1).pairs + 1};
+            const Best &before = at(x - 1, y - 1);
+            return Best {before.likeness + l, before.pairs + 1, before.offset + std::abs(x - y),
+                         before.later + x + y,
+                         before.blocks + side1.exactHash[size_t(a0 + x - 1)]
+                                 + side2.exactHash[size_t(b0 + y - 1)]};
         };
         for (qint32 x = 1; x <= n; ++x) {
             for (qint32 y = 1; y <= m; ++y) {

@@ -84,8 +84,9 @@ double ncArcSweep(const NcMove &move)
     return sweep + kTwoPi * move.turns;
 }
 
-void ncMakeArc(NcMove &move, const NcArcWords &words, QString &warning)
+bool ncMakeArc(NcMove &move, const NcArcWords &words, QString &warning)
 {
+    bool taken = true;
     const NcPlaneAxes axes = ncPlaneAxes(move.plane);
     const double s1 = ncAxis(move.start, axes.first);
     const double s2 = ncAxis(move.start, axes.second);
@@ -102,13 +103,16 @@ void ncMakeArc(NcMove &move, const NcArcWords &words, QString &warning)
         if (chord <= kSamePoint || std::abs(r) <= kSamePoint) {
             warning = QStringLiteral("an R arc needs an end apart from its start");
             move.kind = NcMove::Feed;
+            taken = false;
         } else {
             double h2 = r * r - chord * chord / 4;
             if (h2 < 0) {
-                if (chord / 2 - std::abs(r) > kOffCircle)
+                if (chord / 2 - std::abs(r) > kOffCircle) {
                     warning = QStringLiteral("R %1 cannot reach an end %2 away")
                                       .arg(std::abs(r))
                                       .arg(chord);
+                    taken = false;
+                }
                 h2 = 0;
             }
             // R > 0 is the shorter way round: its centre lies left of the chord for G3, right
@@ -128,6 +132,7 @@ void ncMakeArc(NcMove &move, const NcArcWords &words, QString &warning)
         if (r0 <= kSamePoint) {
             warning = QStringLiteral("an arc needs a centre apart from its start");
             move.kind = NcMove::Feed;
+            taken = false;
         } else if (std::abs(r1 - r0) > kOffCircle) {
             warning = QStringLiteral("arc end is %1 off its circle").arg(std::abs(r1 - r0));
         }
@@ -139,9 +144,10 @@ void ncMakeArc(NcMove &move, const NcArcWords &words, QString &warning)
         move.turns = 0;
         move.centre = {};
         move.length = ncDistance(move.start, move.end);
-        return;
+        return taken;
     }
     move.length = arcLength(move);
+    return taken;
 }
 
 void ncBoundTurns(NcMove &move, qint64 &budget, QList<QString> &warnings)

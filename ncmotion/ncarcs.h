@@ -17,7 +17,9 @@ struct NcArcWords
     bool centreAbsolute = false;
     qint32 turns = 0;
 };
-void ncMakeArc(NcMove &move, const NcArcWords &words, QString &warning);
+// False where a control refuses the arc and stops (no centre apart from the start, an R arc
+// with no chord or an R too short for it): the warning says why.
+bool ncMakeArc(NcMove &move, const NcArcWords &words, QString &warning);
 
 // Draws only the extra turns of an arc that the count budget allows (each costing
 // NcCountBudget::perTurn of it); those beyond are left as the move's undrawn length, with a

@@ -360,9 +360,18 @@ NcStep ncStep(const NcModalState &previous, const NcWords &w, qint32 block, bool
                 // P counts the turns begun: P1 is the usual arc.
                 arc.turns = w.has('P') ? qint32(std::clamp(std::round(w['P']), 1.0, 1e9)) - 1 : 0;
                 QString warning;
-                ncMakeArc(m, arc, warning);
+                const bool taken = ncMakeArc(m, arc, warning);
                 if (!warning.isEmpty())
                     warnings.append(warning);
+                if (!taken) {
+                    // The control stops here: no move is made, and the block is not read as
+                    // some other move that would compare as the same.
+                    moves.resize(first);
+                    step.state = previous;
+                    step.effect = ncEffectOf(previous);
+                    step.effect.status = NcBlockEffect::NotInterpreted;
+                    return step;
+                }
                 ncBoundTurns(m, s.countBudget, warnings);
             }
             moves.append(m);

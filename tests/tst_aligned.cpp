@@ -3,7 +3,10 @@
 #include "ncreport.h"
 
 #include <QBitArray>
+#include <QFile>
 #include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
 
 using Ranges = QList<ByteRange>;
 using Blocks = QList<qint32>;
@@ -21,6 +24,8 @@ private slots:
 
     void reportAndMarksFollowTheEngine_data();
     void reportAndMarksFollowTheEngine();
+    void reportIsTheCommandsText_data();
+    void reportIsTheCommandsText();
     void aBlockIsMarkedThroughItsEob();
     void theLinesOnScreenAreDrawnWithTheirMarks();
     void nextAndPreviousVisitEveryDifferenceInOrder();
@@ -260,6 +265,74 @@ void TestAligned::reportAndMarksFollowTheEngine()
     const QString status = form.findChild<QLabel *>("comparison")->text();
     QVERIFY2(status.startsWith("Aligned: "), qPrintable(status));
     QCOMPARE(status.contains("no differences"), expected.differences.isEmpty());
+}
+
+void TestAligned::reportIsTheCommandsText_data()
+{
+    QTest::addColumn<QByteArray>("a");
+    QTest::addColumn<QByteArray>("b");
+    QTest::addColumn<QString>("tolerance");
+    QTest::addColumn<bool>("motion"); // "Compare the motion" ticked, velkor-diff --motion
+
+    const QByteArray cut = "G21 G90 G17\r\nG0 X0 Y0 Z5\r\nG1 Z-1 F300\r\nG1 X10\r\nG1 Y10\r\n"
+                           "G2 X20 Y10 I5 J0\r\nG0 Z5\r\nM30\r\n";
+    const QByteArray moved = "G21 G90 G17\r\nG0 X0 Y0 Z5\r\nG1 Z-1 F300\r\nG1 Y10\r\nG1 X10\r\n"
+                             "G0 Z5\r\nG2 X20 Y10 I5 J0\r\nM30\r\n";
+    const QByteArray alike = "M5\r\nG0 Z5\r\nY5\r\nG1 X-5.050 Y7.589\r\nX5\r\nM30\r\n";
+    const QByteArray other = "G0 Z2.5\r\nG1 X-1 Y0 F100\r\nG0 Z2.5\r\nG1 X3.5 Y0 F100\r\n"
+                             "G1 X2 Y0 F200\r\nM30\r\n";
+    for (const bool motion : {false, true}) {
+        const char *how = motion ? "motion: " : "written: ";
+        QTest::addRow("%sa cut deeper", how)
+                << cut << QByteArray(cut).replace("Z-1 F300", "Z-1.5 F300") << QString() << motion;
+        QTest::addRow("%sblocks moved", how) << cut << moved << QString() << motion;
+        QTest::addRow("%sblocks alike in more than one way", how)
+                << alike << other << QString() << motion;
+        QTest::addRow("%sunrelated, the other way round", how)
+                << other << alike << QString() << motion;
+        QTest::addRow("%sa last-digit step past the tolerance", how)
+                << QByteArray("G1 X999999999999999 F100\r\nG1 X1061.854887\r\n")
+                << QByteArray("G1 X999999999999998 F100\r\nG1 X1061.854889\r\n")
+                << QStringLiteral("X=0.5") << motion;
+        QTest::addRow("%sone file empty", how) << cut << QByteArray() << QString() << motion;
+    }
+}
+
+// The report pane holds, byte for byte but for its line ends, what velkor-diff prints for the
+// same pair and options.
+void TestAligned::reportIsTheCommandsText()
+{
+    QFETCH(QByteArray, a);
+    QFETCH(QByteArray, b);
+    QFETCH(QString, tolerance);
+    QFETCH(bool, motion);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path1 = dir.filePath(QStringLiteral("a.nc"));
+    const QString path2 = dir.filePath(QStringLiteral("b.nc"));
+    for (const auto &[path, text] : {std::pair(path1, a), std::pair(path2, b)}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    QStringList arguments;
+    if (motion)
+        arguments << QStringLiteral("--motion");
+    if (!tolerance.isEmpty())
+        arguments << QStringLiteral("--tolerance") << tolerance;
+    QProcess command;
+    command.start(QStringLiteral(VELKOR_DIFF), arguments << path1 << path2);
+    QVERIFY(command.waitForFinished(60000));
+    const QByteArray printed = command.readAllStandardOutput();
+    QVERIFY(!printed.isEmpty());
+
+    w->loadPair(a, b);
+    Form1 &form = *w->form;
+    if (!tolerance.isEmpty())
+        QVERIFY(form.compareOptions.addTolerance(tolerance, nullptr));
+    form.compareOptions.compareMotion = motion;
+    action(form, "mnuCompareAligned")->trigger();
+    QCOMPARE(form.rr->utf8Text().toByteArray(), QByteArray(printed).replace("\n", "\r\n"));
 }
 
 void TestAligned::aBlockIsMarkedThroughItsEob()

@@ -24,6 +24,8 @@ private slots:
     void tokensGiveBackTheBlock();
     void numbersByValue_data();
     void numbersByValue();
+    void valuesWithinTolerance_data();
+    void valuesWithinTolerance();
     void tolerancesAsWritten_data();
     void tolerancesAsWritten();
     void comparison_data();
@@ -71,23 +73,60 @@ QString side(qint32 line)
 }
 
 // "c 2/2 Z:-1.>-1.5; 1 3/-; 2 -/4": kind, both lines, and a changed block's differing words.
-QString described(const NcComparison &c)
+// The differences, one part each; swapped, as they would read with the files the other way
+// round.
+QStringList describedParts(const NcComparison &c, bool swapped = false)
 {
     QStringList parts;
     for (const NcDifference &d : c.differences) {
-        const char *kind = d.kind == NcDifference::Changed ? "c"
-                : d.kind == NcDifference::OnlyIn1          ? "1"
-                                                           : "2";
-        QString part = QStringLiteral("%1 %2/%3")
-                               .arg(QLatin1String(kind), side(c.line1(d)), side(c.line2(d)));
-        for (const NcWordDifference &w : c.words(d))
-            part += QStringLiteral(" %1:%2>%3")
-                            .arg(QString::fromUtf8(w.address),
-                                 w.in1 ? QString::fromUtf8(w.value1) : QStringLiteral("_"),
-                                 w.in2 ? QString::fromUtf8(w.value2) : QStringLiteral("_"));
+        const NcDifference::Kind k = !swapped     ? d.kind
+                : d.kind == NcDifference::OnlyIn1 ? NcDifference::OnlyIn2
+                : d.kind == NcDifference::OnlyIn2 ? NcDifference::OnlyIn1
+                                                  : d.kind;
+        const char *kind = k == NcDifference::Changed ? "c"
+                : k == NcDifference::OnlyIn1          ? "1"
+                                                      : "2";
+        QString line1 = side(c.line1(d));
+        QString line2 = side(c.line2(d));
+        if (swapped)
+            std::swap(line1, line2);
+        QString part = QStringLiteral("%1 %2/%3").arg(QLatin1String(kind), line1, line2);
+        for (const NcWordDifference &w : c.words(d)) {
+            QString value1 = w.in1 ? QString::fromUtf8(w.value1) : QStringLiteral("_");
+            QString value2 = w.in2 ? QString::fromUtf8(w.value2) : QStringLiteral("_");
+            if (swapped)
+                std::swap(value1, value2);
+            part += QStringLiteral(" %1:%2>%3").arg(QString::fromUtf8(w.address), value1, value2);
+        }
         parts.append(part);
     }
-    return parts.join(QStringLiteral("; "));
+    return parts;
+}
+
+QString described(const NcComparison &c)
+{
+    return describedParts(c).join(QStringLiteral("; "));
+}
+
+// Whether the comparison the other way round says the same, mirrored: the same blocks paired,
+// the kinds, lines and values swapped (in what order a gap's blocks only in one file or the
+// other, and a block's words added and dropped, are listed aside).
+QString mirrorFault(const NcComparison &there, const NcComparison &again)
+{
+    auto unordered = [](QStringList parts) {
+        for (QString &part : parts) {
+            QStringList words = part.split(u' ');
+            std::sort(words.begin() + 2, words.end());
+            part = words.join(u' ');
+        }
+        parts.sort();
+        return parts;
+    };
+    const QStringList forth = unordered(describedParts(there));
+    const QStringList back = unordered(describedParts(again, true));
+    return forth == back ? QString()
+                         : forth.join(QStringLiteral("; ")) + QStringLiteral(" | back: ")
+                    + back.join(QStringLiteral("; "));
 }
 
 QByteArray lines(std::initializer_list<const char *> blocks, const char *end = "\r\n")
@@ -178,6 +217,57 @@ void TestNcDiff::numbersByValue()
     QFETCH(QByteArray, written);
     QFETCH(QByteArray, normal);
     QCOMPARE(ncNormalNumber(written), normal);
+}
+
+void TestNcDiff::valuesWithinTolerance_data()
+{
+    QTest::addColumn<QByteArray>("a");
+    QTest::addColumn<QByteArray>("b");
+    QTest::addColumn<double>("tolerance");
+    QTest::addColumn<bool>("within");
+
+    // At every size, apart by just the tolerance is within it, a last-digit step more is not.
+    QTest::newRow("millionths at the tolerance")
+            << QByteArray("0.000001") << QByteArray("0.000002") << 1e-6 << true;
+    QTest::newRow("millionths a step past")
+            << QByteArray("0.000001") << QByteArray("0.0000021") << 1e-6 << false;
+    QTest::newRow("thousands at a millionth")
+            << QByteArray("1061.854887") << QByteArray("1061.854888") << 1e-6 << true;
+    QTest::newRow("thousands a step past a millionth")
+            << QByteArray("1061.854887") << QByteArray("1061.854889") << 1e-6 << false;
+    QTest::newRow("fifteen digits at the tolerance")
+            << QByteArray("999999999999999") << QByteArray("999999999999998") << 1.0 << true;
+    QTest::newRow("fifteen digits past half a unit")
+            << QByteArray("999999999999999") << QByteArray("999999999999998") << 0.5 << false;
+    QTest::newRow("fifteen digits past a tiny tolerance")
+            << QByteArray("99999999.9999999") << QByteArray("99999999.9999998") << 5e-8 << false;
+    QTest::newRow("fifteen digits at a tiny tolerance")
+            << QByteArray("99999999.9999999") << QByteArray("99999999.9999998") << 1e-7 << true;
+    QTest::newRow("a large tolerance and a millionth past it")
+            << QByteArray("0") << QByteArray("1000.000001") << 1000.0 << false;
+    QTest::newRow("a large tolerance exactly")
+            << QByteArray("-500.000001") << QByteArray("499.999999") << 1000.0 << true;
+    QTest::newRow("no tolerance, the same value")
+            << QByteArray("5.0") << QByteArray("5") << 0.0 << true;
+    QTest::newRow("no tolerance, a last-digit step")
+            << QByteArray("5") << QByteArray("5.00000000000001") << 0.0 << false;
+    QTest::newRow("the least tolerance, a last-digit step")
+            << QByteArray("5") << QByteArray("5.00000000000001") << 1e-300 << false;
+    QTest::newRow("the largest tolerance")
+            << QByteArray("-999999999999999") << QByteArray("999999999999999") << 1e300 << true;
+}
+
+void TestNcDiff::valuesWithinTolerance()
+{
+    QFETCH(QByteArray, a);
+    QFETCH(QByteArray, b);
+    QFETCH(double, tolerance);
+    QFETCH(bool, within);
+    const double x = ncNumberValue(a);
+    const double y = ncNumberValue(b);
+    QCOMPARE(ncWithinTolerance(x, y, tolerance), within);
+    QCOMPARE(ncWithinTolerance(y, x, tolerance), within);
+    QCOMPARE(ncWithinTolerance(-x, -y, tolerance), within);
 }
 
 void TestNcDiff::tolerancesAsWritten_data()
@@ -304,6 +394,12 @@ void TestNcDiff::comparison_data()
     QTest::newRow("large values apart by just the tolerance are within it")
             << lines({"G1 X1235.5022", "G1 Y99999.999"}) << lines({"G1 X1235.5023", "G1 Y100000."})
             << QStringList {"tol X=0.0001", "tol Y=0.001"} << "";
+    QTest::newRow("fifteen-digit values a unit apart under half a unit differ")
+            << lines({"G1 X999999999999999"}) << lines({"G1 X999999999999998"})
+            << QStringList {"tol X=0.5"} << "c 1/1 X:999999999999999>999999999999998";
+    QTest::newRow("a millionth past a large tolerance differs")
+            << lines({"G1 X0"}) << lines({"G1 X1000.000001"}) << QStringList {"tol X=1000"}
+            << "c 1/1 X:0>1000.000001";
     // More addresses with tolerances than one byte can number: Z's is the last of them.
     QStringList manyAddresses;
     for (char a = 'A'; a <= 'B'; ++a) {
@@ -331,6 +427,23 @@ void TestNcDiff::comparison_data()
             << "";
     QTest::newRow("word order ignored still finds the change")
             << lines({"G1 X1 Y2"}) << lines({"Y3 X1 G1"}) << QStringList {"order"} << "c 1/1 Y:2>3";
+    // Where blocks could pair in more than one way alike, the same ones pair whichever file
+    // comes first (the test checks the other way round too).
+    QTest::newRow("a block alike two others pairs with the one at its place")
+            << lines({"G0 Z5", "G1 X-5.050 Y7.589", "X5", "M30"})
+            << lines({"G0 Z5", "G1 X3.5 Y0 F100", "G1 X2 Y0 F200", "M30"}) << QStringList {}
+            << "c 2/2 X:-5.050>3.5 Y:7.589>0 F:_>100; 1 3/-; 2 -/3";
+    QTest::newRow("a block alike two the same pairs with the first")
+            << lines({"M5", "G0 Z5", "Y5", "M30"})
+            << lines({"G0 Z2.5", "G1 X-1 Y0 F100", "G0 Z2.5", "M30"}) << QStringList {}
+            << "1 1/-; c 2/1 Z:5>2.5; 1 3/-; 2 -/2; 2 -/3";
+    QTest::newRow("two runs crosswise alike")
+            << lines({"G1 X2 Y2 F100", "G1 X1 Y1 F100", "G0 Z2.5", "G2 X4 Y2 I2 J0"})
+            << lines({"G1 X2 Y2 F100", "G0 Z5", "G1 X2 Y2 F200", "G2 X4 Y2 I2 J0"})
+            << QStringList {} << "2 -/2; c 2/3 X:1>2 Y:1>2 F:100>200; 1 3/-";
+    QTest::newRow("two blocks swapped keep the same one in place")
+            << lines({"G1 X1", "G0 Z-1", "G0 Z2.5", "M30"})
+            << lines({"G1 X1", "G0 Z2.5", "G0 Z-1", "M30"}) << QStringList {} << "2 -/2; 1 3/-";
     QTest::newRow("both empty") << QByteArray() << QByteArray() << QStringList {} << "";
     QTest::newRow("file 1 empty") << QByteArray() << lines({"G0 X1", "M30"}) << QStringList {}
                                   << "2 -/1; 2 -/2";
@@ -353,6 +466,7 @@ void TestNcDiff::comparison()
     QCOMPARE(described(c), differences);
     QCOMPARE(NcDiffCheck::inconsistency(c), QString());
     QCOMPARE(c.summary.total(), qint64(c.differences.size()));
+    QCOMPARE(mirrorFault(c, ncCompare(b, a, optionsFrom(options))), QString());
 }
 
 void TestNcDiff::summaryNamesTheLargestDifferences()

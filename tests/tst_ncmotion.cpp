@@ -324,9 +324,19 @@ void TestNcMotion::modelAlone_data()
     QTest::newRow("an arc within 0.002 of its circle does not warn")
             << QByteArray("G0 X0 Y0\nG2 X10.0015 Y0 I5 J0 F100\n")
             << "end 10.0015 0 0; moves RC; mm";
-    QTest::newRow("an R too short to reach warns")
+    // Arcs a control refuses, stopping there, are not read as some other move.
+    QTest::newRow("an R too short to reach is refused")
             << QByteArray("G0 X0 Y0\nG2 X10 Y0 R3 F100\n")
-            << "end 10 0 0; moves RC; warning 2: R 3 cannot reach an end 10 away; mm";
+            << "not interpreted 2; end 0 0 0; moves R; warning 2: R 3 cannot reach an end 10 away; "
+               "mm";
+    QTest::newRow("an R arc ending where it starts is refused")
+            << QByteArray("G0 X0 Y0\nG2 X0 Y0 R5 F100\n")
+            << "not interpreted 2; end 0 0 0; moves R; warning 2: an R arc needs an end apart from "
+               "its start; mm";
+    QTest::newRow("an arc centred on its start is refused")
+            << QByteArray("G0 X0 Y0\nG2 X0 Y0 I0 J0 F100\n")
+            << "not interpreted 2; end 0 0 0; moves R; warning 2: an arc needs a centre apart from "
+               "its start; mm";
     QTest::newRow("unknown G codes and vendor cycles are not interpreted")
             << QByteArray("G0 X1\nG71 U1 R1\nG5.1 X2 I1 J1\nG1 X3 F10\n")
             << "not interpreted 2,3; end 3 0 0; moves RF; mm";

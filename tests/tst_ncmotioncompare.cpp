@@ -323,6 +323,13 @@ void TestNcMotionCompare::realChangesAreNamed_data()
     QTest::newRow("the other way round an arc")
             << QByteArray("G0 X0 Y0\nG2 X10 Y0 R5 F100\n")
             << QByteArray("G0 X0 Y0\nG3 X10 Y0 R5 F100\n") << "changed 2/2: motion G2 → G3";
+    // The control stops at an arc it cannot make: that is no move to the same point.
+    QTest::newRow("an arc centred on its start against a feed to it")
+            << QByteArray("G0 X0 Y0\nG1 F100\nG2 X0 Y0 I0 J0\nG1 X20\n")
+            << QByteArray("G0 X0 Y0\nG1 F100\nG1 X0 Y0\nG1 X20\n") << "only in 1 3/0: ";
+    QTest::newRow("an R too short against one that reaches")
+            << QByteArray("G0 X0 Y0\nG2 X10 Y0 R4 F100\n")
+            << QByteArray("G0 X0 Y0\nG2 X10 Y0 R5 F100\n") << "only in 1 2/0:  | only in 2 0/2: ";
     QTest::newRow("a tool") << QByteArray("T1 M6\nG0 X1\n") << QByteArray("T2 M6\nG0 X1\n")
                             << "changed 1/1: tool T1 → T2";
     QTest::newRow("a spindle speed")
