@@ -103,6 +103,8 @@ private slots:
     void threadsDoNotChangeTheStock();
     void linesThatCutLast();
     void rapidIntoTheStock();
+    void countsAtOnePlaceSweepItOnce_data();
+    void countsAtOnePlaceSweepItOnce();
     void arcOutOfG17BelowItsEnds_data();
     void arcOutOfG17BelowItsEnds();
     void toolSources_data();
@@ -458,6 +460,47 @@ void TestNcStock::rapidIntoTheStock()
     const Made above = made(kHead + "G0 X0 Y0 Z5\nG1 Z2 F100\nG1 X10\nG0 Z5\nM30\n", "T1=flat:2",
                             box(-3, 23, -3, 3, 0, 5), 0.1);
     QCOMPARE(above.stock.rapidCells, 0);
+}
+
+// Repeats and pecks of a billion at one place (the budget draws hundreds of thousands of moves):
+// the hole is swept as the same cycle once sweeps it, each cell the same height, line and rapid
+// mark, from a handful of moves, not one sweep of the hole for each move drawn.
+void TestNcStock::countsAtOnePlaceSweepItOnce_data()
+{
+    QTest::addColumn<QByteArray>("counted");
+    QTest::addColumn<QByteArray>("once");
+    QTest::newRow("drilled a billion times (L)")
+            << QByteArray("G98 G81 X5 Y5 Z-2 R1 L1000000000") << QByteArray("G98 G81 X5 Y5 Z-2 R1");
+    QTest::newRow("pecks of a millionth (G83)")
+            << QByteArray("G98 G83 X5 Y5 Z-2 R1 Q0.000001") << QByteArray("G98 G81 X5 Y5 Z-2 R1");
+    QTest::newRow("chip-breaking pecks, repeated (G73)")
+            << QByteArray("G99 G73 X5 Y5 Z-2 R1 Q0.000001 L1000000000")
+            << QByteArray("G99 G81 X5 Y5 Z-2 R1");
+    QTest::newRow("bored and fed out, repeated (G85)")
+            << QByteArray("G99 G85 X5 Y5 Z-2 R1 L1000000000") << QByteArray("G99 G85 X5 Y5 Z-2 R1");
+    QTest::newRow("its R in the stock: a rapid gouge, repeated")
+            << QByteArray("G99 G81 X5 Y5 Z-2 R-0.5 L1000000000")
+            << QByteArray("G99 G81 X5 Y5 Z-2 R-0.5");
+    QTest::newRow("pecks in G91 at the same place, repeated")
+            << QByteArray("G91 G99 G83 X0 Y0 Z-2.5 R-4.5 Q0.00001 L1000000000")
+            << QByteArray("G91 G99 G81 X0 Y0 Z-2.5 R-4.5");
+}
+
+void TestNcStock::countsAtOnePlaceSweepItOnce()
+{
+    QFETCH(QByteArray, counted);
+    QFETCH(QByteArray, once);
+    const QByteArray head = kHead + "G0 X5 Y5 Z5\n";
+    const NcStockBox b = box(-1, 11, -1, 11, -3, 0);
+    const Made c = made(head + counted + "\nG80\nG0 Z5\nM30\n", "T1=flat:6", b, 0.02);
+    const Made o = made(head + once + "\nG80\nG0 Z5\nM30\n", "T1=flat:6", b, 0.02);
+    QVERIFY(c.program.cutShort > 0 || counted.contains("Q0.000001"));
+    QVERIFY2(c.program.moves.size() < 16, qPrintable(QString::number(c.program.moves.size())));
+    QVERIFY(o.stock.removedVolume > 50);
+    QCOMPARE(c.stock.height, o.stock.height);
+    QCOMPARE(c.stock.line, o.stock.line);
+    QCOMPARE(c.stock.rapid, o.stock.rapid);
+    QCOMPARE(c.stock.rapidCells, o.stock.rapidCells);
 }
 
 // An arc in G18 or G19 whose ends stand on the stock's top dips into it; one of more turns than
