@@ -95,6 +95,26 @@ bool NcStockBuilder::sweepsNothingNew(const NcStockMove &m, const float *start)
     return true;
 }
 
+// A straight move over the path of one of the last few, either way round, with the same tool
+// and kind: its sweep is theirs, so it lowers no cell. Passes back and forth over the same
+// line are swept once.
+bool NcStockBuilder::repeatsARecentMove(const NcStockMove &m, const float *start) const
+{
+    if (m.kind == NcStockMove::Arc)
+        return false;
+    const qsizetype n = program.moves.size();
+    for (qsizetype i = n - 1; i >= std::max<qsizetype>(1, n - kRecentMoves); --i) {
+        const NcStockMove &o = program.moves[i];
+        if (o.kind != m.kind || o.tool != m.tool)
+            continue;
+        const float *from = program.moves[i - 1].end;
+        if ((std::equal(from, from + 3, start) && std::equal(o.end, o.end + 3, m.end))
+            || (std::equal(from, from + 3, m.end) && std::equal(o.end, o.end + 3, start)))
+            return true;
+    }
+    return false;
+}
+
 void NcStockBuilder::jumpTo(const float *to)
 {
     if (program.moves.isEmpty() || !std::equal(to, to + 3, program.moves.constLast().end)) {
@@ -179,7 +199,7 @@ void NcStockBuilder::addMove(qint32 line, const NcMove &move)
     m.kind = move.kind == NcMove::Rapid ? NcStockMove::Rapid
             : move.isArc()              ? NcStockMove::Arc
                                         : NcStockMove::Feed;
-    if (!manyMoves || !sweepsNothingNew(m, start))
+    if (!repeatsARecentMove(m, start) && (!manyMoves || !sweepsNothingNew(m, start)))
         append(m, start, move);
     if (jumpAfter)
         jumpTo(after);

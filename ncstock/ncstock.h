@@ -113,6 +113,8 @@ private:
     void addMove(qint32 line, const NcMove &move);
     void append(const NcStockMove &m, const float *start, const NcMove &move);
     bool sweepsNothingNew(const NcStockMove &m, const float *start);
+    bool repeatsARecentMove(const NcStockMove &m, const float *start) const;
+    static constexpr qsizetype kRecentMoves = 8;
     void reached(const float *at);
 
     // The lowest Z the current block's cutter has stood at, by X and Y (as bits), while a block

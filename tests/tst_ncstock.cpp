@@ -549,6 +549,11 @@ void TestNcStock::countsAtOnePlaceSweepItOnce_data()
     QTest::newRow("its R in the stock: a rapid gouge, repeated")
             << QByteArray("G99 G81 X5 Y5 Z-2 R-0.5 L1000000000")
             << QByteArray("G99 G81 X5 Y5 Z-2 R-0.5");
+    QByteArray passes = "G1 Z-1 F100";
+    for (int i = 0; i < 5000; ++i)
+        passes += "\nG1 X8 Y7\nG1 X5 Y5";
+    QTest::newRow("passes back and forth over one line, blocks of their own")
+            << passes << QByteArray("G1 Z-1 F100\nG1 X8 Y7\nG1 X5 Y5");
     QTest::newRow("pecks in G91 at the same place, repeated")
             << QByteArray("G91 G99 G83 X0 Y0 Z-2.5 R-4.5 Q0.00001 L1000000000")
             << QByteArray("G91 G99 G81 X0 Y0 Z-2.5 R-4.5");
@@ -562,7 +567,7 @@ void TestNcStock::countsAtOnePlaceSweepItOnce()
     const NcStockBox b = box(-1, 11, -1, 11, -3, 0);
     const Made c = made(head + counted + "\nG80\nG0 Z5\nM30\n", "T1=flat:6", b, 0.02);
     const Made o = made(head + once + "\nG80\nG0 Z5\nM30\n", "T1=flat:6", b, 0.02);
-    QVERIFY(c.program.cutShort > 0 || counted.contains("Q0.000001"));
+    QVERIFY(c.program.cutShort > 0 || counted.contains("Q0.000001") || counted.count('\n') > 1000);
     QVERIFY2(c.program.moves.size() < 16, qPrintable(QString::number(c.program.moves.size())));
     QVERIFY(o.stock.removedVolume > 50);
     QCOMPARE(c.stock.height, o.stock.height);
