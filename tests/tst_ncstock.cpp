@@ -549,11 +549,11 @@ void TestNcStock::countsAtOnePlaceSweepItOnce_data()
     QTest::newRow("its R in the stock: a rapid gouge, repeated")
             << QByteArray("G99 G81 X5 Y5 Z-2 R-0.5 L1000000000")
             << QByteArray("G99 G81 X5 Y5 Z-2 R-0.5");
-    QByteArray passes = "G1 Z-1 F100";
+    QByteArray passes = "G1 Z-2 F100";
     for (int i = 0; i < 5000; ++i)
         passes += "\nG1 X8 Y7\nG1 X5 Y5";
     QTest::newRow("passes back and forth over one line, blocks of their own")
-            << passes << QByteArray("G1 Z-1 F100\nG1 X8 Y7\nG1 X5 Y5");
+            << passes << QByteArray("G1 Z-2 F100\nG1 X8 Y7\nG1 X5 Y5");
     QTest::newRow("pecks in G91 at the same place, repeated")
             << QByteArray("G91 G99 G83 X0 Y0 Z-2.5 R-4.5 Q0.00001 L1000000000")
             << QByteArray("G91 G99 G81 X0 Y0 Z-2.5 R-4.5");
