@@ -4,6 +4,7 @@
 #include "ncreader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -36,9 +37,82 @@ void NcStockBuilder::add(qint32 line, const NcBlockEffect &effect, const NcMove 
         if (program.notInterpreted++ == 0)
             program.firstNotInterpreted = line;
     }
+    manyMoves = count > 1;
+    blockFirstMove = program.moves.size();
     for (qsizetype i = 0; i < count; ++i)
         addMove(line, moves[i]);
+    if (!lowest.isEmpty())
+        lowest.clear();
     ++block;
+}
+
+namespace {
+
+quint64 placeKey(const float *at)
+{
+    return (quint64(std::bit_cast<quint32>(at[0])) << 32) | std::bit_cast<quint32>(at[1]);
+}
+
+} // namespace
+
+void NcStockBuilder::reached(const float *at)
+{
+    const auto it = lowest.find(placeKey(at));
+    if (it == lowest.end())
+        lowest.insert(placeKey(at), at[2]);
+    else if (at[2] < *it)
+        *it = at[2];
+}
+
+// A straight move along Z sweeps its cutter at its lower end only. Where this block's cutter
+// already stood as low at that place, the heights there are at most what it would leave (they
+// only go down), so it lowers no cell and is left out. One that goes lower right after another
+// of its kind down the same line joins it: both are the cutter at the lower end.
+bool NcStockBuilder::sweepsNothingNew(const NcStockMove &m, const float *start)
+{
+    if (m.tool != lowestTool) {
+        lowest.clear();
+        lowestTool = m.tool;
+    }
+    if (m.kind == NcStockMove::Arc || start[0] != m.end[0] || start[1] != m.end[1])
+        return false;
+    const auto it = lowest.constFind(placeKey(start));
+    if (it == lowest.constEnd())
+        return false;
+    if (*it <= std::min(start[2], m.end[2]))
+        return true;
+    const qsizetype n = program.moves.size();
+    if (n < 2 || n - 1 < blockFirstMove || m.end[2] >= start[2])
+        return false;
+    NcStockMove &last = program.moves.last();
+    const float *lastStart = program.moves[n - 2].end;
+    if (last.kind != m.kind || last.tool != m.tool || lastStart[0] != m.end[0]
+        || lastStart[1] != m.end[1] || last.end[0] != m.end[0] || last.end[1] != m.end[1]
+        || last.end[2] != *it || last.end[2] > lastStart[2])
+        return false;
+    last.end[2] = m.end[2];
+    reached(m.end);
+    return true;
+}
+
+// A straight move over the path of one of the last few, either way round, with the same tool
+// and kind: its sweep is theirs, so it lowers no cell. Passes back and forth over the same
+// line are swept once.
+bool NcStockBuilder::repeatsARecentMove(const NcStockMove &m, const float *start) const
+{
+    if (m.kind == NcStockMove::Arc)
+        return false;
+    const qsizetype n = program.moves.size();
+    for (qsizetype i = n - 1; i >= std::max<qsizetype>(1, n - kRecentMoves); --i) {
+        const NcStockMove &o = program.moves[i];
+        if (o.kind != m.kind || o.tool != m.tool)
+            continue;
+        const float *from = program.moves[i - 1].end;
+        if ((std::equal(from, from + 3, start) && std::equal(o.end, o.end + 3, m.end))
+            || (std::equal(from, from + 3, m.end) && std::equal(o.end, o.end + 3, start)))
+            return true;
+    }
+    return false;
 }
 
 void NcStockBuilder::jumpTo(const float *to)
@@ -48,6 +122,25 @@ void NcStockBuilder::jumpTo(const float *to)
         std::copy(to, to + 3, jump.end);
         jump.kind = NcStockMove::Jump;
         program.moves.append(jump);
+    }
+}
+
+void NcStockBuilder::append(const NcStockMove &m, const float *start, const NcMove &move)
+{
+    jumpTo(start);
+    if (move.isArc()) {
+        const NcPlaneAxes axes = ncPlaneAxes(move.plane);
+        NcStockArc arc;
+        arc.centre[0] = f(ncAxis(move.centre, axes.first));
+        arc.centre[1] = f(ncAxis(move.centre, axes.second));
+        arc.sweep = float(std::min(ncArcSweep(move), double(m.plane == 17 ? 2 * M_PI : kInfinity))
+                          * (move.kind == NcMove::ArcCcw ? 1 : -1));
+        program.arcs.append(arc);
+    }
+    program.moves.append(m);
+    if (manyMoves) {
+        reached(start);
+        reached(m.end);
     }
 }
 
@@ -67,14 +160,14 @@ void NcStockBuilder::addMove(qint32 line, const NcMove &move)
         start[a] = f(ncAxis(move.start, a));
         m.end[a] = f(ncAxis(move.end, a));
     }
-    // A helix of more than a turn in G17 leaves what its lowest turn leaves: each point of
-    // an earlier turn (going down) or a later one (going up) has one a turn on below it.
-    // Only that turn is kept, so that no count of turns loses the sweep's precision.
     if (program.moves.isEmpty() && move.kind == NcMove::Rapid) {
         // Where the tool stands before the first move is not known: its rapid is no gouge.
         jumpTo(m.end);
         return;
     }
+    // A helix of more than a turn in G17 leaves what its lowest turn leaves: each point of
+    // an earlier turn (going down) or a later one (going up) has one a turn on below it.
+    // Only that turn is kept, so that no count of turns loses the sweep's precision.
     float after[3];
     bool jumpAfter = false;
     if (move.isArc() && move.plane == 17) {
@@ -100,27 +193,19 @@ void NcStockBuilder::addMove(qint32 line, const NcMove &move)
             }
         }
     }
-    jumpTo(start);
     m.line = line;
     m.tool = qint16(std::clamp(move.tool, -1, 32767));
     m.plane = move.plane;
     m.kind = move.kind == NcMove::Rapid ? NcStockMove::Rapid
             : move.isArc()              ? NcStockMove::Arc
                                         : NcStockMove::Feed;
-    if (move.isArc()) {
-        const NcPlaneAxes axes = ncPlaneAxes(move.plane);
-        NcStockArc arc;
-        arc.centre[0] = f(ncAxis(move.centre, axes.first));
-        arc.centre[1] = f(ncAxis(move.centre, axes.second));
-        arc.sweep = float(std::min(ncArcSweep(move), double(m.plane == 17 ? 2 * M_PI : kInfinity))
-                          * (move.kind == NcMove::ArcCcw ? 1 : -1));
-        program.arcs.append(arc);
-    }
-    program.moves.append(m);
+    if (!repeatsARecentMove(m, start) && (!manyMoves || !sweepsNothingNew(m, start)))
+        append(m, start, move);
     if (jumpAfter)
         jumpTo(after);
     if (m.kind == NcStockMove::Rapid)
         return;
+    // What it reaches counts whether it is swept or not.
     const qsizetype slot = m.tool < 0 ? 0 : m.tool + 1;
     if (toolCuts.size() <= slot)
         toolCuts.resize(slot + 1);

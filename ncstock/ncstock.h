@@ -3,6 +3,7 @@
 #include "ncmotion.h"
 #include "nctools.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -110,6 +111,19 @@ private:
     float f(double v) const { return float(v * k); }
     void jumpTo(const float *to);
     void addMove(qint32 line, const NcMove &move);
+    void append(const NcStockMove &m, const float *start, const NcMove &move);
+    bool sweepsNothingNew(const NcStockMove &m, const float *start);
+    bool repeatsARecentMove(const NcStockMove &m, const float *start) const;
+    static constexpr qsizetype kRecentMoves = 8;
+    void reached(const float *at);
+
+    // The lowest Z the current block's cutter has stood at, by X and Y (as bits), while a block
+    // of many moves is read: a count (repeats, pecks) goes up and down the same hole, and a move
+    // along Z that goes no lower than the block went there before sweeps nothing new.
+    QHash<quint64, float> lowest;
+    qint32 lowestTool = -2;
+    bool manyMoves = false; // the block being read makes more than one move
+    qsizetype blockFirstMove = 0; // its first among the moves
 
     NcStockProgram program;
     const double k;

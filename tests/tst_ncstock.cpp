@@ -3,6 +3,9 @@
 #include "ncbounds.h"
 #include "ncstock.h"
 #include "ncstockreport.h"
+#include "rs274oracle.h"
+
+#include <QRandomGenerator>
 
 #include <QTest>
 
@@ -81,6 +84,69 @@ double areaError(double perimeter, double cell)
 
 const QByteArray kHead = "G21 G90 G17\nT1 M6\n";
 
+// A program of random moves of the kinds a row names, within a 50 by 50 field, every one a
+// control runs: arcs by centre (IJK) or radius (R, both signs), helices of under a turn, full
+// circles, drilling cycles with R, Z and L.
+QByteArray generated(quint32 seed, bool inch, bool incremental, const QString &kinds)
+{
+    QRandomGenerator r(seed);
+    const double s = inch ? 1 / 25.4 : 1;
+    auto n = [&](double v) { return QString::number(v * s, 'f', 4); };
+    auto pick = [&](double lo, double hi) { return lo + (hi - lo) * r.generateDouble(); };
+    QString t = inch ? "G20 G17 G90\n" : "G21 G17 G90\n";
+    t += "T1 M6\nG0 X" + n(10) + " Y" + n(10) + " Z" + n(5) + "\n";
+    double x = 10, y = 10;
+    const bool g91 = incremental;
+    for (int i = 0; i < 12; ++i) {
+        const QChar kind = kinds[r.bounded(qint32(kinds.size()))];
+        const double z = -pick(0.2, 3);
+        t += "G90 G1 Z" + n(z) + " F100\n";
+        if (kind == 'L') {
+            const double nx = pick(0, 50), ny = pick(0, 50);
+            t += g91 ? "G91 G1 X" + n(nx - x) + " Y" + n(ny - y) + "\n"
+                     : "G1 X" + n(nx) + " Y" + n(ny) + "\n";
+            x = nx, y = ny;
+        } else if (kind == 'A' || kind == 'H' || kind == 'C') {
+            // Its end on the circle about a centre within reach.
+            const double rad = pick(1, 8), a0 = pick(0, 2 * M_PI);
+            const double cx = x - rad * std::cos(a0), cy = y - rad * std::sin(a0);
+            const double a1 = kind == 'C' ? a0 : a0 + pick(-5.5, 5.5);
+            const double ex = cx + rad * std::cos(a1), ey = cy + rad * std::sin(a1);
+            const QString g = r.bounded(2) ? "G2" : "G3";
+            const QString to = g91 ? "G91 " + g + " X" + n(ex - x) + " Y" + n(ey - y)
+                                   : g + " X" + n(ex) + " Y" + n(ey);
+            const QString dz = kind == 'H' ? (g91 ? " Z" + n(-0.5) : " Z" + n(z - 0.5)) : "";
+            t += to + dz + " I" + n(cx - x) + " J" + n(cy - y) + "\n";
+            x = ex, y = ey;
+        } else if (kind == 'R') {
+            const double rad = pick(4, 10);
+            const double ex = x + pick(-6, 6), ey = y + pick(-6, 6);
+            const QString g = r.bounded(2) ? "G2" : "G3";
+            const QString sign = r.bounded(2) ? "-" : "";
+            t += (g91 ? "G91 " + g + " X" + n(ex - x) + " Y" + n(ey - y)
+                      : g + " X" + n(ex) + " Y" + n(ey))
+                    + " R" + sign + n(rad) + "\n";
+            x = ex, y = ey;
+        } else if (kind == 'D') {
+            const QString cycle = QStringList {"G81", "G82 P0.2", "G83 Q" + n(0.4)}[r.bounded(3)];
+            const QString ret = r.bounded(2) ? "G98 " : "G99 ";
+            const int repeats = 1 + r.bounded(3);
+            t += "G0 Z" + n(5) + "\n";
+            if (g91) {
+                t += "G91 " + ret + cycle + " X" + n(2) + " Y0 Z" + n(-2 + z) + " R" + n(-4) + " L"
+                        + QString::number(repeats) + " F50\nG80\n";
+                x += 2 * repeats;
+            } else {
+                t += "G90 " + ret + cycle + " X" + n(x) + " Y" + n(y) + " Z" + n(z) + " R" + n(1)
+                        + " L" + QString::number(repeats) + " F50\nG80\n";
+            }
+            t += "G90 G0 Z" + n(5) + "\n";
+        }
+        t += "G90\n";
+    }
+    return (t + "G0 Z" + n(5) + "\nM2\n").toUtf8();
+}
+
 } // namespace
 
 class TestNcStock : public QObject
@@ -103,6 +169,10 @@ private slots:
     void threadsDoNotChangeTheStock();
     void linesThatCutLast();
     void rapidIntoTheStock();
+    void countsAtOnePlaceSweepItOnce_data();
+    void countsAtOnePlaceSweepItOnce();
+    void movesWhereRs274PutsThem_data();
+    void movesWhereRs274PutsThem();
     void arcOutOfG17BelowItsEnds_data();
     void arcOutOfG17BelowItsEnds();
     void toolSources_data();
@@ -458,6 +528,164 @@ void TestNcStock::rapidIntoTheStock()
     const Made above = made(kHead + "G0 X0 Y0 Z5\nG1 Z2 F100\nG1 X10\nG0 Z5\nM30\n", "T1=flat:2",
                             box(-3, 23, -3, 3, 0, 5), 0.1);
     QCOMPARE(above.stock.rapidCells, 0);
+}
+
+// Repeats and pecks of a billion at one place (the budget draws hundreds of thousands of moves):
+// the hole is swept as the same cycle once sweeps it, each cell the same height, line and rapid
+// mark, from a handful of moves, not one sweep of the hole for each move drawn.
+void TestNcStock::countsAtOnePlaceSweepItOnce_data()
+{
+    QTest::addColumn<QByteArray>("counted");
+    QTest::addColumn<QByteArray>("once");
+    QTest::newRow("drilled a billion times (L)")
+            << QByteArray("G98 G81 X5 Y5 Z-2 R1 L1000000000") << QByteArray("G98 G81 X5 Y5 Z-2 R1");
+    QTest::newRow("pecks of a millionth (G83)")
+            << QByteArray("G98 G83 X5 Y5 Z-2 R1 Q0.000001") << QByteArray("G98 G81 X5 Y5 Z-2 R1");
+    QTest::newRow("chip-breaking pecks, repeated (G73)")
+            << QByteArray("G99 G73 X5 Y5 Z-2 R1 Q0.000001 L1000000000")
+            << QByteArray("G99 G81 X5 Y5 Z-2 R1");
+    QTest::newRow("bored and fed out, repeated (G85)")
+            << QByteArray("G99 G85 X5 Y5 Z-2 R1 L1000000000") << QByteArray("G99 G85 X5 Y5 Z-2 R1");
+    QTest::newRow("its R in the stock: a rapid gouge, repeated")
+            << QByteArray("G99 G81 X5 Y5 Z-2 R-0.5 L1000000000")
+            << QByteArray("G99 G81 X5 Y5 Z-2 R-0.5");
+    QByteArray passes = "G1 Z-2 F100";
+    for (int i = 0; i < 5000; ++i)
+        passes += "\nG1 X8 Y7\nG1 X5 Y5";
+    QTest::newRow("passes back and forth over one line, blocks of their own")
+            << passes << QByteArray("G1 Z-2 F100\nG1 X8 Y7\nG1 X5 Y5");
+    QTest::newRow("pecks in G91 at the same place, repeated")
+            << QByteArray("G91 G99 G83 X0 Y0 Z-2.5 R-4.5 Q0.00001 L1000000000")
+            << QByteArray("G91 G99 G81 X0 Y0 Z-2.5 R-4.5");
+}
+
+void TestNcStock::countsAtOnePlaceSweepItOnce()
+{
+    QFETCH(QByteArray, counted);
+    QFETCH(QByteArray, once);
+    const QByteArray head = kHead + "G0 X5 Y5 Z5\n";
+    const NcStockBox b = box(-1, 11, -1, 11, -3, 0);
+    const Made c = made(head + counted + "\nG80\nG0 Z5\nM30\n", "T1=flat:6", b, 0.02);
+    const Made o = made(head + once + "\nG80\nG0 Z5\nM30\n", "T1=flat:6", b, 0.02);
+    QVERIFY(c.program.cutShort > 0 || counted.contains("Q0.000001") || counted.count('\n') > 1000);
+    QVERIFY2(c.program.moves.size() < 16, qPrintable(QString::number(c.program.moves.size())));
+    QVERIFY(o.stock.removedVolume > 50);
+    QCOMPARE(c.stock.height, o.stock.height);
+    QCOMPARE(c.stock.line, o.stock.line);
+    QCOMPARE(c.stock.rapid, o.stock.rapid);
+    QCOMPARE(c.stock.rapidCells, o.stock.rapidCells);
+}
+
+// The stock's moves go where LinuxCNC's rs274 puts the canonical moves, one for one in order:
+// each end, each arc's centre, its turn's direction and its angle (the sweep kept beside the
+// moves). Drilling cycles may leave out moves along a hole that go no lower than it went
+// before: those are the moves of rs274's left over, each along Z.
+void TestNcStock::movesWhereRs274PutsThem_data()
+{
+    QTest::addColumn<QString>("kinds");
+    QTest::addColumn<bool>("inch");
+    QTest::addColumn<bool>("incremental");
+    QTest::newRow("lines and arcs by centre, mm, G90") << "LA" << false << false;
+    QTest::newRow("lines and arcs by centre, inch, G91") << "LA" << true << true;
+    QTest::newRow("arcs by radius of both signs, mm, G91") << "RL" << false << true;
+    QTest::newRow("arcs by radius of both signs, inch, G90") << "RL" << true << false;
+    QTest::newRow("helices under a turn and full circles") << "HCL" << false << false;
+    QTest::newRow("drilling G81-G83, R, Z and L, G90") << "DL" << false << false;
+    QTest::newRow("drilling G81-G83, R, Z and L, G91, inch") << "DL" << true << true;
+}
+
+void TestNcStock::movesWhereRs274PutsThem()
+{
+    if (const QString why = Rs274::unavailable(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    QFETCH(QString, kinds);
+    QFETCH(bool, inch);
+    QFETCH(bool, incremental);
+    for (quint32 seed = 1; seed <= 8; ++seed) {
+        const QByteArray text = generated(seed, inch, incremental, kinds);
+        QList<Rs274::Move> theirs;
+        QString error;
+        QVERIFY2(Rs274::run(text, theirs, &error), qPrintable(error + "\n" + text));
+        theirs.removeIf([](const Rs274::Move &m) {
+            return m.kind != Rs274::Move::Arc
+                    && std::hypot(m.end.v[0] - m.start.v[0], m.end.v[1] - m.start.v[1],
+                                  m.end.v[2] - m.start.v[2])
+                    < 1e-9;
+        });
+        const NcStockProgram p = ncStockProgram(text, {});
+        QCOMPARE(p.notInterpreted, 0);
+        // Ends to float precision, and to rs274's four printed decimals.
+        const double near = 2e-4;
+        auto at = [&](const float *v, const Rs274::Point &q) {
+            return std::abs(v[0] - q.v[0]) < near && std::abs(v[1] - q.v[1]) < near
+                    && std::abs(v[2] - q.v[2]) < near;
+        };
+        qsizetype t = 0, arc = 0;
+        bool first = true;
+        for (const NcStockMove &m : p.moves) {
+            if (m.kind == NcStockMove::Jump) {
+                // The rapid to the first place stands for its move, which is no gouge.
+                if (first && t < theirs.size() && at(m.end, theirs[t].end))
+                    ++t;
+                first = false;
+                continue;
+            }
+            first = false;
+            const Rs274::Move::Kind kind = m.kind == NcStockMove::Rapid ? Rs274::Move::Traverse
+                    : m.kind == NcStockMove::Feed                       ? Rs274::Move::Feed
+                                                                        : Rs274::Move::Arc;
+            // rs274's moves that the stock leaves out: along Z within a drilling cycle.
+            while (t < theirs.size() && !(theirs[t].kind == kind && at(m.end, theirs[t].end))) {
+                const Rs274::Move &o = theirs[t];
+                QVERIFY2(kinds.contains('D') && o.kind != Rs274::Move::Arc
+                                 && std::abs(o.start.v[0] - o.end.v[0]) < near
+                                 && std::abs(o.start.v[1] - o.end.v[1]) < near,
+                         qPrintable(QStringLiteral("seed %1, line %2: rs274's move %3 to %4 %5 "
+                                                   "%6 is not among the stock's\n")
+                                            .arg(seed)
+                                            .arg(m.line)
+                                            .arg(t)
+                                            .arg(o.end.v[0])
+                                            .arg(o.end.v[1])
+                                            .arg(o.end.v[2])
+                                    + text));
+                ++t;
+            }
+            QVERIFY2(t < theirs.size(),
+                     qPrintable(QStringLiteral("seed %1, line %2: a move rs274 does not make\n")
+                                        .arg(seed)
+                                        .arg(m.line)
+                                + text));
+            const Rs274::Move &o = theirs[t++];
+            if (m.kind != NcStockMove::Arc)
+                continue;
+            const NcStockArc &a = p.arcs[arc++];
+            QVERIFY2(std::abs(a.centre[0] - o.centre.v[0]) < near
+                             && std::abs(a.centre[1] - o.centre.v[1]) < near,
+                     qPrintable(QStringLiteral("seed %1, line %2: centre").arg(seed).arg(m.line)));
+            QCOMPARE(a.sweep > 0, o.rotation > 0);
+            double turned = std::atan2(o.end.v[1] - o.centre.v[1], o.end.v[0] - o.centre.v[0])
+                    - std::atan2(o.start.v[1] - o.centre.v[1], o.start.v[0] - o.centre.v[0]);
+            turned = std::fmod(o.rotation > 0 ? turned : -turned, 2 * M_PI);
+            if (turned <= 1e-6)
+                turned += 2 * M_PI;
+            QVERIFY2(std::abs(std::abs(a.sweep) - turned) < 1e-3,
+                     qPrintable(QStringLiteral("seed %1, line %2: turns %3, rs274 %4")
+                                        .arg(seed)
+                                        .arg(m.line)
+                                        .arg(a.sweep)
+                                        .arg(turned)));
+        }
+        QCOMPARE(arc, p.arcs.size());
+        for (; t < theirs.size(); ++t)
+            QVERIFY2(std::abs(theirs[t].start.v[0] - theirs[t].end.v[0]) < near
+                             && std::abs(theirs[t].start.v[1] - theirs[t].end.v[1]) < near,
+                     qPrintable(QStringLiteral("seed %1: rs274's move %2 is not among the "
+                                               "stock's\n")
+                                        .arg(seed)
+                                        .arg(t)
+                                + text));
+    }
 }
 
 // An arc in G18 or G19 whose ends stand on the stock's top dips into it; one of more turns than

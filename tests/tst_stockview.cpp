@@ -49,8 +49,9 @@ const QByteArray kSecond = twoSlots("-1.4", 30);
 QByteArray longSweep()
 {
     QByteArray text = "G21 G90 G17\n(T1 D=40 CR=0 - ZMIN=-1)\nT1 M6\nG0 X0 Y0 Z5\nG1 Z-1 F100\n";
+    // Each pass a little apart from the others, so that none repeats one before it.
     for (int i = 0; i < 4000; ++i)
-        text += i % 2 ? "G1 X0 Y0\n" : "G1 X100 Y100\n";
+        text += QStringLiteral("G1 X%1 Y%2\n").arg(i % 2 ? 0 : 100).arg(i * 0.01).toUtf8();
     return text + "M30\n";
 }
 
@@ -73,6 +74,7 @@ private slots:
     void cancelStopsTheReading();
     void anEditIsFollowed();
     void key5AfterAnEditShowsTheEditedText();
+    void aCancelAfterAnEditShowsNoStaleStock();
 
 private:
     void openStock();
@@ -384,6 +386,47 @@ void TestStockView::key5AfterAnEditShowsTheEditedText()
     QVERIFY2(stock->describe(screenOf(35, 30))
                      .endsWith(QStringLiteral("File 2 depth 1.800 (line 40)")),
              qPrintable(stock->describe(screenOf(35, 30))));
+}
+
+// The sweep of the edited texts cancelled: what the summary and the picture show is not the
+// stock of the texts before the edit, given as if it were current; an edit after it is swept
+// as velkor-diff --stock sweeps the texts.
+void TestStockView::aCancelAfterAnEditShowsNoStaleStock()
+{
+    w->loadBoth(kFirst, kSecond);
+    openStock();
+    QTRY_VERIFY(!stock->isReading());
+    QVERIFY(summaryText().contains(QStringLiteral("at most 0.400 mm")));
+    Pane *pane = w->form->f2;
+    pane->setFocus();
+    pane->SendScintilla(QsciScintilla::SCI_SELECTALL);
+    const QByteArray longer = longSweep();
+    pane->SendScintilla(QsciScintilla::SCI_REPLACESEL, uintptr_t(0), longer.constData());
+    QVERIFY(stock->isOutOfDate());
+    QTRY_VERIFY(!window->isOutOfDate() && stock->isReading());
+    auto *cancel = window->statusBar()->findChild<QPushButton *>(QStringLiteral("cancel"));
+    QVERIFY(cancel);
+    QTRY_VERIFY(cancel->isVisible());
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!stock->isReading(), 3000);
+    QVERIFY2(!summaryText().contains(QStringLiteral("at most 0.400 mm")),
+             qPrintable(summaryText()));
+    QVERIFY(summaryText().contains(QStringLiteral("Stock: not read (cancelled)")));
+    QVERIFY(stock->describe(screenOf(35, 30)).isEmpty());
+    const QByteArray edited = QByteArray(kSecond).replace("Z-1.4", "Z-1.8");
+    pane->SendScintilla(QsciScintilla::SCI_SELECTALL);
+    pane->SendScintilla(QsciScintilla::SCI_REPLACESEL, uintptr_t(0), edited.constData());
+    QTRY_VERIFY(!window->isOutOfDate() && !stock->isOutOfDate() && !stock->isReading());
+    QFile b(w->dir.filePath(QStringLiteral("b.nc")));
+    QVERIFY(b.open(QIODevice::WriteOnly));
+    b.write(edited);
+    b.close();
+    const CommandRun run = runCommand(
+            QStringLiteral(VELKOR_DIFF),
+            {QStringLiteral("--stock"), QStringLiteral("a.nc"), QStringLiteral("b.nc")},
+            w->dir.path());
+    QCOMPARE(QString::fromUtf8(stock->reading()->report), QString::fromUtf8(run.out));
+    QVERIFY(summaryText().contains(QStringLiteral("at most 0.800 mm")));
 }
 
 QTEST_MAIN(TestStockView)

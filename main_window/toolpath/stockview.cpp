@@ -80,7 +80,8 @@ void StockView::finished()
         // A stock of another extent is fitted afresh.
         moved = false;
         fit();
-    } else if (!shown || shown->cancelled) {
+    } else if (!shown || shown->cancelled || shownGeneration != read.generation) {
+        // A stock of the texts before an edit is not left standing for the texts as they are.
         auto stopped = std::make_shared<StockReading>();
         stopped->cancelled = true;
         shown = stopped;
