@@ -46,7 +46,8 @@ double arcLength(const NcMove &move)
 }
 
 // Words a control reads before it looks at the geometry, and refuses: R with any of I J K, a
-// centre word of the plane's normal axis, a P that is not a whole count of turns begun. Empty
+// centre word of the plane's normal axis, an absolute centre (G90.1) with a word left out, a P
+// that is not a whole count of turns begun. Empty
 // where the words can make an arc.
 QString refusedWords(const NcArcWords &words, const NcPlaneAxes &axes, quint8 plane)
 {
@@ -59,6 +60,12 @@ QString refusedWords(const NcArcWords &words, const NcPlaneAxes &axes, quint8 pl
                 .arg(plane)
                 .arg(QLatin1Char(letters[std::min(axes.first, axes.second)]))
                 .arg(QLatin1Char(letters[std::max(axes.first, axes.second)]));
+    if (!words.radius && words.centreAbsolute)
+        for (int axis : {axes.first, axes.second})
+            if (!words.offset[axis])
+                return QStringLiteral("%1 is missing: under G90.1 an arc's centre is written "
+                                      "whole")
+                        .arg(QLatin1Char(letters[axis]));
     if (words.turns) {
         // A control takes a P within 0.001 of a whole number as that number.
         const double p = *words.turns;
@@ -153,8 +160,8 @@ bool ncMakeArc(NcMove &move, const NcArcWords &words, QString &warning)
             c2 = s2 + d2 / 2 + d1 * h;
         }
     } else {
-        const double i1 = words.offset[axes.first].value_or(words.centreAbsolute ? s1 : 0);
-        const double i2 = words.offset[axes.second].value_or(words.centreAbsolute ? s2 : 0);
+        const double i1 = words.offset[axes.first].value_or(0);
+        const double i2 = words.offset[axes.second].value_or(0);
         c1 = words.centreAbsolute ? i1 : s1 + i1;
         c2 = words.centreAbsolute ? i2 : s2 + i2;
         const double r0 = std::hypot(s1 - c1, s2 - c2);
