@@ -47,8 +47,7 @@ double arcLength(const NcMove &move)
 
 // Words a control reads before it looks at the geometry, and refuses: R with any of I J K, a
 // centre word of the plane's normal axis, an absolute centre (G90.1) with a word left out, a P
-// that is not a whole count of turns begun. Empty
-// where the words can make an arc.
+// that is not a whole count of turns begun. Empty where the words can make an arc.
 QString refusedWords(const NcArcWords &words, const NcPlaneAxes &axes, quint8 plane)
 {
     const char letters[] = "IJK";
