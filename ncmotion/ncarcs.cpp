@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -42,6 +43,38 @@ double arcLength(const NcMove &move)
     const Frame f = frameOf(move);
     const double along = std::hypot(f.s1 - f.c1, f.s2 - f.c2) * ncArcSweep(move);
     return std::hypot(along, ncAxis(move.end, f.axes.normal) - ncAxis(move.start, f.axes.normal));
+}
+
+// Words a control reads before it looks at the geometry, and refuses: R with any of I J K, a
+// centre word of the plane's normal axis, an absolute centre (G90.1) with a word left out, a P
+// that is not a whole count of turns begun. Empty where the words can make an arc.
+QString refusedWords(const NcArcWords &words, const NcPlaneAxes &axes, quint8 plane)
+{
+    const char letters[] = "IJK";
+    if (words.radius && (words.offset[0] || words.offset[1] || words.offset[2]))
+        return QStringLiteral("an arc takes its centre from R or from I J K, not both");
+    if (words.offset[axes.normal])
+        return QStringLiteral("%1 is no centre word in the G%2 plane, whose arcs take %3 and %4")
+                .arg(QLatin1Char(letters[axes.normal]))
+                .arg(plane)
+                .arg(QLatin1Char(letters[std::min(axes.first, axes.second)]))
+                .arg(QLatin1Char(letters[std::max(axes.first, axes.second)]));
+    if (!words.radius && words.centreAbsolute)
+        for (int axis : {axes.first, axes.second})
+            if (!words.offset[axis])
+                return QStringLiteral("%1 is missing: under G90.1 an arc's centre is written "
+                                      "whole")
+                        .arg(QLatin1Char(letters[axis]));
+    if (words.turns) {
+        // A control takes a P within 0.001 of a whole number as that number.
+        const double p = *words.turns;
+        const double n = std::round(p);
+        if (!(std::abs(p - n) <= 0.001) || n > std::numeric_limits<qint32>::max())
+            return QStringLiteral("P %1 is no whole number of an arc's turns").arg(p);
+        if (n < 1)
+            return QStringLiteral("P %1: an arc's turns begun are 1 or more").arg(p);
+    }
+    return {};
 }
 
 } // namespace
@@ -86,16 +119,19 @@ double ncArcSweep(const NcMove &move)
 
 bool ncMakeArc(NcMove &move, const NcArcWords &words, QString &warning)
 {
-    bool taken = true;
     const NcPlaneAxes axes = ncPlaneAxes(move.plane);
+    warning = refusedWords(words, axes, move.plane);
+    if (!warning.isEmpty())
+        return false;
+    bool taken = true;
     const double s1 = ncAxis(move.start, axes.first);
     const double s2 = ncAxis(move.start, axes.second);
     const double e1 = ncAxis(move.end, axes.first);
     const double e2 = ncAxis(move.end, axes.second);
     double c1 = s1;
     double c2 = s2;
-    move.turns = std::max(0, words.turns);
-    if (words.radius && !words.offset[axes.first] && !words.offset[axes.second]) {
+    move.turns = words.turns ? qint32(std::round(*words.turns)) - 1 : 0;
+    if (words.radius) {
         const double r = *words.radius;
         const double d1 = e1 - s1;
         const double d2 = e2 - s2;
@@ -123,8 +159,8 @@ bool ncMakeArc(NcMove &move, const NcArcWords &words, QString &warning)
             c2 = s2 + d2 / 2 + d1 * h;
         }
     } else {
-        const double i1 = words.offset[axes.first].value_or(words.centreAbsolute ? s1 : 0);
-        const double i2 = words.offset[axes.second].value_or(words.centreAbsolute ? s2 : 0);
+        const double i1 = words.offset[axes.first].value_or(0);
+        const double i2 = words.offset[axes.second].value_or(0);
         c1 = words.centreAbsolute ? i1 : s1 + i1;
         c2 = words.centreAbsolute ? i2 : s2 + i2;
         const double r0 = std::hypot(s1 - c1, s2 - c2);

@@ -15,10 +15,12 @@ struct NcArcWords
     std::optional<double> offset[3]; // I J K as written (converted to the program's unit)
     std::optional<double> radius; // R
     bool centreAbsolute = false;
-    qint32 turns = 0;
+    std::optional<double> turns; // P as written: the turns begun, P1 the usual arc
 };
-// False where a control refuses the arc and stops (no centre apart from the start, an R arc
-// with no chord or an R too short for it): the warning says why.
+// False where a control refuses the arc and stops (R with I J K, a centre word of an axis out
+// of the plane, a G90.1 centre with a word left out, a P that is not a whole number from 1, no
+// centre apart from the start, an R arc with no chord or an R too short for it): the warning says
+// why.
 bool ncMakeArc(NcMove &move, const NcArcWords &words, QString &warning);
 
 // Draws only the extra turns of an arc that the count budget allows (each costing

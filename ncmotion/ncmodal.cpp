@@ -357,8 +357,8 @@ NcStep ncStep(const NcModalState &previous, const NcWords &w, qint32 block, bool
                 if (w.has('R'))
                     arc.radius = w['R'] * scale;
                 arc.centreAbsolute = s.arcAbsolute;
-                // P counts the turns begun: P1 is the usual arc.
-                arc.turns = w.has('P') ? qint32(std::clamp(std::round(w['P']), 1.0, 1e9)) - 1 : 0;
+                if (w.has('P'))
+                    arc.turns = w['P'];
                 QString warning;
                 const bool taken = ncMakeArc(m, arc, warning);
                 if (!warning.isEmpty())

@@ -201,6 +201,8 @@ class TestNcMotion : public QObject
 private slots:
     void againstRs274_data();
     void againstRs274();
+    void refusedAsRs274Refuses_data();
+    void refusedAsRs274Refuses();
     void samplesAgainstRs274();
     void modelAlone_data();
     void modelAlone();
@@ -258,6 +260,64 @@ void TestNcMotion::againstRs274_data()
     QTest::newRow("machine moves")
             << QByteArray("G21 G90 G0 X5 Y5 Z5\nG28\nG0 X1 Y1\nG28 Z2\nG30 X3\nG53 G0 X7 Y7 Z7\n"
                           "G0 X1\nM2\n");
+    QTest::newRow("turn counts taken as whole: P1, P2, and within 0.001 of one")
+            << QByteArray("G21 G17 G90 G0 X0 Y0 Z0\nG2 X10 Y0 I5 J0 P1 F100\nG3 X0 Y0 I-5 J0 P2\n"
+                          "G2 X10 Y0 I5 J0 P3.0005\nG3 X0 Y0 I-5 J0 P0.9995\nG2 X10 Y0 R5 P2\n"
+                          "M2\n");
+    QTest::newRow("each plane's own centre words, one of them left out")
+            << QByteArray("G21 G90 G0 X0 Y0 Z0\nG17 G2 X10 Y0 I5 F100\nG3 X0 Y0 J0 I-5\n"
+                          "G18 G2 X10 Z0 I5\nG3 X0 Z0 K0 I-5\nG19 G2 Y10 Z0 J5\nG3 Y0 Z0 K0 J-5\n"
+                          "G90.1 G17 G2 X10 Y0 I5 J0\nM2\n");
+}
+
+void TestNcMotion::refusedAsRs274Refuses_data()
+{
+    QTest::addColumn<QByteArray>("program");
+    QTest::addColumn<int>("line");
+    const QByteArray start = "G21 G90 G0 X0 Y0 Z0\nG1 X1 F100\nG0 X0\n";
+    QTest::newRow("P0") << start + "G17 G2 X10 Y0 I5 J0 P0\n" << 4;
+    QTest::newRow("a negative P") << start + "G17 G2 X10 Y0 I5 J0 P-3\n" << 4;
+    QTest::newRow("a P just above 0, a whole 0") << start + "G17 G2 X10 Y0 R5 P0.0004\n" << 4;
+    QTest::newRow("P2.5") << start + "G17 G3 X10 Y0 I5 J0 P2.5\n" << 4;
+    QTest::newRow("a P 0.001 short of 1, just too far from it") << start
+                    + "G17 G2 X10 Y0 I5 J0 P0.999\n" << 4;
+    QTest::newRow("a P too large for any count of turns") << start
+                    + "G17 G2 X10 Y0 I5 J0 P2147483648\n" << 4;
+    QTest::newRow("K in G17") << start + "G17 G2 X10 Y0 I5 J0 K1\n" << 4;
+    QTest::newRow("K0 in G17, the plane's words given too") << start + "G17 G2 X10 Y0 I5 J0 K0\n"
+                                                            << 4;
+    QTest::newRow("K alone in G17, as if a full circle") << start + "G17 G2 K5\n" << 4;
+    QTest::newRow("J in G18") << start + "G18 G2 X10 Z0 I5 K0 J1\n" << 4;
+    QTest::newRow("I in G19, a helix") << start + "G19 G3 Y10 Z0 X3 J5 I0\n" << 4;
+    QTest::newRow("R with the plane's I") << start + "G17 G2 X10 Y0 R5 I5\n" << 4;
+    QTest::newRow("R with J0 in G17") << start + "G17 G2 X10 Y0 R5 J0\n" << 4;
+    QTest::newRow("R with a stray K in G17") << start + "G17 G2 X10 Y0 R5 K1\n" << 4;
+    QTest::newRow("R with J in G18") << start + "G18 G3 X10 Z0 R5 J1\n" << 4;
+    QTest::newRow("R with I under G90.1") << start + "G90.1 G17 G2 X10 Y0 R5 I5\n" << 4;
+    QTest::newRow("J left out of a G90.1 centre") << start + "G90.1 G17 G2 X10 Y0 I5\n" << 4;
+    QTest::newRow("K left out of a G90.1 centre in G18") << start + "G90.1 G18 G2 X10 Z0 I5\n" << 4;
+}
+
+// Where rs274 stops at a block (and reads the program through without it), the model reads
+// that block as nothing, and the blocks around it as before.
+void TestNcMotion::refusedAsRs274Refuses()
+{
+    if (const QString why = Rs274::unavailable(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    QFETCH(QByteArray, program);
+    QFETCH(int, line);
+    QList<Rs274::Move> moves;
+    QString error;
+    QVERIFY2(!Rs274::run(program + "M2\n", moves, &error), "rs274 reads it through");
+    QList<QByteArray> lines = program.split('\n');
+    const QByteArray refused = lines.takeAt(line - 1);
+    QVERIFY2(error.contains(QString::fromUtf8(refused)), qPrintable(error));
+    const QByteArray without = lines.join('\n');
+    QCOMPARE(disagreement(without), QString());
+    const NcMotion m = ncMotion(program);
+    QCOMPARE(m.notInterpreted.size(), 1);
+    QCOMPARE(m.blocks[m.notInterpreted.first()].line, line);
+    QCOMPARE(m.moves.size(), ncMotion(without).moves.size());
 }
 
 void TestNcMotion::againstRs274()
@@ -337,6 +397,22 @@ void TestNcMotion::modelAlone_data()
             << QByteArray("G0 X0 Y0\nG2 X0 Y0 I0 J0 F100\n")
             << "not interpreted 2; end 0 0 0; moves R; warning 2: an arc needs a centre apart from "
                "its start; mm";
+    QTest::newRow("R and I J K together are refused")
+            << QByteArray("G0 X0 Y0\nG2 X10 Y0 R5 I5 F100\n")
+            << "not interpreted 2; end 0 0 0; moves R; warning 2: an arc takes its centre from R "
+               "or from I J K, not both; mm";
+    QTest::newRow("a centre word out of the plane is refused")
+            << QByteArray("G0 X0 Y0\nG18 G2 X10 Z0 I5 K0 J1 F100\n")
+            << "not interpreted 2; end 0 0 0; moves R; warning 2: J is no centre word in the G18 "
+               "plane, whose arcs take I and K; mm";
+    QTest::newRow("a P that is no whole number is refused")
+            << QByteArray("G0 X0 Y0\nG2 X10 Y0 I5 J0 P2.5 F100\n")
+            << "not interpreted 2; end 0 0 0; moves R; warning 2: P 2.5 is no whole number of an "
+               "arc's turns; mm";
+    QTest::newRow("a P below 1 is refused")
+            << QByteArray("G0 X0 Y0\nG2 X10 Y0 I5 J0 P0 F100\n")
+            << "not interpreted 2; end 0 0 0; moves R; warning 2: P 0: an arc's turns begun are 1 "
+               "or more; mm";
     QTest::newRow("unknown G codes and vendor cycles are not interpreted")
             << QByteArray("G0 X1\nG71 U1 R1\nG5.1 X2 I1 J1\nG1 X3 F10\n")
             << "not interpreted 2,3; end 3 0 0; moves RF; mm";

@@ -330,6 +330,13 @@ void TestNcMotionCompare::realChangesAreNamed_data()
     QTest::newRow("an R too short against one that reaches")
             << QByteArray("G0 X0 Y0\nG2 X10 Y0 R4 F100\n")
             << QByteArray("G0 X0 Y0\nG2 X10 Y0 R5 F100\n") << "only in 1 2/0:  | only in 2 0/2: ";
+    QTest::newRow("a stray K against the same arc without it")
+            << QByteArray("G0 X0 Y0\nG2 X10 Y0 I5 J0 K1 F100\n")
+            << QByteArray("G0 X0 Y0\nG2 X10 Y0 I5 J0 F100\n")
+            << "only in 1 2/0:  | only in 2 0/2: ";
+    QTest::newRow("P0 against P1") << QByteArray("G0 X0 Y0\nG2 X10 Y0 I5 J0 P0 F100\n")
+                                   << QByteArray("G0 X0 Y0\nG2 X10 Y0 I5 J0 P1 F100\n")
+                                   << "only in 1 2/0:  | only in 2 0/2: ";
     QTest::newRow("a tool") << QByteArray("T1 M6\nG0 X1\n") << QByteArray("T2 M6\nG0 X1\n")
                             << "changed 1/1: tool T1 → T2";
     QTest::newRow("a spindle speed")
