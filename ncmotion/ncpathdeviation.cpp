@@ -1,6 +1,7 @@
 #include "ncpathdeviation.h"
 
 #include "nccores.h"
+#include "ncfigures.h"
 
 #include <algorithm>
 #include <array>
@@ -15,7 +16,12 @@ namespace {
 // The deviation is found to within these, in the program's unit.
 constexpr double kResolution = 1e-6;
 constexpr double kShortest = 1e-4;
-constexpr double kArcPoints = 4096;
+// What a point of a path costs while its region is measured: its place in the path (and the
+// room a growing list leaves), its box and leaf in the tree over its path, and its nearest
+// segment in the other one's search.
+constexpr qint64 kBytesPerPoint = 128;
+// Regions whose paths are held at once: two measured, two waiting for them, one gathered.
+constexpr qint64 kRegionsHeld = 5;
 // Coordinates beyond 2^kLargestExponent are measured scaled down by a power of two, so that no
 // squared distance overflows.
 constexpr int kLargestExponent = 500;
@@ -430,23 +436,38 @@ double ncPolylineDeviation(const QList<NcPoint> &points1, const QList<NcPoint> &
     return std::ldexp(deviation(scaled(points1, -down), scaled(points2, -down)), down);
 }
 
+qint64 ncPathPointBudget(const NcLimits &limits)
+{
+    return std::max<qint64>(limits.differenceBytes / (kBytesPerPoint * kRegionsHeld), 1);
+}
+
+double ncPathChordError(NcUnits units1, double keyScale1)
+{
+    return 0.5 * std::pow(10.0, -NcFigures::decimals(NcFigure::Length, units1)) * keyScale1;
+}
+
 void NcPathPoints::add(const NcMove &move)
 {
-    if (move.kind == NcMove::Machine)
+    if (move.kind == NcMove::Machine || over)
         return;
     NcMove m = move;
     for (NcPoint *p : {&m.start, &m.end, &m.centre})
         *p = {p->x * scale, p->y * scale, p->z * scale};
+    const qsizetype before = list.size();
     if (list.isEmpty() || !(list.last() == m.start))
         list.append(m.start);
-    // A huge arc is followed more coarsely, so that no arc gives more than so many points.
-    double error = maxError;
-    if (m.isArc()) {
-        const double r = std::hypot(m.start.x - m.centre.x, m.start.y - m.centre.y,
-                                    m.start.z - m.centre.z);
-        error = std::max(error, r * (1 - std::cos(ncArcSweep(m) / kArcPoints)));
-    }
-    ncMovePolyline(m, error, list);
+    ncMovePolyline(m, maxError, list);
+    take(list.size() - before);
+}
+
+void NcPathPoints::take(qsizetype added)
+{
+    const qint64 total
+            = taken ? taken->fetch_add(added, std::memory_order_relaxed) + added : (count += added);
+    if (total <= budget)
+        return;
+    over = true;
+    list = {};
 }
 
 double ncPathDeviation(const NcPathPoints &path1, const NcPathPoints &path2)

@@ -1,24 +1,48 @@
 #pragma once
 
+#include "ncdiff.h"
 #include "ncmotion.h"
 
 #include <QList>
 
+#include <atomic>
+#include <limits>
+
+// The points that the two paths of one region of a comparison may take together: each point
+// held costs its place in a path and in a tree while it is measured, and kMeasuring regions are
+// measured while the next is gathered, all within the comparison's memory bound.
+qint64 ncPathPointBudget(const NcLimits &limits);
+
+// How finely arcs are followed, in the unit the paths are measured in: half the last decimal
+// that a deviation in file 1's unit shows, keyScale1 taking file 1's unit to the measured one.
+double ncPathChordError(NcUnits units1, double keyScale1 = 1);
+
 // A path's points as the deviation follows it, added move by move: machine moves left out,
-// arcs followed within maxError (a huge arc more coarsely), every point scaled by scale (a
-// program compared in the other one's unit).
+// arcs followed within maxError, every point scaled by scale (a program compared in the other
+// one's unit). Where taken is given, the points count there with those of every other part of
+// the same paths; once more than budget are taken the points are let go and overBudget() says
+// so, whichever part saw it.
 class NcPathPoints
 {
 public:
-    explicit NcPathPoints(double scale = 1, double maxError = 0.0005)
-        : scale(scale), maxError(maxError)
+    explicit NcPathPoints(double scale = 1, double maxError = 0.0005,
+                          std::atomic<qint64> *taken = nullptr,
+                          qint64 budget = std::numeric_limits<qint64>::max())
+        : scale(scale), maxError(maxError), taken(taken), budget(budget)
     { }
     void add(const NcMove &move);
     const QList<NcPoint> &points() const { return list; }
+    bool overBudget() const { return over; }
 
 private:
+    void take(qsizetype added);
+
     double scale;
     double maxError;
+    std::atomic<qint64> *taken;
+    qint64 budget;
+    qint64 count = 0; // where no counter is shared
+    bool over = false;
     QList<NcPoint> list;
 };
 
