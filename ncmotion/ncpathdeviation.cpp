@@ -438,13 +438,45 @@ double ncPolylineDeviation(const QList<NcPoint> &points1, const QList<NcPoint> &
 
 qint64 ncPathPointBudget(const NcLimits &limits)
 {
-    return std::max<qint64>(limits.differenceBytes / (kBytesPerPoint * kRegionsHeld), 1);
+    return std::max<qint64>(limits.pathBytes / (kBytesPerPoint * kRegionsHeld), 1);
 }
 
 double ncPathChordError(NcUnits units1, double keyScale1)
 {
     return 0.5 * std::pow(10.0, -NcFigures::decimals(NcFigure::Length, units1)) * keyScale1;
 }
+
+namespace {
+
+// How far an arc runs from its centre in its plane (a helix's climb left out), at the larger of
+// its ends.
+double planeRadius(const NcMove &m)
+{
+    auto inPlane = [&m](const NcPoint &p) {
+        NcPoint d {p.x - m.centre.x, p.y - m.centre.y, p.z - m.centre.z};
+        (m.plane == 18 ? d.y : m.plane == 19 ? d.x : d.z) = 0;
+        return std::hypot(d.x, d.y, d.z);
+    };
+    return std::max(inPlane(m.start), inPlane(m.end));
+}
+
+// The chords an arc is followed by, each within maxError of it; a straight move is one. As a
+// double: an arc of a billion turns needs more than any count holds.
+double chords(const NcMove &m, double maxError)
+{
+    if (!m.isArc())
+        return 1;
+    const double r = planeRadius(m);
+    // A circle no wider than the error lies within it of its start.
+    if (!(2 * r > maxError))
+        return 1;
+    const double step = 2 * std::acos(std::max(1 - maxError / r, -1.0));
+    const double n = std::ceil(ncArcSweep(m) / step);
+    // An arc that is not finite has an end that is not either, which makes the deviation so.
+    return std::isfinite(n) ? std::max(n, 1.0) : 1;
+}
+
+} // namespace
 
 void NcPathPoints::add(const NcMove &move)
 {
@@ -453,21 +485,29 @@ void NcPathPoints::add(const NcMove &move)
     NcMove m = move;
     for (NcPoint *p : {&m.start, &m.end, &m.centre})
         *p = {p->x * scale, p->y * scale, p->z * scale};
-    const qsizetype before = list.size();
-    if (list.isEmpty() || !(list.last() == m.start))
+    const bool starts = list.isEmpty() || !(list.last() == m.start);
+    const double n = chords(m, maxError);
+    // Counted before they are made, so that no arc takes more than the budget.
+    const double wanted = n + (starts ? 1 : 0);
+    if (!take(wanted <= double(budget) ? wanted : double(budget) + 1))
+        return;
+    if (starts)
         list.append(m.start);
-    ncMovePolyline(m, maxError, list);
-    take(list.size() - before);
+    for (qint64 k = 1; k < qint64(n); ++k)
+        list.append(ncMovePoint(m, double(k) / n));
+    list.append(m.end);
 }
 
-void NcPathPoints::take(qsizetype added)
+bool NcPathPoints::take(double points)
 {
+    const qint64 added = qint64(points);
     const qint64 total
             = taken ? taken->fetch_add(added, std::memory_order_relaxed) + added : (count += added);
     if (total <= budget)
-        return;
+        return true;
     over = true;
     list = {};
+    return false;
 }
 
 double ncPathDeviation(const NcPathPoints &path1, const NcPathPoints &path2)

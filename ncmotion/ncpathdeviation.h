@@ -6,7 +6,6 @@
 #include <QList>
 
 #include <atomic>
-#include <limits>
 
 // The points that the two paths of one region of a comparison may take together: each point
 // held costs its place in a path and in a tree while it is measured, and kMeasuring regions are
@@ -18,16 +17,16 @@ qint64 ncPathPointBudget(const NcLimits &limits);
 double ncPathChordError(NcUnits units1, double keyScale1 = 1);
 
 // A path's points as the deviation follows it, added move by move: machine moves left out,
-// arcs followed within maxError, every point scaled by scale (a program compared in the other
-// one's unit). Where taken is given, the points count there with those of every other part of
-// the same paths; once more than budget are taken the points are let go and overBudget() says
-// so, whichever part saw it.
+// arcs followed within maxError however many points that takes, every point scaled by scale (a
+// program compared in the other one's unit). Points count in taken, where it is given, with
+// those of every other part of the same paths: once more than budget are taken, they are let go
+// and overBudget() says so, in whichever part saw it.
 class NcPathPoints
 {
 public:
     explicit NcPathPoints(double scale = 1, double maxError = 0.0005,
                           std::atomic<qint64> *taken = nullptr,
-                          qint64 budget = std::numeric_limits<qint64>::max())
+                          qint64 budget = ncPathPointBudget(NcLimits()))
         : scale(scale), maxError(maxError), taken(taken), budget(budget)
     { }
     void add(const NcMove &move);
@@ -35,7 +34,8 @@ public:
     bool overBudget() const { return over; }
 
 private:
-    void take(qsizetype added);
+    // False, with the points let go, once the budget is spent.
+    bool take(double points);
 
     double scale;
     double maxError;
