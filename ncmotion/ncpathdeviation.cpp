@@ -443,7 +443,7 @@ qint64 ncPathPointBudget(const NcLimits &limits)
 
 double ncPathChordError(NcUnits units1, double keyScale1)
 {
-    return 0.5 * std::pow(10.0, -NcFigures::decimals(NcFigure::Length, units1)) * keyScale1;
+    return 0.1 * std::pow(10.0, -NcFigures::decimals(NcFigure::Length, units1)) * keyScale1;
 }
 
 namespace {

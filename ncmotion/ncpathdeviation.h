@@ -12,8 +12,10 @@
 // measured while the next is gathered, all within the comparison's memory bound.
 qint64 ncPathPointBudget(const NcLimits &limits);
 
-// How finely arcs are followed, in the unit the paths are measured in: half the last decimal
-// that a deviation in file 1's unit shows, keyScale1 taking file 1's unit to the measured one.
+// How finely arcs are followed, in the unit the paths are measured in: a tenth of the last
+// decimal that a deviation in file 1's unit shows (keyScale1 takes that unit to the measured
+// one), so that the figure shown is the true one rounded but where that lies within a tenth of
+// a step of the rounding.
 double ncPathChordError(NcUnits units1, double keyScale1 = 1);
 
 // A path's points as the deviation follows it, added move by move: machine moves left out,
