@@ -8,8 +8,8 @@
 #include <atomic>
 
 // The points that the two paths of one region of a comparison may take together: each point
-// held costs its place in a path and in a tree while it is measured, and kMeasuring regions are
-// measured while the next is gathered, all within the comparison's memory bound.
+// held costs its place in a path and in a tree while it is measured, and two regions are
+// measured and two wait while the next is gathered, all within the limits' room for paths.
 qint64 ncPathPointBudget(const NcLimits &limits);
 
 // How finely arcs are followed, in the unit the paths are measured in: a tenth of the last
@@ -26,7 +26,7 @@ double ncPathChordError(NcUnits units1, double keyScale1 = 1);
 class NcPathPoints
 {
 public:
-    explicit NcPathPoints(double scale = 1, double maxError = 0.0005,
+    explicit NcPathPoints(double scale = 1, double maxError = ncPathChordError(NcUnits::Millimetre),
                           std::atomic<qint64> *taken = nullptr,
                           qint64 budget = ncPathPointBudget(NcLimits()))
         : scale(scale), maxError(maxError), taken(taken), budget(budget)
