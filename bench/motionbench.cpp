@@ -1,11 +1,13 @@
 // Times velkor-diff --summary and --motion end to end, as processes, against GNU diff -i on the
 // same files in the same run; their peak memory against the input's size; their growth on a
 // pair five times as large; --motion on a re-post where every block moved, against the written
-// comparison of the same pair, and its JSON's peak memory; and the path deviation of one re-cut
-// hunk of many segments.
+// comparison of the same pair, and its JSON's peak memory; --motion of A against an unrelated
+// program of random lines and arcs, against the written comparison, and its peak memory; and the
+// path deviation of one re-cut hunk of many segments.
 //
-//   motionbench [--reps N] VELKOR_DIFF A B A_5X B_5X A_MOVED
-//   (A_MOVED: A with every Y moved, as ncgen derive --move-y writes it)
+//   motionbench [--reps N] VELKOR_DIFF A B A_5X B_5X A_MOVED [UNRELATED]
+//   (A_MOVED: A with every Y moved, as ncgen derive --move-y writes it; UNRELATED: as ncgen
+//   random writes it)
 #include "benchtools.h"
 #include "ncpathdeviation.h"
 
@@ -58,8 +60,10 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     const int reps = BenchTools::takeReps(args, 5);
-    if (args.size() != 6 || reps < 1) {
-        std::fprintf(stderr, "usage: motionbench [--reps N] VELKOR_DIFF A B A_5X B_5X A_MOVED\n");
+    if (args.size() < 6 || args.size() > 7 || reps < 1) {
+        std::fprintf(stderr,
+                     "usage: motionbench [--reps N] VELKOR_DIFF A B A_5X B_5X A_MOVED "
+                     "[UNRELATED]\n");
         return 2;
     }
     const QString diff = args[0];
@@ -111,6 +115,26 @@ int main(int argc, char *argv[])
           peakRssBytes({diff, "--motion", a, moved}) / movedInput);
     print("motion_reposted_json_peak_rss_vs_input_bytes",
           peakRssBytes({diff, "--motion", "--json", a, moved}) / movedInput);
+
+    if (args.size() == 7) {
+        // One hunk of every block: its path is too long to measure within the memory bound,
+        // which the report says, in about the written comparison's time and memory.
+        const QString unrelated = args[6];
+        QList<double> written, motion, ratio;
+        for (int r = 0; r < reps; ++r) {
+            const double w = ms(diff, {a, unrelated});
+            const double m = ms(diff, {"--motion", a, unrelated});
+            written << w;
+            motion << m;
+            ratio << m / w;
+        }
+        print("written_unrelated_ms", median(written));
+        print("motion_unrelated_ms", median(motion));
+        print("motion_unrelated_vs_written", median(ratio));
+        const double unrelatedInput = double(QFileInfo(a).size() + QFileInfo(unrelated).size());
+        print("motion_unrelated_peak_rss_vs_input_bytes",
+              peakRssBytes({diff, "--motion", a, unrelated}) / unrelatedInput);
+    }
 
     double deviation = 0;
     const double small = deviationMs(10000, 40000, deviation);

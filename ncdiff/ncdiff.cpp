@@ -879,8 +879,10 @@ bool Comparer::explainAll()
 NcLimits NcLimits::forMemory(qint64 machineBytes)
 {
     NcLimits limits;
-    if (machineBytes > 0)
+    if (machineBytes > 0) {
         limits.differenceBytes = std::min(limits.differenceBytes, machineBytes / 4);
+        limits.pathBytes = std::min(limits.pathBytes, machineBytes / 4);
+    }
     return limits;
 }
 

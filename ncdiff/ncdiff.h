@@ -217,6 +217,8 @@ struct NcLimits
     static constexpr qint64 kBytesPerDifference
             = qint64(sizeof(NcDifference) + 8 * sizeof(NcWordRecord));
     qint64 mostDifferences() const { return differenceBytes / kBytesPerDifference; }
+    // Room for the paths that the motion comparison holds to measure how far they are apart.
+    qint64 pathBytes = qint64(1) << 30;
     // A gigabyte, or a quarter of the machine's memory when that is less (0: not known).
     static NcLimits forMemory(qint64 machineBytes);
 };

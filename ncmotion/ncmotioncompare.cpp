@@ -10,7 +10,9 @@
 #include "ncreader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <functional>
 #include <future>
 #include <memory>
@@ -315,6 +317,7 @@ struct WindowOutcome
     NcQuantityRange::Piece quantities;
     NcLargestByAddress largest;
     QList<NcPoint> path1, path2; // the window's part of each path, where its region draws
+    bool overBudget = false; // its region's paths take more points than they may
 };
 
 // What a thread reads its windows with, kept from one to the next: memory given back and asked
@@ -344,6 +347,8 @@ struct RegionOutcome
     bool cut = false; // the memory bound left out some of its differences
     NcLargestByAddress largest; // its windows' amounts, which count once it is added whole
     bool drawn = false; // the region draws and differs: it has a deviation
+    std::atomic<qint64> points {0}; // taken by its windows' parts of the paths
+    bool overBudget = false; // its paths take more points than it may: not measured
     double deviation = 0;
     qint32 hunk = -1; // the last hunk of its differences, once added
 };
@@ -357,7 +362,8 @@ public:
           how(how),
           stages(progress),
           result(result),
-          sink(result.comparison, limits)
+          sink(result.comparison, limits),
+          pathBudget(ncPathPointBudget(limits))
     { }
 
     // False when progress said stop.
@@ -395,6 +401,8 @@ private:
     NcStageProgress stages;
     NcMotionComparison &result;
     NcDifferenceSink sink;
+    const qint64 pathBudget; // points per region
+    double chordError = 0;
     Side side1;
     Side side2;
     // Which program is aligned, paired and measured against which is decided by their texts,
@@ -411,6 +419,7 @@ private:
     size_t added = 0;
     std::mutex waiting; // the regions waiting to be measured, and the threads measuring them
     std::vector<Measuring> toMeasure;
+    std::condition_variable room; // told when a region waiting is taken to be measured
     size_t measuring = 0;
     std::vector<std::future<void>> measurers;
     NcLargestByAddress largest;
@@ -490,6 +499,10 @@ bool MotionComparer::run()
         return false;
     result.units1 = side1.units;
     result.units2 = side2.units;
+    result.mostPathPoints = pathBudget;
+    // As finely as either program's unit shows a deviation, so that either order measures alike.
+    chordError = std::min(ncPathChordError(side1.units, side1.keyScale),
+                          ncPathChordError(side2.units, side2.keyScale));
     swapped = std::string_view(result.comparison.text2.data(),
                                size_t(result.comparison.text2.size()))
             < std::string_view(result.comparison.text1.data(),
@@ -746,8 +759,9 @@ void MotionComparer::window(const Window &w, WindowOutcome &outcome, WindowScrat
             held2.push_back(side2.kept[size_t(h.b0 + p[k].second)]);
         }
     });
-    NcPathPoints path1(side1.keyScale);
-    NcPathPoints path2(side2.keyScale);
+    std::atomic<qint64> *taken = &regionOutcomes[w.region].points;
+    NcPathPoints path1(side1.keyScale, chordError, taken, pathBudget);
+    NcPathPoints path2(side2.keyScale, chordError, taken, pathBudget);
     reread(side1, w.from1, w.to1, region.draws ? &path1 : nullptr, r1);
     reread(side2, w.from2, w.to2, region.draws ? &path2 : nullptr, r2);
     auto heldPairing = [](const Side &side, const Rereading &r, qint32 k0, qint32 k1) {
@@ -773,6 +787,7 @@ void MotionComparer::window(const Window &w, WindowOutcome &outcome, WindowScrat
     outcome.quantities.ends.shrink_to_fit();
     outcome.path1 = path1.points();
     outcome.path2 = path2.points();
+    outcome.overBudget = path1.overBudget() || path2.overBudget();
 }
 
 // One step of a hunk: the blocks only in one side up to its k-th pair, then the pair, or up to
@@ -858,13 +873,16 @@ void MotionComparer::measure(size_t index)
     RegionOutcome &o = regionOutcomes[index];
     o.drawn = regions[index].draws && o.differs && !o.cut;
     Measuring m {index, std::move(o.path1), std::move(o.path2)};
-    if (!o.drawn)
+    if (!o.drawn || o.overBudget)
         return;
     if (o.windows == 1) {
         o.deviation = deviation(m);
         return;
     }
-    const std::lock_guard lock(waiting);
+    // Regions wait only while as many are measured, so that a fast reading holds no more paths
+    // than the budget counts on.
+    std::unique_lock lock(waiting);
+    room.wait(lock, [this] { return toMeasure.size() < kMeasuring; });
     toMeasure.push_back(std::move(m));
     if (measuring < kMeasuring) {
         ++measuring;
@@ -894,6 +912,7 @@ void MotionComparer::measureInTurn()
             m = std::move(toMeasure.front());
             toMeasure.erase(toMeasure.begin());
         }
+        room.notify_all();
         regionOutcomes[m.region].deviation = deviation(m);
     }
 }
@@ -926,11 +945,16 @@ void MotionComparer::add(size_t index, std::vector<size_t> &whole)
     region.differs = region.differs || !w.differences.empty();
     release(w.differences);
     w.largest = {};
+    if (w.overBudget && !region.overBudget) {
+        region.overBudget = true;
+        region.path1 = {};
+        region.path2 = {};
+    }
     auto join = [&region](QList<NcPoint> &path, QList<NcPoint> part) {
         // A part begins where its first move does, which the part before may end at.
         if (!path.isEmpty() && !part.isEmpty() && path.last() == part.first())
             part.removeFirst();
-        if (!region.cut)
+        if (!region.cut && !region.overBudget)
             path.append(std::move(part));
     };
     join(region.path1, std::exchange(w.path1, {}));
@@ -951,6 +975,7 @@ void MotionComparer::addDeviation(size_t index)
         return;
     NcHunkDeviation d;
     d.hunk = o.hunk;
+    d.measured = !o.overBudget;
     d.deviation = o.deviation;
     const Region &region = regions[index];
     for (size_t s = region.first; s <= region.last; ++s) {
@@ -966,8 +991,9 @@ void MotionComparer::addDeviation(size_t index)
             d.lastLine2 = result.comparison.blocks2[side2.kept[size_t(h.b1 - 1)]].line;
         }
     }
-    if (result.largestDeviation < 0
-        || d.deviation > result.deviations[result.largestDeviation].deviation)
+    if (d.measured
+        && (result.largestDeviation < 0
+            || d.deviation > result.deviations[result.largestDeviation].deviation))
         result.largestDeviation = qint32(result.deviations.size());
     result.deviations.append(d);
 }

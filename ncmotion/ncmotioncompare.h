@@ -74,6 +74,9 @@ private:
 struct NcHunkDeviation
 {
     qint32 hunk = 0;
+    // False where its paths take more points than NcMotionComparison::mostPathPoints: then no
+    // figure is known, and deviation is 0.
+    bool measured = true;
     double deviation = 0;
     qint32 firstLine1 = 0; // the hunk's lines on each side, 0 where a side has none
     qint32 lastLine1 = 0;
@@ -107,7 +110,8 @@ struct NcMotionComparison
     QList<NcMotionDetail> details; // per difference of comparison, in order
     NcQuantityStore quantityTexts; // the differences' quantities, in order
     QList<NcHunkDeviation> deviations; // hunks with moves, in order
-    qint32 largestDeviation = -1; // index into deviations
+    qint32 largestDeviation = -1; // index into deviations, of those measured
+    qint64 mostPathPoints = 0; // the points a hunk's two paths may take to be measured
     NcUnits units1 = NcUnits::Millimetre;
     NcUnits units2 = NcUnits::Millimetre;
     // Filled when asked for: each program's summary, read in the same pass.

@@ -19,6 +19,12 @@ QByteArray lines(qint32 first, qint32 last)
     return QByteArray::number(first) + "–" + QByteArray::number(last);
 }
 
+// Why a hunk's path deviation is not measured.
+QByteArray tooLong(const NcMotionComparison &c)
+{
+    return "more than " + QByteArray::number(c.mostPathPoints) + " points to follow";
+}
+
 // The kind of figure a largest amount is, by its address: P is a dwell's seconds.
 NcFigure largestKind(const QByteArray &address)
 {
@@ -60,12 +66,17 @@ QByteArray summaryLine(const NcMotionComparison &c)
         if (l.line2 != l.line1)
             out += '/' + QByteArray::number(l.line2);
     }
+    const qsizetype notMeasured = NcMotionReport::notMeasured(c);
     if (c.largestDeviation >= 0) {
         const QByteArray deviation
                 = NcMotionReport::deviationText(c, c.deviations[c.largestDeviation]);
         if (!deviation.isEmpty())
-            out += "; " + deviation;
+            out += "; " + deviation + (notMeasured ? " where measured" : "");
     }
+    // The largest measured is no bound for a hunk not measured, which may move further.
+    if (notMeasured)
+        out += "; path deviation not measured in " + QByteArray::number(notMeasured)
+                + (notMeasured == 1 ? " hunk" : " hunks") + ": " + tooLong(c);
     return out;
 }
 
@@ -130,7 +141,12 @@ void writeDeviation(NcJsonWriter &json, const NcHunkDeviation &d, NcUnits units)
     json.key("hunk");
     json.integer(d.hunk);
     json.key("path_deviation");
-    json.real(NcFigures::rounded(d.deviation, NcFigure::Length, units));
+    if (d.measured)
+        json.real(NcFigures::rounded(d.deviation, NcFigure::Length, units));
+    else
+        json.null();
+    json.key("measured");
+    json.boolean(d.measured);
     json.key("line1");
     json.integer(d.firstLine1);
     json.key("last_line1");
@@ -172,11 +188,18 @@ void writeSummary(NcJsonWriter &json, const NcMotionComparison &c)
         json.end('}');
     }
     json.end(']');
+    // The largest deviation; where a hunk is not measured, none is known, and the first hunk not
+    // measured stands there, its figure null.
+    const NcHunkDeviation *notMeasured = NcMotionReport::firstNotMeasured(c);
     json.key("path_deviation");
-    if (c.largestDeviation >= 0)
+    if (notMeasured)
+        writeDeviation(json, *notMeasured, c.units1);
+    else if (c.largestDeviation >= 0)
         writeDeviation(json, c.deviations[c.largestDeviation], c.units1);
     else
         json.null();
+    json.key("path_deviations_not_measured");
+    json.integer(NcMotionReport::notMeasured(c));
     json.end('}');
 }
 
@@ -231,8 +254,24 @@ void writeDifference(NcJsonWriter &json, const NcMotionComparison &c, qsizetype 
 
 namespace NcMotionReport {
 
+const NcHunkDeviation *firstNotMeasured(const NcMotionComparison &c)
+{
+    const auto at = std::find_if(c.deviations.begin(), c.deviations.end(),
+                                 [](const NcHunkDeviation &d) { return !d.measured; });
+    return at == c.deviations.end() ? nullptr : &*at;
+}
+
+qsizetype notMeasured(const NcMotionComparison &c)
+{
+    return std::count_if(c.deviations.begin(), c.deviations.end(),
+                         [](const NcHunkDeviation &d) { return !d.measured; });
+}
+
 QByteArray deviationText(const NcMotionComparison &c, const NcHunkDeviation &d)
 {
+    if (!d.measured)
+        return "path deviation not measured: " + tooLong(c) + " (lines "
+                + lines(d.firstLine1, d.lastLine1) + " / " + lines(d.firstLine2, d.lastLine2) + ')';
     // A path that moves by less than the figure's last decimal has not moved.
     if (!NcFigures::differ(d.deviation, 0, NcFigure::Length, c.units1))
         return {};

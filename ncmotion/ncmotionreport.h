@@ -11,8 +11,12 @@
 namespace NcMotionReport {
 
 // "path moves at most 0.012 mm (lines 6398–6408 / 6398–6459)", in file 1's unit; empty where
-// the deviation rounds to nothing there.
+// the deviation rounds to nothing there; "path deviation not measured: more than 1677721 points
+// to follow (lines …)" where it was not measured.
 QByteArray deviationText(const NcMotionComparison &c, const NcHunkDeviation &d);
+// The hunks whose path deviation was not measured: how many, and the first.
+qsizetype notMeasured(const NcMotionComparison &c);
+const NcHunkDeviation *firstNotMeasured(const NcMotionComparison &c);
 
 // The summary line, one line per difference (what differs in effect, then as written), and
 // each hunk's path deviation after its last difference.

@@ -1,6 +1,7 @@
 #include "ncpathdeviation.h"
 
 #include "nccores.h"
+#include "ncfigures.h"
 
 #include <algorithm>
 #include <array>
@@ -15,7 +16,12 @@ namespace {
 // The deviation is found to within these, in the program's unit.
 constexpr double kResolution = 1e-6;
 constexpr double kShortest = 1e-4;
-constexpr double kArcPoints = 4096;
+// What a point of a path costs while its region is measured: its place in the path (and the
+// room a growing list leaves), its box and leaf in the tree over its path, and its nearest
+// segment in the other one's search.
+constexpr qint64 kBytesPerPoint = 128;
+// Regions whose paths are held at once: two measured, two waiting for them, one gathered.
+constexpr qint64 kRegionsHeld = 5;
 // Coordinates beyond 2^kLargestExponent are measured scaled down by a power of two, so that no
 // squared distance overflows.
 constexpr int kLargestExponent = 500;
@@ -430,23 +436,78 @@ double ncPolylineDeviation(const QList<NcPoint> &points1, const QList<NcPoint> &
     return std::ldexp(deviation(scaled(points1, -down), scaled(points2, -down)), down);
 }
 
+qint64 ncPathPointBudget(const NcLimits &limits)
+{
+    return std::max<qint64>(limits.pathBytes / (kBytesPerPoint * kRegionsHeld), 1);
+}
+
+double ncPathChordError(NcUnits units1, double keyScale1)
+{
+    return 0.1 * std::pow(10.0, -NcFigures::decimals(NcFigure::Length, units1)) * keyScale1;
+}
+
+namespace {
+
+// How far an arc runs from its centre in its plane (a helix's climb left out), at the larger of
+// its ends.
+double planeRadius(const NcMove &m)
+{
+    auto inPlane = [&m](const NcPoint &p) {
+        NcPoint d {p.x - m.centre.x, p.y - m.centre.y, p.z - m.centre.z};
+        (m.plane == 18 ? d.y : m.plane == 19 ? d.x : d.z) = 0;
+        return std::hypot(d.x, d.y, d.z);
+    };
+    return std::max(inPlane(m.start), inPlane(m.end));
+}
+
+// The chords an arc is followed by, each within maxError of it; a straight move is one. As a
+// double: an arc of a billion turns needs more than any count holds.
+double chords(const NcMove &m, double maxError)
+{
+    if (!m.isArc())
+        return 1;
+    const double r = planeRadius(m);
+    // A circle no wider than the error lies within it of its start.
+    if (!(2 * r > maxError))
+        return 1;
+    const double step = 2 * std::acos(std::max(1 - maxError / r, -1.0));
+    const double n = std::ceil(ncArcSweep(m) / step);
+    // An arc that is not finite has an end that is not either, which makes the deviation so.
+    return std::isfinite(n) ? std::max(n, 1.0) : 1;
+}
+
+} // namespace
+
 void NcPathPoints::add(const NcMove &move)
 {
-    if (move.kind == NcMove::Machine)
+    if (move.kind == NcMove::Machine || over)
         return;
     NcMove m = move;
     for (NcPoint *p : {&m.start, &m.end, &m.centre})
         *p = {p->x * scale, p->y * scale, p->z * scale};
-    if (list.isEmpty() || !(list.last() == m.start))
+    const bool starts = list.isEmpty() || !(list.last() == m.start);
+    const double n = chords(m, maxError);
+    // Counted before they are made, so that no arc takes more than the budget.
+    const double wanted = n + (starts ? 1 : 0);
+    if (!take(wanted <= double(budget) ? wanted : double(budget) + 1))
+        return;
+    if (starts)
         list.append(m.start);
-    // A huge arc is followed more coarsely, so that no arc gives more than so many points.
-    double error = maxError;
-    if (m.isArc()) {
-        const double r = std::hypot(m.start.x - m.centre.x, m.start.y - m.centre.y,
-                                    m.start.z - m.centre.z);
-        error = std::max(error, r * (1 - std::cos(ncArcSweep(m) / kArcPoints)));
-    }
-    ncMovePolyline(m, error, list);
+    for (qint64 k = 1; k < qint64(n); ++k)
+        list.append(ncMovePoint(m, double(k) / n));
+    list.append(m.end);
+}
+
+bool NcPathPoints::take(double points)
+{
+    const qint64 added = qint64(points);
+    const qint64 total
+            = taken ? taken->fetch_add(added, std::memory_order_relaxed) + added : (count += added);
+    if (total <= budget)
+        return true;
+    over = true;
+    list = {};
+    return false;
 }
 
 double ncPathDeviation(const NcPathPoints &path1, const NcPathPoints &path2)

@@ -392,7 +392,12 @@ QList<NcSummaryChange> ncSummaryChanges(const NcProgramSummary &a, const NcProgr
                         .arg(ncDurationText(std::abs(dt)),
                              dt > 0 ? QStringLiteral("longer") : QStringLiteral("shorter")),
                 NcFigure::Seconds, a.totalTime(), b.totalTime(), 0, 0);
-    if (motion && motion->largestDeviation >= 0) {
+    // No figure where a hunk's deviation is not measured: the largest measured is no bound.
+    if (const NcHunkDeviation *d = motion ? NcMotionReport::firstNotMeasured(*motion) : nullptr) {
+        c.words(QStringLiteral("path_deviation"),
+                QString::fromUtf8(NcMotionReport::deviationText(*motion, *d)), d->firstLine1,
+                d->firstLine2);
+    } else if (motion && motion->largestDeviation >= 0) {
         const NcHunkDeviation &d = motion->deviations[motion->largestDeviation];
         const QByteArray text = NcMotionReport::deviationText(*motion, d);
         if (!text.isEmpty())

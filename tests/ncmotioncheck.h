@@ -55,7 +55,9 @@ inline QString mirrorFault(QByteArrayView a, QByteArrayView b, const NcOptions &
             const QString lines1 = QStringLiteral("%1-%2").arg(d.firstLine1).arg(d.lastLine1);
             const QString lines2 = QStringLiteral("%1-%2").arg(d.firstLine2).arg(d.lastLine2);
             out << QStringLiteral("%1 at %2 / %3")
-                            .arg(d.deviation * mm, 0, 'g', c.converted() ? 12 : 17)
+                            .arg(d.measured ? QString::number(d.deviation * mm, 'g',
+                                                              c.converted() ? 12 : 17)
+                                            : QStringLiteral("not measured"))
                             .arg(mirrored ? lines2 : lines1, mirrored ? lines1 : lines2);
         }
         return out.join(QStringLiteral(", "));

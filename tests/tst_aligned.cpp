@@ -189,6 +189,13 @@ void TestAligned::reportAndMarksFollowTheEngine_data()
     QTest::newRow("compared by motion: a block only in file 2 and a feed changed")
             << cut << QByteArray(cut).replace("G1 X10\r\n", "G1 X10 F250\r\nG4 P1\r\n") << QString()
             << true << QByteArrayList {"feed 300 → 250", "only in file 2"};
+    // Eight turns of a circle of a kilometre's radius take more points than the memory bound
+    // gives a path: the report says so, the hunk's line and the summary's alike.
+    QTest::newRow("compared by motion: a path too long to measure")
+            << QByteArray("G21 G0 X1000000 Y0\r\nG2 X1000000 Y0 I-1000000 J0 P8 F100\r\n")
+            << QByteArray("G21 G0 X1000000 Y0\r\nG1 X5\r\n") << QString() << true
+            << QByteArrayList {"; path deviation not measured in 1 hunk: more than ",
+                               "\r\n  path deviation not measured: more than "};
 }
 
 void TestAligned::reportAndMarksFollowTheEngine()
@@ -209,7 +216,8 @@ void TestAligned::reportAndMarksFollowTheEngine()
     const QByteArray report = form.rr->utf8Text().toByteArray();
     NcOptions asWritten = form.compareOptions;
     asWritten.compareMotion = false;
-    const NcMotionComparison byMotion = ncCompareMotion(a, b, asWritten);
+    const NcMotionComparison byMotion
+            = ncCompareMotion(a, b, asWritten, {}, {}, form.alignedView().limits);
     const NcComparison expected = motion ? byMotion.comparison : w->engine(asWritten);
 
     if (motion) {

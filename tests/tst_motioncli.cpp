@@ -516,6 +516,19 @@ void TestMotionCli::boundedWork_data()
     QTest::newRow("--motion: X1e13 against X-1e13")
             << QByteArray("G0 X10000000000000\n") << QByteArray("G0 X-10000000000000\n") << motion
             << 1 << QByteArray("X10000000000000 -> X-10000000000000");
+    // Eight turns of a kilometre's radius, followed to a ten-thousandth of a mm, would take
+    // more points than the memory bound gives a path.
+    const QByteArray circles = "G21 G0 X1000000 Y0\nG2 X1000000 Y0 I-1000000 J0 P8 F100\n";
+    const QByteArray line = "G21 G0 X1000000 Y0\nG1 X5\n";
+    QTest::newRow("--motion: a path too long to measure says so")
+            << circles << line << motion << 1
+            << QByteArray("\n  path deviation not measured: more than ");
+    QTest::newRow("--motion --json: its figure is null, and not measured")
+            << circles << line << QStringList {"--motion", "--json"} << 1
+            << QByteArray("{\"hunk\": 0, \"path_deviation\": null, \"measured\": false, ");
+    QTest::newRow("--summary: no figure for the path, which says why")
+            << circles << line << summary << 1
+            << QByteArray("path deviation not measured: more than ");
     QTest::newRow("--summary: G0 X1e3 against G0 X1")
             << QByteArray("G0 X1e3\n") << QByteArray("G0 X1\n") << summary << 1
             << QByteArray("line 1: X1e3: an exponent is not NC syntax");

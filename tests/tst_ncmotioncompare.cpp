@@ -11,6 +11,9 @@
 #include "ncsummary.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -440,38 +443,117 @@ void TestNcMotionCompare::changedBlocksPairByNearestEnd()
     QCOMPARE(c.deviations[0].lastLine2, 4);
 }
 
+namespace {
+
+// A half circle of radius r from (r, 0), as lines of n chords, in mm or (inch) in inch.
+QByteArray halfCircleOfChords(double r, int n, bool inch = false)
+{
+    const double unit = inch ? 25.4 : 1;
+    auto at = [&](double x, double y) {
+        return "X" + QByteArray::number(x / unit, 'f', 6) + " Y"
+                + QByteArray::number(y / unit, 'f', 6) + "\n";
+    };
+    QByteArray p = QByteArray(inch ? "G20\n" : "G21\n") + "G0 " + at(r, 0) + "G1 F100\n";
+    for (int k = 1; k <= n; ++k)
+        p += at(r * std::cos(M_PI * k / n), r * std::sin(M_PI * k / n));
+    return p;
+}
+
+// Every Y moved by 0.5 in a zig-zag of n cuts: one hunk, read in windows of its own.
+QByteArray zigZag(int n, double y)
+{
+    QByteArray p = "G0 X0 Y0\nG1 F100\n";
+    for (int k = 1; k <= n; ++k)
+        p += "X" + QByteArray::number(k) + " Y" + QByteArray::number(y + (k % 2) * 3) + "\n";
+    return p;
+}
+
+} // namespace
+
 void TestNcMotionCompare::pathDeviation_data()
 {
     QTest::addColumn<QByteArray>("program1");
     QTest::addColumn<QByteArray>("program2");
-    QTest::addColumn<double>("deviation");
+    // The room the limits give the paths, about 640 bytes a point.
+    QTest::addColumn<qint64>("pathBytes");
+    QTest::addColumn<double>("deviation"); // NaN: not measured
+    const qint64 whole = NcLimits().pathBytes;
+    const double notMeasured = std::numeric_limits<double>::quiet_NaN();
     QTest::newRow("a point put in one unit off the line")
             << QByteArray("G0 X0 Y0\nG1 X10 Y0 F100\nG1 X20\n")
-            << QByteArray("G0 X0 Y0\nG1 X5 Y1 F100\nG1 X10 Y0\nG1 X20\n") << 1.0;
+            << QByteArray("G0 X0 Y0\nG1 X5 Y1 F100\nG1 X10 Y0\nG1 X20\n") << whole << 1.0;
     QTest::newRow("an arc against its chord: the sagitta")
             << QByteArray("G0 X0 Y0\nG1 X10 Y0 F100\nG0 Z5\n")
-            << QByteArray("G0 X0 Y0\nG3 X10 Y0 R-5 F100\nG0 Z5\n") << 5.0;
+            << QByteArray("G0 X0 Y0\nG3 X10 Y0 R-5 F100\nG0 Z5\n") << whole << 5.0;
     QTest::newRow("a curve re-posted as many short lines lies close to it")
-            << QByteArray("G0 X10 Y0\nG3 X-10 Y0 I-10 J0 F100\nG0 Z5\n") <<
-            [] {
-                QByteArray p = "G0 X10 Y0\nG1 F100\n";
-                for (int k = 1; k <= 64; ++k)
-                    p += "X" + QByteArray::number(10 * std::cos(M_PI * k / 64), 'f', 6) + " Y"
-                            + QByteArray::number(10 * std::sin(M_PI * k / 64), 'f', 6) + "\n";
-                return p + "G0 Z5\n";
-            }()
-            << 10 * (1 - std::cos(M_PI / 128));
+            << QByteArray("G0 X10 Y0\nG3 X-10 Y0 I-10 J0 F100\nG0 Z5\n")
+            << halfCircleOfChords(10, 64) + "G0 Z5\n"
+            << whole << 10 * (1 - std::cos(M_PI / 128));
+    // The arc is followed to half the last decimal a mm figure shows, not an inch one.
+    QTest::newRow("an arc in mm against its chords in inch")
+            << QByteArray("G21\nG0 X50 Y0\nG3 X-50 Y0 I-50 J0 F100\n")
+            << halfCircleOfChords(50, 64, true) << whole << 50 * (1 - std::cos(M_PI / 128));
+    QTest::newRow("an arc of a large radius against its chords")
+            << QByteArray("G21\nG0 X5000 Y0\nG3 X-5000 Y0 I-5000 J0 F100\nG0 Z5\n")
+            << halfCircleOfChords(5000, 4096) + "G0 Z5\n"
+            << whole << 5000 * (1 - std::cos(M_PI / 8192));
+    // The half circle takes about 250 points.
+    QTest::newRow("an arc against its chord within a budget of 400 points")
+            << QByteArray("G0 X0 Y0\nG1 X10 Y0 F100\nG0 Z5\n")
+            << QByteArray("G0 X0 Y0\nG3 X10 Y0 R-5 F100\nG0 Z5\n") << qint64(400 * 640) << 5.0;
+    QTest::newRow("a circle of radius 1000 over a budget of 400 points")
+            << QByteArray("G0 X0 Y0\nG1 X10 Y0 F100\nG0 Z5\n")
+            << QByteArray("G0 X0 Y0\nG2 X0 Y0 I1000 J0 F100\nG0 Z5\n") << qint64(400 * 640)
+            << notMeasured;
+    QTest::newRow("300 lines over a budget of 200 points")
+            << QByteArray("G0 X0 Y0\nG1 X300 Y0 F100\n") << zigZag(300, 0) << qint64(200 * 640)
+            << notMeasured;
+    // Read in two windows of about 2,000 points each: over the budget only together.
+    QTest::newRow("a long hunk over the budget in all its windows, not in one")
+            << zigZag(2000, 0) << zigZag(2000, 0.5) << qint64(3000 * 640) << notMeasured;
+    QTest::newRow("the same long hunk within the budget")
+            << zigZag(2000, 0) << zigZag(2000, 0.5) << qint64(5000 * 640) << 0.5;
 }
 
 void TestNcMotionCompare::pathDeviation()
 {
     QFETCH(QByteArray, program1);
     QFETCH(QByteArray, program2);
+    QFETCH(qint64, pathBytes);
     QFETCH(double, deviation);
-    const NcMotionComparison c = ncCompareMotion(program1, program2, options());
-    QVERIFY(c.largestDeviation >= 0);
-    QVERIFY2(std::abs(c.deviations[c.largestDeviation].deviation - deviation) < 1e-3,
-             qPrintable(QString::number(c.deviations[c.largestDeviation].deviation)));
+    NcLimits limits;
+    limits.pathBytes = pathBytes;
+    const NcMotionComparison c = ncCompareMotion(program1, program2, options(), {}, {}, limits);
+    const QByteArray text = NcMotionReport::motionText(c);
+    const QJsonObject json
+            = QJsonDocument::fromJson(NcMotionReport::motionJson(c, "1.nc", "2.nc")).object();
+    const QJsonObject summary = json.value("summary").toObject();
+    if (!std::isnan(deviation)) {
+        QVERIFY(c.largestDeviation >= 0);
+        // Right to a fraction of the last decimal shown, 0.001 mm.
+        QVERIFY2(std::abs(c.deviations[c.largestDeviation].deviation - deviation) < 2e-4,
+                 qPrintable(QString::number(c.deviations[c.largestDeviation].deviation, 'g', 9)));
+        QVERIFY2(!text.contains("not measured"), text.constData());
+        QCOMPARE(summary.value("path_deviations_not_measured").toInt(), 0);
+        return;
+    }
+    // Not measured: no figure anywhere that could read as a bound, and each view says so.
+    const NcHunkDeviation *d = NcMotionReport::firstNotMeasured(c);
+    QVERIFY(d);
+    QCOMPARE(c.largestDeviation, -1);
+    const QByteArray why
+            = "more than " + QByteArray::number(ncPathPointBudget(limits)) + " points to follow";
+    QVERIFY2(text.split('\n')[0].endsWith("; path deviation not measured in 1 hunk: " + why),
+             text.constData());
+    QVERIFY2(text.contains("\n  path deviation not measured: " + why + " (lines "),
+             text.constData());
+    QVERIFY2(!text.contains("path moves"), text.constData());
+    const QJsonObject hunk = json.value("hunks").toArray()[0].toObject();
+    QVERIFY(hunk.value("path_deviation").isNull());
+    QCOMPARE(hunk.value("measured").toBool(true), false);
+    QVERIFY(summary.value("path_deviation").toObject().value("path_deviation").isNull());
+    QCOMPARE(summary.value("path_deviations_not_measured").toInt(), 1);
+    QCOMPARE(NcMotionCheck::mirrorFault(program1, program2), QString());
 }
 
 void TestNcMotionCompare::summaryFigures()
