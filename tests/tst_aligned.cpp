@@ -32,6 +32,7 @@ private slots:
     void nextAndPreviousStartFromTheCaret();
     void doubleClickOnAReportLineShowsItsDifference_data();
     void doubleClickOnAReportLineShowsItsDifference();
+    void aReportLineLeadsToItsDifferenceWithTheMotion();
     void sidesNotLoadedGetTheCompareMessages_data();
     void sidesNotLoadedGetTheCompareMessages();
 
@@ -528,6 +529,36 @@ void TestAligned::doubleClickOnAReportLineShowsItsDifference()
     QTest::mouseClick(form.rr->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(form.rr->viewport(), Qt::LeftButton, {}, at);
     checkShown(expected, difference);
+}
+
+// With the motion compared a hunk's path deviation has a line of its own in the report, unless
+// it rounds to nothing: each difference's line still leads to that difference.
+void TestAligned::aReportLineLeadsToItsDifferenceWithTheMotion()
+{
+    const QByteArray a = "G21 G90 EOB\r\nG0 X0 Y0 EOB\r\nG1 X10 Y0 F100 EOB\r\nG1 X10 Y10 EOB\r\n"
+                         "G1 X0 Y10 EOB\r\nG1 X0 Y20 EOB\r\nG1 Z-1 EOB\r\nG1 X20 Y20 EOB\r\n"
+                         "M30 EOB\r\n";
+    QByteArray b = a;
+    // A move's end 0.0001 mm away, which its path deviation rounds to nothing; then a deeper cut.
+    b.replace("G1 X10 Y0 F100", "G1 X10.0001 Y0 F100").replace("G1 Z-1", "G1 Z-1.5");
+    w->loadPair(a, b);
+    Form1 &form = *w->form;
+    form.compareOptions.compareMotion = true;
+    AlignedView &view = form.alignedView();
+    action(form, "mnuCompareAligned")->trigger();
+    QTRY_VERIFY(view.comparison());
+    const NcComparison expected = *view.comparison();
+    const QList<QByteArray> report = form.rr->utf8Text().toByteArray().split('\n');
+    QVERIFY2(report.join('\n').contains("path moves at most 0.500 mm"), report.join('\n'));
+    qsizetype k = 0;
+    for (qsizetype line = 0; line < report.size(); ++line) {
+        if (!report[line].startsWith("Line "))
+            continue;
+        QVERIFY(view.reportLineChosen(int(line)));
+        checkShown(expected, k++);
+    }
+    QCOMPARE(k, expected.differences.size());
+    QVERIFY(k >= 2);
 }
 
 void TestAligned::sidesNotLoadedGetTheCompareMessages_data()

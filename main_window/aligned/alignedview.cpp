@@ -27,7 +27,9 @@ void AlignedView::Result::countLines()
             continue;
         while (deviation != run.motion.deviations.cend() && deviation->hunk < hunk)
             ++deviation;
-        if (deviation != run.motion.deviations.cend() && deviation->hunk == hunk)
+        // The report gives the hunk's deviation a line of its own only where it has words.
+        if (deviation != run.motion.deviations.cend() && deviation->hunk == hunk
+            && !NcMotionReport::deviationText(run.motion, *deviation).isEmpty())
             ++extra;
     }
 }
