@@ -14,6 +14,17 @@ constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr double kOffCircle = 0.002;
 constexpr double kSamePoint = 1e-9;
 
+// How far a control lets an I J K arc's end be off its circle, in the block's unit: the small
+// limit always, 0.1% of the larger radius where that is more, but never more than the large one.
+// Measured on LinuxCNC's interpreter: 0.02 mm and 0.002 inch times the square root of 2.
+constexpr double kOffCircleRelative = 0.001;
+
+double offCircleLimit(NcUnits units, double radius)
+{
+    const double small = (units == NcUnits::Inch ? 0.002 : 0.02) * std::numbers::sqrt2;
+    return std::max(small, std::min(kOffCircleRelative * radius, 100 * small));
+}
+
 struct Frame
 {
     NcPlaneAxes axes;
@@ -75,6 +86,26 @@ QString refusedWords(const NcArcWords &words, const NcPlaneAxes &axes, quint8 pl
             return QStringLiteral("P %1: an arc's turns begun are 1 or more").arg(p);
     }
     return {};
+}
+
+// Empty where a control takes an arc whose radii to start and end are r0 and r1 (in the
+// program's unit), else why it refuses it.
+QString offCircle(double r0, double r1, const NcArcWords &words)
+{
+    const double off = std::abs(r1 - r0) / words.scale;
+    const double radius = std::max(r0, r1) / words.scale;
+    const double limit = offCircleLimit(words.units, radius);
+    if (!(off > limit))
+        return {};
+    const bool inch = words.units == NcUnits::Inch;
+    const int decimals = inch ? 4 : 3;
+    const QString unit = ncUnitsName(words.units);
+    return QStringLiteral("the end is %1 %4 off the arc's circle (a control refuses more than "
+                          "%2 %4 on a radius of %3 %4)")
+            .arg(off, 0, 'f', decimals)
+            .arg(limit, 0, 'f', decimals)
+            .arg(radius, 0, 'f', decimals)
+            .arg(unit);
 }
 
 } // namespace
@@ -167,6 +198,10 @@ bool ncMakeArc(NcMove &move, const NcArcWords &words, QString &warning)
         const double r1 = std::hypot(e1 - c1, e2 - c2);
         if (r0 <= kSamePoint) {
             warning = QStringLiteral("an arc needs a centre apart from its start");
+            move.kind = NcMove::Feed;
+            taken = false;
+        } else if (const QString why = offCircle(r0, r1, words); !why.isEmpty()) {
+            warning = why;
             move.kind = NcMove::Feed;
             taken = false;
         } else if (std::abs(r1 - r0) > kOffCircle) {

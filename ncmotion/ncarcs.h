@@ -16,11 +16,13 @@ struct NcArcWords
     std::optional<double> radius; // R
     bool centreAbsolute = false;
     std::optional<double> turns; // P as written: the turns begun, P1 the usual arc
+    NcUnits units = NcUnits::Millimetre; // the block's unit, which a control's tolerances are in
+    double scale = 1; // takes the block's lengths to the program's unit
 };
 // False where a control refuses the arc and stops (R with I J K, a centre word of an axis out
 // of the plane, a G90.1 centre with a word left out, a P that is not a whole number from 1, no
-// centre apart from the start, an R arc with no chord or an R too short for it): the warning says
-// why.
+// centre apart from the start, an end further off the circle than a control takes, an R arc
+// with no chord or an R too short for it): the warning says why.
 bool ncMakeArc(NcMove &move, const NcArcWords &words, QString &warning);
 
 // Draws only the extra turns of an arc that the count budget allows (each costing

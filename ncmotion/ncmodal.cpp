@@ -357,6 +357,8 @@ NcStep ncStep(const NcModalState &previous, const NcWords &w, qint32 block, bool
                 if (w.has('R'))
                     arc.radius = w['R'] * scale;
                 arc.centreAbsolute = s.arcAbsolute;
+                arc.units = s.blockUnits;
+                arc.scale = scale;
                 if (w.has('P'))
                     arc.turns = w['P'];
                 QString warning;

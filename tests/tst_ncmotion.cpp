@@ -378,9 +378,18 @@ void TestNcMotion::modelAlone_data()
             << "tools T0101@2 T0202@4; end 10 0 -5; moves RF; mm";
     QTest::newRow("machine moves are marked")
             << QByteArray("G0 X5 Y5 Z5\nG28 Z9\nG53 G0 X1\n") << "end 1 5 0; moves RMMM; mm";
-    QTest::newRow("an arc whose end is off its circle warns and goes on")
+    QTest::newRow("an arc whose end is a little off its circle warns and goes on")
+            << QByteArray("G0 X0 Y0\nG2 X10.02 Y0 I5 J0 F100\nG1 X11\n")
+            << "end 11 0 0; moves RCF; warning 2: arc end is 0.02 off its circle; mm";
+    QTest::newRow("an arc whose end is further off than a control takes is refused")
             << QByteArray("G0 X0 Y0\nG2 X10 Y0 I4 J0 F100\nG1 X11\n")
-            << "end 11 0 0; moves RCF; warning 2: arc end is 2 off its circle; mm";
+            << "not interpreted 2; end 11 0 0; moves RF; warning 2: the end is 2.000 mm off the "
+               "arc's circle (a control refuses more than 0.028 mm on a radius of 6.000 mm); mm";
+    QTest::newRow("an inch arc's limit is the control's inch one, on a large radius 0.1% of it")
+            << QByteArray("G20 G0 X0 Y0\nG2 X200.3 Y0 I100 J0 F100\n")
+            << "not interpreted 2; end 0 0 0; moves R; warning 2: the end is 0.3000 inch off the "
+               "arc's circle (a control refuses more than 0.1003 inch on a radius of 100.3000 "
+               "inch); inch";
     QTest::newRow("an arc within 0.002 of its circle does not warn")
             << QByteArray("G0 X0 Y0\nG2 X10.0015 Y0 I5 J0 F100\n")
             << "end 10.0015 0 0; moves RC; mm";
