@@ -49,10 +49,13 @@ double startAngle(const Frame &f)
 }
 
 // Along an arc from its start, full turns included, and along the plane's normal for a helix.
+// An end a little off the circle is reached by a spiral, as long as the mean of its radii.
 double arcLength(const NcMove &move)
 {
     const Frame f = frameOf(move);
-    const double along = std::hypot(f.s1 - f.c1, f.s2 - f.c2) * ncArcSweep(move);
+    const double along
+            = (std::hypot(f.s1 - f.c1, f.s2 - f.c2) + std::hypot(f.e1 - f.c1, f.e2 - f.c2)) / 2
+            * ncArcSweep(move);
     return std::hypot(along, ncAxis(move.end, f.axes.normal) - ncAxis(move.start, f.axes.normal));
 }
 

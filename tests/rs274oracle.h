@@ -161,7 +161,9 @@ inline QList<Point> samples(const Move &m, int count = 4096)
     const double c1 = m.centre.v[m.first], c2 = m.centre.v[m.second];
     const double a0 = std::atan2(m.start.v[m.second] - c2, m.start.v[m.first] - c1);
     const double a1 = std::atan2(m.end.v[m.second] - c2, m.end.v[m.first] - c1);
-    const double r = std::hypot(m.start.v[m.first] - c1, m.start.v[m.second] - c2);
+    // An end off the circle (within what rs274 takes) is reached by a spiral about the centre.
+    const double r0 = std::hypot(m.start.v[m.first] - c1, m.start.v[m.second] - c2);
+    const double r1 = std::hypot(m.end.v[m.first] - c1, m.end.v[m.second] - c2);
     const int turns = std::abs(m.rotation);
     double sweep = m.rotation > 0 ? a1 - a0 : a0 - a1;
     while (sweep <= 1e-9)
@@ -171,6 +173,7 @@ inline QList<Point> samples(const Move &m, int count = 4096)
     for (int i = 1; i <= n; ++i) {
         const double t = double(i) / n;
         const double a = a0 + (m.rotation > 0 ? 1 : -1) * sweep * t;
+        const double r = r0 + (r1 - r0) * t;
         Point p;
         p.v[m.first] = c1 + r * std::cos(a);
         p.v[m.second] = c2 + r * std::sin(a);

@@ -264,6 +264,17 @@ void TestNcMotion::againstRs274_data()
             << QByteArray("G21 G17 G90 G0 X0 Y0 Z0\nG2 X10 Y0 I5 J0 P1 F100\nG3 X0 Y0 I-5 J0 P2\n"
                           "G2 X10 Y0 I5 J0 P3.0005\nG3 X0 Y0 I-5 J0 P0.9995\nG2 X10 Y0 R5 P2\n"
                           "M2\n");
+    QTest::newRow("ends off the circle by what rs274 takes, mm: 0.028, and 0.1% of a large radius")
+            << QByteArray("G21 G17 G90 G0 X0 Y0 Z0\nG2 X10.028 Y0 I5 J0 F100\nG0 X0 Y0\n"
+                          "G3 X9.972 Y0 I5 J0\nG0 X0 Y0\nG2 X200.1 Y0 I100 J0\nG0 X0 Y0\n"
+                          "G3 X9997.2 Y0 I5000 J0\nG0 X0 Y0\nG2 X10002.8 Y0 I5000 J0\nM2\n");
+    QTest::newRow("ends off the circle by what rs274 takes, inch, and a G20 block in mm")
+            << QByteArray("G20 G17 G90 G0 X0 Y0 Z0\nG2 X2.0028 Y0 I1 J0 F10\nG0 X0 Y0\n"
+                          "G3 X20.01 Y0 I10 J0\nG0 X0 Y0\nG2 X1000.28 Y0 I500 J0\nG21 G0 X0 Y0\n"
+                          "G20 G2 X2.0028 Y0 I1 J0\nM2\n");
+    QTest::newRow("ends off the circle in G18 and G19, helices and full turns") << QByteArray(
+            "G21 G90 G0 X0 Y0 Z0\nG18 G2 X10.028 Z0 I5 K0 Y3 F100\nG0 X0 Y0 Z0\n"
+            "G19 G3 Y0 Z-0.02 J5 K0 P2\nG17 G0 X0 Y0 Z0\nG2 X0 Y0.02 I5 J0 Z-1\nM2\n");
     QTest::newRow("each plane's own centre words, one of them left out")
             << QByteArray("G21 G90 G0 X0 Y0 Z0\nG17 G2 X10 Y0 I5 F100\nG3 X0 Y0 J0 I-5\n"
                           "G18 G2 X10 Z0 I5\nG3 X0 Z0 K0 I-5\nG19 G2 Y10 Z0 J5\nG3 Y0 Z0 K0 J-5\n"
@@ -296,6 +307,22 @@ void TestNcMotion::refusedAsRs274Refuses_data()
     QTest::newRow("R with I under G90.1") << start + "G90.1 G17 G2 X10 Y0 R5 I5\n" << 4;
     QTest::newRow("J left out of a G90.1 centre") << start + "G90.1 G17 G2 X10 Y0 I5\n" << 4;
     QTest::newRow("K left out of a G90.1 centre in G18") << start + "G90.1 G18 G2 X10 Z0 I5\n" << 4;
+    QTest::newRow("an end 0.05 mm off its circle") << start + "G17 G2 X10.05 Y0 I5 J0\n" << 4;
+    QTest::newRow("an end 0.03 mm inside its circle") << start + "G17 G3 X9.97 Y0 I5 J0\n" << 4;
+    QTest::newRow("an end off by more than 0.1% of a large radius") << start
+                    + "G17 G2 X200.11 Y0 I100 J0\n" << 4;
+    QTest::newRow("an end 2.9 mm off a radius of 5000, within 0.1% but past the cap") << start
+                    + "G17 G2 X10002.9 Y0 I5000 J0\n" << 4;
+    QTest::newRow("an end off its circle in G18") << start + "G18 G2 X10.03 Z0 I5 K0\n" << 4;
+    QTest::newRow("an end off its circle in G19, a helix") << start + "G19 G3 Y10.03 Z0 X2 J5 K0\n"
+                                                           << 4;
+    QTest::newRow("an inch end 0.003 off a radius of 1")
+            << QByteArray("G20 G90 G0 X0 Y0 Z0\nG1 X1 F10\nG0 X0\nG17 G2 X2.003 Y0 I1 J0\n") << 4;
+    QTest::newRow("an inch end 0.3 off a radius of 500, past the inch cap")
+            << QByteArray("G20 G90 G0 X0 Y0 Z0\nG1 X1 F10\nG0 X0\nG17 G2 X1000.3 Y0 I500 J0\n")
+            << 4;
+    QTest::newRow("a G20 block in a mm program takes the inch limit") << start
+                    + "G20 G17 G2 X2.003 Y0 I1 J0\n" << 4;
 }
 
 // Where rs274 stops at a block (and reads the program through without it), the model reads
