@@ -335,8 +335,7 @@ private:
     struct Amount
     {
         quint64 address;
-        double value;
-        QByteArrayView written;
+        NcCanonical::Item word;
     };
     const std::vector<Amount> &amounts(int side, qint32 block);
     qint64 distance(qint32 i, qint32 j);
@@ -772,7 +771,7 @@ const std::vector<Comparer::Amount> &Comparer::amounts(int side, qint32 block)
     for (const NcCanonical::Item &item : items) {
         const QByteArrayView address = item.key(itemArena);
         if (item.isNumber && !address.isEmpty() && ncIsAmountAddress(address))
-            found.push_back({ncUpperHash(address), item.number(), item.written});
+            found.push_back({ncUpperHash(address), item});
     }
     std::stable_sort(found.begin(), found.end(),
                      [](const Amount &a, const Amount &b) { return a.address < b.address; });
@@ -793,9 +792,8 @@ qint64 Comparer::distance(qint32 i, qint32 j)
         } else if (a2[y].address < a1[x].address) {
             ++y;
         } else {
-            const double d
-                    = a1[x].written == a2[y].written ? 0 : std::abs(a1[x].value - a2[y].value);
-            // A value no double holds (too large, or no number at all) is as far as can be.
+            const double d = ncWordDistance(a1[x].word, a2[y].word);
+            // A difference past what a double holds is as far as can be.
             const double word = std::isfinite(d) ? std::min(d, kFarthestWord) : kFarthestWord;
             sum = std::min(kFarthestPair, sum + std::llround(word / kNearnessUnit));
             ++x;
