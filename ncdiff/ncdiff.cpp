@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <thread>
 #include <unordered_map>
@@ -31,6 +32,15 @@ constexpr qint32 kBlocksBetweenChecks = 1 << 16;
 constexpr qint64 kLargestPairingTable = 4096; // blocks1 x blocks2 paired by likeness
 constexpr double kAlike = 0.5;
 constexpr qint64 kBothWaysUpTo = 1024; // blocks of both middles
+// How near two alike blocks' values are is counted in whole units of this, so that the sum over
+// a pairing is exact and the same in any order; a word's share stops at kFarthestWord.
+constexpr double kNearnessUnit = 1e-9;
+constexpr double kFarthestWord = 1e6;
+constexpr qint64 kFarthestPair = qint64(1e17);
+// A table of kLargestPairingTable cells pairs at most the square root of that many blocks.
+constexpr qint64 kMostPairs = 64;
+static_assert(kMostPairs * kMostPairs >= kLargestPairingTable
+              && kFarthestPair <= std::numeric_limits<qint64>::max() / kMostPairs);
 
 // The hash of an ASCII text in lower case, eight bytes at a time; false for any other text.
 bool plainHash(QByteArrayView text, quint64 &hash)
@@ -320,6 +330,15 @@ private:
     void pairAlike(qint32 a0, qint32 a1, qint32 b0, qint32 b1);
     double likeness(qint32 i, qint32 j);
     const std::vector<quint64> &signature(int side, qint32 block);
+    // A block's amount words: each one's address hash (in upper case) and value, by address,
+    // in the block's order within one address.
+    struct Amount
+    {
+        quint64 address;
+        NcCanonical::Item word;
+    };
+    const std::vector<Amount> &amounts(int side, qint32 block);
+    qint64 distance(qint32 i, qint32 j);
     void onlyIn1(qint32 i, qint32 after2);
     void onlyIn2(qint32 j, qint32 after1);
     void changed(qint32 i, qint32 j);
@@ -357,6 +376,9 @@ private:
     NcLargestByAddress largestWithin;
     // By side * 2^32 + block; a map whose entries stay put, as likeness() holds two at once.
     std::unordered_map<qint64, std::vector<quint64>> signatures;
+    std::unordered_map<qint64, std::vector<Amount>> blockAmounts; // keyed as signatures
+    std::vector<NcCanonical::Item> items;
+    std::string itemArena;
 };
 
 bool Comparer::sameWithinTolerance(qint32 i, qint32 j) const
@@ -662,6 +684,7 @@ void Comparer::clearDifferences()
     hunk = 0;
     largestWithin.clear();
     signatures.clear();
+    blockAmounts.clear();
 }
 
 void Comparer::onlyIn1(qint32 i, qint32 after2)
@@ -736,6 +759,50 @@ const std::vector<quint64> &Comparer::signature(int side, qint32 block)
     return signatures.emplace(key, std::move(keys)).first->second;
 }
 
+const std::vector<Comparer::Amount> &Comparer::amounts(int side, qint32 block)
+{
+    const qint64 key = (qint64(side) << 32) | quint32(block);
+    auto at = blockAmounts.find(key);
+    if (at != blockAmounts.end())
+        return at->second;
+    const QByteArrayView text = side == 1 ? side1.block(block) : side2.block(block);
+    canonical.items(text, items, itemArena);
+    std::vector<Amount> found;
+    for (const NcCanonical::Item &item : items) {
+        const QByteArrayView address = item.key(itemArena);
+        if (item.isNumber && !address.isEmpty() && ncIsAmountAddress(address))
+            found.push_back({ncUpperHash(address), item});
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Amount &a, const Amount &b) { return a.address < b.address; });
+    return blockAmounts.emplace(key, std::move(found)).first->second;
+}
+
+// How far apart the values of two blocks are: over the addresses both have, each word with the
+// word of the same address standing at the same place among those of that address, the sum of
+// the differences, in units of kNearnessUnit. The same whichever block comes first.
+qint64 Comparer::distance(qint32 i, qint32 j)
+{
+    const std::vector<Amount> &a1 = amounts(1, i);
+    const std::vector<Amount> &a2 = amounts(2, j);
+    qint64 sum = 0;
+    for (size_t x = 0, y = 0; x < a1.size() && y < a2.size();) {
+        if (a1[x].address < a2[y].address) {
+            ++x;
+        } else if (a2[y].address < a1[x].address) {
+            ++y;
+        } else {
+            const double d = ncWordDistance(a1[x].word, a2[y].word);
+            // A difference past what a double holds is as far as can be.
+            const double word = std::isfinite(d) ? std::min(d, kFarthestWord) : kFarthestWord;
+            sum = std::min(kFarthestPair, sum + std::llround(word / kNearnessUnit));
+            ++x;
+            ++y;
+        }
+    }
+    return sum;
+}
+
 // How alike two blocks are: the share of their addresses (and kinds of text) they have in
 // common, from 0 to 1; a block and the same block commented out are wholly alike.
 double Comparer::likeness(qint32 i, qint32 j)
@@ -773,7 +840,9 @@ void Comparer::pairAlike(qint32 a0, qint32 a1, qint32 b0, qint32 b1)
     if (n > 0 && m > 0 && qint64(n) * m <= kLargestPairingTable) {
         // Most likeness in all, by dynamic programming over the small table; of pairings alike
         // in that, the one with the most pairs, so that the count is the same whichever file
-        // comes first; of those, the one whose pairs stand nearest the same place in both runs,
+        // comes first; of those, the one whose paired blocks' values are nearest (of two
+        // blocks alike in words, the one nearer in value is the one a reader takes for the
+        // partner); of those, the one whose pairs stand nearest the same place in both runs,
         // and then nearest the runs' starts, and then by the blocks' hashes where all that is
         // alike (two runs crosswise alike), so that the same blocks pair up whichever file
         // comes first.
@@ -781,6 +850,7 @@ void Comparer::pairAlike(qint32 a0, qint32 a1, qint32 b0, qint32 b1)
         {
             double likeness = 0;
             qint32 pairs = 0;
+            qint64 apart = 0; // the sum of the pairs' distance()
             qint64 offset = 0; // the sum of |x - y| over the pairs
             qint64 later = 0; // the sum of x + y over the pairs
             quint64 blocks = 0; // the sum of the pairs' blocks' hashes, wrapping
@@ -790,6 +860,8 @@ void Comparer::pairAlike(qint32 a0, qint32 a1, qint32 b0, qint32 b1)
                     return likeness < o.likeness;
                 if (pairs != o.pairs)
                     return pairs < o.pairs;
+                if (apart != o.apart)
+                    return apart > o.apart;
                 if (offset != o.offset)
                     return offset > o.offset;
                 if (later != o.later)
@@ -801,9 +873,13 @@ void Comparer::pairAlike(qint32 a0, qint32 a1, qint32 b0, qint32 b1)
         std::vector<Best> best(size_t(n + 1) * size_t(m + 1));
         auto at = [&](qint32 x, qint32 y) -> Best & { return best[size_t(x) * (m + 1) + y]; };
         std::vector<double> like(size_t(n) * size_t(m));
+        std::vector<qint64> apart(size_t(n) * size_t(m));
         auto paired = [&](qint32 x, qint32 y, double l) {
             const Best &before = at(x - 1, y - 1);
-            return Best {before.likeness + l, before.pairs + 1, before.offset + std::abs(x - y),
+            return Best {before.likeness + l,
+                         before.pairs + 1,
+                         before.apart + apart[size_t(x - 1) * m + (y - 1)],
+                         before.offset + std::abs(x - y),
                          before.later + x + y,
                          before.blocks + side1.exactHash[size_t(a0 + x - 1)]
                                  + side2.exactHash[size_t(b0 + y - 1)]};
@@ -813,8 +889,10 @@ void Comparer::pairAlike(qint32 a0, qint32 a1, qint32 b0, qint32 b1)
                 const double l = likeness(a0 + x - 1, b0 + y - 1);
                 like[size_t(x - 1) * m + (y - 1)] = l;
                 Best v = std::max(at(x - 1, y), at(x, y - 1));
-                if (l >= kAlike)
+                if (l >= kAlike) {
+                    apart[size_t(x - 1) * m + (y - 1)] = distance(a0 + x - 1, b0 + y - 1);
                     v = std::max(v, paired(x, y, l));
+                }
                 at(x, y) = v;
             }
         }
@@ -858,6 +936,8 @@ void Comparer::pairAlike(qint32 a0, qint32 a1, qint32 b0, qint32 b1)
     onlyUpTo(a1, b1);
     if (!signatures.empty())
         signatures.clear();
+    if (!blockAmounts.empty())
+        blockAmounts.clear();
 }
 
 // The changed blocks are explained on several threads at once: each block on its own, each

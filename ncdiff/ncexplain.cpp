@@ -45,13 +45,13 @@ bool withinTolerance(const NcCanonical::Item &a, const NcCanonical::Item &b, dou
                       : ncWithinTolerance(a.number(), b.number(), tolerance);
 }
 
-double distance(const NcCanonical::Item &a, const NcCanonical::Item &b)
+} // namespace
+
+double ncWordDistance(const NcCanonical::Item &a, const NcCanonical::Item &b)
 {
     return wide(a, b) ? NcDecimal::differenceValue(a.written, b.written)
                       : std::abs(a.number() - b.number());
 }
-
-} // namespace
 
 // G, M, N, O, T, D and H words name a code, a block, a tool or an offset: two of them differ
 // in kind, not by an amount, so they have no largest difference.
@@ -221,7 +221,7 @@ void NcExplainer::explain(NcDifference &difference, std::vector<NcWordRecord> &r
         if (i1 && i2 && i1->isNumber && i2->isNumber && i1->tolerance >= 0
             && i1->tolerance == i2->tolerance
             && withinTolerance(*i1, *i2, options.tolerances[i1->tolerance].tolerance)) {
-            const double d = distance(*i1, *i2);
+            const double d = ncWordDistance(*i1, *i2);
             if (d > 0)
                 ncNoteLargest(largestWithin, addressOf(key1(x)), d, blocks1[difference.block1].line,
                               blocks2[difference.block2].line);
@@ -250,7 +250,7 @@ void NcExplainer::explain(NcDifference &difference, std::vector<NcWordRecord> &r
         side(i2, base2, word.in2, word.value2, word.start2, word.length2);
         // A code, a block number, a tool or an offset differs in kind, not by an amount.
         if (i1 && i2 && i1->isNumber && i2->isNumber && ncIsAmountAddress(word.address)) {
-            word.difference = distance(*i1, *i2);
+            word.difference = ncWordDistance(*i1, *i2);
             ncNoteLargest(largest, word.address, *word.difference, blocks1[difference.block1].line,
                           blocks2[difference.block2].line);
         }

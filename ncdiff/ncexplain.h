@@ -15,6 +15,9 @@ using NcLargestByAddress = QMap<QByteArray, NcLargest>;
 // Whether an address's values are amounts (positions, feeds, speeds, dwells), whose largest
 // difference means something.
 bool ncIsAmountAddress(QByteArrayView address);
+// How far apart the values of two number words are: |a - b|, as decimals where a double cannot
+// hold them (infinity past the largest double).
+double ncWordDistance(const NcCanonical::Item &a, const NcCanonical::Item &b);
 void ncNoteLargest(NcLargestByAddress &map, const QByteArray &address, double difference,
                    qint32 line1, qint32 line2);
 void ncMergeLargest(NcLargestByAddress &into, const NcLargestByAddress &from);

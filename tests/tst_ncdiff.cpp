@@ -431,16 +431,34 @@ void TestNcDiff::comparison_data()
     // comes first (the test checks the other way round too).
     QTest::newRow("a block alike two others pairs with the one at its place")
             << lines({"G0 Z5", "G1 X-5.050 Y7.589", "X5", "M30"})
-            << lines({"G0 Z5", "G1 X3.5 Y0 F100", "G1 X2 Y0 F200", "M30"}) << QStringList {}
+            << lines({"G0 Z5", "G1 X3.5 Y0 F100", "G1 X3.5 Y0 F200", "M30"}) << QStringList {}
             << "c 2/2 X:-5.050>3.5 Y:7.589>0 F:_>100; 1 3/-; 2 -/3";
+    // Of blocks alike in words, the one a reader takes for the partner is the one nearest in
+    // value, wherever it stands: a cut's last point and the next program's end of the cut.
+    QTest::newRow("of two blocks alike in words the nearer in value pairs")
+            << lines({"G0 Z5", "G1 X0.445299", "G1 X0.445301 Y0.057483", "G1 X0.581661 Y0.01485",
+                      "G1 X0.691282 Y-0.000016", "G0 Z0.11811", "M5"})
+            << lines({"G0 Z5", "G1 X139.4", "G1 Y-0.01", "G0 Z3", "M5"}) << QStringList {}
+            << "c 2/2 X:0.445299>139.4; 1 3/-; 1 4/-; c 5/3 X:0.691282>_ Y:-0.000016>-0.01; "
+               "c 6/4 Z:0.11811>3";
+    QTest::newRow("the nearer in value pairs though a code differs")
+            << lines({"G1 X10 Y10", "G1 X20.5 Y20", "M30"}) << lines({"G0 X20 Y20", "M30"})
+            << QStringList {} << "1 1/-; c 2/1 G:1>0 X:20.5>20";
+    QTest::newRow("the nearer in value pairs under tolerances")
+            << lines({"G1 X10 Y10", "G1 X20.5 Y20", "M30"}) << lines({"G1 X20 Y20.0001", "M30"})
+            << QStringList {"tol X,Y=0.001"} << "1 1/-; c 2/1 X:20.5>20";
+    QTest::newRow("a value too long for a double is far from a short one")
+            << lines({"G1 X1 Y5", "G1 X1 Y1" + QByteArray(400, '0'), "M30"})
+            << lines({"G1 Y1", "M30"}) << QStringList {} << "c 1/1 X:1>_ Y:5>1; 1 2/-";
     QTest::newRow("a block alike two the same pairs with the first")
             << lines({"M5", "G0 Z5", "Y5", "M30"})
             << lines({"G0 Z2.5", "G1 X-1 Y0 F100", "G0 Z2.5", "M30"}) << QStringList {}
             << "1 1/-; c 2/1 Z:5>2.5; 1 3/-; 2 -/2; 2 -/3";
+    // Each pair's values 102 apart, so only the blocks themselves tell the pairings apart.
     QTest::newRow("two runs crosswise alike")
             << lines({"G1 X2 Y2 F100", "G1 X1 Y1 F100", "G0 Z2.5", "G2 X4 Y2 I2 J0"})
-            << lines({"G1 X2 Y2 F100", "G0 Z5", "G1 X2 Y2 F200", "G2 X4 Y2 I2 J0"})
-            << QStringList {} << "2 -/2; c 2/3 X:1>2 Y:1>2 F:100>200; 1 3/-";
+            << lines({"G1 X2 Y2 F100", "G0 Z104.5", "G1 X2 Y2 F200", "G2 X4 Y2 I2 J0"})
+            << QStringList {} << "1 2/-; c 3/2 Z:2.5>104.5; 2 -/3";
     QTest::newRow("two blocks swapped keep the same one in place")
             << lines({"G1 X1", "G0 Z-1", "G0 Z2.5", "M30"})
             << lines({"G1 X1", "G0 Z2.5", "G0 Z-1", "M30"}) << QStringList {} << "2 -/2; 1 3/-";
