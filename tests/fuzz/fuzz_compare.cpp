@@ -2,6 +2,7 @@
 // search, compare each pair of blocks by lowercasing them in the locale, one verdict line per
 // block for the first n, a block on one side only being not similar.
 #include "comparenc.h"
+#include "fuzzpair.h"
 #include "plainsplit.h"
 
 #include <QList>
@@ -28,10 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     // First byte: the bound n; second: where the first text ends; then the two texts.
     const qint32 n = data[0] < 250 ? data[0] : qint32(data[0]) * 1000;
-    const QByteArray both(reinterpret_cast<const char *>(data + 2), qsizetype(size - 2));
-    const qsizetype cut = both.size() * data[1] / 255;
-    const QByteArray text1 = both.left(cut);
-    const QByteArray text2 = both.mid(cut);
+    const auto [both, text1, text2] = fuzzPair(data, size, 2);
 
     static const QLocale locales[] = {QLocale(QLocale::English), QLocale(QLocale::Turkish)};
     const QLocale &locale = locales[data[1] & 1];

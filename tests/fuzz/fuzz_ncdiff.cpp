@@ -3,6 +3,7 @@
 // options), also between an equal start and end, a program against itself, or against a copy
 // changed only in ways the options ignore, has no differences, and B against A finds as many
 // differences as A against B, of the mirrored kinds.
+#include "fuzzpair.h"
 #include "ncdiffcheck.h"
 
 #include "ncblocks.h"
@@ -98,10 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     // First byte: the options; second: where the first text ends; then the two texts.
     const NcOptions options = optionsFrom(data[0]);
-    const QByteArray both(reinterpret_cast<const char *>(data + 2), qsizetype(size - 2));
-    const qsizetype cut = both.size() * data[1] / 255;
-    const QByteArray text1 = both.left(cut);
-    const QByteArray text2 = both.mid(cut);
+    const auto [both, text1, text2] = fuzzPair(data, size, 2);
 
     for (const QByteArray *text : {&text1, &text2}) {
         for (const NcBlock &b : ncBlocks(*text))

@@ -4,6 +4,7 @@
 // (the same blocks, path deviations and summary figures, values and lines swapped), and the
 // work stays bounded: the moves that counts make stay within the budget for the input's size,
 // and no position or figure goes past what the model holds.
+#include "fuzzpair.h"
 #include "ncbounds.h"
 #include "ncmotion.h"
 #include "ncmotioncheck.h"
@@ -69,10 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     (void)lowered;
     if (size < 1)
         return 0;
-    const QByteArray both(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
-    const qsizetype cut = both.size() * data[0] / 255;
-    const QByteArray text1 = both.left(cut);
-    const QByteArray text2 = both.mid(cut);
+    const auto [both, text1, text2] = fuzzPair(data, size, 1);
 
     const NcMotion m = ncMotion(both);
     check(m.effects.size() == m.blocks.size(), "an effect for every block");

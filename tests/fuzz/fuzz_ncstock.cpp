@@ -2,6 +2,7 @@
 // what the motion model's budget allows for the input's size, the grid within its cap), every
 // height lies between the stock's bottom and top, every cell names a line of the program or
 // none, a program against itself differs nowhere, and B against A mirrors A against B.
+#include "fuzzpair.h"
 #include "ncbounds.h"
 #include "ncstock.h"
 
@@ -59,9 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     (void)lowered;
     if (size < 1)
         return 0;
-    const QByteArray both(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
-    const qsizetype cut = both.size() * data[0] / 255;
-    const QByteArray texts[2] = {both.left(cut), both.mid(cut)};
+    const FuzzPair pair = fuzzPair(data, size, 1);
+    const QByteArray texts[2] = {pair.text1, pair.text2};
     const NcStockCutters cutters;
     const NcStockProgram a = ncStockProgram(texts[0], cutters);
     const NcStockProgram b = ncStockProgram(texts[1], cutters, a.units);
